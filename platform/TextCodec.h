@@ -1,0 +1,35 @@
+// Conversion between the UTF-8 text the system holds in memory and code page 932, the
+// encoding of its own text files, attribute tables and settings files.
+//
+// Every byte limit of the system ("fields of N bytes", "N バイト未満") is counted in CP932
+// bytes through Cp932Length and enforced with CutToCp932Bytes, which never splits a
+// character. A character CP932 cannot hold is written as "?"; an invalid CP932 byte reads
+// as U+FFFD. The converters are opened once per thread and reused.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// CP932 bytes to UTF-8. Invalid or truncated sequences become U+FFFD, one per bad byte.
+std::string Utf8FromCp932(std::string_view cp932);
+
+// UTF-8 to CP932 bytes. Characters without a CP932 form and invalid UTF-8 become "?".
+std::string Cp932FromUtf8(std::string_view utf8);
+
+// UTF-8 to UTF-16 (native byte order); invalid UTF-8 becomes U+FFFD.
+std::u16string Utf16FromUtf8(std::string_view utf8);
+
+// The number of bytes the UTF-8 text takes in CP932.
+std::size_t Cp932Length(std::string_view utf8);
+
+// The longest leading part of the UTF-8 text that takes at most maxBytes in CP932,
+// cut between characters.
+std::string CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes);
+
+// The byte length of the UTF-8 sequence that starts with lead (1 for a stray byte).
+std::size_t Utf8SequenceLength(unsigned char lead);
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/UiServices.h"
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+class ConsoleUiServices : public UiServices {
+ public:
+  int Warning(const std::string& text, bool) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return 1;
+  }
+  Answer AskYesNo(const std::string& text) override {
+    std::fprintf(stderr, "%s [No]\n", text.c_str());
+    return Answer::No;
+  }
+  Answer AskYesNoCancel(const std::string& text) override {
+    std::fprintf(stderr, "%s [Cancel]\n", text.c_str());
+    return Answer::Cancel;
+  }
+};
+
+ConsoleUiServices& Console() {
+  static ConsoleUiServices console;
+  return console;
+}
+
+UiServices* g_installed = nullptr;
+
+}  // namespace
+
+UiServices& Ui() { return g_installed ? *g_installed : Console(); }
+
+void SetUiServices(UiServices* ui) { g_installed = ui; }
+
+int RecordingUiServices::Warning(const std::string& text, bool activateMainWindow) {
+  shown_.push_back({activateMainWindow ? Kind::Warning : Kind::WarningNoActivate, text});
+  return 1;
+}
+
+Answer RecordingUiServices::AskYesNo(const std::string& text) {
+  shown_.push_back({Kind::YesNo, text});
+  return Next(Answer::No);
+}
+
+Answer RecordingUiServices::AskYesNoCancel(const std::string& text) {
+  shown_.push_back({Kind::YesNoCancel, text});
+  return Next(Answer::Cancel);
+}
+
+Answer RecordingUiServices::Next(Answer safe) {
+  if (answers_.empty()) {
+    ++unscripted_;
+    return safe;
+  }
+  Answer a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+std::vector<std::string> RecordingUiServices::Texts() const {
+  std::vector<std::string> texts;
+  for (const Shown& s : shown_) texts.push_back(s.text);
+  return texts;
+}
+
+void RecordingUiServices::Clear() {
+  shown_.clear();
+  answers_.clear();
+  unscripted_ = 0;
+}
+
+ScopedRecordingUi::ScopedRecordingUi() : previous_(&Ui()) { SetUiServices(this); }
+
+ScopedRecordingUi::~ScopedRecordingUi() { SetUiServices(previous_); }
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// The one place where the system tells the user something or asks a question.
+//
+// Logic code never builds a message box or a file dialog itself: it calls the installed
+// UiServices. The program installs the Qt implementation at start; tests install a
+// recording implementation that keeps every text and answers from a script. Until one is
+// installed, texts go to stderr and questions take their safe answer (No, Cancel), so that
+// code running without a user never blocks.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Answer { Yes, No, Cancel };
+
+class UiServices {
+ public:
+  virtual ~UiServices() = default;
+
+  // A modal warning box with a single OK button; activateMainWindow first makes the main
+  // window the active one. Returns the OK button's value 1.
+  virtual int Warning(const std::string& text, bool activateMainWindow) = 0;
+
+  // A Yes/No question with No as the default button.
+  virtual Answer AskYesNo(const std::string& text) = 0;
+
+  // A Yes/No/Cancel question with Yes as the default button.
+  virtual Answer AskYesNoCancel(const std::string& text) = 0;
+};
+
+// The installed implementation.
+UiServices& Ui();
+
+// Installs ui (not owned; it must outlive its use). nullptr restores the console fallback.
+void SetUiServices(UiServices* ui);
+
+// Records every message and question and answers from a script; for tests.
+class RecordingUiServices : public UiServices {
+ public:
+  enum class Kind { Warning, WarningNoActivate, YesNo, YesNoCancel };
+  struct Shown {
+    Kind kind;
+    std::string text;
+  };
+
+  int Warning(const std::string& text, bool activateMainWindow) override;
+  Answer AskYesNo(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
+
+  // Answers given to the next questions, in order. When the script is empty a question
+  // gets its safe answer (No, Cancel) and is counted as unscripted.
+  void Script(std::initializer_list<Answer> answers) { answers_.insert(answers_.end(), answers); }
+
+  const std::vector<Shown>& shown() const { return shown_; }
+  std::vector<std::string> Texts() const;
+  int unscripted() const { return unscripted_; }
+  void Clear();
+
+ private:
+  Answer Next(Answer safe);
+
+  std::vector<Shown> shown_;
+  std::deque<Answer> answers_;
+  int unscripted_ = 0;
+};
+
+// Installs a RecordingUiServices for the lifetime of the object, then restores the one
+// that was installed before.
+class ScopedRecordingUi : public RecordingUiServices {
+ public:
+  ScopedRecordingUi();
+  ~ScopedRecordingUi() override;
+  ScopedRecordingUi(const ScopedRecordingUi&) = delete;
+  ScopedRecordingUi& operator=(const ScopedRecordingUi&) = delete;
+
+ private:
+  UiServices* previous_;
+};
+
+}  // namespace platform

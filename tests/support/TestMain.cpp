@@ -1,0 +1,33 @@
+// The main of every test program: a Qt application on the offscreen platform (dialogs and
+// windows are created for real), numbers in the C locale as in the program, a private
+// settings file, and a recording UiServices so that no test ever blocks on a box.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "platform/Settings.h"
+#include "platform/UiServices.h"
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("TZ", "Asia/Tokyo", 0);
+  tzset();
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setOrganizationName(platform::Settings::kOrganization);
+  QApplication::setApplicationName(platform::Settings::kProduct);
+
+  testsupport::TempDir settingsDir;
+  platform::Settings::UseFile(settingsDir / "settings.ini");
+  platform::RecordingUiServices ui;
+  platform::SetUiServices(&ui);
+
+  ::testing::InitGoogleTest(&argc, argv);
+  int result = RUN_ALL_TESTS();
+  platform::SetUiServices(nullptr);
+  return result;
+}

@@ -1,0 +1,68 @@
+#include "tests/support/TestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <cstdlib>
+
+namespace testsupport {
+
+CommandResult Run(const std::vector<std::string>& argv, const std::string& input) {
+  CommandResult result;
+  if (argv.empty()) return result;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QStringList args;
+  for (std::size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
+  process.start(QString::fromStdString(argv[0]), args);
+  if (!process.waitForStarted(30000)) return result;
+  process.write(input.data(), static_cast<qint64>(input.size()));
+  process.closeWriteChannel();
+  process.waitForFinished(600000);
+  result.out = process.readAllStandardOutput().toStdString();
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return result;
+}
+
+CommandResult RunPython(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& input) {
+  std::vector<std::string> argv{kPython, "-c", program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run(argv, input);
+}
+
+bool HaveTool(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return std::filesystem::exists(name);
+  return !QStandardPaths::findExecutable(QString::fromStdString(name)).isEmpty();
+}
+
+std::filesystem::path SharedDataDir() { return VANDRELOK_SHARED_DATA_DIR; }
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vandrelok-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testsupport
