@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/Numbers.h"
+#include "platform/UiServices.h"
+
+namespace {
+
+TEST(Numbers, RoundToIntHalfAwayFromZero) {
+  struct Case {
+    double x;
+    int expected;
+  } const cases[] = {{0.5, 1}, {-0.5, -1}, {1.49, 1}, {-1.49, -1}, {2.5, 3}, {-2.5, -3}, {0.0, 0}, {-0.0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
+}
+
+TEST(Numbers, ParseNumber) {
+  struct Case {
+    std::string text;
+    double expected;
+    const char* note;
+  } const cases[] = {
+      {"1,234.5", 1234.5, "thousands comma"},
+      {"", kNoNumber, "empty"},
+      {"  \t ", kNoNumber, "blank"},
+      {std::string(32, '1'), kNoNumber, "32 digits are too long"},
+      {"  " + std::string(31, '1'), 1111111111111111111111111111111.0, "31 after leading blanks"},
+      {"abc", 0, "no number at the start"},
+      {",", kNoNumber, "only commas"},
+      {",,,", kNoNumber, "only commas"},
+      {"12abc", 12, "numeric prefix"},
+      {" -3.5e2", -350, "exponent and sign"},
+      {"1,2,3", 123, "commas anywhere"},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.text), c.expected) << c.note;
+}
+
+TEST(Numbers, IsNumberText) {
+  struct Case {
+    std::string text;
+    int expected;
+  } const cases[] = {
+      {"", -1},        {" \t\r\n", -1}, {"-", 0},     {"1.2.3", 1},
+      {"+5", 0},       {std::string(17, '9'), 0},       {std::string(16, '9'), 1},
+      {"-" + std::string(16, '9'), 1},  {" 1,000 \r\n", 1}, {"12a", 0},
+      {"--1", 0},      {"1 2", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsNumberText(c.text), c.expected) << "<" << c.text << ">";
+}
+
+TEST(Numbers, FormatThousands) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } const cases[] = {
+      {"-1234567.891", "-1,234,567.891"}, {"999", "999"},     {"1000", "1,000"},
+      {"123456", "123,456"},              {"0.12345", "0.12345"}, {"12 3456", "3,456"},
+      {"", ""},                           {"-1000", "-1,000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.in), c.out) << c.in;
+}
+
+TEST(Numbers, FixedWidthFields) {
+  struct IntCase {
+    std::string text;
+    int len;
+    int expected;
+  } const ints[] = {
+      {" 00 12", 6, 12}, {"12 34", 5, 12}, {"-5", 2, -5}, {"12345", 3, 123},
+      {"99", 0, 0},      {"7", 10, 7},     {"5-3", 3, 5}, {"  -  8", 6, -8},
+  };
+  for (const IntCase& c : ints) EXPECT_EQ(ParseFixedInt(c.text, c.len), c.expected) << c.text;
+
+  struct HexCase {
+    std::string text;
+    int len;
+    unsigned expected;
+  } const hexes[] = {{"  ff", 4, 0xFFu}, {"1A2g", 4, 0x1A2u}, {"0x10", 4, 0x10u}, {"ABCD", 2, 0xABu}};
+  for (const HexCase& c : hexes) EXPECT_EQ(ParseFixedHex(c.text, c.len), c.expected) << c.text;
+
+  EXPECT_DOUBLE_EQ(ParseFixedDouble(" 12.5xyz", 8), 12.5);
+  EXPECT_DOUBLE_EQ(ParseFixedDouble("12.5678", 4), 12.5);
+  EXPECT_DOUBLE_EQ(ParseFixedDouble("abc", 3), 0.0);
+  EXPECT_DOUBLE_EQ(ParseFixedDouble(std::string("1\0" "5", 3), 3), 1.0);
+}
+
+TEST(Numbers, MakeE21) {
+  struct Case {
+    double value;
+    const char* text;
+  } const cases[] = {
+      {139.7671234567891, " 1.39767123456789E+02"},
+      {-35.5, "-3.55000000000000E+01"},
+      {0.0, " 0.00000000000000E+00"},
+      {1e-5, " 1.00000000000000E-05"},
+  };
+  for (const Case& c : cases) {
+    std::string text = make_E21(c.value);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text.size(), 21u);
+  }
+
+  platform::ScopedRecordingUi ui;
+  std::string inf = make_E21(std::numeric_limits<double>::infinity());
+  ASSERT_EQ(ui.shown().size(), 1u);
+  EXPECT_EQ(ui.shown()[0].text, "make_E21 " + inf + "\n");
+  EXPECT_NE(inf.find("INF"), std::string::npos);
+}
+
+}  // namespace
