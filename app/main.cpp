@@ -4,6 +4,8 @@
 
 #include <clocale>
 
+#include "app/SysEnvSettings.h"
+#include "common/MercatorDisplay.h"
 #include "platform/QtUiServices.h"
 #include "platform/Settings.h"
 
@@ -21,7 +23,14 @@ int main(int argc, char* argv[]) {
 
   frame.resize(1024, 768);
   frame.show();
+
+  AppSettings settings;
+  settings.LoadSettings();
+  // The display form is fixed for the whole run; a changed setting applies at the next start.
+  SetMercatorDisplayFlag(settings.Env().projMerca != 0);
+
   int result = app.exec();
+  settings.SaveSettings();
   platform::SetUiServices(nullptr);
   platform::Settings::Instance().Sync();
   return result;

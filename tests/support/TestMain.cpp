@@ -1,6 +1,7 @@
 // The main of every test program: a Qt application on the offscreen platform (dialogs and
 // windows are created for real), numbers in the C locale as in the program, a private
-// settings file, and a recording UiServices so that no test ever blocks on a box.
+// settings file, a recording UiServices so that no test ever blocks on a box, and a
+// recording desktop opener so that no test starts another program.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "platform/DesktopOpener.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   platform::Settings::UseFile(settingsDir / "settings.ini");
   platform::RecordingUiServices ui;
   platform::SetUiServices(&ui);
+  platform::ScopedRecordingOpener opener;  // no test starts a browser or a viewer
 
   ::testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();

@@ -1,0 +1,92 @@
+// The environment settings of the application and the other values it keeps in the
+// settings store: the twenty "Config" options (SysEnvSettings), the default printer's paper
+// size and orientation, and the HTTP proxy settings of section "Settings".
+//
+// Values are read once at start-up (LoadSettings) and written once at shut-down
+// (SaveSettings); nothing is written when they were never read, so a program that failed
+// early cannot overwrite the user's settings with defaults. Missing keys take their
+// defaults; stored values are not range-checked.
+#pragma once
+
+#include <string>
+
+// The twenty environment options, in their order, with their defaults. Each is stored
+// under the "Config" key of the same name. Colours are 0x00BBGGRR.
+struct SysEnvSettings {
+  int titleFullpath = 1;    // the title shows the edit layer's whole path
+  int setCurLayer = 0;      // choosing a layer in the display settings window makes it the edit layer
+  int askSaveLayer = 1;     // switching the edit layer asks to save the previous one
+  int deselectAllData = 1;  // switching the edit layer clears every selection
+  int setSelectLayer = 1;   // selection commands ask for the target layer
+  int ctrlRectSelect = 0;   // a rectangle selection with Ctrl keeps the selection
+  int notDeselect = 0;      // move, scale and rotate keep the selection
+  int continuousExec = 0;   // scale and rotate repeat (with notDeselect)
+  int moveDialog = 1;       // floating windows follow the main window
+  int mouseWheel = 0;       // reversed wheel zoom
+  int mfcColorDialog = 0;   // the hexagon-palette colour dialog
+  int getSysEnvMode = 0;    // work files bring their environment settings
+  int projMerca = 1;        // Web Mercator display from the next start
+  int regRelation = 1;      // file associations registered
+  int layerBarWidth = 200;  // width of the edit-layer combo box, 100 to 800 pixels
+  int maxDenomi = 50;       // finest display scale 1 : maxDenomi
+  int bendColor = 0xC00000;  // vertex marks
+  int bendStyle = 2;
+  int tnodeColor = 0xFF0000;  // end-point marks
+  int tnodeStyle = 1;
+
+  friend bool operator==(const SysEnvSettings&, const SysEnvSettings&) = default;
+};
+
+struct ProxySettings {
+  int proxyServer = 0;  // 1: HTTP goes through the proxies below
+  std::string httpAddress;
+  std::string httpPort;
+  std::string httpsAddress;
+  std::string httpsPort;
+
+  friend bool operator==(const ProxySettings&, const ProxySettings&) = default;
+};
+
+// The paper settings of the default printer, as far as the settings touch them. The
+// printing code supplies it; without a printer there is none, and the paper keys are then
+// neither applied nor written.
+class PrinterPaperSetup {
+ public:
+  virtual ~PrinterPaperSetup() = default;
+  virtual int PaperSize() const = 0;
+  virtual int Orientation() const = 0;
+  virtual void SetPaperSize(int paperSize) = 0;
+  virtual void SetOrientation(int orientation) = 0;
+};
+
+class AppSettings {
+ public:
+  static constexpr const char* kConfigSection = "Config";
+  static constexpr const char* kSettingsSection = "Settings";
+
+  // Reads the twenty options, applies the stored paper size and orientation that are not 0
+  // to printer (when there is one) and reads the proxy settings.
+  void LoadSettings(PrinterPaperSetup* printer = nullptr);
+
+  // Nothing when the settings were never loaded. Otherwise writes the twenty options, the
+  // printer's paper size and orientation (when there is a printer) and the proxy settings,
+  // and flushes the store.
+  void SaveSettings(const PrinterPaperSetup* printer = nullptr);
+
+  bool Loaded() const { return loaded_; }
+
+  SysEnvSettings& Env() { return env_; }
+  const SysEnvSettings& Env() const { return env_; }
+
+  // The four proxy texts (HTTP address and port, secure address and port) and the on/off flag.
+  int GetProxySettings(std::string& httpAddress, std::string& httpPort, std::string& httpsAddress,
+                       std::string& httpsPort) const;
+  void SetProxySettings(int on, const std::string& httpAddress, const std::string& httpPort,
+                        const std::string& httpsAddress, const std::string& httpsPort);
+  const ProxySettings& Proxy() const { return proxy_; }
+
+ private:
+  SysEnvSettings env_;
+  ProxySettings proxy_;
+  bool loaded_ = false;
+};

@@ -1,0 +1,285 @@
+#include "platform/Dc.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QPolygon>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace platform {
+namespace {
+
+// Dash and gap lengths of a one-pixel cosmetic pen, alternating. These are the lengths the
+// screen shows, and the base that printers multiply (18, 6 at 600 dpi become 99, 33 dots).
+const std::array<std::vector<int>, 5> kCosmeticDashes = {{
+    {},                    // solid
+    {18, 6},               // dash
+    {3, 3},                // dot
+    {9, 6, 3, 6},          // dash dot
+    {9, 3, 3, 3, 3, 3},    // dash dot dot
+}};
+
+// Dashes of geometric pens without a user pattern, in units of the pen width: the visible
+// length of each dash and gap whatever the caps are.
+const std::array<std::vector<qreal>, 5> kGeometricDashUnits = {{
+    {},
+    {4, 2},
+    {1, 2},
+    {4, 2, 1, 2},
+    {4, 2, 1, 2, 1, 2},
+}};
+
+struct FaceSubstitution {
+  const char* face;
+  const char* family;
+};
+
+// The Windows faces the system's texts and settings name, and the installed fonts that take
+// their place. Fixed-pitch Gothic faces go to IPAGothic, proportional ones to IPAPGothic.
+const FaceSubstitution kFaceSubstitutions[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS PGothic", "IPAPGothic"},
+    {"MS UI Gothic", "IPAPGothic"},
+};
+
+QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+QString FromUtf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QPen ToQPen(const Pen& pen) {
+  const int base = pen.style & kPenPatternMask;
+  if (base == kPenNull || base > kPenNull) return QPen(Qt::NoPen);
+  QColor colour = ToQColor(pen.colour);
+  const bool geometric = (pen.style & kPenGeometric) != 0;
+  if (!geometric) {
+    if (pen.width <= 1) {
+      QPen q(colour, 1);
+      q.setCapStyle(Qt::FlatCap);
+      q.setJoinStyle(Qt::MiterJoin);
+      if (base != kPenSolid) {
+        QVector<qreal> dashes;
+        for (int v : kCosmeticDashes[base]) dashes.push_back(v);
+        q.setDashPattern(dashes);
+      }
+      return q;
+    }
+    // A wide ordinary pen draws solid whatever its pattern.
+    QPen q(colour, pen.width);
+    q.setCapStyle(Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
+    return q;
+  }
+  const int width = std::max(pen.width, 1);
+  QPen q(colour, width);
+  const bool flat = (pen.style & kPenEndcapFlat) != 0;
+  q.setCapStyle(flat ? Qt::FlatCap : Qt::RoundCap);
+  q.setJoinStyle(Qt::RoundJoin);
+  QVector<qreal> dashes;
+  if (!pen.userPattern.empty()) {
+    for (int v : pen.userPattern) dashes.push_back(static_cast<qreal>(std::max(v, 0)) / width);
+  } else if (base != kPenSolid) {
+    for (qreal v : kGeometricDashUnits[base]) dashes.push_back(v);
+  }
+  if (!dashes.isEmpty()) {
+    if (dashes.size() % 2 != 0) dashes.push_back(dashes.back());
+    if (!flat) {
+      // Round caps add half a width to both ends of every dash; take it from the dashes and
+      // give it to the gaps so the pattern keeps its visible lengths. A dash of length 0
+      // would draw nothing, so a dot keeps a sliver that its caps round off.
+      constexpr qreal kDotDash = 0.01;
+      for (qsizetype i = 0; i < dashes.size(); ++i) {
+        dashes[i] = (i % 2 == 0) ? std::max<qreal>(dashes[i] - 1, kDotDash) : dashes[i] + 1;
+      }
+    }
+    q.setDashPattern(dashes);
+  }
+  return q;
+}
+
+QFont ToQFont(const LogFont& lf) {
+  QFont f(FromUtf8(FontFamilyForFace(lf.face)));
+  f.setStyleStrategy(QFont::NoAntialias);
+  int weight = lf.weight <= 0 ? 400 : std::clamp(lf.weight, 1, 1000);
+  f.setWeight(static_cast<QFont::Weight>(weight));
+  f.setItalic(lf.italic);
+  f.setUnderline(lf.underline);
+  f.setStrikeOut(lf.strikeOut);
+  int pixels = kDefaultFontPixels;
+  if (lf.height < 0) {
+    pixels = -lf.height;
+  } else if (lf.height > 0) {
+    // A positive height is the whole cell; find the em size that gives that cell.
+    QFont probe = f;
+    probe.setPixelSize(1000);
+    qreal cell = QFontMetricsF(probe).height();
+    pixels = cell > 0 ? static_cast<int>(lf.height * 1000.0 / cell) : lf.height;
+  }
+  f.setPixelSize(std::max(pixels, 1));
+  return f;
+}
+
+}  // namespace
+
+const std::vector<int>& DashLengths(int basePattern) {
+  if (basePattern < 0 || basePattern >= static_cast<int>(kCosmeticDashes.size())) {
+    return kCosmeticDashes[0];
+  }
+  return kCosmeticDashes[static_cast<std::size_t>(basePattern)];
+}
+
+std::string FontFamilyForFace(std::string_view face) {
+  std::string_view name = face;
+  if (!name.empty() && name.front() == '@') name.remove_prefix(1);
+  for (const FaceSubstitution& s : kFaceSubstitutions) {
+    if (name == s.face) return s.family;
+  }
+  return std::string(name);
+}
+
+struct Dc::State {
+  std::optional<QPainter> owned;
+  QPainter* p = nullptr;
+  bool borrowed = false;
+  QColor textColour = Qt::black;
+  QColor backColour = Qt::white;
+  bool opaque = false;
+  int align = kTextLeft | kTextTop;
+  FillMode fill = FillMode::Alternate;
+  int escapement = 0;  // of the selected font, tenths of a degree
+};
+
+Dc::Dc(QPaintDevice* device) : s_(std::make_unique<State>()) {
+  if (device == nullptr) return;
+  s_->owned.emplace();
+  if (!s_->owned->begin(device)) {
+    s_->owned.reset();
+    return;
+  }
+  s_->p = &*s_->owned;
+  s_->p->setRenderHint(QPainter::Antialiasing, false);
+  s_->p->setRenderHint(QPainter::TextAntialiasing, false);
+  s_->p->setPen(QPen(Qt::black, 1));
+  s_->p->setBrush(QBrush(Qt::white));
+}
+
+Dc::Dc(QPainter* painter) : s_(std::make_unique<State>()) {
+  if (painter == nullptr || !painter->isActive()) return;
+  s_->p = painter;
+  s_->borrowed = true;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+Dc::~Dc() {
+  if (s_->p == nullptr) return;
+  if (s_->borrowed) {
+    s_->p->restore();
+  } else {
+    s_->p->end();
+  }
+}
+
+bool Dc::IsValid() const { return s_->p != nullptr; }
+
+int Dc::Dpi() const {
+  if (s_->p == nullptr || s_->p->device() == nullptr) return 96;
+  return s_->p->device()->logicalDpiX();
+}
+
+void Dc::SelectPen(const Pen& pen) {
+  if (s_->p) s_->p->setPen(ToQPen(pen));
+}
+
+void Dc::SelectBrush(const Brush& brush) {
+  if (!s_->p) return;
+  QBrush b = brush.kind == BrushKind::Null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.colour));
+  b.setTransform(s_->p->brush().transform());
+  QPointF origin = s_->p->brushOrigin();
+  s_->p->setBrush(b);
+  s_->p->setBrushOrigin(origin);
+}
+
+void Dc::SelectFont(const LogFont& font) {
+  if (!s_->p) return;
+  s_->p->setFont(ToQFont(font));
+  s_->escapement = font.escapement;
+}
+
+void Dc::SetTextColour(Colour colour) { s_->textColour = ToQColor(colour); }
+
+void Dc::SetBackgroundOpaque(bool opaque) { s_->opaque = opaque; }
+
+void Dc::SetBackgroundColour(Colour colour) { s_->backColour = ToQColor(colour); }
+
+void Dc::SetTextAlign(int flags) { s_->align = flags; }
+
+void Dc::SetFillMode(FillMode mode) { s_->fill = mode; }
+
+void Dc::SetBrushOrigin(int x, int y) {
+  if (s_->p) s_->p->setBrushOrigin(x, y);
+}
+
+void Dc::Polyline(const POINT* points, int n) {
+  if (!s_->p || points == nullptr || n < 2) return;
+  QPolygon poly(n);
+  for (int i = 0; i < n; ++i) poly.setPoint(i, points[i].x, points[i].y);
+  s_->p->drawPolyline(poly);
+}
+
+void Dc::Polygon(const POINT* points, int n) {
+  if (!s_->p || points == nullptr || n < 2) return;
+  QPolygon poly(n);
+  for (int i = 0; i < n; ++i) poly.setPoint(i, points[i].x, points[i].y);
+  s_->p->drawPolygon(poly, s_->fill == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+void Dc::TextOut(int x, int y, std::string_view utf8) {
+  if (!s_->p || utf8.empty()) return;
+  QPainter& p = *s_->p;
+  const QString text = FromUtf8(utf8);
+  const QFontMetricsF fm(p.font(), p.device());
+  const qreal width = fm.horizontalAdvance(text);
+  qreal dx = 0;
+  if ((s_->align & kTextCenter) == kTextCenter) {
+    dx = -width / 2;
+  } else if ((s_->align & kTextCenter) == kTextRight) {
+    dx = -width;
+  }
+  qreal baseline = fm.ascent();  // top alignment
+  if ((s_->align & kTextBaseline) == kTextBaseline) {
+    baseline = 0;
+  } else if ((s_->align & kTextBaseline) == kTextBottom) {
+    baseline = -fm.descent();
+  }
+  p.save();
+  p.translate(x, y);
+  p.rotate(-s_->escapement / 10.0);
+  if (s_->opaque) {
+    p.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()),
+               s_->backColour);
+  }
+  p.setPen(QPen(s_->textColour));
+  p.drawText(QPointF(dx, baseline), text);
+  p.restore();
+}
+
+QPainter* Dc::Painter() { return s_->p; }
+
+}  // namespace platform

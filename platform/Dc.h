@@ -1,0 +1,147 @@
+// The drawing surface of drawers, overlays, tools and printing.
+//
+// A Dc paints with QPainter on a QImage (screen bitmaps, image output), a QPrinter (printing,
+// PDF) or a painter the caller already holds. Drawing state works the way the system's
+// drawing code expects it: a current pen, brush and font are selected into the surface and
+// stay until replaced; coordinates are device units (pixels or printer dots), integers,
+// y downwards; nothing is antialiased, so one-pixel lines stay crisp and pixel-exact.
+//
+// Pens, brushes and fonts are plain records (no Qt in this header), so layer and drawer code
+// can build them without the toolkit. Colours are COLORREF values, 0x00BBGGRR.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/FPoint.h"
+
+class QPaintDevice;
+class QPainter;
+
+namespace platform {
+
+using Colour = std::uint32_t;  // 0x00BBGGRR
+
+constexpr Colour Rgb(int r, int g, int b) {
+  return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int RedOf(Colour c) { return static_cast<int>(c & 0xFF); }
+constexpr int GreenOf(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int BlueOf(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+// Pen style: one base pattern, optionally combined with the end-cap and geometric bits.
+inline constexpr int kPenSolid = 0;
+inline constexpr int kPenDash = 1;
+inline constexpr int kPenDot = 2;
+inline constexpr int kPenDashDot = 3;
+inline constexpr int kPenDashDotDot = 4;
+inline constexpr int kPenNull = 5;
+inline constexpr int kPenPatternMask = 0x0F;
+inline constexpr int kPenEndcapFlat = 0x200;  // without it a geometric pen has round caps
+inline constexpr int kPenGeometric = 0x10000;  // without it the pen is cosmetic
+
+// A pen as the drawing code asks for it.
+//   Cosmetic pens (no kPenGeometric) of width 1 or less draw one device pixel wide with the
+//   surface's fixed dash lengths (DashLengths); wider cosmetic pens are solid lines with
+//   round caps and joins.
+//   Geometric pens draw width device units wide with the caps of their style and round
+//   joins; their dashes follow userPattern when it is given (dash, gap, dash, gap ... in
+//   device units), otherwise the base pattern scaled by the width.
+struct Pen {
+  int style = kPenSolid;
+  int width = 1;
+  Colour colour = 0;
+  std::vector<int> userPattern;
+};
+
+// The dash and gap lengths of a base pattern (kPenDash ... kPenDashDotDot), alternating,
+// in units of one pixel for a one-pixel cosmetic pen. Empty for solid and null.
+// Printers scale these same lengths (see VcCoord::CreateStylePen).
+const std::vector<int>& DashLengths(int basePattern);
+
+enum class BrushKind { Null, Solid };
+
+struct Brush {
+  BrushKind kind = BrushKind::Solid;
+  Colour colour = 0xFFFFFF;
+};
+
+// A font request in the form the system's settings and files keep it.
+//   height < 0: the character height (em) in device units; > 0: the cell height (ascent
+//   plus descent); 0: kDefaultFontPixels. weight: 100-900 (400 normal, 700 bold; 0 normal).
+//   escapement: angle of the baseline in tenths of a degree, counter-clockwise.
+//   face: the face name as stored (UTF-8); Windows faces are mapped by FontFamilyForFace.
+struct LogFont {
+  int height = 0;
+  int escapement = 0;
+  int weight = 0;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  std::string face;
+  friend bool operator==(const LogFont&, const LogFont&) = default;
+};
+
+inline constexpr int kDefaultFontPixels = 12;
+
+// The installed font family that stands for a face name: the Japanese Windows faces map to
+// IPA fonts ("ＭＳ ゴシック" to IPAGothic, "ＭＳ Ｐゴシック" and "MS UI Gothic" to
+// IPAPGothic; a leading "@" for vertical faces is ignored); other names are returned as
+// they are and left to the font matching of the system.
+std::string FontFamilyForFace(std::string_view face);
+
+// Text alignment flags for TextOut; the point given is the left, centre or right of the
+// text and its top, baseline or bottom.
+inline constexpr int kTextLeft = 0;
+inline constexpr int kTextRight = 2;
+inline constexpr int kTextCenter = 6;
+inline constexpr int kTextTop = 0;
+inline constexpr int kTextBottom = 8;
+inline constexpr int kTextBaseline = 24;
+
+enum class FillMode { Alternate, Winding };
+
+class Dc {
+ public:
+  // Paints on device (a QImage or a QPrinter) until the Dc is destroyed.
+  explicit Dc(QPaintDevice* device);
+  // Paints with a painter the caller holds and keeps active; its state is saved and restored.
+  explicit Dc(QPainter* painter);
+  ~Dc();
+  Dc(const Dc&) = delete;
+  Dc& operator=(const Dc&) = delete;
+
+  bool IsValid() const;
+
+  // Dots per inch of the surface (QPaintDevice::logicalDpiX).
+  int Dpi() const;
+
+  void SelectPen(const Pen& pen);
+  void SelectBrush(const Brush& brush);
+  void SelectFont(const LogFont& font);
+  void SetTextColour(Colour colour);
+  // Opaque text fills its cell with the background colour first.
+  void SetBackgroundOpaque(bool opaque);
+  void SetBackgroundColour(Colour colour);
+  void SetTextAlign(int flags);
+  void SetFillMode(FillMode mode);
+  // Origin of hatch and pattern brushes in device units.
+  void SetBrushOrigin(int x, int y);
+
+  void Polyline(const POINT* points, int n);
+  // A closed polygon filled with the brush and outlined with the pen.
+  void Polygon(const POINT* points, int n);
+  void TextOut(int x, int y, std::string_view utf8);
+
+  // The painter behind the surface, for the platform layer's own use.
+  QPainter* Painter();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace platform

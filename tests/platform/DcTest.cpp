@@ -1,0 +1,272 @@
+#include "platform/Dc.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "common/VcCoord.h"
+
+namespace {
+
+using platform::Dc;
+using platform::Pen;
+
+constexpr double kInchesPerMetre = 1.0 / 0.0254;
+
+QImage WhiteImage(int w, int h, int dpi) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  int dpm = static_cast<int>(dpi * kInchesPerMetre + 0.5);
+  image.setDotsPerMeterX(dpm);
+  image.setDotsPerMeterY(dpm);
+  return image;
+}
+
+bool Ink(const QImage& image, int x, int y) { return image.pixel(x, y) != qRgb(255, 255, 255); }
+
+// Lengths of the alternating ink and blank runs along row y from x0 to x1 (exclusive),
+// starting with ink.
+std::vector<int> RunsAlongRow(const QImage& image, int y, int x0, int x1) {
+  std::vector<int> runs;
+  bool current = true;
+  int length = 0;
+  for (int x = x0; x < x1; ++x) {
+    bool ink = Ink(image, x, y);
+    if (ink == current) {
+      ++length;
+    } else {
+      runs.push_back(length);
+      current = ink;
+      length = 1;
+    }
+  }
+  return runs;  // the last, possibly cut, run is left out
+}
+
+QImage DrawHorizontal(const Pen& pen, int dpi, int length) {
+  QImage image = WhiteImage(length + 40, 60, dpi);
+  {
+    Dc dc(&image);
+    EXPECT_TRUE(dc.IsValid());
+    dc.SelectPen(pen);
+    POINT line[2] = {{20, 30}, {20 + length, 30}};
+    dc.Polyline(line, 2);
+  }
+  return image;
+}
+
+TEST(Dc, PrinterDashesAt600DpiHaveTheStyleLengths) {
+  VcCoord printer;
+  VcTransform t;
+  t.scaleX = 1;
+  t.scaleY = 1;
+  t.outputMode = kOutputPrint;
+  t.dpi = 600;
+  printer.SetTransform(t);
+  Pen pen;
+  ASSERT_EQ(printer.CreatePenFromStyle(8, 0, pen), kPenKindGeometric);
+  QImage image = DrawHorizontal(pen, 600, 1000);
+  std::vector<int> runs = RunsAlongRow(image, 30, 20, 1020);
+  ASSERT_GE(runs.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(runs[i], i % 2 == 0 ? 99 : 33) << "run " << i << " (dash 99 dots, gap 33 dots)";
+  }
+  int thickness = 0;
+  for (int y = 0; y < image.height(); ++y) thickness += Ink(image, 60, y) ? 1 : 0;
+  EXPECT_EQ(thickness, 5) << "a pen 5 dots wide";
+  EXPECT_FALSE(Ink(image, 19, 30)) << "flat caps do not reach before the first point";
+}
+
+// The one-pixel dashed pens of the screen show the lengths chosen for them.
+TEST(Dc, ScreenDashesHaveTheChosenLengths) {
+  using namespace platform;
+  struct Case {
+    int code;
+    std::vector<int> runs;
+    const char* note;
+  };
+  static const Case kCases[] = {
+      {7, {3, 3, 3, 3}, "dot"},
+      {8, {18, 6, 18, 6}, "dash"},
+      {9, {9, 6, 3, 6, 9, 6}, "dash dot"},
+      {10, {9, 3, 3, 3, 3, 3, 9, 3}, "dash dot dot"},
+  };
+  VcCoord screen;
+  screen.SetScaleOffset(1, 1, 0, 0);
+  for (const Case& c : kCases) {
+    Pen pen;
+    ASSERT_EQ(screen.CreatePenFromStyle(c.code, 0, pen), kPenKindCosmetic);
+    QImage image = DrawHorizontal(pen, 96, 200);
+    std::vector<int> runs = RunsAlongRow(image, 30, 20, 220);
+    ASSERT_GE(runs.size(), c.runs.size()) << c.note;
+    for (std::size_t i = 0; i < c.runs.size(); ++i) EXPECT_EQ(runs[i], c.runs[i]) << c.note << " run " << i;
+    int thickness = 0;
+    for (int y = 0; y < image.height(); ++y) thickness += Ink(image, 21, y) ? 1 : 0;
+    EXPECT_EQ(thickness, 1) << c.note;
+  }
+}
+
+TEST(Dc, GeometricPensKeepTheirVisiblePattern) {
+  using namespace platform;
+  struct Case {
+    int style;
+    int width;
+    int dash, gap;
+    const char* note;
+  };
+  static const Case kCases[] = {
+      {kPenGeometric | kPenEndcapFlat | kPenDash, 4, 16, 8, "flat dash: 4 and 2 widths"},
+      {kPenGeometric | kPenEndcapFlat | kPenDot, 4, 4, 8, "flat dot: 1 and 2 widths"},
+      {kPenGeometric | kPenDot, 4, 4, 8, "round dot: same visible lengths"},
+  };
+  for (const Case& c : kCases) {
+    Pen pen;
+    pen.style = c.style;
+    pen.width = c.width;
+    QImage image = DrawHorizontal(pen, 96, 300);
+    std::vector<int> runs = RunsAlongRow(image, 30, 40, 300);
+    // Start from a full dash: skip the first (possibly cut) runs.
+    ASSERT_GE(runs.size(), 6u) << c.note;
+    for (std::size_t i = 2; i < 6; ++i) {
+      int expected = i % 2 == 0 ? c.dash : c.gap;
+      EXPECT_LE(std::abs(runs[i] - expected), 1) << c.note << " run " << i << " = " << runs[i];
+    }
+  }
+}
+
+TEST(Dc, PolygonFillModes) {
+  using namespace platform;
+  for (FillMode mode : {FillMode::Alternate, FillMode::Winding}) {
+    QImage image = WhiteImage(60, 60, 96);
+    {
+      Dc dc(&image);
+      Pen none;
+      none.style = kPenNull;
+      dc.SelectPen(none);
+      dc.SelectBrush({BrushKind::Solid, Rgb(255, 0, 0)});
+      dc.SetFillMode(mode);
+      // A star: the pentagram centre is covered twice.
+      POINT star[] = {{30, 2}, {47, 56}, {2, 22}, {58, 22}, {13, 56}};
+      dc.Polygon(star, 5);
+    }
+    bool centreFilled = Ink(image, 30, 32);
+    EXPECT_EQ(centreFilled, mode == FillMode::Winding);
+    EXPECT_EQ(image.pixel(30, 8), qRgb(255, 0, 0)) << "a tip is filled in both modes";
+  }
+}
+
+TEST(Dc, WindowsFacesMapToInstalledFonts) {
+  struct Case {
+    const char* face;
+    const char* family;
+  };
+  static const Case kCases[] = {
+      {"ＭＳ ゴシック", "IPAGothic"},
+      {"@ＭＳ ゴシック", "IPAGothic"},
+      {"ＭＳ Ｐゴシック", "IPAPGothic"},
+      {"MS UI Gothic", "IPAPGothic"},
+      {"DejaVu Sans", "DejaVu Sans"},
+  };
+  for (const Case& c : kCases) {
+    std::string family = platform::FontFamilyForFace(c.face);
+    EXPECT_EQ(family, c.family) << c.face;
+    QFont f(QString::fromStdString(family));
+    EXPECT_EQ(QFontInfo(f).family().toStdString(), c.family) << c.face << " is installed";
+  }
+}
+
+TEST(Dc, TextAlignmentAndHeight) {
+  using namespace platform;
+  QImage image = WhiteImage(200, 100, 96);
+  {
+    Dc dc(&image);
+    LogFont lf;
+    lf.height = -20;
+    lf.face = "ＭＳ ゴシック";
+    dc.SelectFont(lf);
+    dc.SetTextColour(0);
+    dc.SetTextAlign(kTextCenter | kTextBaseline);
+    dc.TextOut(100, 60, "HHHH");
+  }
+  int left = 200, right = -1, top = 100, bottom = -1;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      if (!Ink(image, x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, left) << "text was drawn";
+  EXPECT_NEAR((left + right) / 2.0, 100, 3) << "centred on x";
+  EXPECT_NEAR(bottom, 59, 1) << "capital letters sit on the baseline (IPAGothic's rest a pixel above)";
+  EXPECT_GE(60 - top, 12) << "cap height of a 20-pixel font";
+  EXPECT_LE(60 - top, 18);
+}
+
+}  // namespace
+
+namespace {
+
+struct InkBox {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+InkBox InkBounds(const QImage& image) {
+  InkBox b;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (!Ink(image, x, y)) continue;
+      b.left = std::min(b.left, x);
+      b.right = std::max(b.right, x);
+      b.top = std::min(b.top, y);
+      b.bottom = std::max(b.bottom, y);
+    }
+  }
+  return b;
+}
+
+TEST(Dc, TextTopLeftAndRotation) {
+  using namespace platform;
+  LogFont lf;
+  lf.height = -20;
+  lf.face = "ＭＳ Ｐゴシック";
+  {
+    QImage image = WhiteImage(200, 100, 96);
+    {
+      Dc dc(&image);
+      dc.SelectFont(lf);
+      dc.SetTextAlign(kTextLeft | kTextTop);
+      dc.TextOut(30, 10, "HHHH");
+    }
+    InkBox b = InkBounds(image);
+    EXPECT_GE(b.top, 10) << "top alignment: nothing above the point";
+    EXPECT_LE(b.top, 16);
+    EXPECT_GE(b.left, 30);
+    EXPECT_LE(b.left, 33);
+  }
+  {
+    lf.escapement = 900;  // reads upwards
+    QImage image = WhiteImage(100, 200, 96);
+    {
+      Dc dc(&image);
+      dc.SelectFont(lf);
+      dc.SetTextAlign(kTextLeft | kTextBaseline);
+      dc.TextOut(50, 150, "HHHH");
+    }
+    InkBox b = InkBounds(image);
+    EXPECT_LE(b.bottom, 150) << "the text runs up from the point";
+    EXPECT_LT(b.top, 110);
+    EXPECT_LE(b.right, 50) << "letters stand left of an upward baseline";
+    EXPECT_GE(b.left, 30);
+  }
+}
+
+}  // namespace
