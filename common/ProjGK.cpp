@@ -1,0 +1,367 @@
+#include "common/ProjGK.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "common/Messages.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegToRad = std::numbers::pi / 180;
+constexpr double kRadToDeg = 180 / std::numbers::pi;
+
+constexpr double kUtmScale = 0.9996;
+constexpr double kUtmFalseEasting = 500000;
+constexpr double kPlaneZoneScale = 0.9999;
+
+// Below this |cos φ| the latitude counts as a pole and tan φ is taken as 0.
+constexpr double kPoleCosine = 1e-10;
+constexpr int kFootpointMaxSteps = 10;
+constexpr double kFootpointTolerance = 1e-11;
+
+// UTM zones from which longitudes of 174 degrees or more are shifted west by 360 in
+// LonLatToUtm, and the longitude at which the shift starts.
+constexpr int kAntimeridianZone = 59;
+constexpr double kAntimeridianShiftFrom = 174;
+
+constexpr double Dms(int degrees, int minutes) { return degrees + minutes / 60.0; }
+
+struct ZoneOriginDegrees {
+  double latitude;
+  double longitude;
+};
+
+constexpr ZoneOriginDegrees kZoneOrigins[kPlaneZoneCount] = {
+    {Dms(33, 0), Dms(129, 30)}, {Dms(33, 0), Dms(131, 0)},  {Dms(36, 0), Dms(132, 10)},
+    {Dms(33, 0), Dms(133, 30)}, {Dms(36, 0), Dms(134, 20)}, {Dms(36, 0), Dms(136, 0)},
+    {Dms(36, 0), Dms(137, 10)}, {Dms(36, 0), Dms(138, 30)}, {Dms(36, 0), Dms(139, 50)},
+    {Dms(40, 0), Dms(140, 50)}, {Dms(44, 0), Dms(140, 15)}, {Dms(44, 0), Dms(142, 15)},
+    {Dms(44, 0), Dms(144, 15)}, {Dms(26, 0), Dms(142, 0)},  {Dms(26, 0), Dms(127, 30)},
+    {Dms(26, 0), Dms(124, 0)},  {Dms(26, 0), Dms(131, 0)},  {Dms(20, 0), Dms(136, 0)},
+    {Dms(26, 0), Dms(154, 0)},
+};
+
+constexpr std::array<FPOINT, kPlaneZoneCount> MakePlaneZoneOrigins() {
+  std::array<FPOINT, kPlaneZoneCount> origins{};
+  for (int i = 0; i < kPlaneZoneCount; ++i) {
+    origins[i].x = kZoneOrigins[i].longitude * std::numbers::pi / 180;
+    origins[i].y = kZoneOrigins[i].latitude * std::numbers::pi / 180;
+  }
+  return origins;
+}
+
+constexpr std::array<FPOINT, kPlaneZoneCount> kPlaneZoneOrigins = MakePlaneZoneOrigins();
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+const std::array<FPOINT, kPlaneZoneCount>& PlaneZoneOrigins() { return kPlaneZoneOrigins; }
+
+int UtmZoneOfLongitude(double longitude) {
+  while (longitude > 180) longitude -= 360;
+  while (longitude < -180) longitude += 360;
+  int zone = static_cast<int>(std::floor((longitude + 180) / 6)) + 1;
+  return zone > 60 ? 1 : zone;
+}
+
+bool ProjBase::SetDatum(std::string_view name) {
+  // Bessel and GRS80 carry their derived values as constants, equal to what SetEllipsoid
+  // computes, so that every conversion of the program uses the very same numbers.
+  if (EqualsIgnoringCase(name, "BESSEL")) {
+    a_ = 6377397.155;
+    e2_ = 0.006674372231802145;
+    e_ = std::sqrt(e2_);
+    inverseA_ = 1.5680378306312334e-07;
+    oneMinusE2_ = 0.9933256277681979;
+    inverseOneMinusE2_ = 1.0067192187991747;
+    return true;
+  }
+  if (EqualsIgnoringCase(name, "GRS80")) {
+    a_ = 6378137;
+    e2_ = 0.006694380022900787;
+    e_ = std::sqrt(e2_);
+    inverseA_ = 1.567855942887398e-07;
+    oneMinusE2_ = 0.9933056199770992;
+    inverseOneMinusE2_ = 1.006739496775479;
+    return true;
+  }
+  if (EqualsIgnoringCase(name, "WGS84")) {
+    SetEllipsoid(6378137, 298.257223563);
+    return true;
+  }
+  ShowWarningNoActivate("NOT support DATUM %s\n", std::string(name).c_str());
+  return false;
+}
+
+double ProjBase::SetEllipsoid(double a, double inverseFlattening) {
+  double f = 1 / inverseFlattening;
+  a_ = a;
+  e2_ = (2 - f) * f;
+  e_ = std::sqrt(e2_);
+  oneMinusE2_ = 1 - e2_;
+  inverseA_ = 1 / a;
+  inverseOneMinusE2_ = 1 / oneMinusE2_;
+  return oneMinusE2_;
+}
+
+FPOINT& ProjBase::Inverse(FPOINT& out, FPOINT in) const {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (in.x == kInfinity || in.y == kInfinity) {
+    out = FPOINT{kInfinity, kInfinity};
+    return out;
+  }
+  in.x = (in.x - falseEasting_) * inverseA_;
+  in.y = (in.y - falseNorthing_) * inverseA_;
+  InverseNormalized(out, in);
+  out.x += lambda0_;
+  return out;
+}
+
+bool ProjGK::SetUtmZone(int zone) {
+  if (zone < 1 || zone > 60) {
+    ShowWarningNoActivate("NOT support Zone %d\n", zone);
+    return false;
+  }
+  utmZone_ = zone;
+  type_ = kProjUtm;
+  return true;
+}
+
+bool ProjGK::SetUtmZoneForLongitude(double longitude) {
+  int zone = UtmZoneOfLongitude(longitude);
+  if (zone < 1) {
+    ShowWarningNoActivate("NOT support Zone %d\n", zone);
+    return false;
+  }
+  utmZone_ = zone;
+  type_ = kProjUtm;
+  return true;
+}
+
+void ProjGK::SetCentralMeridian(double degrees) {
+  centralMeridian_ = degrees;
+  type_ = kProjTransverseMercator;
+}
+
+bool ProjGK::SetPlaneZone(int zone) {
+  if (zone < 1 || zone > kPlaneZoneCount) {
+    ShowWarningNoActivate("NOT support System %d\n", zone);
+    return false;
+  }
+  planeZone_ = zone;
+  type_ = kProjPlaneZone;
+  return true;
+}
+
+void ProjGK::SetOrigin(FPOINT origin) {
+  lambda0_ = origin.x;
+  phi0_ = origin.y;
+  type_ = kProjLocal;
+}
+
+double ProjGK::Setup() {
+  switch (type_) {
+    case kProjUtm:
+      lambda0_ = ((utmZone_ - 1) + 0.5) * kPi / 30 - kPi;
+      phi0_ = 0;
+      falseEasting_ = kUtmFalseEasting;
+      falseNorthing_ = 0;
+      k0_ = kUtmScale;
+      break;
+    case kProjTransverseMercator:
+      lambda0_ = kPi * centralMeridian_ / 180;
+      phi0_ = 0;
+      falseEasting_ = kUtmFalseEasting;
+      falseNorthing_ = 0;
+      k0_ = kUtmScale;
+      break;
+    case kProjPlaneZone:
+      lambda0_ = kPlaneZoneOrigins[planeZone_ - 1].x;
+      phi0_ = kPlaneZoneOrigins[planeZone_ - 1].y;
+      falseEasting_ = 0;
+      falseNorthing_ = 0;
+      k0_ = kPlaneZoneScale;
+      break;
+    case kProjLocal:  // λ0 and φ0 were stored by SetOrigin
+      falseEasting_ = 0;
+      falseNorthing_ = 0;
+      k0_ = 1.0;
+      break;
+  }
+  MeridianArcCoefficients(e2_);
+  ep2_ = e2_ / (1 - e2_);
+  m0_ = MeridianArc(phi0_);
+  return m0_;
+}
+
+void ProjGK::MeridianArcCoefficients(double x) {
+  double x2 = x * x;
+  double x3 = x2 * x;
+  double x4 = x3 * x;
+  arc_[0] = 1 - x / 4 - 3 * x2 / 64 - 5 * x3 / 256 - 175 * x4 / 16384;
+  arc_[1] = 3 * x / 4 - 3 * x2 / 64 - 5 * x3 / 256 - 175 * x4 / 16384;
+  arc_[2] = 15 * x2 / 32 - 5 * x3 / 384 - 175 * x4 / 24576;
+  arc_[3] = 35 * x3 / 96 - 35 * x4 / 6144;
+  arc_[4] = 315 * x4 / 1024;
+}
+
+double ProjGK::MeridianArc(double phi) const {
+  double s = std::sin(phi);
+  double c = std::cos(phi);
+  double s2 = s * s;
+  return arc_[0] * phi - (arc_[1] + s2 * (arc_[2] + s2 * (arc_[3] + s2 * arc_[4]))) * s * c;
+}
+
+double ProjGK::FootpointLatitude(double m) const {
+  double phi = m;
+  for (int step = 0; step < kFootpointMaxSteps; ++step) {
+    double s = std::sin(phi);
+    double w2 = 1 - e2_ * s * s;
+    double g = std::sqrt(w2) * w2 * (MeridianArc(phi) - m) / oneMinusE2_;
+    phi -= g;
+    if (std::fabs(g) < kFootpointTolerance) break;
+  }
+  return phi;
+}
+
+FPOINT& ProjGK::ForwardNormalized(FPOINT& out, FPOINT in) const {
+  double dLambda = in.x;
+  double phi = in.y;
+  double s = std::sin(phi);
+  double c = std::cos(phi);
+  double t2 = 0;
+  if (std::fabs(c) > kPoleCosine) {
+    double t = s / c;
+    t2 = t * t;
+  }
+  double t4 = t2 * t2;
+  double t6 = t4 * t2;
+  double eta2 = ep2_ * c * c;
+  double eta4 = eta2 * eta2;
+  double n = 1 / std::sqrt(1 - e2_ * s * s);  // N / a
+  double l = c * dLambda;
+  double l2 = l * l;
+
+  double x6 = 61 - 479 * t2 + 179 * t4 - t6;
+  double x4 = 5 - 18 * t2 + t4 + 14 * eta2 - 58 * t2 * eta2;
+  double x2 = 1 - t2 + eta2;
+  out.x = k0_ * n * l * (((x6 * l2 / 42 + x4) * l2 / 20 + x2) * l2 / 6 + 1);
+
+  double y6 = 1385 - 3111 * t2 + 543 * t4 - t6;
+  double y4 = 61 - 58 * t2 + t4 + 270 * eta2 - 330 * t2 * eta2;
+  double y2 = 5 - t2 + 9 * eta2 + 4 * eta4;
+  out.y = k0_ * (MeridianArc(phi) - m0_ +
+                 n * s * c * dLambda * dLambda / 2 *
+                     (((y6 * l2 / 56 + y4) * l2 / 30 + y2) * l2 / 12 + 1));
+  return out;
+}
+
+FPOINT& ProjGK::InverseNormalized(FPOINT& out, FPOINT in) const {
+  double phi1 = FootpointLatitude(in.y / k0_ + m0_);
+  if (std::fabs(phi1) >= kHalfPi) {
+    out.x = 0;
+    out.y = in.y < 0 ? -kHalfPi : kHalfPi;
+    return out;
+  }
+  double s = std::sin(phi1);
+  double c = std::cos(phi1);
+  double w2 = 1 - e2_ * s * s;
+  double eta2 = ep2_ * c * c;
+  double eta4 = eta2 * eta2;
+  double t = std::fabs(c) > kPoleCosine ? s / c : 0;
+  double t2 = t * t;
+  double t4 = t2 * t2;
+  double t6 = t4 * t2;
+  double d = std::sqrt(w2) * in.x / k0_;
+  double r = d * d;
+
+  double p2 = 5 + 3 * t2 + eta2 - 4 * eta4 - 9 * t2 * eta2;
+  double p4 = 61 + 90 * t2 + 46 * eta2 + 45 * t4 - 252 * t2 * eta2;
+  double p6 = 1385 + 3633 * t2 + 4095 * t4 + 1575 * t6;
+  out.y = phi1 - t * w2 / oneMinusE2_ * r / 2 * (1 - r / 12 * (p2 - r / 30 * (p4 - r / 56 * p6)));
+
+  double q2 = 1 + 2 * t2 + eta2;
+  double q4 = 5 + 28 * t2 + 24 * t4 + 6 * eta2 + 8 * t2 * eta2;
+  double q6 = 61 + 662 * t2 + 1320 * t4 + 720 * t6;
+  out.x = d / c * (1 - r / 6 * (q2 - r / 20 * (q4 - r / 42 * q6)));
+  return out;
+}
+
+int LonLatToUtm(FPOINT* points, std::ptrdiff_t count, std::string_view ellipsoid) {
+  if (count <= 0) return 0;
+  double minLon = points[0].x;
+  double maxLon = points[0].x;
+  for (std::ptrdiff_t i = 1; i < count; ++i) {
+    minLon = std::min(minLon, points[i].x);
+    maxLon = std::max(maxLon, points[i].x);
+  }
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetUtmZoneForLongitude((minLon + maxLon) / 2);
+  proj.Setup();
+  bool shiftEast = proj.UtmZone() < kAntimeridianZone;
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    double lon = points[i].x;
+    if (shiftEast) {
+      while (lon >= kAntimeridianShiftFrom) lon -= 360;
+    }
+    proj.Forward(points[i], FPOINT{lon * kDegToRad, points[i].y * kDegToRad});
+  }
+  return proj.UtmZone();
+}
+
+void LonLatToTm(FPOINT* points, std::ptrdiff_t count, double centralMeridian,
+                std::string_view ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetCentralMeridian(centralMeridian);
+  proj.Setup();
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    proj.Forward(points[i], FPOINT{points[i].x * kDegToRad, points[i].y * kDegToRad});
+  }
+}
+
+void UtmToLonLat(FPOINT& point, int zone, std::string_view ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetUtmZone(zone);  // a bad zone is reported and the default zone stays
+  proj.Setup();
+  FPOINT out;
+  proj.Inverse(out, point);
+  point = FPOINT{out.x * kRadToDeg, out.y * kRadToDeg};
+}
+
+void LonLatToLocalTm(FPOINT* points, std::ptrdiff_t count, FPOINT origin,
+                     std::string_view ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetOrigin(origin);
+  proj.Setup();
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    proj.Forward(points[i], FPOINT{points[i].x * kDegToRad, points[i].y * kDegToRad});
+  }
+}
+
+void LocalTmToLonLat(FPOINT* points, std::ptrdiff_t count, FPOINT origin,
+                     std::string_view ellipsoid) {
+  ProjGK proj;
+  proj.SetDatum(ellipsoid);
+  proj.SetOrigin(origin);
+  proj.Setup();
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    FPOINT out;
+    proj.Inverse(out, points[i]);
+    points[i] = FPOINT{out.x * kRadToDeg, out.y * kRadToDeg};
+  }
+}
