@@ -209,11 +209,8 @@ void Dc::SelectPen(const Pen& pen) {
 
 void Dc::SelectBrush(const Brush& brush) {
   if (!s_->p) return;
-  QBrush b = brush.kind == BrushKind::Null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.colour));
-  b.setTransform(s_->p->brush().transform());
-  QPointF origin = s_->p->brushOrigin();
-  s_->p->setBrush(b);
-  s_->p->setBrushOrigin(origin);
+  s_->p->setBrush(brush.kind == BrushKind::Null ? QBrush(Qt::NoBrush)
+                                                 : QBrush(ToQColor(brush.colour)));
 }
 
 void Dc::SelectFont(const LogFont& font) {

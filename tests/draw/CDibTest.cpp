@@ -466,9 +466,8 @@ TEST(CDib, DamagedFilesGiveResultCodes) {
   auto cut = [](Bytes b, std::size_t n) { b.resize(n); return b; };
 
   // Every prefix of a good file is a short read: headers, table or pixels cut off.
-  for (std::size_t n : {0, 1, 2, 13, 14, 17, 18, 40, 53, 54, 60, 69, 70, 93})
-    damaged("truncated palette file", cut(pal, n), kResultReadFailed);
-  for (std::size_t n : {14, 53, 54, 61, 69}) damaged("truncated true-colour file", cut(rgb, n), kResultReadFailed);
+  for (std::size_t n = 0; n < pal.size(); ++n) damaged("truncated palette file", cut(pal, n), kResultReadFailed);
+  for (std::size_t n = 0; n < rgb.size(); ++n) damaged("truncated true-colour file", cut(rgb, n), kResultReadFailed);
   damaged("not BM", with16(pal, 0, 0x4D50), kResultBadFormat);
   damaged("OS/2 header size", with32(pal, 14, 12), kResultBadFormat);
   damaged("version 5 header size", with32(pal, 14, 124), kResultBadFormat);
@@ -506,7 +505,7 @@ TEST(CDib, DamagedFilesGiveResultCodes) {
 
   for (const Case& c : cases) {
     CDib dib = MakePicture(4, 4, 24);
-    EXPECT_EQ(dib.ReadBmp(c.bytes), c.expected) << c.note;
+    EXPECT_EQ(dib.ReadBmp(c.bytes), c.expected) << c.note << " (" << c.bytes.size() << " bytes)";
     if (c.expected != kResultSuccess) {
       EXPECT_EQ(dib.Width(), 4) << c.note << ": the previous image stays";
       EXPECT_EQ(dib.GetPixelColor(3, 1), ExpectedColor(3, 1, 24)) << c.note;

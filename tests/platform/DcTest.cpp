@@ -4,13 +4,16 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "common/VcCoord.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -267,6 +270,43 @@ TEST(Dc, TextTopLeftAndRotation) {
     EXPECT_LE(b.right, 50) << "letters stand left of an upward baseline";
     EXPECT_GE(b.left, 30);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The same drawing calls reach a printer; text comes out as text of the mapped font.
+TEST(Dc, DrawsOnAPdfPrinter) {
+  using namespace platform;
+  testsupport::TempDir dir;
+  const std::string pdf = (dir / "page.pdf").string();
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    Dc dc(&printer);
+    ASSERT_TRUE(dc.IsValid());
+    EXPECT_EQ(dc.Dpi(), printer.resolution());
+    Pen pen;
+    pen.width = 5;
+    dc.SelectPen(pen);
+    POINT line[] = {{100, 100}, {2000, 100}, {2000, 800}};
+    dc.Polyline(line, 3);
+    LogFont lf;
+    lf.height = -100;
+    lf.face = "ＭＳ ゴシック";
+    dc.SelectFont(lf);
+    dc.TextOut(200, 400, "地図 Map");
+  }
+  ASSERT_GT(testsupport::ReadFileBytes(pdf).size(), 100u);
+  if (!testsupport::HaveTool("pdffonts") || !testsupport::HaveTool("pdftotext")) {
+    GTEST_SKIP() << "poppler-utils not installed";
+  }
+  auto fonts = testsupport::Run({"pdffonts", pdf});
+  EXPECT_NE(fonts.out.find("IPAGothic"), std::string::npos) << fonts.out;
+  auto text = testsupport::Run({"pdftotext", pdf, "-"});
+  EXPECT_NE(text.out.find("Map"), std::string::npos) << text.out;
 }
 
 }  // namespace
