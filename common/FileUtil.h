@@ -12,9 +12,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/Messages.h"
+
+// Writes bytes to path through a private temporary file in the same folder that is renamed
+// into place only after a complete, synced write, so a failure leaves an existing file as
+// it was. The new file keeps the old file's permissions, or gets the usual ones. Every file
+// the system writes over an existing one goes through here. Returns kResultSuccess,
+// kResultCannotOpen (no temporary file could be made) or kResultWriteFailed.
+ResultCode WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+ResultCode WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // The first existing file among path with the extensions .bmp, .jpg, .jpeg, .png, .tif and
 // .tiff, tried in that order (each also in other letter case); none when none exists.

@@ -270,7 +270,7 @@ void VcCoord::CreateNamedFont(int height, int weight, const std::string& face,
   platform::LogFont lf;
   lf.height = height;
   lf.weight = weight;
-  lf.face = face;
+  lf.faceName = face;
   CreateScaledFont(lf, font);
 }
 

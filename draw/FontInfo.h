@@ -19,26 +19,9 @@
 #include <span>
 #include <string>
 
-// The font part of a text style. Only height, weight, italic, character set and face name
-// travel in the text forms; the other members are kept for the drawing surface.
-struct LogFont {
-  std::int32_t height = 0;  // negative: character height in logical units
-  std::int32_t width = 0;
-  std::int32_t escapement = 0;  // tenths of a degree
-  std::int32_t orientation = 0;
-  std::int32_t weight = 0;  // 400 normal, 700 bold
-  std::uint8_t italic = 0;
-  std::uint8_t underline = 0;
-  std::uint8_t strikeOut = 0;
-  std::uint8_t charSet = 0;  // 128 Shift_JIS, 1 default
-  std::uint8_t outPrecision = 0;
-  std::uint8_t clipPrecision = 0;
-  std::uint8_t quality = 0;
-  std::uint8_t pitchAndFamily = 0;
-  std::string faceName;
+#include "platform/LogFont.h"
 
-  bool operator==(const LogFont&) const = default;
-};
+using platform::LogFont;
 
 struct FontInfo {
   // The face name is a 32-byte field with its terminator in the system's files.

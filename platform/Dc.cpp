@@ -113,13 +113,13 @@ QPen ToQPen(const Pen& pen) {
 }
 
 QFont ToQFont(const LogFont& lf) {
-  QFont f(FromUtf8(FontFamilyForFace(lf.face)));
+  QFont f(FromUtf8(FontFamilyForFace(lf.faceName)));
   f.setStyleStrategy(QFont::NoAntialias);
   int weight = lf.weight <= 0 ? 400 : std::clamp(lf.weight, 1, 1000);
   f.setWeight(static_cast<QFont::Weight>(weight));
-  f.setItalic(lf.italic);
-  f.setUnderline(lf.underline);
-  f.setStrikeOut(lf.strikeOut);
+  f.setItalic(lf.italic != 0);
+  f.setUnderline(lf.underline != 0);
+  f.setStrikeOut(lf.strikeOut != 0);
   int pixels = kDefaultFontPixels;
   if (lf.height < 0) {
     pixels = -lf.height;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/FPoint.h"
+#include "platform/LogFont.h"
 
 class QPaintDevice;
 class QPainter;
@@ -67,22 +68,6 @@ enum class BrushKind { Null, Solid };
 struct Brush {
   BrushKind kind = BrushKind::Solid;
   Colour colour = 0xFFFFFF;
-};
-
-// A font request in the form the system's settings and files keep it.
-//   height < 0: the character height (em) in device units; > 0: the cell height (ascent
-//   plus descent); 0: kDefaultFontPixels. weight: 100-900 (400 normal, 700 bold; 0 normal).
-//   escapement: angle of the baseline in tenths of a degree, counter-clockwise.
-//   face: the face name as stored (UTF-8); Windows faces are mapped by FontFamilyForFace.
-struct LogFont {
-  int height = 0;
-  int escapement = 0;
-  int weight = 0;
-  bool italic = false;
-  bool underline = false;
-  bool strikeOut = false;
-  std::string face;
-  friend bool operator==(const LogFont&, const LogFont&) = default;
 };
 
 inline constexpr int kDefaultFontPixels = 12;

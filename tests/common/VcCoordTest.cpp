@@ -428,17 +428,17 @@ TEST(VcCoord, PrinterScalingOfFontsAndMargins) {
   platform::LogFont lf;
   lf.height = -12;
   lf.weight = 700;
-  lf.face = "ＭＳ ゴシック";
+  lf.faceName = "ＭＳ ゴシック";
   platform::LogFont out;
   printer.CreateScaledFont(lf, out);
   EXPECT_EQ(out.height, -66) << "-7200 / 109 truncated towards zero";
   EXPECT_EQ(out.weight, 700);
-  EXPECT_EQ(out.face, lf.face);
+  EXPECT_EQ(out.faceName, lf.faceName);
   screen.CreateScaledFont(lf, out);
   EXPECT_EQ(out.height, -12);
   printer.CreateNamedFont(13, 400, "MS UI Gothic", out);
   EXPECT_EQ(out.height, 71) << "7800 / 109";
-  EXPECT_EQ(out.face, "MS UI Gothic");
+  EXPECT_EQ(out.faceName, "MS UI Gothic");
 
   EXPECT_EQ(printer.ScaleLineWidth(2), 11);
   EXPECT_EQ(screen.ScaleLineWidth(2), 2);

@@ -191,7 +191,7 @@ TEST(Dc, TextAlignmentAndHeight) {
     Dc dc(&image);
     LogFont lf;
     lf.height = -20;
-    lf.face = "ＭＳ ゴシック";
+    lf.faceName = "ＭＳ ゴシック";
     dc.SelectFont(lf);
     dc.SetTextColour(0);
     dc.SetTextAlign(kTextCenter | kTextBaseline);
@@ -240,7 +240,7 @@ TEST(Dc, TextTopLeftAndRotation) {
   using namespace platform;
   LogFont lf;
   lf.height = -20;
-  lf.face = "ＭＳ Ｐゴシック";
+  lf.faceName = "ＭＳ Ｐゴシック";
   {
     QImage image = WhiteImage(200, 100, 96);
     {
@@ -295,7 +295,7 @@ TEST(Dc, DrawsOnAPdfPrinter) {
     dc.Polyline(line, 3);
     LogFont lf;
     lf.height = -100;
-    lf.face = "ＭＳ ゴシック";
+    lf.faceName = "ＭＳ ゴシック";
     dc.SelectFont(lf);
     dc.TextOut(200, 400, "地図 Map");
   }
