@@ -141,13 +141,18 @@ void GeographicLibDistance(benchmark::State& state) {
   }
 }
 
-// Remembers the time per iteration of every benchmark for the ratios.
+// Remembers the best time per iteration of every benchmark over its repetitions for the
+// ratios; the best run is the one least disturbed by the rest of the machine.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Iteration) continue;
+      std::string name = run.run_name.function_name;
+      double t = run.GetAdjustedRealTime();
+      auto it = times_.find(name);
+      if (it == times_.end() || t < it->second) times_[name] = t;
     }
   }
   double Time(const std::string& name) const {
@@ -161,12 +166,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(OursForward)->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjForward)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursInverse)->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjInverse)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursDistance)->Unit(benchmark::kMillisecond);
-BENCHMARK(GeographicLibDistance)->Unit(benchmark::kMillisecond);
+constexpr int kRepetitions = 5;
+
+BENCHMARK(OursForward)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ProjForward)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(OursInverse)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(ProjInverse)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(OursDistance)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(GeographicLibDistance)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -176,7 +183,8 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%zu points per run; time ratio ours / reference (goal: at most 1.0)\n", kPoints);
+  std::printf("\n%zu points per run, best of %d; time ratio ours / reference (goal: at most 1.0)\n",
+              kPoints, kRepetitions);
   std::printf("  forward projection, ProjGK / PROJ:          %.3f\n",
               reporter.Time("OursForward") / reporter.Time("ProjForward"));
   std::printf("  inverse projection, ProjGK / PROJ:          %.3f\n",

@@ -21,6 +21,15 @@ constexpr double kPlaneZoneScale = 0.9999;
 // Below this |cos φ| the latitude counts as a pole and tan φ is taken as 0.
 constexpr double kPoleCosine = 1e-10;
 constexpr int kFootpointMaxSteps = 10;
+// The inverse runs as one long chain of dependent operations; multiplying by these instead of
+// dividing shortens it (the results move by an ulp at most).
+constexpr double kOneHalf = 1.0 / 2;
+constexpr double kOneSixth = 1.0 / 6;
+constexpr double kOneTwelfth = 1.0 / 12;
+constexpr double kOneTwentieth = 1.0 / 20;
+constexpr double kOneThirtieth = 1.0 / 30;
+constexpr double kOneFortySecond = 1.0 / 42;
+constexpr double kOneFiftySixth = 1.0 / 56;
 constexpr double kFootpointTolerance = 1e-11;
 
 // UTM zones from which longitudes of 174 degrees or more are shifted west by 360 in
@@ -199,6 +208,7 @@ double ProjGK::Setup() {
       k0_ = 1.0;
       break;
   }
+  inverseK0_ = 1 / k0_;
   MeridianArcCoefficients(e2_);
   ep2_ = e2_ / (1 - e2_);
   m0_ = MeridianArc(phi0_);
@@ -217,21 +227,34 @@ void ProjGK::MeridianArcCoefficients(double x) {
 }
 
 double ProjGK::MeridianArc(double phi) const {
-  double s = std::sin(phi);
-  double c = std::cos(phi);
-  double s2 = s * s;
-  return arc_[0] * phi - (arc_[1] + s2 * (arc_[2] + s2 * (arc_[3] + s2 * arc_[4]))) * s * c;
+  return MeridianArc(phi, std::sin(phi), std::cos(phi));
 }
 
 double ProjGK::FootpointLatitude(double m) const {
+  double s, c;
+  return FootpointLatitude(m, s, c);
+}
+
+double ProjGK::FootpointLatitude(double m, double& sinPhi, double& cosPhi) const {
   double phi = m;
+  double s = std::sin(phi);
+  double c = std::cos(phi);
   for (int step = 0; step < kFootpointMaxSteps; ++step) {
-    double s = std::sin(phi);
     double w2 = 1 - e2_ * s * s;
-    double g = std::sqrt(w2) * w2 * (MeridianArc(phi) - m) / oneMinusE2_;
+    double g = std::sqrt(w2) * w2 * (MeridianArc(phi, s, c) - m) * inverseOneMinusE2_;
     phi -= g;
-    if (std::fabs(g) < kFootpointTolerance) break;
+    if (std::fabs(g) < kFootpointTolerance) {
+      // sin and cos of the corrected latitude to first order in g; the second-order terms
+      // (below 1e-22) vanish in double precision, and the inverse saves one sine and cosine.
+      sinPhi = s - c * g;
+      cosPhi = c + s * g;
+      return phi;
+    }
+    s = std::sin(phi);
+    c = std::cos(phi);
   }
+  sinPhi = s;
+  cosPhi = c;
   return phi;
 }
 
@@ -261,40 +284,41 @@ FPOINT& ProjGK::ForwardNormalized(FPOINT& out, FPOINT in) const {
   double y6 = 1385 - 3111 * t2 + 543 * t4 - t6;
   double y4 = 61 - 58 * t2 + t4 + 270 * eta2 - 330 * t2 * eta2;
   double y2 = 5 - t2 + 9 * eta2 + 4 * eta4;
-  out.y = k0_ * (MeridianArc(phi) - m0_ +
+  out.y = k0_ * (MeridianArc(phi, s, c) - m0_ +
                  n * s * c * dLambda * dLambda / 2 *
                      (((y6 * l2 / 56 + y4) * l2 / 30 + y2) * l2 / 12 + 1));
   return out;
 }
 
 FPOINT& ProjGK::InverseNormalized(FPOINT& out, FPOINT in) const {
-  double phi1 = FootpointLatitude(in.y / k0_ + m0_);
+  double s, c;
+  double phi1 = FootpointLatitude(in.y * inverseK0_ + m0_, s, c);
   if (std::fabs(phi1) >= kHalfPi) {
     out.x = 0;
     out.y = in.y < 0 ? -kHalfPi : kHalfPi;
     return out;
   }
-  double s = std::sin(phi1);
-  double c = std::cos(phi1);
   double w2 = 1 - e2_ * s * s;
   double eta2 = ep2_ * c * c;
   double eta4 = eta2 * eta2;
-  double t = std::fabs(c) > kPoleCosine ? s / c : 0;
+  double inverseC = 1 / c;
+  double t = std::fabs(c) > kPoleCosine ? s * inverseC : 0;
   double t2 = t * t;
   double t4 = t2 * t2;
   double t6 = t4 * t2;
-  double d = std::sqrt(w2) * in.x / k0_;
+  double d = std::sqrt(w2) * in.x * inverseK0_;
   double r = d * d;
 
   double p2 = 5 + 3 * t2 + eta2 - 4 * eta4 - 9 * t2 * eta2;
   double p4 = 61 + 90 * t2 + 46 * eta2 + 45 * t4 - 252 * t2 * eta2;
   double p6 = 1385 + 3633 * t2 + 4095 * t4 + 1575 * t6;
-  out.y = phi1 - t * w2 / oneMinusE2_ * r / 2 * (1 - r / 12 * (p2 - r / 30 * (p4 - r / 56 * p6)));
+  out.y = phi1 - t * w2 * inverseOneMinusE2_ * r * kOneHalf *
+                     (1 - r * kOneTwelfth * (p2 - r * kOneThirtieth * (p4 - r * kOneFiftySixth * p6)));
 
   double q2 = 1 + 2 * t2 + eta2;
   double q4 = 5 + 28 * t2 + 24 * t4 + 6 * eta2 + 8 * t2 * eta2;
   double q6 = 61 + 662 * t2 + 1320 * t4 + 720 * t6;
-  out.x = d / c * (1 - r / 6 * (q2 - r / 20 * (q4 - r / 42 * q6)));
+  out.x = d * inverseC * (1 - r * kOneSixth * (q2 - r * kOneTwentieth * (q4 - r * kOneFortySecond * q6)));
   return out;
 }
 

@@ -134,10 +134,19 @@ class ProjGK final : public ProjBase {
 
  private:
   void MeridianArcCoefficients(double e2);
+  // MeridianArc with the sine and cosine of phi already at hand; inline, as the inverse
+  // evaluates it in a loop.
+  double MeridianArc(double phi, double s, double c) const {
+    double s2 = s * s;
+    return arc_[0] * phi - (arc_[1] + s2 * (arc_[2] + s2 * (arc_[3] + s2 * arc_[4]))) * s * c;
+  }
+  // FootpointLatitude that also gives the sine and cosine of the result.
+  double FootpointLatitude(double m, double& sinPhi, double& cosPhi) const;
 
   int type_ = kProjUtm;
   double ep2_ = 0;  // second eccentricity squared
   double m0_ = 0;   // normalised meridian arc of the origin latitude
+  double inverseK0_ = 1;
   double arc_[5] = {0, 0, 0, 0, 0};
   int utmZone_ = 54;
   int planeZone_ = -1;
