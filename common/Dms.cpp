@@ -102,6 +102,10 @@ std::string FormatLatLonDmsXY(double x, double y, int decimals) {
   return text;
 }
 
+std::string FormatLatLonDms(const FPOINT& point, int decimals) {
+  return FormatLatLonDmsXY(point.x, point.y, decimals);
+}
+
 double ParseDmsPacked(std::string_view text) {
   double v = ReadDouble(text);
   double a = std::fabs(v);

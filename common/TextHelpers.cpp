@@ -81,6 +81,15 @@ std::string StrNCopyMbcs(std::string_view src, std::size_t n) {
   return platform::CutToCp932Bytes(src, n);
 }
 
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 std::string TrimText(std::string_view text) {
   std::size_t end = text.find_last_not_of(" \t\r\n");
   if (end == std::string_view::npos) return {};

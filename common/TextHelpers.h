@@ -14,6 +14,10 @@
 // The longest leading part of src that takes at most n CP932 bytes, cut between characters.
 std::string StrNCopyMbcs(std::string_view src, std::size_t n);
 
+// True when a and b are equal with ASCII letters compared without regard to case (file
+// extensions, keys).
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 // Trailing blanks, tabs, CRs and LFs and leading blanks and tabs removed.
 std::string TrimText(std::string_view text);
 

@@ -40,7 +40,10 @@ TEST(Dms, LatLonLettersAndFolding) {
       {180, 1, "N 1:00:00  E 180:00:00"},
       {360, 1, "N 1:00:00  W 0:00:00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatLatLonDmsXY(c.x, c.y, 0), c.text) << c.x;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatLatLonDmsXY(c.x, c.y, 0), c.text) << c.x;
+    EXPECT_EQ(FormatLatLonDms(FPOINT{c.x, c.y}, 0), c.text) << c.x;
+  }
 }
 
 TEST(Dms, ParsePacked) {

@@ -1,0 +1,80 @@
+// The application object: one per run. It starts the program in a fixed order (profile,
+// recent files, document and main window, fill patterns, settings, display form), owns what
+// every part shares (the fill-pattern bitmaps of hatched brushes, fifteen user-interface
+// fonts, the environment settings, the recent-file list, the drawing-blocked switch) and
+// shuts the program down.
+//
+// The Qt application must exist before it is made. The steps of start-up and shut-down are
+// recorded by name, in the order they ran, for tests and for diagnosing a failed start.
+#pragma once
+
+#include <QFont>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RecentFileList.h"
+#include "app/SysEnvSettings.h"
+#include "draw/FillPatterns.h"
+
+class CKivDoc;
+class QMainWindow;
+
+class CKivApp {
+ public:
+  static constexpr const char* kApplicationId = "Olk.VandrelokDesk.Version4";
+  static constexpr const char* kApplicationName = "VandrelokDesk";
+  static constexpr int kRecentFileCount = 4;
+  static constexpr int kFontCount = 15;
+
+  CKivApp();
+  ~CKivApp();
+  CKivApp(const CKivApp&) = delete;
+  CKivApp& operator=(const CKivApp&) = delete;
+
+  // The one application object, or nullptr outside its lifetime.
+  static CKivApp* Instance();
+
+  // Start-up. False ends the program.
+  bool InitInstance();
+  // Shut-down: the document is destroyed first (it writes its last folders and styles and
+  // removes the temporary files), then the settings and the recent-file list are saved.
+  int ExitInstance();
+
+  QMainWindow* MainWindow() const { return mainWindow_.get(); }
+  CKivDoc* Document() const { return document_.get(); }
+
+  // The user-interface fonts, index 0 to 14.
+  const QFont& Font(int index) const { return fonts_[static_cast<std::size_t>(index)]; }
+
+  // The bitmap of fill pattern 1-6 for a device resolution, or 9-11; nullptr otherwise.
+  CDib* GetFillPattern(int pattern, int dpi) { return fillPatterns_.GetFillPattern(pattern, dpi); }
+
+  // While true the view draws nothing; cleared once at the end of start-up.
+  bool DrawingBlocked() const { return drawingBlocked_; }
+
+  void LoadSettings() { settings_.LoadSettings(); }
+  // Writes the settings only when they were loaded, so a start that failed early leaves the
+  // user's settings alone.
+  void SaveSettings() { settings_.SaveSettings(); }
+  AppSettings& Settings() { return settings_; }
+
+  RecentFileList& RecentFiles() { return recentFiles_; }
+
+  const std::vector<std::string>& Steps() const { return steps_; }
+
+ private:
+  void CreateFonts();
+  void Step(const char* name) { steps_.emplace_back(name); }
+
+  FillPatterns fillPatterns_;
+  std::array<QFont, kFontCount> fonts_;
+  bool drawingBlocked_ = true;
+  AppSettings settings_;
+  RecentFileList recentFiles_{kRecentFileCount};
+  std::unique_ptr<QMainWindow> mainWindow_;
+  std::unique_ptr<CKivDoc> document_;
+  std::vector<std::string> steps_;
+};

@@ -1,0 +1,118 @@
+#include "app/CKivDoc.h"
+
+#include <vector>
+
+#include "common/CsvFields.h"
+#include "common/FileUtil.h"
+#include "common/MercatorDisplay.h"
+#include "common/PathUtil.h"
+#include "common/TextHelpers.h"
+#include "platform/Settings.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kInfoStyleKeys[2] = {"fontInfo", "fontInfo2"};
+// A stored style is read through a working buffer of this many bytes; longer texts are cut.
+constexpr std::size_t kStyleTextBytes = 127;
+constexpr int kStyleFieldsMax = 10;
+constexpr int kStyleFieldsMin = 9;
+// The key of remembered zoom scales, removed at every exit.
+constexpr const char* kZoomScaleSection = "ZoomScale";
+
+struct FurnitureStyle {
+  int height;
+  int weight;          // 0: the default weight stays
+  const char* face;    // nullptr: the default face stays
+};
+
+// Map title; graph legend first and second; colour-class legend first and second; elevation
+// legend first and second.
+constexpr FurnitureStyle kFurnitureStyles[CKivDoc::kFurnitureStyleCount] = {
+    {-21, 700, nullptr},
+    {-13, 700, nullptr},
+    {-12, 0, nullptr},
+    {-13, 700, "ＭＳ Ｐゴシック"},
+    {-14, 0, "ＭＳ ゴシック"},
+    {-12, 0, "ＭＳ Ｐゴシック"},
+    {-12, 0, "ＭＳ ゴシック"},
+};
+
+void SetInfoStyleDefaults(FontInfo& style, int index) {
+  style = FontInfo{};
+  style.font.height = index == CKivDoc::kInfoStyleMaximised ? 80 : -14;
+  style.font.weight = 400;
+  style.font.charSet = 128;
+  style.font.faceName = "ＭＳ Ｐゴシック";
+  style.textColor = 0;
+  style.backColor = 0xFFFFFF;
+  style.backMode = FontInfo::kBackOpaque;
+  style.horzPlace = 0;
+  style.vertPlace = 0;
+}
+
+}  // namespace
+
+const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKeys = {
+    "Gen",      "Wrk",       "Csv",       "Vle",      "Vlk",      "Dm",        "Dxf",
+    "Gpx",      "Kkd",       "Kml",       "Sal",      "Shp",      "Zmn",       "GeoJson",
+    "GenShp",   "Plaza",     "Camera",    "Import",   "Export",   "ImgGsi",    "ImgGsi2",
+    "ImgJmc",   "ImgNrm",    "ImgMap",    "Dem50cm",  "Dem2",     "Dem5",      "Dem50",
+    "Dem250",   "Dem1km",    "DemGml5",   "DemGml10", "DemGml50", "DemGml250", "DemAster",
+    "DemTiff",  "Kbn",       "Kbn2500",   "Kbn25000", "Sokuchi",  "Veldra50",  "Osm",
+    "IntraTile", "AutoEtc",  "Gsimap",    "Jinsoku",  "TokyoMj",
+};
+
+CKivDoc::CKivDoc(CKivApp* app) : app_(app) {
+  for (FontInfo& style : infoStyles_) style.SetDefaults();
+  for (int i = 0; i < kFurnitureStyleCount; ++i) {
+    FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];
+    style.SetDefaults();
+    style.font.height = kFurnitureStyles[i].height;
+    if (kFurnitureStyles[i].weight != 0) style.font.weight = kFurnitureStyles[i].weight;
+    if (kFurnitureStyles[i].face != nullptr) style.font.faceName = kFurnitureStyles[i].face;
+  }
+
+  platform::Settings& settings = platform::Settings::Instance();
+  for (int i = 0; i < kLastFolderCount; ++i) {
+    lastFolders_[static_cast<std::size_t>(i)] =
+        settings.GetString(kDataDirectorySection, kLastFolderKeys[static_cast<std::size_t>(i)], "");
+  }
+  for (int i = 0; i < 2; ++i) {
+    ReadTextStyleSetting(settings.GetString(kSettingsSection, kInfoStyleKeys[i], ""), i);
+  }
+}
+
+CKivDoc::~CKivDoc() {
+  platform::Settings& settings = platform::Settings::Instance();
+  for (int i = 0; i < kLastFolderCount; ++i) {
+    settings.SetString(kDataDirectorySection, kLastFolderKeys[static_cast<std::size_t>(i)],
+                       lastFolders_[static_cast<std::size_t>(i)]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    settings.SetString(kSettingsSection, kInfoStyleKeys[i],
+                       FormatTextStyleSetting(infoStyles_[static_cast<std::size_t>(i)]));
+  }
+  settings.RemoveSection(kZoomScaleSection);
+  DeleteTempFiles();
+}
+
+void CKivDoc::ReadTextStyleSetting(std::string_view text, int index) {
+  if (index < 0 || index > 1) return;
+  FontInfo& style = infoStyles_[static_cast<std::size_t>(index)];
+  SetInfoStyleDefaults(style, index);
+  std::string buffer = platform::CutToCp932Bytes(text, kStyleTextBytes);
+  std::vector<std::string> fields;
+  int n = SplitCsvLine(buffer, kStyleFieldsMax, fields);
+  if (n < kStyleFieldsMin) return;
+  std::uint32_t defaultBack = style.backColor;
+  style.ParseSettingFields(fields);
+  if (n < kStyleFieldsMax) style.backColor = defaultBack;
+}
+
+bool CKivDoc::IsWorkFilePath(std::string_view path) {
+  return EqualsIgnoreCase(GetExtensionPart(path), ".wrk");
+}
+
+bool CKivDoc::IsGeographicDisplay() { return !MercatorDisplayFlag(); }

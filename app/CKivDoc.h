@@ -1,0 +1,87 @@
+// The one document of the program. It owns everything the map shows (user layers,
+// backgrounds, floating windows, cached map images, display settings) and keeps, for the
+// whole run, the last folder used per kind of data and the text styles of information
+// windows and furniture dialogs. It is made once at start-up and lives until the program
+// ends; opening and closing data fill and empty its lists, never recreate it.
+//
+// The last folders and the two information-window styles are read from the settings when
+// the document is made and written back when it is destroyed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "draw/FontInfo.h"
+
+class CKivApp;
+
+class CKivDoc {
+ public:
+  // The last-folder keys of the settings section "DataDirectory", one per kind of data.
+  enum LastFolder {
+    kFolderGen, kFolderWrk, kFolderCsv, kFolderVle, kFolderVlk, kFolderDm, kFolderDxf,
+    kFolderGpx, kFolderKkd, kFolderKml, kFolderSal, kFolderShp, kFolderZmn, kFolderGeoJson,
+    kFolderGenShp, kFolderPlaza, kFolderCamera, kFolderImport, kFolderExport, kFolderImgGsi,
+    kFolderImgGsi2, kFolderImgJmc, kFolderImgNrm, kFolderImgMap, kFolderDem50cm, kFolderDem2,
+    kFolderDem5, kFolderDem50, kFolderDem250, kFolderDem1km, kFolderDemGml5, kFolderDemGml10,
+    kFolderDemGml50, kFolderDemGml250, kFolderDemAster, kFolderDemTiff, kFolderKbn,
+    kFolderKbn2500, kFolderKbn25000, kFolderSokuchi, kFolderVeldra50, kFolderOsm,
+    kFolderIntraTile, kFolderAutoEtc, kFolderGsimap, kFolderJinsoku, kFolderTokyoMj,
+    kLastFolderCount
+  };
+  static constexpr const char* kDataDirectorySection = "DataDirectory";
+  static const std::array<const char*, kLastFolderCount> kLastFolderKeys;
+
+  // The two information-window styles: normal size ("fontInfo") and maximised ("fontInfo2").
+  static constexpr int kInfoStyleNormal = 0;
+  static constexpr int kInfoStyleMaximised = 1;
+  // The remembered furniture styles: map title; graph legend first and second; colour-class
+  // legend first and second; elevation legend first and second.
+  static constexpr int kFurnitureStyleCount = 7;
+
+  explicit CKivDoc(CKivApp* app);
+  ~CKivDoc();
+  CKivDoc(const CKivDoc&) = delete;
+  CKivDoc& operator=(const CKivDoc&) = delete;
+
+  // The framework's modified flag; layer edits keep their own counters and do not set it.
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(int modified) { modified_ = modified != 0; }
+
+  const std::string& GetLastFolder(LastFolder kind) const { return lastFolders_[kind]; }
+  void SetLastFolder(LastFolder kind, std::string_view folder) { lastFolders_[kind] = folder; }
+
+  const std::string& WorkFilePath() const { return workFilePath_; }
+  void SetWorkFilePath(std::string_view path) { workFilePath_ = path; }
+
+  // Fills information-window style index from its settings text: the defaults first, then,
+  // with 9 or 10 comma-separated fields, every value of the text (the background colour only
+  // from a tenth field).
+  void ReadTextStyleSetting(std::string_view text, int index);
+  FontInfo& InfoTextStyle(int index) { return infoStyles_[static_cast<std::size_t>(index)]; }
+  FontInfo& FurnitureTextStyle(int index) { return furnitureStyles_[static_cast<std::size_t>(index)]; }
+
+  // Drawing state of the cached map images.
+  bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
+  bool layerBitmapStale = false;     // the image of background and layers must be recomposed
+  bool backgroundBitmapStale = false;  // the background image must be redrawn
+  bool printRangeShown = false;      // the print range or download area is drawn
+
+  // State queries of the command handlers.
+  static bool IsWorkFilePath(std::string_view path);
+  // True while the map is shown in longitude and latitude, false in Web Mercator.
+  static bool IsGeographicDisplay();
+  static bool IsUserGroupKind(int dataKind) { return dataKind == 30; }
+  static bool IsVectorGroupKind(int dataKind) { return dataKind == 31 || dataKind == 32; }
+  static bool IsImageGroupKind(int dataKind) { return dataKind == 33 || dataKind == 34; }
+  static bool IsGsiTileKind(int dataKind) { return dataKind >= 63 && dataKind <= 102; }
+
+ private:
+  CKivApp* app_;
+  bool modified_ = false;
+  std::string workFilePath_;
+  std::array<std::string, kLastFolderCount> lastFolders_;
+  std::array<FontInfo, 2> infoStyles_;
+  std::array<FontInfo, kFurnitureStyleCount> furnitureStyles_;
+};

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/CKivDoc.h"
+#include "platform/Settings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using platform::Settings;
+
+class DocTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Settings::Instance().FilePath();
+    Settings::UseFile(dir_ / "VandrelokDesk.ini");
+  }
+  void TearDown() override { Settings::UseFile(previous_); }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(DocTest, AFirstStartHasEmptyFoldersAndTheDefaultStyles) {
+  CKivDoc doc(nullptr);
+  for (int i = 0; i < CKivDoc::kLastFolderCount; ++i) {
+    EXPECT_EQ(doc.GetLastFolder(static_cast<CKivDoc::LastFolder>(i)), "");
+  }
+  const FontInfo& normal = doc.InfoTextStyle(CKivDoc::kInfoStyleNormal);
+  EXPECT_EQ(normal.font.faceName, "ＭＳ Ｐゴシック");
+  EXPECT_EQ(normal.font.height, -14);
+  EXPECT_EQ(normal.backColor, 0xFFFFFFu);
+  EXPECT_EQ(normal.backMode, FontInfo::kBackOpaque);
+  EXPECT_EQ(doc.InfoTextStyle(CKivDoc::kInfoStyleMaximised).font.height, 80);
+
+  struct Furniture {
+    int index, height, weight;
+    const char* face;
+  } const furniture[] = {
+      {0, -21, 700, "ＭＳ Ｐゴシック"}, {2, -12, 400, "ＭＳ Ｐゴシック"},
+      {3, -13, 700, "ＭＳ Ｐゴシック"}, {4, -14, 400, "ＭＳ ゴシック"},
+      {6, -12, 400, "ＭＳ ゴシック"},
+  };
+  for (const Furniture& f : furniture) {
+    const FontInfo& s = doc.FurnitureTextStyle(f.index);
+    EXPECT_EQ(s.font.height, f.height) << f.index;
+    EXPECT_EQ(s.font.weight, f.weight) << f.index;
+    EXPECT_EQ(s.font.faceName, f.face) << f.index;
+  }
+}
+
+TEST_F(DocTest, TextStyleSettings) {
+  CKivDoc doc(nullptr);
+  struct Case {
+    const char* text;
+    int index;
+    int height;
+    std::uint32_t textColor, backColor;
+    int backMode;
+    const char* face;
+    const char* note;
+  } const cases[] = {
+      {"-16,700,1,128,ＭＳ ゴシック,255,1,2,1", 0, -16, 255, 0xFFFFFF, 1, "ＭＳ ゴシック",
+       "nine fields keep the white background"},
+      {"-16,700,1,128,ＭＳ ゴシック,255,1,2,1,65280", 0, -16, 255, 0x00FF00, 1, "ＭＳ ゴシック",
+       "the tenth field is the background colour"},
+      {"-16,700,1,128,ＭＳ ゴシック,255,1,2", 0, -14, 0, 0xFFFFFF, 2, "ＭＳ Ｐゴシック",
+       "eight fields leave the defaults"},
+      {"", 1, 80, 0, 0xFFFFFF, 2, "ＭＳ Ｐゴシック", "the maximised style's default height"},
+  };
+  for (const Case& c : cases) {
+    doc.ReadTextStyleSetting(c.text, c.index);
+    const FontInfo& s = doc.InfoTextStyle(c.index);
+    EXPECT_EQ(s.font.height, c.height) << c.note;
+    EXPECT_EQ(s.textColor, c.textColor) << c.note;
+    EXPECT_EQ(s.backColor, c.backColor) << c.note;
+    EXPECT_EQ(s.backMode, c.backMode) << c.note;
+    EXPECT_EQ(s.font.faceName, c.face) << c.note;
+  }
+}
+
+TEST_F(DocTest, FoldersAndStylesSurviveTheNextStart) {
+  {
+    CKivDoc doc(nullptr);
+    doc.SetLastFolder(CKivDoc::kFolderGen, "/data/層");
+    doc.ReadTextStyleSetting("-20,400,0,128,IPAGothic,16711680,1,1,1,255", 1);
+  }
+  CKivDoc doc(nullptr);
+  EXPECT_EQ(doc.GetLastFolder(CKivDoc::kFolderGen), "/data/層");
+  const FontInfo& s = doc.InfoTextStyle(1);
+  EXPECT_EQ(s.font.height, -20);
+  EXPECT_EQ(s.font.faceName, "IPAGothic");
+  EXPECT_EQ(s.textColor, 0xFF0000u);
+  EXPECT_EQ(s.backColor, 255u);
+}
+
+TEST(DocQueries, WorkFilePathsAndDataKinds) {
+  struct Case {
+    const char* path;
+    bool work;
+  } const paths[] = {
+      {"/a/b.wrk", true}, {"/a/b.WRK", true}, {"C:\\x\\y.Wrk", true}, {"/a/b.wrk.gen", false},
+      {"/a/wrk", false},  {"/a/b.wr", false}, {"", false},
+  };
+  for (const Case& c : paths) EXPECT_EQ(CKivDoc::IsWorkFilePath(c.path), c.work) << c.path;
+  EXPECT_TRUE(CKivDoc::IsUserGroupKind(30));
+  EXPECT_FALSE(CKivDoc::IsUserGroupKind(31));
+  EXPECT_TRUE(CKivDoc::IsVectorGroupKind(32));
+  EXPECT_TRUE(CKivDoc::IsImageGroupKind(33));
+  EXPECT_FALSE(CKivDoc::IsGsiTileKind(62));
+  EXPECT_TRUE(CKivDoc::IsGsiTileKind(63));
+  EXPECT_TRUE(CKivDoc::IsGsiTileKind(102));
+  EXPECT_FALSE(CKivDoc::IsGsiTileKind(103));
+}
+
+}  // namespace
