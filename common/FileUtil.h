@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/Messages.h"
 
 // The first existing file among path with the extensions .bmp, .jpg, .jpeg, .png, .tif and
 // .tiff, tried in that order (each also in other letter case); none when none exists.
@@ -71,6 +74,14 @@ std::string MakeTempFolder();
 
 // Deletes every temporary file and folder this process made. Runs by itself at exit.
 void DeleteTempFiles();
+
+// Writes bytes to path through a private temporary file in the same folder that is renamed
+// into place only after a complete write, so a failure leaves an existing file as it was.
+// The new file gets the old file's permissions, or the usual ones for a new file.
+// kResultCannotOpen when the temporary file cannot be made, kResultWriteFailed when the
+// write or the rename fails.
+ResultCode WriteFileReplacing(const std::filesystem::path& path,
+                              std::span<const std::uint8_t> bytes);
 
 // Opens a link or a file named by data with the desktop's opener: http and https
 // addresses, and existing files and folders. A program (an executable file, a launcher, a
