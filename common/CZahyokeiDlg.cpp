@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kZoneButtonsPerRow = 5;
+constexpr const char* kDialogFontFace = "MS UI Gothic";
+constexpr int kDialogFontPoints = 9;
 // The user-interface font of the program's dialog lists.
 constexpr const char* kListFontFace = "ＭＳ ゴシック";
 constexpr int kListFontPixels = 13;
@@ -29,6 +31,8 @@ QString Number(int id) { return QString::number(id); }
 CZahyokeiDlg::CZahyokeiDlg(const std::string& fileName, bool moreFilesFollow, QWidget* parent)
     : QDialog(parent) {
   setObjectName(Number(kTemplateId));
+  setFont(QFont(QString::fromStdString(platform::FontFamilyForFace(kDialogFontFace)),
+                kDialogFontPoints));
   setWindowTitle(fileName.empty() ? QStringLiteral("平面直角座標系")
                                   : QString::fromStdString(fileName));
 
