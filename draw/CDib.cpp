@@ -6,16 +6,13 @@
 #include <QRectF>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <new>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "common/FileUtil.h"
 
 #include "common/FileUtil.h"
 
