@@ -9,12 +9,12 @@
 #include "common/ParaLine.h"
 #include "common/PointArray.h"
 #include "common/ProjGK.h"
+#include "common/WebMercator.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kWebMercatorRadius = 6378137;
 // 1 - f of GRS80, for reduced latitudes, and f / 8 of Lambert's correction.
 constexpr double kGrs80OneMinusF = 0.9966471893188176;
 constexpr double kGrs80FOver8 = 0.00041910133514778985;
@@ -38,7 +38,7 @@ constexpr int kExtentCircleVertices = 120;
 std::vector<FPOINT> ToLonLat(const FPOINT* points, int count, bool webMercator) {
   std::vector<FPOINT> copy(points, points + count);
   if (webMercator) {
-    for (FPOINT& p : copy) p = WebMercatorToLonLat(p);
+    MercatorArrayToLonLat(copy.data(), static_cast<std::ptrdiff_t>(copy.size()));
   }
   return copy;
 }
@@ -54,12 +54,14 @@ std::string Printf(const char* format, double value) {
   return buffer;
 }
 
-}  // namespace
-
+// Web Mercator metres to degrees, on a copy.
 FPOINT WebMercatorToLonLat(const FPOINT& p) {
-  return FPOINT{p.x * 180 / kPi / kWebMercatorRadius,
-                (2 * std::atan(std::exp(p.y / kWebMercatorRadius)) - kPi * 0.5) * 180 / kPi};
+  FPOINT out;
+  MercatorToLonLat(p, out);
+  return out;
 }
+
+}  // namespace
 
 double MetresPerSecondLat(double lat) {
   double phi = std::clamp(lat, -90.0, 90.0) * kDegToRad;

@@ -24,9 +24,6 @@ inline constexpr double kGrs80E2 = 0.006694380022900787;
 // Radius of the sphere of great-circle work and of the equal-area fallback.
 inline constexpr double kSphereRadius = 6371000;
 
-// Web Mercator metres (sphere of radius 6378137 m) to longitude/latitude in degrees.
-FPOINT WebMercatorToLonLat(const FPOINT& p);
-
 // Ground length in metres of one arc-second of latitude / longitude at a latitude in degrees
 // (clamped to -90..90), and their ratio longitude / latitude.
 double MetresPerSecondLat(double lat);
