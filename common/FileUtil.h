@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/Messages.h"
 
 // The first existing file among path with the extensions .bmp, .jpg, .jpeg, .png, .tif and
 // .tiff, tried in that order (each also in other letter case); none when none exists.
@@ -65,6 +68,13 @@ std::uint64_t GetFileLength(std::FILE* stream);
 // A new empty file "vandrelok…" in the process's private temporary folder; empty when it
 // cannot be made. The folder lies in $TMPDIR, else $TMP, else /tmp.
 std::string MakeTempFileName();
+
+// Writes bytes to path through a private temporary file in the same folder that is renamed
+// into place only after a complete, synced write, so a failure leaves an existing file as
+// it was. The new file keeps the old file's permissions (or the usual ones for a new
+// file). kResultSuccess, kResultCannotOpen (no temporary file) or kResultWriteFailed.
+ResultCode WriteFileReplacing(const std::filesystem::path& path,
+                              std::span<const std::uint8_t> bytes);
 
 // A new empty folder in the process's private temporary folder; empty when it cannot be made.
 std::string MakeTempFolder();

@@ -1,5 +1,7 @@
 #include "draw/CDib.h"
 
+#include "common/FileUtil.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -117,45 +119,6 @@ ResultCode ReadWholeFile(const std::filesystem::path& path, std::vector<std::uin
   bytes.resize(want);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(want));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return kResultSuccess;
-}
-
-// Writes bytes to path through a private temporary file in the same folder that is renamed
-// into place only after a complete write, so a failure leaves an existing file as it was.
-// The new file gets the old file's permissions, or the usual ones for a new file.
-ResultCode WriteFileReplacing(const std::filesystem::path& path,
-                              std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path folder =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return kResultCannotOpen;
-
-  struct stat old {};
-  mode_t mode;
-  if (stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  bool ok = fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    unlink(temp.c_str());
-    return kResultWriteFailed;
-  }
   return kResultSuccess;
 }
 
