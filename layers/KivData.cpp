@@ -32,6 +32,9 @@ bool InRange(int value, unsigned low, unsigned high) {
   return u >= low && u <= high;
 }
 
+// Opens never wait: a path that names a pipe or a device must not hang the program
+// (O_NONBLOCK changes nothing for regular files).
+
 // An advisory lock of the whole file, owned by the open file description (not by the
 // process), so it conflicts with every other open of the file, in this process too.
 bool LockWholeFile(int fd, short type) {
@@ -144,7 +147,7 @@ int KivData::GetTotalObjectCount() const {
 
 void KivData::OpenFileHandle(const std::string& path) {
   if (heldFd_ >= 0 || path.empty()) return;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
   // Shared: other readers may lock too, but nobody can take the file exclusively.
   if (!LockWholeFile(fd, F_RDLCK)) {
@@ -168,7 +171,7 @@ bool KivData::IsFileInUse(const std::string& path) {
   const std::string released = heldPath_;
   CloseFileHandle();
   bool inUse = true;
-  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     inUse = !LockWholeFile(fd, F_WRLCK);
     close(fd);

@@ -70,6 +70,16 @@ TEST(LayerFileLock, MissingFileIsNotInUse) {
   EXPECT_FALSE(layer.HoldsFile()) << "a failed open holds nothing";
 }
 
+TEST(LayerFileLock, APipeNeverBlocks) {
+  TempDir dir;
+  const std::filesystem::path fifo = dir / "pipe.gen";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  KivData layer;
+  EXPECT_TRUE(layer.IsFileInUse(fifo.string())) << "no reader: it cannot be opened for writing";
+  layer.OpenFileHandle(fifo.string());  // returns at once
+  layer.CloseFileHandle();
+}
+
 TEST(LayerFileLock, ASavedFileIsLockedAgain) {
   TempDir dir;
   const std::filesystem::path file = dir / "layer.gen";
