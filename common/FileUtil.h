@@ -77,6 +77,7 @@ std::uint64_t GetFileLength(std::FILE* stream);
 // cannot be made. The folder lies in $TMPDIR, else $TMP, else /tmp.
 std::string MakeTempFileName();
 
+
 // A new empty folder in the process's private temporary folder; empty when it cannot be made.
 std::string MakeTempFolder();
 

@@ -1,5 +1,7 @@
 #include "draw/CDib.h"
 
+#include "common/FileUtil.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRect>
