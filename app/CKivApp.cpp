@@ -6,6 +6,7 @@
 #include "app/CKivDoc.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Dc.h"
+#include "platform/KeyState.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -37,12 +38,14 @@ constexpr int kInitialHeight = 768;
 
 CKivApp::CKivApp() {
   g_app = this;
+  SetLayerHost(this);
   CreateFonts();
 }
 
 CKivApp::~CKivApp() {
   document_.reset();
   mainWindow_.reset();
+  if (GetLayerHost() == this) SetLayerHost(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -58,6 +61,8 @@ void CKivApp::CreateFonts() {
 }
 
 bool CKivApp::InitInstance() {
+  // Snapping and selection read Tab and the No-convert key from anywhere in the program.
+  platform::InstallKeyStateFilter();
   Step("framework");
   QApplication::setOrganizationName(platform::Settings::kOrganization);
   QApplication::setApplicationName(kApplicationName);

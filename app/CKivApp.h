@@ -18,11 +18,12 @@
 #include "app/RecentFileList.h"
 #include "app/SysEnvSettings.h"
 #include "draw/FillPatterns.h"
+#include "layers/LayerHost.h"
 
 class CKivDoc;
 class QMainWindow;
 
-class CKivApp {
+class CKivApp : public LayerHost {
  public:
   static constexpr const char* kApplicationId = "Olk.VandrelokDesk.Version4";
   static constexpr const char* kApplicationName = "VandrelokDesk";
@@ -30,7 +31,7 @@ class CKivApp {
   static constexpr int kFontCount = 15;
 
   CKivApp();
-  ~CKivApp();
+  ~CKivApp() override;
   CKivApp(const CKivApp&) = delete;
   CKivApp& operator=(const CKivApp&) = delete;
 
@@ -60,6 +61,7 @@ class CKivApp {
   // user's settings alone.
   void SaveSettings() { settings_.SaveSettings(); }
   AppSettings& Settings() { return settings_; }
+  const SysEnvSettings& Environment() const override { return settings_.Env(); }
 
   RecentFileList& RecentFiles() { return recentFiles_; }
 

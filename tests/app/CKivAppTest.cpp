@@ -127,6 +127,17 @@ TEST_F(AppTest, FontsAndFillPatterns) {
   app.ExitInstance();
 }
 
+TEST_F(AppTest, LayersReadTheApplicationsEnvironment) {
+  {
+    CKivApp app;
+    app.Settings().Env().ctrlRectSelect = 1;
+    EXPECT_EQ(GetLayerHost(), &app);
+    EXPECT_EQ(LayerEnvironment().ctrlRectSelect, 1);
+  }
+  EXPECT_EQ(GetLayerHost(), nullptr);
+  EXPECT_EQ(LayerEnvironment().ctrlRectSelect, 0) << "the defaults without an application";
+}
+
 TEST(RecentFileList, KeepsFourNewestFirstWithoutRepeats) {
   RecentFileList list(4);
   for (const char* p : {"a", "b", "c", "d", "e", "c"}) list.Add(p);
