@@ -165,6 +165,16 @@ void GridNodes::Merge(const GridNodes& later) {
   }
 }
 
+void GridNodes::Merge(GridNodes&& later) {
+  if (!nodes_.empty()) {
+    Merge(static_cast<const GridNodes&>(later));
+    return;
+  }
+  // Insertion orders 0 .. n-1 stay as they were.
+  nodes_ = std::move(later.nodes_);
+  later.nodes_.clear();
+}
+
 DatumGrid GridNodes::BuildGrid() const {
   std::vector<Node> sorted = nodes_;
   std::sort(sorted.begin(), sorted.end(), [](const Node& a, const Node& b) {

@@ -57,6 +57,7 @@ class GridNodes {
 
   // Adds every node of later; where both hold a node, later's value wins.
   void Merge(const GridNodes& later);
+  void Merge(GridNodes&& later);
 
   std::size_t Size() const { return nodes_.size(); }
 

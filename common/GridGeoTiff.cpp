@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -295,6 +296,6 @@ ResultCode ReadGridGeoTiff(std::span<const std::uint8_t> bytes, GridNodes& nodes
     if (!source.lastError.empty()) detail += " (" + source.lastError + ")";
     return code;
   }
-  nodes.Merge(read);
+  nodes.Merge(std::move(read));
   return kResultSuccess;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/GridGeoTiff.h"
@@ -101,6 +102,6 @@ ResultCode ReadGridParFile(std::span<const std::uint8_t> bytes, GridNodes& nodes
     detail = "メッシュコードと補正量の行がありません。";
     return kResultBadFormat;
   }
-  nodes.Merge(read);
+  nodes.Merge(std::move(read));
   return kResultSuccess;
 }
