@@ -46,13 +46,15 @@ void SouthWestOfMesh(std::int32_t meshCode, long long& lonSeconds, long long& la
   lonSeconds = (q + kMeshLonOrigin) * kDegreeSeconds + s * kSecondOrderLonSeconds;
 }
 
-std::int64_t NodeKey(long long lonSeconds, long long latSeconds) {
-  return (static_cast<std::int64_t>(latSeconds / kNodeStepLatSeconds) << 32) |
-         static_cast<std::int64_t>(lonSeconds / kNodeStepLonSeconds);
+// Latitude indexes stay below 8000 and longitude indexes below 16000 in the keyed range, so
+// both fit 16 bits, and the nodes of one row east of a node have the following keys.
+std::uint32_t NodeKey(long long lonSeconds, long long latSeconds) {
+  return static_cast<std::uint32_t>(latSeconds / kNodeStepLatSeconds) << 16 |
+         static_cast<std::uint32_t>(lonSeconds / kNodeStepLonSeconds);
 }
 
-long long NodeLonSeconds(std::int64_t key) { return (key & 0xFFFFFFFF) * kNodeStepLonSeconds; }
-long long NodeLatSeconds(std::int64_t key) { return (key >> 32) * kNodeStepLatSeconds; }
+long long NodeLonSeconds(std::uint32_t key) { return (key & 0xFFFF) * kNodeStepLonSeconds; }
+long long NodeLatSeconds(std::uint32_t key) { return (key >> 16) * kNodeStepLatSeconds; }
 
 // ---- the shared set ----
 
@@ -175,18 +177,18 @@ void GridNodes::Merge(GridNodes&& later) {
   later.nodes_.clear();
 }
 
-DatumGrid GridNodes::BuildGrid() const {
-  std::vector<Node> sorted = nodes_;
-  std::sort(sorted.begin(), sorted.end(), [](const Node& a, const Node& b) {
+DatumGrid GridNodes::BuildGrid() {
+  std::sort(nodes_.begin(), nodes_.end(), [](const Node& a, const Node& b) {
     return a.key != b.key ? a.key < b.key : a.order < b.order;
   });
   // Keep the last added of every key.
-  std::vector<Node> unique;
-  unique.reserve(sorted.size());
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (i + 1 < sorted.size() && sorted[i + 1].key == sorted[i].key) continue;
-    unique.push_back(sorted[i]);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (i + 1 < nodes_.size() && nodes_[i + 1].key == nodes_[i].key) continue;
+    nodes_[kept++] = nodes_[i];
   }
+  nodes_.resize(kept);
+  const std::vector<Node>& unique = nodes_;
 
   DatumGrid grid;
   grid.meshCodes.reserve(unique.size() / 50 + 1);
@@ -197,7 +199,7 @@ DatumGrid GridNodes::BuildGrid() const {
   grid.meshCodes.erase(std::unique(grid.meshCodes.begin(), grid.meshCodes.end()), grid.meshCodes.end());
 
   grid.points.assign(grid.meshCodes.size() * kPointsPerMesh * 2, kAbsentCorrection);
-  auto byKey = [](const Node& node, std::int64_t key) { return node.key < key; };
+  auto byKey = [](const Node& node, std::uint32_t key) { return node.key < key; };
   for (std::size_t m = 0; m < grid.meshCodes.size(); ++m) {
     long long lon0, lat0;
     SouthWestOfMesh(grid.meshCodes[m], lon0, lat0);
@@ -206,10 +208,10 @@ DatumGrid GridNodes::BuildGrid() const {
       long long lat = lat0 + static_cast<long long>(row) * kNodeStepLatSeconds;
       if (lat >= kEndNodeLatSeconds) break;
       // The nodes of one row have consecutive keys: one search, then a walk eastward.
-      std::int64_t first = NodeKey(lon0, lat);
+      std::uint32_t first = NodeKey(lon0, lat);
       auto it = std::lower_bound(unique.begin(), unique.end(), first, byKey);
       for (int column = 0; column < kMeshNodeSide && it != unique.end(); ++column) {
-        std::int64_t key = first + column;
+        std::uint32_t key = first + static_cast<std::uint32_t>(column);
         while (it != unique.end() && it->key < key) ++it;
         if (it == unique.end()) break;
         if (it->key == key) {

@@ -63,12 +63,14 @@ class GridNodes {
 
   // Cuts the nodes into second-order meshes: a mesh is listed when any of the nodes it owns
   // (its 10 x 10 south-west cell corners) is there; its row 10 and column 10 come from the
-  // meshes to the north and east and are absent where those have no node.
-  DatumGrid BuildGrid() const;
+  // meshes to the north and east and are absent where those have no node. Sorts the nodes
+  // in place and drops those replaced by later ones; more nodes may be added afterwards.
+  DatumGrid BuildGrid();
 
  private:
+  // 16 bytes a node: a national grid holds a few hundred thousand.
   struct Node {
-    std::int64_t key;
+    std::uint32_t key;    // latitude index << 16 | longitude index, in node steps
     std::uint32_t order;  // insertion order: among equal keys the last added wins
     float dLat;
     float dLon;

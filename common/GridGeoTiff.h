@@ -16,9 +16,10 @@
 #include "common/DatumGrids.h"
 #include "common/Messages.h"
 
-// Limits that a grid of Japan stays far inside (TKY2JGD: 1833 x 2580 nodes).
+// Limits that a grid of Japan stays inside (TKY2JGD: 1833 x 2580 nodes; the whole country
+// from 122 to 154 E and 20 to 46 N would be 2561 x 3121).
 inline constexpr std::uint32_t kMaxGridSide = 8192;
-inline constexpr std::uint64_t kMaxGridPixels = 16u << 20;
+inline constexpr std::uint64_t kMaxGridPixels = 8u << 20;
 inline constexpr std::uint32_t kMaxGridBlockSide = 4096;
 
 // Larger corrections are not corrections between the two datums.

@@ -49,21 +49,11 @@ bool ParseMeshCode(std::string_view text, long long& lonSeconds, long long& latS
   return true;
 }
 
-enum class LineKind { kData, kBadData, kOther };
-
-// A line whose first field is eight digits is meant as data, and then it must be exactly
-// code, latitude and longitude correction.
-LineKind ParseLine(std::string_view line, long long& lon, long long& lat, float& dLat, float& dLon) {
-  std::vector<std::string_view> fields = SplitFields(line);
-  if (fields.empty()) return LineKind::kOther;
-  bool codeLike = fields[0].size() == 8 &&
-                  fields[0].find_first_not_of("0123456789") == std::string_view::npos;
-  if (!codeLike) return LineKind::kOther;
-  if (fields.size() != 3 || !ParseMeshCode(fields[0], lon, lat) ||
-      !ParseCorrection(fields[1], dLat) || !ParseCorrection(fields[2], dLon)) {
-    return LineKind::kBadData;
-  }
-  return LineKind::kData;
+// A data line is exactly a third-order code, a latitude and a longitude correction.
+bool ParseDataLine(const std::vector<std::string_view>& fields, long long& lon, long long& lat,
+                   float& dLat, float& dLon) {
+  return fields.size() == 3 && ParseMeshCode(fields[0], lon, lat) &&
+         ParseCorrection(fields[1], dLat) && ParseCorrection(fields[2], dLon);
 }
 
 }  // namespace
@@ -85,14 +75,15 @@ ResultCode ReadGridParFile(std::span<const std::uint8_t> bytes, GridNodes& nodes
 
     long long lon = 0, lat = 0;
     float dLat = 0, dLon = 0;
-    LineKind kind = ParseLine(line, lon, lat, dLat, dLon);
-    if (kind == LineKind::kData) {
+    std::vector<std::string_view> fields = SplitFields(line);
+    if (fields.empty()) continue;  // blank line
+    if (ParseDataLine(fields, lon, lat, dLat, dLon)) {
       inData = true;
       read.Add(lon, lat, dLat, dLon);
       continue;
     }
-    if (kind == LineKind::kOther && SplitFields(line).empty()) continue;  // blank line
-    if (kind == LineKind::kBadData || inData) {
+    // Before the first data line anything is header, even a line that begins with digits.
+    if (inData) {
       detail = std::to_string(lineNumber) + " 行目の形式が正しくありません。";
       return kResultBadFormat;
     }

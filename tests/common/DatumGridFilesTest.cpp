@@ -169,6 +169,7 @@ TEST(GridFiles, ParTextAcceptsItsVariations) {
       {"\x82\xa0\x82\xa2 header\n\n53394600 1 2\n\n53394601\t1\t2", 1,
        "CP932 header, blank lines, tabs, no final line feed"},
       {"53394600 1 2\n53404600 1 2\n", 2, "no header"},
+      {"20031007 2.1.2\n53394600 1 2\n", 1, "a header line that begins with eight digits"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.note);
@@ -311,7 +312,8 @@ TEST(LoadDatumGrids, ReadsBothFormsAppliesLaterFilesAndReportsBadOnes) {
   testsupport::WriteFileBytes(dir / "TKY2JGD.par", SmallGridPar());
   testsupport::WriteFileBytes(dir / "Noto2007_bl.PAR", testsupport::MakeParText({{"55365500", 0.01, 0.01}}));
   testsupport::WriteFileBytes(dir / "kumamoto2016_BL.par", testsupport::MakeParText({{"49305500", 0.01, 0.01}}));
-  testsupport::WriteFileBytes(dir / "iwatemiyagi2008.par", "header\n57406600 0.01\n");
+  testsupport::WriteFileBytes(dir / "iwatemiyagi2008.par",
+                              "header\n57406600 0.01 0.01\n57406601 0.01\n");
   testsupport::WriteFileBytes(dir / "readme.txt", "not a grid");
 
   DatumGridLoadResult result = LoadDatumGrids(dir.path());
@@ -323,7 +325,7 @@ TEST(LoadDatumGrids, ReadsBothFormsAppliesLaterFilesAndReportsBadOnes) {
   EXPECT_EQ(result.meshCounts, kCounts);
   ASSERT_EQ(ui.shown().size(), 1u);
   EXPECT_NE(ui.Texts()[0].find("iwatemiyagi2008.par"), std::string::npos);
-  EXPECT_NE(ui.Texts()[0].find("2 行目"), std::string::npos);
+  EXPECT_NE(ui.Texts()[0].find("3 行目"), std::string::npos);
 
   std::shared_ptr<const DatumGridSet> set = CurrentDatumGrids();
   const DatumGrid& tokachi = set->grids[1];
