@@ -95,3 +95,10 @@ void AppSettings::SetProxySettings(int on, const std::string& httpAddress,
                                    const std::string& httpsPort) {
   proxy_ = {on, httpAddress, httpPort, httpsAddress, httpsPort};
 }
+
+std::filesystem::path DatumGridFolder() {
+  std::string folder =
+      platform::Settings::Instance().GetString(AppSettings::kSettingsSection, kDatumGridFolderKey, "");
+  if (folder.empty()) return platform::Settings::ConfigFolder() / "grids";
+  return std::filesystem::path(folder);
+}

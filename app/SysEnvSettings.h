@@ -8,6 +8,7 @@
 // defaults; stored values are not range-checked.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // The twenty environment options, in their order, with their defaults. Each is stored
@@ -90,3 +91,9 @@ class AppSettings {
   ProxySettings proxy_;
   bool loaded_ = false;
 };
+
+// The folder the datum correction grids are read from at start-up (LoadDatumGrids): the
+// "DatumGridFolder" entry of section "Settings", by default the "grids" folder under the
+// user's configuration folder.
+inline constexpr const char* kDatumGridFolderKey = "DatumGridFolder";
+std::filesystem::path DatumGridFolder();

@@ -146,3 +146,14 @@ TEST_F(SettingsTest, WithoutAPrinterThePaperKeysAreLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, DatumGridFolderDefaultsToGridsUnderTheConfigurationFolder) {
+  EXPECT_EQ(DatumGridFolder(), platform::Settings::ConfigFolder() / "grids");
+  platform::Settings::Instance().SetString(AppSettings::kSettingsSection, kDatumGridFolderKey,
+                                           "/data/jgd grids");
+  EXPECT_EQ(DatumGridFolder(), fs::path("/data/jgd grids"));
+}
+
+}  // namespace
