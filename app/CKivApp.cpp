@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "app/CKivDoc.h"
+#include "common/DatumGrids.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Dc.h"
 #include "platform/KeyState.h"
@@ -84,6 +85,11 @@ bool CKivApp::InitInstance() {
 
   LoadSettings();
   Step("settings");
+
+  // The correction grids of the Tokyo datum are public data the user installs; without them
+  // datum conversion falls back to the three-parameter shift.
+  LoadDatumGrids(DatumGridFolder());
+  Step("datum grids");
 
   // The display form is fixed for the whole run; a changed setting applies at the next start.
   SetMercatorDisplayFlag(settings_.Env().projMerca != 0);

@@ -44,7 +44,8 @@ TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingLast) {
   ASSERT_TRUE(app.InitInstance());
   const std::vector<std::string> expected = {
       "framework",    "profile key",      "recent files",      "document and main window",
-      "show",         "fill patterns",    "settings",          "mercator display",
+      "show",         "fill patterns",    "settings",          "datum grids",
+      "mercator display",
       "drawing unblocked",
   };
   EXPECT_EQ(app.Steps(), expected);
