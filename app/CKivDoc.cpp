@@ -116,3 +116,127 @@ bool CKivDoc::IsWorkFilePath(std::string_view path) {
 }
 
 bool CKivDoc::IsGeographicDisplay() { return !MercatorDisplayFlag(); }
+
+namespace {
+
+constexpr int kDbfLayerKind = 9;
+constexpr int kAlignedImageKind = 51;
+
+bool IsGroupEntry(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
+
+// The edit layer when user layers exist; the queries about it are false without one.
+const KivData* ActiveEditLayer(const LayerList& userLayers, const KivData* edit) {
+  return userLayers.empty() ? nullptr : edit;
+}
+
+bool IsEditableOfKind(const KivData* edit, int geometryKind) {
+  return edit != nullptr && edit->GetTotalObjectCount() > 0 && !edit->IsReadOnly() &&
+         edit->GeometryKind() == geometryKind;
+}
+
+}  // namespace
+
+bool CKivDoc::IsEmpty() const { return userLayers_.empty() && IsBackgroundClosed(); }
+
+bool CKivDoc::IsBackgroundClosed() const {
+  return IsVectorBackgroundClosed() && IsRasterClosed();
+}
+
+bool CKivDoc::IsVectorBackgroundClosed() const {
+  for (BackgroundList list : {kDxf, kDigitalMap2500, kDigitalMap25000, kShpGeographic,
+                              kShpPlane, kShpUtm}) {
+    if (!backgrounds_[list].empty()) return false;
+  }
+  return true;
+}
+
+bool CKivDoc::IsRasterClosed() const {
+  for (BackgroundList list : {kMapViewerImages, kGsiTileImages, kReliefImages,
+                              kNormalisedImages, kAlignedImages, kKmlOverlays}) {
+    if (!backgrounds_[list].empty()) return false;
+  }
+  return true;
+}
+
+bool CKivDoc::AreAllLayersEmpty() const {
+  for (const auto& layer : userLayers_) {
+    if (layer->GetTotalObjectCount() != 0) return false;
+  }
+  return true;
+}
+
+bool CKivDoc::IsEditLayerEmpty() const {
+  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
+  return edit == nullptr || edit->GetTotalObjectCount() == 0;
+}
+
+bool CKivDoc::IsEditLayerCsvEmpty() const {
+  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
+  return edit == nullptr || edit->GetJoinedRowCount() <= 0;
+}
+
+bool CKivDoc::EditLayerHasSelection() const {
+  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
+  return edit != nullptr && edit->AnySelected();
+}
+
+bool CKivDoc::AnyLayerHasSelection() const {
+  for (auto it = userLayers_.rbegin(); it != userLayers_.rend(); ++it) {
+    if ((*it)->AnySelected()) return true;
+  }
+  return false;
+}
+
+bool CKivDoc::IsEditLayerReadOnly() const {
+  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
+  return edit != nullptr && edit->IsReadOnly();
+}
+
+bool CKivDoc::IsEditLayerDbf() const { return IsDbfLayer(ActiveEditLayer(userLayers_, editLayer_)); }
+
+bool CKivDoc::IsDbfLayer(const KivData* layer) {
+  return layer != nullptr && layer->DataKind() == kDbfLayerKind;
+}
+
+bool CKivDoc::IsEditLayerSpecialLayout() const {
+  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
+  return edit != nullptr && (edit->AttributeLayout() == 2 || edit->AttributeLayout() == 3);
+}
+
+bool CKivDoc::IsEditLayerGraphShown() const {
+  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
+  return edit != nullptr && (edit->GetDrawSettings().thematicFlags & DrawSetting::kGraphsShown) != 0;
+}
+
+bool CKivDoc::IsEditableLineLayer() const {
+  return IsEditableOfKind(ActiveEditLayer(userLayers_, editLayer_), 2);
+}
+
+bool CKivDoc::IsEditablePolygonLayer() const {
+  return IsEditableOfKind(ActiveEditLayer(userLayers_, editLayer_), 3);
+}
+
+bool CKivDoc::HasImageToAlign() const {
+  for (const auto& layer : backgrounds_[kAlignedImages]) {
+    if (layer->DataKind() == kAlignedImageKind && layer->IsSelectableNow() &&
+        !layer->IsPositionLocked()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int CKivDoc::GetLayerCount() const {
+  int count = 0;
+  for (const auto& layer : userLayers_) {
+    if (!IsGroupEntry(*layer)) ++count;
+  }
+  return count;
+}
+
+bool CKivDoc::AnyLayerShowsTooltips() const {
+  for (const auto& layer : userLayers_) {
+    if (!IsGroupEntry(*layer) && layer->GetTooltipSettings().on != 0) return true;
+  }
+  return false;
+}

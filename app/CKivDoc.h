@@ -9,12 +9,18 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draw/FontInfo.h"
+#include "layers/KivData.h"
 
 class CKivApp;
+
+// An ordered list of layers the document owns.
+using LayerList = std::vector<std::unique_ptr<KivData>>;
 
 class CKivDoc {
  public:
@@ -62,13 +68,62 @@ class CKivDoc {
   FontInfo& InfoTextStyle(int index) { return infoStyles_[static_cast<std::size_t>(index)]; }
   FontInfo& FurnitureTextStyle(int index) { return furnitureStyles_[static_cast<std::size_t>(index)]; }
 
+  // The user layers with their group entries (data kind 30), in list order; the members of
+  // a group stand just before its entry. The edit layer is one of them, or none.
+  LayerList& UserLayers() { return userLayers_; }
+  const LayerList& UserLayers() const { return userLayers_; }
+  KivData* EditLayer() const { return editLayer_; }
+  void SetEditLayer(KivData* layer) { editLayer_ = layer; }
+
+  // Background layer lists by kind.
+  enum BackgroundList {
+    kDxf,               // DXF backgrounds (19)
+    kDigitalMap2500,    // (12)
+    kDigitalMap25000,   // (14)
+    kShpGeographic,     // shapefiles in degrees (15)
+    kShpPlane,          // shapefiles in plane rectangular coordinates (16)
+    kShpUtm,            // shapefiles in UTM (17)
+    kMapViewerImages,   // (48)
+    kGsiTileImages,     // (49)
+    kReliefImages,      // (47)
+    kNormalisedImages,  // (50)
+    kAlignedImages,     // (51)
+    kKmlOverlays,       // (55)
+    kBackgroundListCount
+  };
+  LayerList& Backgrounds(BackgroundList list) { return backgrounds_[list]; }
+  const LayerList& Backgrounds(BackgroundList list) const { return backgrounds_[list]; }
+
   // Drawing state of the cached map images.
   bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
   bool layerBitmapStale = false;     // the image of background and layers must be recomposed
   bool backgroundBitmapStale = false;  // the background image must be redrawn
   bool printRangeShown = false;      // the print range or download area is drawn
 
-  // State queries of the command handlers.
+  // State queries of the command handlers. Background kinds whose managers do not exist
+  // in this build (elevation meshes, DM and fundamental data) count as closed.
+  bool IsEmpty() const;
+  bool IsBackgroundClosed() const;
+  bool IsVectorBackgroundClosed() const;
+  bool IsRasterClosed() const;
+  bool AreAllLayersEmpty() const;
+  bool IsEditLayerEmpty() const;
+  bool IsEditLayerCsvEmpty() const;
+  bool EditLayerHasSelection() const;
+  bool AnyLayerHasSelection() const;
+  bool IsEditLayerReadOnly() const;
+  bool IsEditLayerDbf() const;
+  static bool IsDbfLayer(const KivData* layer);
+  bool IsEditLayerSpecialLayout() const;
+  bool IsEditLayerGraphShown() const;
+  bool IsEditableLineLayer() const;
+  bool IsEditablePolygonLayer() const;
+  bool HasImageToAlign() const;
+  // User-layer entries that are not groups.
+  int GetLayerCount() const;
+  // True when any user layer that is not a group shows pointer-hover tooltips.
+  bool AnyLayerShowsTooltips() const;
+
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();
@@ -84,4 +139,7 @@ class CKivDoc {
   std::array<std::string, kLastFolderCount> lastFolders_;
   std::array<FontInfo, 2> infoStyles_;
   std::array<FontInfo, kFurnitureStyleCount> furnitureStyles_;
+  LayerList userLayers_;
+  KivData* editLayer_ = nullptr;
+  std::array<LayerList, kBackgroundListCount> backgrounds_;
 };

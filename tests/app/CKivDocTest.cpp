@@ -115,3 +115,75 @@ TEST(DocQueries, WorkFilePathsAndDataKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layer whose contents the test sets directly.
+class StubLayer : public KivData {
+ public:
+  int points = 0;
+  int joinedRows = 0;
+  bool selected = false;
+  int GetPointCount() const override { return points; }
+  int GetJoinedRowCount() const override { return joinedRows; }
+  bool AnySelected() const override { return selected; }
+};
+
+StubLayer* AddLayer(LayerList& list, int dataKind, int geometry, int points) {
+  auto layer = std::make_unique<StubLayer>();
+  layer->SetDataKind(dataKind);
+  layer->SetGeometryKind(geometry);
+  layer->points = points;
+  StubLayer* raw = layer.get();
+  list.push_back(std::move(layer));
+  return raw;
+}
+
+TEST_F(DocTest, StateQueriesFollowTheLayers) {
+  CKivDoc doc(nullptr);
+  EXPECT_TRUE(doc.IsEmpty());
+  EXPECT_TRUE(doc.AreAllLayersEmpty()) << "true without user layers";
+  EXPECT_TRUE(doc.IsEditLayerEmpty());
+  EXPECT_TRUE(doc.IsEditLayerCsvEmpty());
+  EXPECT_FALSE(doc.EditLayerHasSelection());
+  EXPECT_EQ(doc.GetLayerCount(), 0);
+
+  StubLayer* empty = AddLayer(doc.UserLayers(), 2, 2, 0);
+  StubLayer* lines = AddLayer(doc.UserLayers(), 9, 2, 3);
+  AddLayer(doc.UserLayers(), 30, 1, 0);  // a group entry
+  doc.SetEditLayer(empty);
+  EXPECT_FALSE(doc.IsEmpty());
+  EXPECT_FALSE(doc.AreAllLayersEmpty());
+  EXPECT_TRUE(doc.IsEditLayerEmpty());
+  EXPECT_FALSE(doc.IsEditableLineLayer()) << "an empty layer is not editable";
+  EXPECT_EQ(doc.GetLayerCount(), 2) << "groups do not count";
+  EXPECT_FALSE(doc.IsEditLayerDbf());
+
+  doc.SetEditLayer(lines);
+  EXPECT_TRUE(doc.IsEditLayerDbf());
+  EXPECT_TRUE(CKivDoc::IsDbfLayer(lines));
+  EXPECT_TRUE(doc.IsEditableLineLayer());
+  EXPECT_FALSE(doc.IsEditablePolygonLayer());
+  EXPECT_TRUE(doc.IsEditLayerCsvEmpty());
+  lines->joinedRows = 4;
+  EXPECT_FALSE(doc.IsEditLayerCsvEmpty());
+
+  EXPECT_FALSE(doc.AnyLayerHasSelection());
+  empty->selected = true;
+  EXPECT_TRUE(doc.AnyLayerHasSelection());
+  EXPECT_FALSE(doc.EditLayerHasSelection()) << "the selection is on another layer";
+
+  lines->SetAttributeLayout(3);
+  EXPECT_TRUE(doc.IsEditLayerSpecialLayout());
+
+  doc.UserLayers().clear();
+  doc.SetEditLayer(nullptr);
+  AddLayer(doc.Backgrounds(CKivDoc::kShpUtm), 17, 2, 1);
+  EXPECT_FALSE(doc.IsVectorBackgroundClosed());
+  EXPECT_TRUE(doc.IsRasterClosed());
+  EXPECT_FALSE(doc.IsEmpty());
+  AddLayer(doc.Backgrounds(CKivDoc::kKmlOverlays), 55, 0, 0);
+  EXPECT_FALSE(doc.IsRasterClosed());
+}
+
+}  // namespace
