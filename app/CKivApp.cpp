@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "app/CKivDoc.h"
+#include "app/CMainFrame.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Dc.h"
 #include "platform/Settings.h"
@@ -30,9 +31,6 @@ constexpr FontSpec kFonts[CKivApp::kFontCount] = {
     {"MS UI Gothic", -12, false},
 };
 
-constexpr int kInitialWidth = 1024;
-constexpr int kInitialHeight = 768;
-
 }  // namespace
 
 CKivApp::CKivApp() {
@@ -41,12 +39,14 @@ CKivApp::CKivApp() {
 }
 
 CKivApp::~CKivApp() {
+  frame_.reset();
   document_.reset();
-  mainWindow_.reset();
   if (g_app == this) g_app = nullptr;
 }
 
 CKivApp* CKivApp::Instance() { return g_app; }
+
+QMainWindow* CKivApp::MainWindow() const { return frame_.get(); }
 
 void CKivApp::CreateFonts() {
   for (int i = 0; i < kFontCount; ++i) {
@@ -66,12 +66,12 @@ bool CKivApp::InitInstance() {
   Step("recent files");
 
   document_ = std::make_unique<CKivDoc>(this);
-  mainWindow_ = std::make_unique<QMainWindow>();
-  mainWindow_->setWindowTitle(kApplicationName);
-  mainWindow_->resize(kInitialWidth, kInitialHeight);
-  Step("document and main window");
+  Step("document");
+  frame_ = std::make_unique<CMainFrame>(this, document_.get());
+  if (frame_->OnCreate() != 0) return false;
+  Step("main frame");
 
-  mainWindow_->show();
+  frame_->show();
   Step("show");
 
   fillPatterns_.LoadFillPatterns();
@@ -79,6 +79,9 @@ bool CKivApp::InitInstance() {
 
   LoadSettings();
   Step("settings");
+
+  frame_->SetLayerBarWidth(settings_.Env().layerBarWidth);
+  Step("layer bar width");
 
   // The display form is fixed for the whole run; a changed setting applies at the next start.
   SetMercatorDisplayFlag(settings_.Env().projMerca != 0);
@@ -90,6 +93,9 @@ bool CKivApp::InitInstance() {
 }
 
 int CKivApp::ExitInstance() {
+  // The frame goes first: it routes commands to the document.
+  frame_.reset();
+  Step("main frame destroyed");
   document_.reset();
   Step("document destroyed");
   SaveSettings();
@@ -97,6 +103,5 @@ int CKivApp::ExitInstance() {
   recentFiles_.Save();
   platform::Settings::Instance().Sync();
   Step("recent files saved");
-  mainWindow_.reset();
   return 0;
 }

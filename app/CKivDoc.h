@@ -12,11 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/CommandTarget.h"
 #include "draw/FontInfo.h"
 
 class CKivApp;
 
-class CKivDoc {
+// Commands reach the document after the view and before the frame.
+class CKivDoc : public CommandTarget {
  public:
   // The last-folder keys of the settings section "DataDirectory", one per kind of data.
   enum LastFolder {
