@@ -74,6 +74,28 @@ constexpr const char* kMenuPathSeparator = " > ";
 
 }  // namespace
 
+std::vector<std::string> MakeLayerComboTexts(const std::vector<LayerComboEntry>& entries) {
+  static constexpr int kLastNumber = 999;
+  std::vector<std::string> texts;
+  auto taken = [&texts](const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  for (const LayerComboEntry& entry : entries) {
+    std::string text = (entry.modified ? "* " : "  ") + entry.displayName;
+    if (taken(text)) {
+      for (int n = 2; n <= kLastNumber; ++n) {
+        std::string numbered = text + "[" + std::to_string(n) + "]";
+        if (!taken(numbered)) {
+          text = std::move(numbered);
+          break;
+        }
+      }
+    }
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
 CKivMenuBar::CKivMenuBar(QWidget* parent) : QMenuBar(parent) { setCursor(Qt::ArrowCursor); }
 
 CKivStatusBar::CKivStatusBar(CKivApp* app, QWidget* parent) : QStatusBar(parent), app_(app) {

@@ -25,6 +25,17 @@ class QMenu;
 class QToolBar;
 class QWidgetAction;
 
+// One user layer as the edit-layer combo box lists it.
+struct LayerComboEntry {
+  std::string displayName;
+  bool modified = false;
+};
+
+// The texts of the edit-layer combo box for entries in the order they are added: "* " before
+// a modified layer, two blanks before the others; a text that is already there gets "[2]",
+// "[3]" ... up to "[999]", the first one free, and stays plain when all are taken.
+std::vector<std::string> MakeLayerComboTexts(const std::vector<LayerComboEntry>& entries);
+
 // The menu bar; it keeps the arrow cursor whatever cursor the map view shows.
 class CKivMenuBar : public QMenuBar {
  public:

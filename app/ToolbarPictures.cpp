@@ -82,18 +82,34 @@ QPixmap DrawnPixmap(const char* mark) {
   return out;
 }
 
+constexpr double kDisabledOpacity = 0.35;
+
+// A greyed button shows its picture faded: the theme's dark grey would otherwise look the
+// same greyed or not.
+QIcon MakeIcon(const QPixmap& picture) {
+  QPixmap faded(picture.size());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(kDisabledOpacity);
+  painter.drawPixmap(0, 0, picture);
+  painter.end();
+  QIcon icon(picture);
+  icon.addPixmap(faded, QIcon::Disabled);
+  return icon;
+}
+
 }  // namespace
 
 QIcon DrawnToolbarPicture(int id) {
   const Picture* p = FindPicture(id);
-  return QIcon(DrawnPixmap(p != nullptr ? p->mark : "?"));
+  return MakeIcon(DrawnPixmap(p != nullptr ? p->mark : "?"));
 }
 
 QIcon ToolbarPicture(int id) {
   const Picture* p = FindPicture(id);
   if (p != nullptr && p->themeName != nullptr) {
     QPixmap pixmap = ThemePixmap(p->themeName);
-    if (!pixmap.isNull()) return QIcon(pixmap);
+    if (!pixmap.isNull()) return MakeIcon(pixmap);
   }
   return DrawnToolbarPicture(id);
 }

@@ -342,6 +342,29 @@ TEST_F(FrameTest, DefaultWindowRectangleAndAStoredOneBeyondTheScreen) {
       << "right and bottom edges moved back to the screen's edges";
 }
 
+TEST(LayerCombo, TextsMarkModifiedLayersAndNumberRepeatedNames) {
+  struct Case {
+    std::vector<LayerComboEntry> layers;
+    std::vector<std::string> texts;
+    const char* note;
+  } const cases[] = {
+      {{{"道路", false}, {"道路", false}}, {"  道路", "  道路[2]"}, "same name, neither modified"},
+      {{{"道路", true}, {"道路", false}}, {"* 道路", "  道路"}, "the prefix already differs"},
+      {{{"a", false}, {"a", false}, {"a", false}, {"a[2]", false}},
+       {"  a", "  a[2]", "  a[3]", "  a[2][2]"}, "the first free number"},
+      {{}, {}, "no layer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeLayerComboTexts(c.layers), c.texts) << c.note;
+
+  // When every number up to 999 is taken the plain text is used again.
+  std::vector<LayerComboEntry> many(1000, LayerComboEntry{"x", false});
+  many.push_back({"x", false});
+  std::vector<std::string> texts = MakeLayerComboTexts(many);
+  EXPECT_EQ(texts[998], "  x[999]");
+  EXPECT_EQ(texts[999], "  x");
+  EXPECT_EQ(texts[1000], "  x");
+}
+
 TEST(DroppedFiles, ImagesFirstThenAFirstWorkFileElseUserLayers) {
   using A = DroppedFiles::Action;
   struct Case {
