@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "app/CKivDoc.h"
+#include "app/CMainFrame.h"
 #include "common/DatumGrids.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Dc.h"
@@ -32,9 +33,6 @@ constexpr FontSpec kFonts[CKivApp::kFontCount] = {
     {"MS UI Gothic", -12, false},
 };
 
-constexpr int kInitialWidth = 1024;
-constexpr int kInitialHeight = 768;
-
 }  // namespace
 
 CKivApp::CKivApp() {
@@ -44,13 +42,15 @@ CKivApp::CKivApp() {
 }
 
 CKivApp::~CKivApp() {
+  frame_.reset();
   document_.reset();
-  mainWindow_.reset();
   if (GetLayerHost() == this) SetLayerHost(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
 CKivApp* CKivApp::Instance() { return g_app; }
+
+QMainWindow* CKivApp::MainWindow() const { return frame_.get(); }
 
 void CKivApp::CreateFonts() {
   for (int i = 0; i < kFontCount; ++i) {
@@ -72,12 +72,12 @@ bool CKivApp::InitInstance() {
   Step("recent files");
 
   document_ = std::make_unique<CKivDoc>(this);
-  mainWindow_ = std::make_unique<QMainWindow>();
-  mainWindow_->setWindowTitle(kApplicationName);
-  mainWindow_->resize(kInitialWidth, kInitialHeight);
-  Step("document and main window");
+  Step("document");
+  frame_ = std::make_unique<CMainFrame>(this, document_.get());
+  if (frame_->OnCreate() != 0) return false;
+  Step("main frame");
 
-  mainWindow_->show();
+  frame_->show();
   Step("show");
 
   fillPatterns_.LoadFillPatterns();
@@ -85,6 +85,9 @@ bool CKivApp::InitInstance() {
 
   LoadSettings();
   Step("settings");
+
+  frame_->SetLayerBarWidth(settings_.Env().layerBarWidth);
+  Step("layer bar width");
 
   // The correction grids of the Tokyo datum are public data the user installs; without them
   // datum conversion falls back to the three-parameter shift.
@@ -101,6 +104,9 @@ bool CKivApp::InitInstance() {
 }
 
 int CKivApp::ExitInstance() {
+  // The frame goes first: it routes commands to the document.
+  frame_.reset();
+  Step("main frame destroyed");
   document_.reset();
   Step("document destroyed");
   SaveSettings();
@@ -108,6 +114,5 @@ int CKivApp::ExitInstance() {
   recentFiles_.Save();
   platform::Settings::Instance().Sync();
   Step("recent files saved");
-  mainWindow_.reset();
   return 0;
 }

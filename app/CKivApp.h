@@ -15,18 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandTarget.h"
 #include "app/RecentFileList.h"
 #include "app/SysEnvSettings.h"
 #include "draw/FillPatterns.h"
 #include "layers/LayerHost.h"
 
 class CKivDoc;
+class CMainFrame;
 class QMainWindow;
 
-class CKivApp : public LayerHost {
+// The last of the command targets: application-wide commands reach it after the view, the
+// document and the frame.
+class CKivApp : public CommandTarget, public LayerHost {
  public:
   static constexpr const char* kApplicationId = "Olk.VandrelokDesk.Version4";
   static constexpr const char* kApplicationName = "VandrelokDesk";
+  // The version shown in the main window's title.
+  static constexpr const char* kVersion = "4.0";
   static constexpr int kRecentFileCount = 4;
   static constexpr int kFontCount = 15;
 
@@ -44,7 +50,8 @@ class CKivApp : public LayerHost {
   // removes the temporary files), then the settings and the recent-file list are saved.
   int ExitInstance();
 
-  QMainWindow* MainWindow() const { return mainWindow_.get(); }
+  QMainWindow* MainWindow() const;
+  CMainFrame* Frame() const { return frame_.get(); }
   CKivDoc* Document() const { return document_.get(); }
 
   // The user-interface fonts, index 0 to 14.
@@ -76,7 +83,7 @@ class CKivApp : public LayerHost {
   bool drawingBlocked_ = true;
   AppSettings settings_;
   RecentFileList recentFiles_{kRecentFileCount};
-  std::unique_ptr<QMainWindow> mainWindow_;
   std::unique_ptr<CKivDoc> document_;
+  std::unique_ptr<CMainFrame> frame_;
   std::vector<std::string> steps_;
 };

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CommandTarget.h"
 #include "draw/FontInfo.h"
 #include "layers/KivData.h"
 
@@ -22,7 +23,8 @@ class CKivApp;
 // An ordered list of layers the document owns.
 using LayerList = std::vector<std::unique_ptr<KivData>>;
 
-class CKivDoc {
+// Commands reach the document after the view and before the frame.
+class CKivDoc : public CommandTarget {
  public:
   // The last-folder keys of the settings section "DataDirectory", one per kind of data.
   enum LastFolder {

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -29,6 +30,59 @@ bool IsPointInWindow(const QWidget* window, const QPoint& screenPoint) {
 
 bool IsWindowDisplayed(const QWidget* window) {
   return window != nullptr && window->isVisible() && !window->isMinimized();
+}
+
+namespace {
+
+// One axis of ClampRectToVirtualScreen.
+void ClampSpan(int& start, int& length, int origin, int size) {
+  if (length > size) {
+    start = origin;
+    length = size - 1;
+  } else if (start < origin) {
+    start = origin;
+  } else if (start + length >= origin + size) {
+    start = origin + size - length;
+  }
+}
+
+// One axis of ClampRectToScreenSize: the far edge first, the near edge last.
+int ClampStart(int start, int length, int size) {
+  if (start + length >= size) start = size - length;
+  if (start < 0) start = 0;
+  return start;
+}
+
+}  // namespace
+
+QRect ClampRectToVirtualScreen(const QRect& rect, const QRect& virtualScreen) {
+  int x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+  ClampSpan(x, w, virtualScreen.x(), virtualScreen.width());
+  ClampSpan(y, h, virtualScreen.y(), virtualScreen.height());
+  return QRect(x, y, w, h);
+}
+
+QRect ClampRectToVirtualScreen(const QRect& rect) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return rect;
+  return ClampRectToVirtualScreen(rect, screen->virtualGeometry());
+}
+
+QRect GetClampedWindowRect(const QWidget* window) {
+  if (window == nullptr) return QRect();
+  return ClampRectToVirtualScreen(window->frameGeometry());
+}
+
+QRect GetClampedWindowRect(const QWidget* mainWindow, const QRect& clientRect) {
+  QRect onScreen = clientRect;
+  if (mainWindow != nullptr) onScreen.moveTopLeft(mainWindow->mapToGlobal(clientRect.topLeft()));
+  return ClampRectToVirtualScreen(onScreen);
+}
+
+QRect ClampRectToScreenSize(const QRect& rect, const QSize& screen) {
+  return QRect(ClampStart(rect.x(), rect.width(), screen.width()),
+               ClampStart(rect.y(), rect.height(), screen.height()), rect.width(),
+               rect.height());
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 namespace platform {
@@ -21,6 +23,29 @@ bool IsPointInWindow(const QWidget* window, const QPoint& screenPoint);
 
 // True when the window exists, is visible and is not minimised.
 bool IsWindowDisplayed(const QWidget* window);
+
+// Rectangles below are QRects: x, y, width and height, so the right edge x + width lies
+// just outside, as in the system's stored rectangles.
+
+// Moves rect inside virtualScreen, per axis: a rectangle longer than the screen becomes the
+// screen's extent less one pixel; otherwise one that starts before the screen moves to its
+// start, and one that reaches or passes its end moves back until it ends there.
+QRect ClampRectToVirtualScreen(const QRect& rect, const QRect& virtualScreen);
+// The same against the desktop spanned by all monitors.
+QRect ClampRectToVirtualScreen(const QRect& rect);
+
+// The window's screen rectangle (with its frame) moved inside the virtual screen, so that a
+// dialog placed there stays reachable.
+QRect GetClampedWindowRect(const QWidget* window);
+// A rectangle in the main window's client coordinates (as the work file keeps the places of
+// floating windows) converted to screen coordinates and moved inside the virtual screen.
+QRect GetClampedWindowRect(const QWidget* mainWindow, const QRect& clientRect);
+
+// Moves a main-window rectangle onto the primary screen of size screen: a right edge at or
+// beyond the width moves it left until it ends there, a negative left moves it right to 0;
+// the same for the vertical. A window larger than the screen keeps its top-left corner, and
+// so its title bar, on the screen.
+QRect ClampRectToScreenSize(const QRect& rect, const QSize& screen);
 
 // Destroys the window held by window, if any, and sets the pointer to null.
 template <typename W>

@@ -43,15 +43,14 @@ TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingLast) {
   EXPECT_TRUE(app.DrawingBlocked());
   ASSERT_TRUE(app.InitInstance());
   const std::vector<std::string> expected = {
-      "framework",    "profile key",      "recent files",      "document and main window",
-      "show",         "fill patterns",    "settings",          "datum grids",
-      "mercator display",
-      "drawing unblocked",
+      "framework",       "profile key",  "recent files",     "document",
+      "main frame",      "show",         "fill patterns",    "settings",
+      "layer bar width", "datum grids",  "mercator display", "drawing unblocked",
   };
   EXPECT_EQ(app.Steps(), expected);
   EXPECT_FALSE(app.DrawingBlocked());
   ASSERT_NE(app.MainWindow(), nullptr);
-  EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), "VandrelokDesk");
+  EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), "VandrelokDesk v4.0");
   EXPECT_TRUE(app.MainWindow()->isVisible());
   ASSERT_NE(app.Document(), nullptr);
   EXPECT_TRUE(app.Settings().Loaded());
@@ -60,9 +59,9 @@ TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingLast) {
 
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(app.Document(), nullptr);
-  const std::vector<std::string> shutdown(app.Steps().end() - 3, app.Steps().end());
-  EXPECT_EQ(shutdown, (std::vector<std::string>{"document destroyed", "settings saved",
-                                                "recent files saved"}));
+  const std::vector<std::string> shutdown(app.Steps().end() - 4, app.Steps().end());
+  EXPECT_EQ(shutdown, (std::vector<std::string>{"main frame destroyed", "document destroyed",
+                                                "settings saved", "recent files saved"}));
 }
 
 TEST_F(StartUp, ShutDownWritesFoldersStylesSettingsAndRecentFilesAndRemovesTemporaryFiles) {

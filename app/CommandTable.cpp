@@ -1,0 +1,136 @@
+#include "app/CommandTable.h"
+
+#include <array>
+#include <string_view>
+
+namespace commands {
+
+namespace {
+
+// The top-level menus. The system's texts name the fifth to the eleventh; the titles of the
+// File, Edit, View and Help menus are ours.
+constexpr const char* kFileMenu = "ファイル(&F)";
+constexpr const char* kEditMenu = "編集(&E)";
+constexpr const char* kViewMenu = "表示(&V)";
+constexpr std::array<const char*, 12> kTopMenus = {
+    kFileMenu,       kEditMenu,        kViewMenu,            "検索(&S)",
+    "レイヤ(&L)",    "CSVデータ(&C)",  "グラフ・色分け(&R)", "背景地図(&B)",
+    "画像位置合せ(&O)", "Exif・GPS(&X)", "ツール(&T)",        "ヘルプ(&H)",
+};
+
+constexpr CommandRow Cmd(int id, const char* menu, int position, const char* text,
+                         const char* accelerator, const char* prompt) {
+  return {CommandRow::kCommand, id, menu, position, text, accelerator, prompt};
+}
+constexpr CommandRow Sep(const char* menu, int position) {
+  return {CommandRow::kSeparator, 0, menu, position, nullptr, nullptr, nullptr};
+}
+// A command that stands on a toolbar or in a pop-up menu but on no menu of the menu bar yet.
+constexpr CommandRow Bar(int id, const char* prompt) {
+  return {CommandRow::kCommand, id, nullptr, 0, nullptr, nullptr, prompt};
+}
+
+// Rows grouped by menu; positions leave room for the commands that later join a menu.
+// The menu texts of the two single-toolbar switches (32847, 32849) are ours, made like
+// "ツール バー".
+constexpr CommandRow kRows[] = {
+    // File menu.
+    Cmd(57600, kFileMenu, 100, "ユーザレイヤの新規作成(&N)\tCtrl+N", "Ctrl+N",
+        "新しいユーザレイヤを作成します。\n新規作成"),
+    Cmd(57601, kFileMenu, 110, "ユーザレイヤを開く(&O)\tCtrl+O", "Ctrl+O",
+        "既存のユーザレイヤを開きます。\n開く"),
+    Cmd(57602, kFileMenu, 120, "編集レイヤを閉じる(&C)", nullptr, "編集レイヤを閉じます。\n閉じる"),
+    Sep(kFileMenu, 130),
+    Cmd(57603, kFileMenu, 140, "編集レイヤを上書き保存(&S)\tCtrl+S", "Ctrl+S",
+        "編集レイヤを上書き保存します。\n上書き保存"),
+    Cmd(57604, kFileMenu, 150, "編集レイヤを名前を付けて保存(&A)", nullptr,
+        "編集レイヤを名前を付けて保存します。\n名前を付けて保存"),
+
+    // Edit menu.
+    Cmd(57643, kEditMenu, 100, "元に戻す(&U)\tCtrl+Z", "Ctrl+Z", "\n元に戻す"),
+    Cmd(57644, kEditMenu, 110, "やり直し(&R)\tCtrl+Y", "Ctrl+Y", "\nやり直し"),
+    Sep(kEditMenu, 120),
+    Cmd(33021, kEditMenu, 130, "新規レイヤにコピー", nullptr,
+        "編集レイヤで選択しているデータを新規レイヤにコピーします。\n新規レイヤにコピー"),
+    Cmd(57634, kEditMenu, 140, "クリップボードにコピー(&C)\tCtrl+C", "Ctrl+C", nullptr),
+    Cmd(57637, kEditMenu, 150, "貼り付け(&P)\tCtrl+V", "Ctrl+V", nullptr),
+
+    // View menu: the bars.
+    Cmd(kViewToolbar, kViewMenu, 100, "ツール バー", nullptr, nullptr),
+    Cmd(kViewEditLayerBar, kViewMenu, 110, "編集レイヤ ツール バー", nullptr, nullptr),
+    Cmd(kViewImageAlignBar, kViewMenu, 120, "画像位置合せ ツール バー", nullptr, nullptr),
+    Cmd(32841, kViewMenu, 200, "表示項目の設定", nullptr,
+        "ユーザレイヤと背景地図の表示項目を設定します。\n表示項目の設定"),
+
+    // Toolbar buttons.
+    Bar(32771, "\nワークファイルを開く"),
+    Bar(32772, "\nワークファイルを上書き保存"),
+    Bar(32777, "\n印刷"),
+    Bar(57609, "\n印刷プレビュー"),
+    Bar(32778, "\n印刷範囲"),
+    Bar(32791, "\n追加"),
+    Bar(33088, "画像ファイルを点データとして読み込みます。\n画像ファイルを点データとして開く"),
+    Bar(32782, "\n属性情報の確認・変更"),
+    Bar(32831, "\n拡大／範囲指定"),
+    Bar(32832, "\n縮小"),
+    Bar(32833, "\n編集レイヤの全体表示"),
+    Bar(32834, "\n全体表示"),
+    Bar(33085, "中心からの距離で検索、文字列検索、数値検索、カレンダー検索を行います。\n検索"),
+    Bar(32783, "図形（点・線・面）データを選択します。\n選択"),
+    Bar(33086, "リスト形式またはカード形式で属性情報やCSVデータを表示します。\nリスト・カード表示"),
+    Bar(32891, "\nグラフ表示"),
+    Bar(33087, "編集レイヤを色分けして表示します。\n色分け表示"),
+    Bar(33108, "\nタイル地図を開く"),
+    Bar(kEditLayerCombo, "編集レイヤを選択します。\n編集レイヤの選択"),
+    Bar(32921, "\n情報ウィンドウの表示"),
+    Bar(32922, "\n距離・面積・位置ウィンドウの表示"),
+    Bar(32923, "\n地形断面図の表示"),
+    Bar(32927, "\n情報ウィンドウを全て閉じる"),
+    Bar(33001, "\n距離計測"),
+    Bar(33002, "\n面積計測"),
+    Bar(33046, "\n元に戻す（画像位置合せ）"),
+    Bar(33047, "\nやり直し（画像位置合せ）"),
+    Bar(33041, "\n移動・変形"),
+    Bar(33043, "\n拡大・縮小"),
+    Bar(33042, "\n回転"),
+    Bar(33044, "\n設定の保存"),
+
+    // Status-bar indicators: the text is the pane's first text.
+    Cmd(kIndicatorScaleBar, nullptr, 0, "スケールバー", nullptr, nullptr),
+    Cmd(kIndicatorScale, nullptr, 0, "縮尺", nullptr, nullptr),
+    Cmd(kIndicatorCoordinates, nullptr, 0, "座標値", nullptr, nullptr),
+    Cmd(kIndicatorElevation, nullptr, 0, "標高", nullptr, nullptr),
+};
+
+std::string_view PromptText(int id) {
+  const CommandRow* row = Find(id);
+  return row != nullptr && row->prompt != nullptr ? std::string_view(row->prompt)
+                                                  : std::string_view();
+}
+
+}  // namespace
+
+std::span<const char* const> TopMenus() { return kTopMenus; }
+
+std::span<const CommandRow> Table() { return kRows; }
+
+const CommandRow* Find(int id) {
+  if (id == 0) return nullptr;
+  for (const CommandRow& row : kRows) {
+    if (row.kind == CommandRow::kCommand && row.id == id) return &row;
+  }
+  return nullptr;
+}
+
+std::string Prompt(int id) {
+  std::string_view text = PromptText(id);
+  return std::string(text.substr(0, text.find('\n')));
+}
+
+std::string Tooltip(int id) {
+  std::string_view text = PromptText(id);
+  std::size_t lineBreak = text.find('\n');
+  return lineBreak == std::string_view::npos ? std::string() : std::string(text.substr(lineBreak + 1));
+}
+
+}  // namespace commands

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CKivApp.h"
+#include "app/CMainFrame.h"
+#include "app/CommandTable.h"
+#include "app/DroppedFiles.h"
+#include "platform/Settings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using platform::Settings;
+
+// A stand-in for the map view in the routing: handlers are given per test.
+class TestView : public CommandTarget {
+ public:
+  void Handle(int id) { MapCommand(id, [this, id] { ran.push_back(id); }); }
+  void Grey(int id) { MapUpdate(id, [](CommandUI& ui) { ui.Enable(false); }); }
+  std::vector<int> ran;
+};
+
+// Starts the program against a private settings file.
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Settings::Instance().FilePath();
+    Settings::UseFile(dir_ / "VandrelokDesk.ini");
+  }
+  void TearDown() override {
+    if (started_) app_->ExitInstance();
+    app_.reset();
+    Settings::UseFile(previous_);
+  }
+  CMainFrame& Start() {
+    app_ = std::make_unique<CKivApp>();
+    started_ = app_->InitInstance();
+    EXPECT_TRUE(started_);
+    QApplication::processEvents();
+    return *app_->Frame();
+  }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path previous_;
+  std::unique_ptr<CKivApp> app_;
+  bool started_ = false;
+};
+
+// The command numbers on a toolbar, 0 for separators; the combo box counts by its number.
+std::vector<int> ButtonIds(QToolBar* bar) {
+  std::vector<int> ids;
+  for (QAction* action : bar->actions()) {
+    if (action->isSeparator()) {
+      ids.push_back(0);
+    } else if (auto* widgetAction = qobject_cast<QWidgetAction*>(action)) {
+      ids.push_back(widgetAction->defaultWidget()->objectName().toInt());
+    } else {
+      ids.push_back(action->objectName().toInt());
+    }
+  }
+  return ids;
+}
+
+std::vector<std::string> MenuTitles(QMenuBar* bar) {
+  std::vector<std::string> titles;
+  for (QAction* action : bar->actions()) titles.push_back(action->text().toStdString());
+  return titles;
+}
+
+QMenu* TopMenu(QMenuBar* bar, const char* title) {
+  for (QAction* action : bar->actions()) {
+    if (action->text() == QString::fromUtf8(title)) return action->menu();
+  }
+  return nullptr;
+}
+
+// Menu items as "number:text", "-" for separators.
+std::vector<std::string> MenuItems(QMenu* menu) {
+  std::vector<std::string> items;
+  for (QAction* action : menu->actions()) {
+    items.push_back(action->isSeparator()
+                        ? "-"
+                        : action->objectName().toStdString() + ":" + action->text().toStdString());
+  }
+  return items;
+}
+
+QAction* MenuAction(QMenu* menu, int id) {
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() == QString::number(id)) return action;
+  }
+  return nullptr;
+}
+
+TEST_F(FrameTest, BuildsMenuToolbarsAndStatusPanesInTheirOrder) {
+  Settings::Instance().SetInt("Config", "layerBarWidth", 320);
+  CMainFrame& frame = Start();
+
+  // Toolbars: number, caption and buttons as the main window's layout gives them.
+  struct Bar {
+    int id;
+    const char* caption;
+    std::vector<int> buttons;
+  } const bars[] = {
+      {128, "標準", {57600, 57601, 57603, 32771, 32772, 32777, 57609, 32778, 0, 57643, 57644, 0,
+                     32791, 33088, 0, 32782, 0, 32831, 32832, 32833, 32834, 0, 33085, 32783, 0,
+                     33086, 0, 32891, 33087, 0, 33108}},
+      {133, "編集レイヤ", {33025, 0, 32841}},
+      {135, "情報・計測", {32921, 32922, 32923, 32927, 33001, 33002}},
+      {134, "画像位置合せ", {33046, 33047, 0, 33041, 33043, 33042, 33044}},
+  };
+  int previousRight = -1;
+  int row = -1;
+  for (const Bar& b : bars) {
+    QToolBar* bar = frame.ToolBar(b.id);
+    ASSERT_NE(bar, nullptr) << b.id;
+    EXPECT_EQ(bar->windowTitle().toStdString(), b.caption);
+    EXPECT_EQ(ButtonIds(bar), b.buttons) << b.id;
+    EXPECT_EQ(frame.toolBarArea(bar), Qt::TopToolBarArea);
+    EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+    // One row, left to right in the order of the table.
+    if (row < 0) row = bar->y();
+    EXPECT_EQ(bar->y(), row) << b.id;
+    EXPECT_GE(bar->x(), previousRight) << b.id;
+    previousRight = bar->x() + bar->width();
+  }
+  ASSERT_NE(frame.LayerCombo(), nullptr);
+  EXPECT_EQ(frame.LayerCombo()->width(), 320) << "the layerBarWidth setting";
+  EXPECT_EQ(frame.LayerCombo()->objectName(), "33025");
+
+  // Tooltips come from the string table.
+  EXPECT_EQ(frame.Action(57601)->toolTip().toStdString(), "開く");
+  EXPECT_EQ(frame.Action(57601)->statusTip().toStdString(), "既存のユーザレイヤを開きます。");
+  EXPECT_EQ(frame.Action(33085)->toolTip().toStdString(), "検索");
+
+  // Status panes: prompt pane stretching, then the four indicators with the widths of their
+  // sample texts in the status bar's font.
+  CKivStatusBar* status = frame.StatusBar();
+  ASSERT_NE(status, nullptr);
+  QFontMetrics metrics(status->font());
+  struct Pane {
+    int id;
+    const char* text;
+    int width;
+  } const panes[] = {
+      {0, "", 0},
+      {59143, "スケールバー", 180},
+      {59144, "縮尺", metrics.horizontalAdvance(QString::fromUtf8(" 1：340,000,000#"))},
+      {59145, "座標値",
+       metrics.horizontalAdvance(QString::fromUtf8(" N 35:00:00.00##E 135:00:00.00#"))},
+      {59146, "標高", metrics.horizontalAdvance(QString::fromUtf8(" H: 1000.00 m#"))},
+  };
+  frame.resize(1000, 600);  // room for every pane
+  QApplication::processEvents();
+  int previousX = -1;
+  for (int i = 0; i < CKivStatusBar::kPaneCount; ++i) {
+    QLabel* pane = status->Pane(i);
+    EXPECT_EQ(pane->objectName().toInt(), panes[i].id) << i;
+    EXPECT_EQ(pane->text().toStdString(), panes[i].text) << i;
+    if (i > 0) {
+      EXPECT_EQ(pane->contentsRect().width(), panes[i].width) << i;
+    }
+    EXPECT_GT(pane->x(), previousX) << i;
+    previousX = pane->x();
+  }
+  EXPECT_EQ(status->Pane(1)->frameWidth(), 0) << "no borders";
+  EXPECT_GT(status->Pane(2)->frameWidth(), 0);
+  EXPECT_GT(status->Pane(0)->width(), status->Pane(4)->width()) << "pane 0 takes the rest";
+
+  frame.SetStatusPaneText(0, "始点をクリックして下さい。");
+  EXPECT_EQ(status->Pane(0)->text().toStdString(), "始点をクリックして下さい。");
+}
+
+TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
+  CMainFrame& frame = Start();
+  QMenuBar* bar = frame.menuBar();
+  // Only the View menu has commands with handlers so far: the bar switches of the frame.
+  EXPECT_EQ(MenuTitles(bar), std::vector<std::string>{"表示(&V)"});
+  EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),
+            (std::vector<std::string>{"59392:ツール バー", "32847:編集レイヤ ツール バー",
+                                      "32849:画像位置合せ ツール バー"}));
+
+  // A handler that appears later brings its command into its menu, in table order, with
+  // separators only between items that are there.
+  TestView view;
+  view.Handle(57603);
+  view.Handle(57600);
+  frame.SetViewTarget(&view);
+  EXPECT_EQ(MenuTitles(bar), (std::vector<std::string>{"ファイル(&F)", "表示(&V)"}));
+  EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")),
+            (std::vector<std::string>{"57600:ユーザレイヤの新規作成(&N)\tCtrl+N", "-",
+                                      "57603:編集レイヤを上書き保存(&S)\tCtrl+S"}));
+  EXPECT_EQ(frame.Action(57600)->shortcut(), QKeySequence("Ctrl+N"));
+
+  frame.Action(57600)->trigger();
+  EXPECT_EQ(view.ran, std::vector<int>{57600});
+  frame.SetViewTarget(nullptr);
+  EXPECT_EQ(MenuTitles(bar), std::vector<std::string>{"表示(&V)"});
+}
+
+TEST_F(FrameTest, CommandsReachTheirHandlerThroughTheRouter) {
+  CMainFrame& frame = Start();
+  QToolBar* standard = frame.ToolBar(128);
+  QToolBar* info = frame.ToolBar(135);
+  QToolBar* editLayer = frame.ToolBar(133);
+  QToolBar* imageAlign = frame.ToolBar(134);
+
+  // The standard and information bars go together, led by the standard bar.
+  struct Case {
+    bool standardShown, infoShown;
+    bool standardAfter, infoAfter;
+    const char* note;
+  } const cases[] = {
+      {false, true, true, true, "128 hidden and 135 shown: both are shown"},
+      {true, true, false, false, "both shown: both hidden"},
+      {true, false, false, false, "128 shown and 135 hidden: both hidden"},
+      {false, false, true, true, "both hidden: both shown"},
+  };
+  for (const Case& c : cases) {
+    standard->setVisible(c.standardShown);
+    info->setVisible(c.infoShown);
+    frame.Action(commands::kViewToolbar)->trigger();
+    EXPECT_EQ(standard->isVisible(), c.standardAfter) << c.note;
+    EXPECT_EQ(info->isVisible(), c.infoAfter) << c.note;
+    EXPECT_TRUE(editLayer->isVisible()) << c.note;
+  }
+
+  frame.Action(commands::kViewEditLayerBar)->trigger();
+  EXPECT_FALSE(editLayer->isVisible());
+  EXPECT_TRUE(imageAlign->isVisible());
+  frame.Action(commands::kViewImageAlignBar)->trigger();
+  EXPECT_FALSE(imageAlign->isVisible());
+  EXPECT_TRUE(editLayer->isHidden());
+  frame.Action(commands::kViewEditLayerBar)->trigger();
+  EXPECT_TRUE(editLayer->isVisible());
+
+  // A view that handles the same command takes it before the frame.
+  TestView view;
+  view.Handle(commands::kViewToolbar);
+  frame.SetViewTarget(&view);
+  bool before = standard->isVisible();
+  frame.Action(commands::kViewToolbar)->trigger();
+  EXPECT_EQ(view.ran, std::vector<int>{commands::kViewToolbar});
+  EXPECT_EQ(standard->isVisible(), before);
+  frame.SetViewTarget(nullptr);
+}
+
+TEST_F(FrameTest, UpdateHandlersGreyAndCheckItemsBeforeAMenuShowsAndWhenIdle) {
+  CMainFrame& frame = Start();
+  QMenu* view = TopMenu(frame.menuBar(), "表示(&V)");
+  ASSERT_NE(view, nullptr);
+
+  frame.ToolBar(133)->hide();
+  emit view->aboutToShow();
+  struct Item {
+    int id;
+    bool enabled, checked;
+    const char* note;
+  } const shown[] = {
+      {59392, true, true, "toolbar 128 is shown"},
+      {32847, true, false, "toolbar 133 was hidden"},
+      {32849, true, true, "toolbar 134 is shown"},
+  };
+  for (const Item& item : shown) {
+    QAction* action = MenuAction(view, item.id);
+    ASSERT_NE(action, nullptr) << item.id;
+    EXPECT_EQ(action->isEnabled(), item.enabled) << item.note;
+    EXPECT_TRUE(action->isCheckable()) << item.note;
+    EXPECT_EQ(action->isChecked(), item.checked) << item.note;
+  }
+
+  // The first update handler on the route greys the item; a greyed command does not run.
+  TestView greying;
+  greying.Grey(32849);
+  frame.SetViewTarget(&greying);
+  view = TopMenu(frame.menuBar(), "表示(&V)");
+  emit view->aboutToShow();
+  EXPECT_FALSE(MenuAction(view, 32849)->isEnabled());
+  EXPECT_TRUE(MenuAction(view, 32847)->isEnabled());
+  EXPECT_FALSE(frame.Router().Execute(32849));
+  EXPECT_TRUE(frame.ToolBar(134)->isVisible());
+
+  // Idle updates: toolbar buttons without a handler are greyed, a handler enables them.
+  frame.OnIdleUpdateCmdUI();
+  EXPECT_FALSE(frame.Action(57601)->isEnabled());
+  EXPECT_FALSE(frame.LayerCombo()->isEnabled()) << "no document handler for 33025 yet";
+  EXPECT_FALSE(frame.StatusBar()->Pane(2)->isEnabled()) << "no update handler for the scale";
+  greying.Handle(57601);
+  frame.OnIdleUpdateCmdUI();
+  EXPECT_TRUE(frame.Action(57601)->isEnabled());
+  frame.SetViewTarget(nullptr);
+}
+
+TEST_F(FrameTest, WindowRectangleComesFromTheSettingsOntoTheScreenAndGoesBackAtClose) {
+  Settings& s = Settings::Instance();
+  s.SetInt("Settings", "left", -50);
+  s.SetInt("Settings", "top", 10);
+  s.SetInt("Settings", "right", 550);
+  s.SetInt("Settings", "bottom", 490);
+  CMainFrame& frame = Start();
+  EXPECT_EQ(QRect(frame.pos(), frame.size()), QRect(0, 10, 600, 480))
+      << "moved right onto the screen";
+
+  frame.move(30, 40);
+  frame.resize(640, 500);
+  frame.close();
+  EXPECT_EQ(s.GetInt("Settings", "left", 0), 30);
+  EXPECT_EQ(s.GetInt("Settings", "top", 0), 40);
+  EXPECT_EQ(s.GetInt("Settings", "right", 0), 670);
+  EXPECT_EQ(s.GetInt("Settings", "bottom", 0), 540);
+}
+
+TEST_F(FrameTest, DefaultWindowRectangleAndAStoredOneBeyondTheScreen) {
+  CMainFrame* frame = &Start();
+  EXPECT_EQ(QRect(frame->pos(), frame->size()), QRect(0, 0, 600, 480));
+  EXPECT_EQ(frame->minimumSize(), QSize(500, 400));
+  app_->ExitInstance();
+  started_ = false;
+
+  QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  Settings& s = Settings::Instance();
+  s.SetInt("Settings", "left", screen.width() - 100);
+  s.SetInt("Settings", "top", screen.height() - 100);
+  s.SetInt("Settings", "right", screen.width() + 500);
+  s.SetInt("Settings", "bottom", screen.height() + 400);
+  frame = &Start();
+  EXPECT_EQ(QRect(frame->pos(), frame->size()),
+            QRect(screen.width() - 600, screen.height() - 500, 600, 500))
+      << "right and bottom edges moved back to the screen's edges";
+}
+
+TEST(LayerCombo, TextsMarkModifiedLayersAndNumberRepeatedNames) {
+  struct Case {
+    std::vector<LayerComboEntry> layers;
+    std::vector<std::string> texts;
+    const char* note;
+  } const cases[] = {
+      {{{"道路", false}, {"道路", false}}, {"  道路", "  道路[2]"}, "same name, neither modified"},
+      {{{"道路", true}, {"道路", false}}, {"* 道路", "  道路"}, "the prefix already differs"},
+      {{{"a", false}, {"a", false}, {"a", false}, {"a[2]", false}},
+       {"  a", "  a[2]", "  a[3]", "  a[2][2]"}, "the first free number"},
+      {{}, {}, "no layer"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeLayerComboTexts(c.layers), c.texts) << c.note;
+
+  // When every number up to 999 is taken the plain text is used again.
+  std::vector<LayerComboEntry> many(1000, LayerComboEntry{"x", false});
+  many.push_back({"x", false});
+  std::vector<std::string> texts = MakeLayerComboTexts(many);
+  EXPECT_EQ(texts[998], "  x[999]");
+  EXPECT_EQ(texts[999], "  x");
+  EXPECT_EQ(texts[1000], "  x");
+}
+
+TEST(DroppedFiles, ImagesFirstThenAFirstWorkFileElseUserLayers) {
+  using A = DroppedFiles::Action;
+  struct Case {
+    std::vector<std::string> dropped;
+    A action;
+    std::vector<std::string> taken;
+    const char* note;
+  } const cases[] = {
+      {{"/d/a.gen", "/d/p.png"}, A::kAddImages, {"/d/p.png"}, "a .png with a .gen: only the image"},
+      {{"/d/x.JPEG", "/d/m.wrk", "/d/y.tiff", "/d/z.bmp", "/d/w.Jpg", "/d/v.TIF"},
+       A::kAddImages,
+       {"/d/x.JPEG", "/d/y.tiff", "/d/z.bmp", "/d/w.Jpg", "/d/v.TIF"},
+       "every image extension in any case, in drop order"},
+      {{"/d/WORK.WRK", "/d/a.gen"}, A::kOpenWorkFile, {"/d/WORK.WRK"},
+       "a work file in capitals first: only the work file"},
+      {{"/d/a.gen", "/d/w.wrk", "/d/b.vlt"}, A::kOpenUserLayers,
+       {"/d/a.gen", "/d/w.wrk", "/d/b.vlt"}, "a work file not first: all as user layers"},
+      {{"/d/photo.jpg.bak", "/d/tif"}, A::kOpenUserLayers, {"/d/photo.jpg.bak", "/d/tif"},
+       "the extension is what counts"},
+      {{}, A::kNothing, {}, "nothing dropped"},
+  };
+  for (const Case& c : cases) {
+    DroppedFiles sorted = SortDroppedFiles(c.dropped);
+    EXPECT_EQ(sorted.action, c.action) << c.note;
+    EXPECT_EQ(sorted.paths, c.taken) << c.note;
+  }
+}
+
+}  // namespace
