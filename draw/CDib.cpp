@@ -8,6 +8,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -523,6 +524,127 @@ void CDib::DrawRect(QPainter* painter, const QRect& dest, const QRect& src) cons
   painter->setRenderHint(QPainter::SmoothPixmapTransform, stretchMode_ == kStretchHalftone);
   painter->drawImage(target, image);
   painter->restore();
+}
+
+namespace {
+
+constexpr int kOpaque = 255;
+
+// A mask pixel counts as white when its colour is nearer white than black, as a colour
+// bitmap becomes monochrome.
+bool IsMaskWhite(std::uint32_t colorref) {
+  const int sum = static_cast<int>(colorref & 0xFF) + static_cast<int>((colorref >> 8) & 0xFF) +
+                  static_cast<int>((colorref >> 16) & 0xFF);
+  return sum >= 3 * 128;
+}
+
+}  // namespace
+
+void CDib::DrawBlended(QPainter* painter, const QRect& dest, const QRect& src,
+                       const Blend& blend) const {
+  if (block_.empty() || painter == nullptr || !painter->isActive()) return;
+  if (dest.width() <= 0 || dest.height() <= 0 || src.width() <= 0 || src.height() <= 0) return;
+  const int opacity = std::clamp(blend.opacity, 0, kOpaque);
+  if (opacity == 0) return;
+  const QRect part = src.intersected(QRect(0, 0, Width(), Height()));
+  if (part.isEmpty()) return;
+  const QImage image = ImageOfRect(part);
+  if (image.isNull()) return;
+  // The visible part of the source keeps its share of the destination, in whole pixels so
+  // that masks line up with what is drawn.
+  const double sx = static_cast<double>(dest.width()) / src.width();
+  const double sy = static_cast<double>(dest.height()) / src.height();
+  const QRect target(QPoint(static_cast<int>(std::lround(dest.left() + (part.left() - src.left()) * sx)),
+                            static_cast<int>(std::lround(dest.top() + (part.top() - src.top()) * sy))),
+                     QPoint(static_cast<int>(std::lround(dest.left() + (part.right() + 1 - src.left()) * sx)) - 1,
+                            static_cast<int>(std::lround(dest.top() + (part.bottom() + 1 - src.top()) * sy)) - 1));
+  if (target.isEmpty()) return;
+  QImage layer = image.convertToFormat(QImage::Format_ARGB32)
+                     .scaled(target.size(), Qt::IgnoreAspectRatio,
+                             stretchMode_ == kStretchHalftone ? Qt::SmoothTransformation
+                                                              : Qt::FastTransformation);
+  if (layer.isNull()) return;
+  if (blend.whiteTransparent || blend.mask != nullptr) {
+    for (int y = 0; y < layer.height(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
+      for (int x = 0; x < layer.width(); ++x) {
+        bool keep = blend.whiteTransparent && (row[x] & 0xFFFFFF) == 0xFFFFFF;
+        if (!keep && blend.mask != nullptr) {
+          // The mask lies unstretched from the destination's corner.
+          const int mx = target.left() - dest.left() + x;
+          const int my = target.top() - dest.top() + y;
+          keep = mx < blend.mask->Width() && my < blend.mask->Height() &&
+                 IsMaskWhite(blend.mask->GetPixelColor(mx, my));
+        }
+        if (keep) row[x] = 0;
+      }
+    }
+  }
+  painter->save();
+  painter->setOpacity(opacity / 255.0);
+  if (blend.multiply) painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+  painter->drawImage(target.topLeft(), layer);
+  painter->restore();
+}
+
+void CDib::DrawAlpha(QPainter* painter, int x, int y, int width, int height, int opacity) const {
+  DrawAlphaRect(painter, QRect(x, y, width, height), QRect(0, 0, Width(), Height()), opacity);
+}
+
+void CDib::DrawAlphaRect(QPainter* painter, const QRect& dest, const QRect& src,
+                         int opacity) const {
+  if (opacity >= kOpaque) {
+    DrawRect(painter, dest, src);
+    return;
+  }
+  DrawBlended(painter, dest, src, Blend{opacity, false, false, nullptr});
+}
+
+void CDib::DrawMasked(QPainter* painter, int x, int y, int width, int height,
+                      const CDib& mask) const {
+  DrawBlended(painter, QRect(x, y, width, height), QRect(0, 0, Width(), Height()),
+              Blend{kOpaque, false, false, &mask});
+}
+
+void CDib::DrawTransparent(QPainter* painter, int x, int y, int width, int height) const {
+  DrawTransparentRect(painter, QRect(x, y, width, height), QRect(0, 0, Width(), Height()));
+}
+
+void CDib::DrawTransparentRect(QPainter* painter, const QRect& dest, const QRect& src) const {
+  DrawBlended(painter, dest, src, Blend{kOpaque, false, true, nullptr});
+}
+
+void CDib::DrawTransparentAlpha(QPainter* painter, int x, int y, int width, int height,
+                                int opacity, const CDib* mask) const {
+  const QRect dest(x, y, width, height);
+  const QRect all(0, 0, Width(), Height());
+  if (opacity >= kOpaque && mask != nullptr) {
+    DrawBlended(painter, dest, all, Blend{kOpaque, false, false, mask});
+    return;
+  }
+  DrawBlended(painter, dest, all, Blend{opacity, false, true, mask});
+}
+
+void CDib::DrawTransparentAlphaRect(QPainter* painter, const QRect& dest, const QRect& src,
+                                    int opacity) const {
+  DrawBlended(painter, dest, src, Blend{opacity, false, true, nullptr});
+}
+
+void CDib::DrawMultiply(QPainter* painter, int x, int y, int width, int height,
+                        int strength) const {
+  DrawMultiplyRect(painter, QRect(x, y, width, height), QRect(0, 0, Width(), Height()), strength);
+}
+
+// A multiply at opacity s is exactly destination × (image × s + 255 × (1 − s)) / 255.
+void CDib::DrawMultiplyRect(QPainter* painter, const QRect& dest, const QRect& src,
+                            int strength) const {
+  DrawBlended(painter, dest, src, Blend{strength, true, false, nullptr});
+}
+
+void CDib::DrawMultiplyMasked(QPainter* painter, int x, int y, int width, int height,
+                              int strength, const CDib& mask) const {
+  DrawBlended(painter, QRect(x, y, width, height), QRect(0, 0, Width(), Height()),
+              Blend{strength, true, false, &mask});
 }
 
 BitmapInfoHeader CDib::Header() const {

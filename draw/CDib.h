@@ -140,8 +140,34 @@ class CDib {
   // The part of src inside the bitmap stretched onto the matching part of dest.
   void DrawRect(QPainter* painter, const QRect& dest, const QRect& src) const;
 
-  // The blend operations (constant opacity, white-transparent and masked transfers,
-  // multiply with strength) belong here and come with the translucent drawing of layers.
+  // Blended drawing. Opacity and strength run from 0 to 255. Each stretches the image to
+  // the destination first, so the cost follows the area drawn. Masks are 1-bit bitmaps laid
+  // unstretched over the destination from its top-left corner: where a mask pixel is
+  // white the destination is kept, where it is black (or outside the mask) the image is
+  // drawn.
+  //
+  // Constant opacity: destination × (1 − a) + image × a; 255 is Draw.
+  void DrawAlpha(QPainter* painter, int x, int y, int width, int height, int opacity) const;
+  void DrawAlphaRect(QPainter* painter, const QRect& dest, const QRect& src, int opacity) const;
+  // The image only where mask is black.
+  void DrawMasked(QPainter* painter, int x, int y, int width, int height, const CDib& mask) const;
+  // White pixels of the image are transparent.
+  void DrawTransparent(QPainter* painter, int x, int y, int width, int height) const;
+  void DrawTransparentRect(QPainter* painter, const QRect& dest, const QRect& src) const;
+  // At 255 with a mask: DrawMasked (white of the image is then not transparent); otherwise
+  // white of the image and white of the mask are transparent and the rest is blended at
+  // the opacity.
+  void DrawTransparentAlpha(QPainter* painter, int x, int y, int width, int height, int opacity,
+                            const CDib* mask = nullptr) const;
+  void DrawTransparentAlphaRect(QPainter* painter, const QRect& dest, const QRect& src,
+                                int opacity) const;
+  // Multiply blend: every channel becomes destination × (image × s + 255 × (1 − s)) / 255
+  // with s = strength / 255; 255 multiplies, 0 leaves the destination unchanged.
+  void DrawMultiply(QPainter* painter, int x, int y, int width, int height, int strength) const;
+  void DrawMultiplyRect(QPainter* painter, const QRect& dest, const QRect& src, int strength) const;
+  // The multiply blend only where mask is black.
+  void DrawMultiplyMasked(QPainter* painter, int x, int y, int width, int height, int strength,
+                          const CDib& mask) const;
 
   int GetStretchMode() const { return stretchMode_; }
   void SetStretchMode(int mode) { stretchMode_ = mode; }
@@ -164,6 +190,15 @@ class CDib {
   static bool IsValidBlock(std::span<const std::uint8_t> block);
   std::size_t PixelOffset() const;
   QImage ImageOfRect(const QRect& src) const;
+
+  // How a stretched image is laid over the destination.
+  struct Blend {
+    int opacity = 255;              // constant opacity 0-255
+    bool multiply = false;          // multiply instead of cover
+    bool whiteTransparent = false;  // white pixels of the image keep the destination
+    const CDib* mask = nullptr;     // white mask pixels keep the destination
+  };
+  void DrawBlended(QPainter* painter, const QRect& dest, const QRect& src, const Blend& blend) const;
 
   std::vector<std::uint8_t> block_;
   int stretchMode_ = kStretchColorOnColor;
