@@ -42,6 +42,7 @@ CKivApp::CKivApp() {
 
 CKivApp::~CKivApp() {
   document_.reset();
+  markManager_.reset();
   mainWindow_.reset();
   if (g_app == this) g_app = nullptr;
 }
@@ -80,6 +81,9 @@ bool CKivApp::InitInstance() {
   LoadSettings();
   Step("settings");
 
+  markManager_ = std::make_unique<MarkManager>();
+  Step("point-mark manager");
+
   // The display form is fixed for the whole run; a changed setting applies at the next start.
   SetMercatorDisplayFlag(settings_.Env().projMerca != 0);
   Step("mercator display");
@@ -97,6 +101,7 @@ int CKivApp::ExitInstance() {
   recentFiles_.Save();
   platform::Settings::Instance().Sync();
   Step("recent files saved");
+  markManager_.reset();
   mainWindow_.reset();
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "app/RecentFileList.h"
 #include "app/SysEnvSettings.h"
 #include "draw/FillPatterns.h"
+#include "draw/MarkManager.h"
 
 class CKivDoc;
 class QMainWindow;
@@ -63,6 +64,9 @@ class CKivApp {
 
   RecentFileList& RecentFiles() { return recentFiles_; }
 
+  // The one point-mark manager, made after the settings; nullptr before and after.
+  MarkManager* GetMarkManager() const { return markManager_.get(); }
+
   const std::vector<std::string>& Steps() const { return steps_; }
 
  private:
@@ -74,6 +78,7 @@ class CKivApp {
   bool drawingBlocked_ = true;
   AppSettings settings_;
   RecentFileList recentFiles_{kRecentFileCount};
+  std::unique_ptr<MarkManager> markManager_;
   std::unique_ptr<QMainWindow> mainWindow_;
   std::unique_ptr<CKivDoc> document_;
   std::vector<std::string> steps_;
