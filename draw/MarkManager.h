@@ -93,7 +93,8 @@ class MarkManager {
   // r(k) for k = 0.5, 1, ..., 9 (0 for k = 0); sizes of the painters in 96-dpi pixels.
   int GetDetailRadius(double k) const;
 
-  // Bracket a pass of DrawBitmapMark. The cached recoloured cell lives in between.
+  // Bracket a pass of DrawBitmapMark. The cached recoloured cell lives in between; it is a
+  // device-independent image, so the pass needs no surface of its own.
   void BeginDraw();
   void EndDraw();
   // The recoloured cell, top-left corner at (x, y), S x S pixels. False for an unlisted code.
