@@ -44,6 +44,7 @@ CKivApp::CKivApp() {
 CKivApp::~CKivApp() {
   frame_.reset();
   document_.reset();
+  markManager_.reset();
   if (GetLayerHost() == this) SetLayerHost(nullptr);
   if (g_app == this) g_app = nullptr;
 }
@@ -89,6 +90,9 @@ bool CKivApp::InitInstance() {
   frame_->SetLayerBarWidth(settings_.Env().layerBarWidth);
   Step("layer bar width");
 
+  markManager_ = std::make_unique<MarkManager>();
+  Step("point-mark manager");
+
   // The correction grids of the Tokyo datum are public data the user installs; without them
   // datum conversion falls back to the three-parameter shift.
   LoadDatumGrids(DatumGridFolder());
@@ -109,6 +113,7 @@ int CKivApp::ExitInstance() {
   Step("main frame destroyed");
   document_.reset();
   Step("document destroyed");
+  markManager_.reset();
   SaveSettings();
   Step("settings saved");
   recentFiles_.Save();

@@ -19,6 +19,7 @@
 #include "app/RecentFileList.h"
 #include "app/SysEnvSettings.h"
 #include "draw/FillPatterns.h"
+#include "draw/MarkManager.h"
 #include "layers/LayerHost.h"
 
 class CKivDoc;
@@ -72,6 +73,9 @@ class CKivApp : public CommandTarget, public LayerHost {
 
   RecentFileList& RecentFiles() { return recentFiles_; }
 
+  // The one point-mark manager, made after the settings; nullptr before and after.
+  MarkManager* GetMarkManager() const { return markManager_.get(); }
+
   const std::vector<std::string>& Steps() const { return steps_; }
 
  private:
@@ -83,6 +87,7 @@ class CKivApp : public CommandTarget, public LayerHost {
   bool drawingBlocked_ = true;
   AppSettings settings_;
   RecentFileList recentFiles_{kRecentFileCount};
+  std::unique_ptr<MarkManager> markManager_;
   std::unique_ptr<CKivDoc> document_;
   std::unique_ptr<CMainFrame> frame_;
   std::vector<std::string> steps_;

@@ -10,12 +10,14 @@
 #include <QPen>
 #include <QPoint>
 #include <QPolygon>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QVector>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace platform {
@@ -89,7 +91,13 @@ QPen ToQPen(const Pen& pen) {
   QPen q(colour, width);
   const bool flat = (pen.style & kPenEndcapFlat) != 0;
   q.setCapStyle(flat ? Qt::FlatCap : Qt::RoundCap);
-  q.setJoinStyle(Qt::RoundJoin);
+  if ((pen.style & kPenJoinMiter) != 0) {
+    q.setJoinStyle(Qt::MiterJoin);
+  } else if ((pen.style & kPenJoinBevel) != 0) {
+    q.setJoinStyle(Qt::BevelJoin);
+  } else {
+    q.setJoinStyle(Qt::RoundJoin);
+  }
   QVector<qreal> dashes;
   if (!pen.userPattern.empty()) {
     for (int v : pen.userPattern) dashes.push_back(static_cast<qreal>(std::max(v, 0)) / width);
@@ -275,6 +283,47 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
   p.setPen(QPen(s_->textColour));
   p.drawText(QPointF(dx, baseline), text);
   p.restore();
+}
+
+TextSize Dc::GetTextExtent(std::string_view utf8) {
+  if (!s_->p) return {};
+  const QFontMetricsF fm(s_->p->font(), s_->p->device());
+  TextSize size;
+  size.cx = static_cast<int>(std::ceil(fm.horizontalAdvance(FromUtf8(utf8))));
+  size.cy = static_cast<int>(std::ceil(fm.ascent() + fm.descent()));
+  return size;
+}
+
+void Dc::Ellipse(int left, int top, int right, int bottom) {
+  if (!s_->p || right <= left || bottom <= top) return;
+  // QPainter's outline of a rectangle reaches one pixel beyond its width and height.
+  s_->p->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void Dc::Rectangle(int left, int top, int right, int bottom) {
+  if (!s_->p || right <= left || bottom <= top) return;
+  s_->p->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void Dc::TransparentBlt(int x, int y, int width, int height, const QImage& image, Colour key) {
+  if (!s_->p || image.isNull() || width <= 0 || height <= 0) return;
+  QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb keyRgb = qRgb(RedOf(key), GreenOf(key), BlueOf(key));
+  for (int row = 0; row < masked.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
+    for (int col = 0; col < masked.width(); ++col) {
+      if ((line[col] & 0xFFFFFF) == (keyRgb & 0xFFFFFF)) line[col] = 0;
+    }
+  }
+  s_->p->save();
+  s_->p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  s_->p->drawImage(QRect(x, y, width, height), masked);
+  s_->p->restore();
+}
+
+void Dc::DrawImage(int x, int y, const QImage& image) {
+  if (!s_->p || image.isNull()) return;
+  s_->p->drawImage(QPoint(x, y), image);
 }
 
 QPainter* Dc::Painter() { return s_->p; }

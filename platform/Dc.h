@@ -19,6 +19,7 @@
 #include "common/FPoint.h"
 #include "platform/LogFont.h"
 
+class QImage;
 class QPaintDevice;
 class QPainter;
 
@@ -42,14 +43,15 @@ inline constexpr int kPenDashDotDot = 4;
 inline constexpr int kPenNull = 5;
 inline constexpr int kPenPatternMask = 0x0F;
 inline constexpr int kPenEndcapFlat = 0x200;  // without it a geometric pen has round caps
+inline constexpr int kPenJoinBevel = 0x1000;  // joins of a geometric pen; round without
+inline constexpr int kPenJoinMiter = 0x2000;  // either of these two
 inline constexpr int kPenGeometric = 0x10000;  // without it the pen is cosmetic
 
 // A pen as the drawing code asks for it.
 //   Cosmetic pens (no kPenGeometric) of width 1 or less draw one device pixel wide with the
 //   surface's fixed dash lengths (DashLengths); wider cosmetic pens are solid lines with
 //   round caps and joins.
-//   Geometric pens draw width device units wide with the caps of their style and round
-//   joins; their dashes follow userPattern when it is given (dash, gap, dash, gap ... in
+//   Geometric pens draw width device units wide with the caps and joins of their style; their dashes follow userPattern when it is given (dash, gap, dash, gap ... in
 //   device units), otherwise the base pattern scaled by the width.
 struct Pen {
   int style = kPenSolid;
@@ -89,6 +91,13 @@ inline constexpr int kTextBaseline = 24;
 
 enum class FillMode { Alternate, Winding };
 
+// The size of a text in device units: its advance width and its cell height (ascent plus
+// descent of the selected font).
+struct TextSize {
+  int cx = 0;
+  int cy = 0;
+};
+
 class Dc {
  public:
   // Paints on device (a QImage or a QPrinter) until the Dc is destroyed.
@@ -120,6 +129,19 @@ class Dc {
   // A closed polygon filled with the brush and outlined with the pen.
   void Polygon(const POINT* points, int n);
   void TextOut(int x, int y, std::string_view utf8);
+  TextSize GetTextExtent(std::string_view utf8);
+
+  // The ellipse and the rectangle that fill the box from (left, top) to (right, bottom),
+  // right and bottom excluded, filled with the brush and outlined with the pen; a one-pixel
+  // pen draws on the outermost pixels inside the box.
+  void Ellipse(int left, int top, int right, int bottom);
+  void Rectangle(int left, int top, int right, int bottom);
+
+  // The image stretched by nearest pixel onto the rectangle at (x, y) of width by height,
+  // with every pixel of the key colour left out.
+  void TransparentBlt(int x, int y, int width, int height, const QImage& image, Colour key);
+  // The image unscaled at (x, y), blended by its own alpha channel.
+  void DrawImage(int x, int y, const QImage& image);
 
   // The painter behind the surface, for the platform layer's own use.
   QPainter* Painter();

@@ -43,9 +43,10 @@ TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingLast) {
   EXPECT_TRUE(app.DrawingBlocked());
   ASSERT_TRUE(app.InitInstance());
   const std::vector<std::string> expected = {
-      "framework",       "profile key",  "recent files",     "document",
-      "main frame",      "show",         "fill patterns",    "settings",
-      "layer bar width", "datum grids",  "mercator display", "drawing unblocked",
+      "framework",       "profile key",        "recent files",     "document",
+      "main frame",      "show",               "fill patterns",    "settings",
+      "layer bar width", "point-mark manager", "datum grids",      "mercator display",
+      "drawing unblocked",
   };
   EXPECT_EQ(app.Steps(), expected);
   EXPECT_FALSE(app.DrawingBlocked());
@@ -54,11 +55,14 @@ TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingLast) {
   EXPECT_TRUE(app.MainWindow()->isVisible());
   ASSERT_NE(app.Document(), nullptr);
   EXPECT_TRUE(app.Settings().Loaded());
+  ASSERT_NE(app.GetMarkManager(), nullptr);
+  EXPECT_EQ(app.GetMarkManager()->GetDpi(), 96);
   EXPECT_FALSE(MercatorDisplayFlag()) << "taken from projMerca";
   EXPECT_TRUE(CKivDoc::IsGeographicDisplay());
 
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(app.Document(), nullptr);
+  EXPECT_EQ(app.GetMarkManager(), nullptr);
   const std::vector<std::string> shutdown(app.Steps().end() - 4, app.Steps().end());
   EXPECT_EQ(shutdown, (std::vector<std::string>{"main frame destroyed", "document destroyed",
                                                 "settings saved", "recent files saved"}));

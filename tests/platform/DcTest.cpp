@@ -310,3 +310,97 @@ TEST(Dc, DrawsOnAPdfPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dc, RectangleAndEllipseFillTheirBoxRightAndBottomExcluded) {
+  for (bool ellipse : {false, true}) {
+    SCOPED_TRACE(ellipse ? "ellipse" : "rectangle");
+    QImage image = WhiteImage(40, 40, 96);
+    {
+      Dc dc(&image);
+      dc.SelectPen(Pen{platform::kPenSolid, 1, platform::Rgb(0, 0, 0), {}});
+      dc.SelectBrush(platform::Brush{platform::BrushKind::Solid, platform::Rgb(255, 0, 0)});
+      if (ellipse) {
+        dc.Ellipse(10, 10, 21, 21);
+      } else {
+        dc.Rectangle(10, 10, 21, 21);
+      }
+    }
+    // The box (10, 10)-(21, 21) holds pixels 10 to 20: the outline on 10 and 20 through the
+    // middle row, the fill inside, nothing on 9 or 21.
+    EXPECT_EQ(image.pixel(10, 15), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(20, 15), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(15, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(15, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(15, 15), qRgb(255, 0, 0));
+    EXPECT_FALSE(Ink(image, 9, 15));
+    EXPECT_FALSE(Ink(image, 21, 15));
+    EXPECT_FALSE(Ink(image, 15, 21));
+    EXPECT_EQ(Ink(image, 10, 10), !ellipse) << "only the rectangle has corners";
+  }
+}
+
+TEST(Dc, GeometricPenJoins) {
+  // A right-angled corner drawn 11 wide: the mitre fills the outer corner square, the bevel
+  // cuts it, a round join rounds it.
+  struct Case {
+    int join;
+    bool cornerInk;  // (44, 36): inside the mitre only
+    bool nearInk;    // (43, 37): inside the mitre and the round join, outside the bevel
+  };
+  const Case cases[] = {{platform::kPenJoinMiter, true, true},
+                        {platform::kPenJoinBevel, false, false},
+                        {0, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.join);
+    QImage image = WhiteImage(80, 80, 96);
+    {
+      Dc dc(&image);
+      dc.SelectPen(Pen{platform::kPenGeometric | platform::kPenEndcapFlat | c.join, 11, 0, {}});
+      const POINT corner[3] = {{10, 40}, {40, 40}, {40, 70}};
+      dc.Polyline(corner, 3);
+    }
+    EXPECT_EQ(Ink(image, 44, 36), c.cornerInk);
+    EXPECT_EQ(Ink(image, 43, 37), c.nearInk);
+    EXPECT_TRUE(Ink(image, 40, 40));
+  }
+}
+
+TEST(Dc, TransparentBltLeavesTheKeyOut) {
+  QImage source(2, 2, QImage::Format_RGB32);
+  source.setPixel(0, 0, qRgb(0, 128, 128));
+  source.setPixel(1, 0, qRgb(0, 0, 255));
+  source.setPixel(0, 1, qRgb(0, 255, 0));
+  source.setPixel(1, 1, qRgb(0, 128, 128));
+  QImage image = WhiteImage(20, 20, 96);
+  {
+    Dc dc(&image);
+    dc.TransparentBlt(4, 4, 10, 10, source, platform::Rgb(0, 128, 128));
+  }
+  EXPECT_EQ(image.pixel(6, 6), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(11, 6), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(6, 11), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(11, 11), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(14, 14), qRgb(255, 255, 255));
+}
+
+TEST(Dc, TextExtentGrowsWithTheFont) {
+  QImage image = WhiteImage(10, 10, 96);
+  Dc dc(&image);
+  platform::LogFont font;
+  font.faceName = "ＭＳ Ｐゴシック";
+  font.height = -12;
+  dc.SelectFont(font);
+  const platform::TextSize small = dc.GetTextExtent("0");
+  font.height = -24;
+  dc.SelectFont(font);
+  const platform::TextSize large = dc.GetTextExtent("0");
+  EXPECT_GE(small.cy, 12);
+  EXPECT_GT(small.cx, 0);
+  EXPECT_NEAR(large.cy, 2 * small.cy, 2);
+  EXPECT_EQ(dc.GetTextExtent("").cx, 0);
+}
+
+}  // namespace
