@@ -2,10 +2,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "common/Messages.h"
 #include "draw/RingTree.h"
@@ -13,49 +11,42 @@
 
 namespace {
 
-// The node index: 8192 buckets keyed by the low 13 bits of the scaled distance from the
-// extent's left edge, each listing its nodes in the order they were made. A bucket is
-// searched end by end while short; one that grows long (points on one meridian, a stale
-// extent) gets a hash of exact positions, so that the build stays linear in the ends.
+// The node index. A line end's bucket is one of 8192, keyed by the low 13 bits of its
+// scaled distance from the extent's left edge; the bucket number and the exact position
+// together choose a slot of one open-addressing table of node numbers, so that a crowded
+// bucket (ends on one meridian, a stale extent) costs no more than a sparse one and the
+// build stays linear in the number of ends. Nodes keep the order in which they were made.
 class NodeIndex {
  public:
   static constexpr int kBuckets = 8192;
 
-  NodeIndex(const FRECT& extent, const std::vector<GenNode>& nodes)
-      : xmin_(extent.xmin), nodes_(nodes), buckets_(kBuckets) {
+  // Room for at most maxNodes nodes.
+  NodeIndex(const FRECT& extent, const std::vector<GenNode>& nodes, std::size_t maxNodes)
+      : xmin_(extent.xmin), nodes_(nodes) {
     const double width = extent.xmax - extent.xmin;
-    double c = 1.0;
     if (width > 0) {
-      c = std::trunc(kBuckets / width);
-      if (!(c >= kFewestPerUnit)) c = 1.0;
+      const double c = std::trunc(kBuckets / width);
+      if (c >= kFewestPerUnit) scale_ = c;
     }
-    scale_ = c;
+    std::size_t size = 16;
+    while (size < 2 * maxNodes) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
   }
 
-  // The node at exactly (x, y), or 0.
-  int Find(int bucket, double x, double y) const {
-    const Bucket& b = buckets_[bucket];
-    if (b.exact) {
-      if (std::isnan(x) || std::isnan(y)) return 0;
-      auto it = b.exact->find(KeyOf(x, y));
-      return it == b.exact->end() ? 0 : it->second;
-    }
-    for (std::int32_t n : b.nodes) {
+  // The node at exactly (x, y), or 0; slot receives where a new node goes.
+  int Find(double x, double y, std::size_t& slot) const {
+    std::size_t s = SlotOf(x, y);
+    for (;; s = (s + 1) & mask_) {
+      const std::int32_t n = slots_[s];
+      if (n == 0) break;
       if (nodes_[n].x == x && nodes_[n].y == y) return n;
     }
+    slot = s;
     return 0;
   }
 
-  void Add(int bucket, int node) {
-    Bucket& b = buckets_[bucket];
-    b.nodes.push_back(node);
-    if (b.exact) {
-      AddExact(b, node);
-    } else if (b.nodes.size() > kLinearLimit) {
-      b.exact = std::make_unique<ExactMap>();
-      for (std::int32_t n : b.nodes) AddExact(b, n);
-    }
-  }
+  void Add(std::size_t slot, int node) { slots_[slot] = node; }
 
   int BucketOf(double x) const {
     double v = std::trunc((x - xmin_) * scale_);
@@ -68,56 +59,42 @@ class NodeIndex {
 
  private:
   static constexpr double kFewestPerUnit = 10.0;
-  static constexpr std::size_t kLinearLimit = 32;
 
-  struct Key {
-    std::uint64_t x;
-    std::uint64_t y;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<std::uint64_t>()(k.x * 0x9E3779B97F4A7C15ull ^ k.y);
-    }
-  };
-  using ExactMap = std::unordered_map<Key, std::int32_t, KeyHash>;
-  struct Bucket {
-    std::vector<std::int32_t> nodes;
-    std::unique_ptr<ExactMap> exact;
-  };
-
-  // Bit patterns of the coordinates; adding 0.0 makes -0.0 the same key as 0.0, as the
-  // comparison of values has it.
-  static Key KeyOf(double x, double y) {
-    Key k;
-    const double nx = x + 0.0;
-    const double ny = y + 0.0;
-    std::memcpy(&k.x, &nx, sizeof nx);
-    std::memcpy(&k.y, &ny, sizeof ny);
-    return k;
+  static std::uint64_t Bits(double v) {
+    const double normal = v + 0.0;  // -0.0 and 0.0 compare equal: one key
+    std::uint64_t bits;
+    std::memcpy(&bits, &normal, sizeof bits);
+    return bits;
   }
 
-  void AddExact(Bucket& b, int node) {
-    const GenNode& n = nodes_[node];
-    // NaN equals nothing, so a NaN end never finds a node; it is not entered either.
-    if (std::isnan(n.x) || std::isnan(n.y)) return;
-    b.exact->emplace(KeyOf(n.x, n.y), node);
+  static std::uint64_t Mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+  std::size_t SlotOf(double x, double y) const {
+    const std::uint64_t h =
+        Mix(Mix(static_cast<std::uint64_t>(BucketOf(x)) ^ Bits(x)) ^ Bits(y));
+    return static_cast<std::size_t>(h) & mask_;
   }
 
   double xmin_;
   double scale_ = 1.0;
   const std::vector<GenNode>& nodes_;
-  std::vector<Bucket> buckets_;
+  std::vector<std::int32_t> slots_;
+  std::size_t mask_ = 0;
 };
 
 }  // namespace
 
 int Gen::BuildNodes() {
+  // Most nodes join two ends: a closed ring's, or two lines meeting.
+  constexpr std::size_t kUsualEnds = 2;
   if (lineCount_ == 0) return 0;
   const long long wanted = 2LL * lineCount_ + 1;
   nodeCount_ = 0;
   try {
-    for (GenNode& node : nodes_) std::vector<std::int32_t>().swap(node.lines);
     if (static_cast<long long>(nodes_.size()) < wanted) {
       std::vector<GenNode> grown(static_cast<std::size_t>(wanted));
       nodes_.swap(grown);
@@ -126,15 +103,16 @@ int Gen::BuildNodes() {
     }
     nodeCapacity_ = static_cast<int>(nodes_.size());
 
-    NodeIndex index(Extent(), nodes_);
+    NodeIndex index(Extent(), nodes_, static_cast<std::size_t>(wanted));
     auto addEnd = [&](const FPOINT& p, std::int32_t signedLine) {
-      const int bucket = index.BucketOf(p.x);
-      int n = index.Find(bucket, p.x, p.y);
+      std::size_t slot = 0;
+      int n = index.Find(p.x, p.y, slot);
       if (n == 0) {
         n = ++nodeCount_;
         nodes_[n].x = p.x;
         nodes_[n].y = p.y;
-        index.Add(bucket, n);
+        nodes_[n].lines.reserve(kUsualEnds);
+        index.Add(slot, n);
       }
       nodes_[n].lines.push_back(signedLine);
     };
