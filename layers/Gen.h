@@ -1,0 +1,182 @@
+// Gen: the user layer, the editable vector layer in which the user keeps points, lines,
+// polygons or texts (one geometry kind per layer).
+//
+// Objects live in four 1-based arrays (element 0 is never used) and keep their index for
+// the life of the layer; deletion only sets kStateDeleted, and every count, query, measure
+// and writer skips deleted records. Polygons own no coordinates: each lists the line
+// records of its boundary rings, so a polygon layer keeps its rings in its line array. A
+// fifth array, the nodes, is derived from the line ends by BuildNodes.
+//
+// Measures are metres and square metres on GRS80. The coordinates are longitude and
+// latitude in degrees, or Web Mercator metres when the layer's coordinate kind is 3; the
+// measures take that form from the layer itself, or from the caller where it is given.
+//
+// Accessors by index (Line(i), Polygon(i) ...) trust their callers, as the selection
+// operations do; operations that follow stored indexes (a polygon's boundary lines) skip
+// indexes outside the line array instead of reading beyond it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/FPoint.h"
+#include "layers/GenRecords.h"
+#include "layers/KivData.h"
+
+class Gen : public KivData {
+ public:
+  Gen();
+  ~Gen() override;
+
+  // --- Records ------------------------------------------------------------------------
+  // Frees every record with its vertex and index lists; all counts and capacities 0.
+  void FreeObjects();
+
+  // Make room for n more records: an empty array gets n + 100; a full one grows to
+  // 2c + 100 + n, so adding objects one by one stays cheap. False, after ShowMemoryError
+  // with the bytes asked for, when the memory is not there; nothing changes then.
+  bool ReserveLines(int n);
+  bool ReservePoints(int n);
+  bool ReservePolygons(int n);
+  bool ReserveTexts(int n);
+
+  // Reserve room for one record, store it at count + 1 and raise the count; the new index,
+  // or 0 when the array could not grow.
+  int AppendLine(GenLine line);
+  int AppendPoint(const GenPoint& point);
+  int AppendPolygon(GenPolygon polygon);
+  int AppendText(GenText text);
+
+  // Highest used index of each array, deleted records included.
+  int LineRecordCount() const { return lineCount_; }
+  int NodeRecordCount() const { return nodeCount_; }
+  int PolygonRecordCount() const { return polygonCount_; }
+  int PointRecordCount() const { return pointCount_; }
+  int TextRecordCount() const { return textCount_; }
+  // Allocated elements of each array (element 0 included).
+  int LineCapacity() const { return lineCapacity_; }
+  int NodeCapacity() const { return nodeCapacity_; }
+  int PolygonCapacity() const { return polygonCapacity_; }
+  int PointCapacity() const { return pointCapacity_; }
+  int TextCapacity() const { return textCapacity_; }
+
+  GenLine& Line(int i) { return lines_[i]; }
+  const GenLine& Line(int i) const { return lines_[i]; }
+  GenNode& Node(int i) { return nodes_[i]; }
+  const GenNode& Node(int i) const { return nodes_[i]; }
+  GenPolygon& Polygon(int i) { return polygons_[i]; }
+  const GenPolygon& Polygon(int i) const { return polygons_[i]; }
+  GenPoint& Point(int i) { return points_[i]; }
+  const GenPoint& Point(int i) const { return points_[i]; }
+  GenText& Text(int i) { return texts_[i]; }
+  const GenText& Text(int i) const { return texts_[i]; }
+
+  // The user id of object index of the layer's kind (points, lines, polygons); 0 outside
+  // 1 to count and for texts.
+  int GetObjectId(int index) const;
+  // The state of object index of the layer's kind; 0 for other kinds and for an index
+  // outside 1 to count.
+  int GetObjectState(int index) const;
+
+  // A user layer has no dBase table of its own (the shapefile-backed layer has).
+  virtual bool HasDbf() const { return false; }
+
+  // --- Names, counts, extent ------------------------------------------------------------
+  // The path, and as display name the file name, a blank and the kind: "（点）", "（線）",
+  // "（面）" or "（注記）".
+  void SetPathName(const std::string& path) override;
+
+  // Records that are not deleted.
+  int GetLineCount() const override;
+  int GetPolygonCount() const override;
+  int GetPointCount() const override;
+  int GetTextCount() const override;
+
+  // From the first array that has records, lines, then points, then texts (a polygon
+  // layer thus from its boundary lines): the union of the live records. An array of only
+  // deleted records keeps the previous extent. A flat extent is widened last.
+  void CalcExtent() override;
+  // A polygon's extent becomes the union of its boundary lines' extents.
+  void UpdatePolygonExtent(int polygon);
+  void UpdatePolygonExtents();  // every live polygon
+
+  // The sum of the vertex counts of the polygon's boundary lines.
+  int GetPolygonPointCount(int polygon) const;
+  // Copies the vertices of the polygon's i-th (0-based) boundary line to out[at] onwards;
+  // returns at + their count.
+  int AppendPolygonLinePoints(int polygon, int i, FPOINT* out, int at) const;
+  // Converts the polygon's i-th boundary line to device points for filling, at out[at]
+  // onwards, through the layer's transform: vertices closer than one pixel (in x and in y)
+  // to the last kept one are dropped, the last is always kept. Returns the position after
+  // the last point written, or at when fewer than 4 points result (the line adds nothing);
+  // 0 when the transform has a zero scale. out needs room for the line's vertex count.
+  int PolygonLineToDevice(int polygon, int i, POINT* out, int at) const;
+
+  // --- Nodes and regions ----------------------------------------------------------------
+  // Rebuilds the node table: line ends with exactly equal coordinates share a node; the
+  // nodes are numbered in the order of the lines, a line's start before its end. 1 when
+  // built; 0 when the layer has no line records or the memory fails.
+  int BuildNodes() override;
+
+  // Orders the polygon's boundary lines into regions: every outer ring with its holes,
+  // an island in a hole starting a region of its own.
+  void MakeRegion(int polygon);
+
+  // --- Measures -------------------------------------------------------------------------
+  // Line layers: the length of every live line; polygon layers: area and perimeter of
+  // every live polygon. Without an argument the layer's coordinate kind tells whether the
+  // coordinates are Web Mercator.
+  void UpdateMeasures();
+  void UpdateMeasures(bool webMercator);
+  void UpdatePolygonMeasures(int polygon);
+  void UpdatePolygonMeasures(int polygon, bool webMercator);
+  // The same area in square map units, outer rings minus their holes; -1 when an outer
+  // ring cannot be measured.
+  double GetPolygonPlanarArea(int polygon) const;
+
+  // The texts of the stored measures; false, leaving the texts alone, for a layer of
+  // another kind or an index outside the array.
+  bool FormatLineLength(int index, std::string& length) const;
+  bool FormatPolygonMeasures(int index, std::string& area, std::string& perimeter) const;
+  // "N 35:30:00.00"-style texts ("%c%12s") of a point's latitude and longitude (degrees;
+  // a Web Mercator layer is converted first).
+  bool FormatPointLonLat(int index, std::string& latitude, std::string& longitude) const;
+
+  // --- Selection ------------------------------------------------------------------------
+  void ResetStates() override;
+  void ClearMarks() override;
+  bool DeselectAll() override;
+  bool UnselectObject(int index) override;
+  void InvertSelection() override;
+  bool AnySelected() const override;
+  int GetSelectedCount(int kind) const override;
+  // A polygon toggles itself and then each of its boundary lines by the line's own state.
+  void ToggleSelection(int kind, int index) override;
+  // A polygon also selects its boundary lines.
+  void SelectObject(int kind, int index) override;
+  int SelectAll() override;
+
+ private:
+  // The boundary line j of polygon p, or nullptr when its index lies outside the array.
+  const GenLine* BoundaryLine(const GenPolygon& polygon, int j) const;
+  // The state of record index of kind (1, 2, 3, 4, 5), or nullptr when there is none.
+  std::int32_t* StateOf(int kind, int index);
+
+  int lineCount_ = 0;
+  int nodeCount_ = 0;
+  int polygonCount_ = 0;
+  int pointCount_ = 0;
+  int textCount_ = 0;
+  int lineCapacity_ = 0;
+  int nodeCapacity_ = 0;
+  int polygonCapacity_ = 0;
+  int pointCapacity_ = 0;
+  int textCapacity_ = 0;
+  std::vector<GenNode> nodes_;
+  std::vector<GenLine> lines_;
+  std::vector<GenPolygon> polygons_;
+  std::vector<GenPoint> points_;
+  std::vector<GenText> texts_;
+};
