@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "app/CKivDoc.h"
+#include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "common/DatumGrids.h"
 #include "common/MercatorDisplay.h"
@@ -42,6 +43,7 @@ CKivApp::CKivApp() {
 }
 
 CKivApp::~CKivApp() {
+  view_ = nullptr;
   frame_.reset();
   document_.reset();
   markManager_.reset();
@@ -77,6 +79,13 @@ bool CKivApp::InitInstance() {
   frame_ = std::make_unique<CMainFrame>(this, document_.get());
   if (frame_->OnCreate() != 0) return false;
   Step("main frame");
+  // The view is the frame's client; its first update makes the tool manager and shows the
+  // full extent.
+  view_ = new CKivView(this, document_.get(), frame_.get());
+  frame_->setCentralWidget(view_);
+  frame_->SetViewTarget(view_);
+  view_->OnInitialUpdate(frame_.get());
+  Step("view");
 
   frame_->show();
   Step("show");
@@ -104,11 +113,26 @@ bool CKivApp::InitInstance() {
 
   drawingBlocked_ = false;
   Step("drawing unblocked");
+
+  view_->UpdateFullExtent(true);
+  // The extents shown before this point were in the display units of the defaults, not
+  // necessarily those of this run; stepping back to them would show a wrong place.
+  view_->ClearViewHistory();
+  Step("full extent");
+
+  // The paths are opened after start-up has returned, from the event loop.
+  if (!commandLine_.empty()) {
+    QMetaObject::invokeMethod(
+        view_, [view = view_, text = commandLine_] { view->OnOpenCommandLine(text); },
+        Qt::QueuedConnection);
+  }
+  Step("command line");
   return true;
 }
 
 int CKivApp::ExitInstance() {
   // The frame goes first: it routes commands to the document.
+  view_ = nullptr;
   frame_.reset();
   Step("main frame destroyed");
   document_.reset();

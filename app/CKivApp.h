@@ -23,6 +23,7 @@
 #include "layers/LayerHost.h"
 
 class CKivDoc;
+class CKivView;
 class CMainFrame;
 class QMainWindow;
 
@@ -54,6 +55,13 @@ class CKivApp : public CommandTarget, public LayerHost {
   QMainWindow* MainWindow() const;
   CMainFrame* Frame() const { return frame_.get(); }
   CKivDoc* Document() const { return document_.get(); }
+  // The map view; the frame owns it.
+  CKivView* View() const { return view_; }
+
+  // The paths named when the program was started, as one text (see CommandLine.h); the
+  // view opens them after start-up.
+  void SetCommandLine(std::string commandLine) { commandLine_ = std::move(commandLine); }
+  const std::string& CommandLine() const { return commandLine_; }
 
   // The user-interface fonts, index 0 to 14.
   const QFont& Font(int index) const { return fonts_[static_cast<std::size_t>(index)]; }
@@ -90,5 +98,7 @@ class CKivApp : public CommandTarget, public LayerHost {
   std::unique_ptr<MarkManager> markManager_;
   std::unique_ptr<CKivDoc> document_;
   std::unique_ptr<CMainFrame> frame_;
+  CKivView* view_ = nullptr;
+  std::string commandLine_;
   std::vector<std::string> steps_;
 };

@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "app/CKivView.h"
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
+#include "layers/ExtentUnion.h"
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
 
@@ -239,4 +241,43 @@ bool CKivDoc::AnyLayerShowsTooltips() const {
     if (!IsGroupEntry(*layer) && layer->GetTooltipSettings().on != 0) return true;
   }
   return false;
+}
+
+bool CKivDoc::GetEditLayerExtent(FRECT& out) const {
+  if (userLayers_.empty()) return false;
+  out = editLayer_ != nullptr ? editLayer_->Extent() : FRECT{};
+  return true;
+}
+
+bool CKivDoc::GetDataExtent(FRECT& out) const {
+  // The frames of candidate map files count first once their overlay exists.
+  if (IsEmpty()) {
+    out = CKivView::GetCoastlineExtent();
+    return true;
+  }
+  ExtentUnion all;
+  auto addShown = [&all](const LayerList& list, bool skipGroups) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      const KivData& layer = **it;
+      if (skipGroups && IsGroupEntry(layer)) continue;
+      if (layer.IsSelectableNow()) all.Add(layer.Extent());
+    }
+  };
+  addShown(userLayers_, true);
+  for (BackgroundList list : {kShpGeographic, kShpPlane, kShpUtm, kDxf}) {
+    addShown(backgrounds_[list], false);
+  }
+  // Images, Digital Map sets, elevation meshes, fundamental data and DM backgrounds add
+  // their extents here, after the vectors, once they can be opened. Tile layers never count.
+  out = all.first ? CKivView::GetCoastlineExtent() : all.extent;
+  return true;
+}
+
+void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& /*transform*/, const RECT& /*map*/,
+                      const RECT& clip) {
+  dc.SelectPen(platform::Pen{platform::kPenNull, 1, 0, {}});
+  dc.SelectBrush(platform::Brush{platform::BrushKind::Solid, kMapBackground});
+  const POINT corners[4] = {{clip.left, clip.top}, {clip.right, clip.top},
+                            {clip.right, clip.bottom}, {clip.left, clip.bottom}};
+  dc.Polygon(corners, 4);
 }

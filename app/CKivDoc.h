@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/CommandTarget.h"
+#include "common/FPoint.h"
+#include "common/VcCoord.h"
 #include "draw/FontInfo.h"
 #include "layers/KivData.h"
 
@@ -125,6 +127,20 @@ class CKivDoc : public CommandTarget {
   int GetLayerCount() const;
   // True when any user layer that is not a group shows pointer-hover tooltips.
   bool AnyLayerShowsTooltips() const;
+
+  // Extents the full-view commands zoom to. The edit layer's: false without user layers.
+  // Everything shown (user layers that are not groups and are drawn at the current scale,
+  // from the tail of the list to its head, then the shapefile backgrounds in the lists 15,
+  // 16, 17 and the DXF backgrounds under the same test); the built-in coastline map's
+  // extent when nothing is open or nothing counted. Always true.
+  bool GetEditLayerExtent(FRECT& out) const;
+  bool GetDataExtent(FRECT& out) const;
+
+  // Paints the map for one paint of the view: map is the whole target in logical units,
+  // clip the part to paint. The background is white; the layers join it as their drawers
+  // are built.
+  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
+  static constexpr platform::Colour kMapBackground = 0xFFFFFF;
 
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.

@@ -3,8 +3,11 @@
 #include <QMainWindow>
 
 #include <clocale>
+#include <string>
+#include <vector>
 
 #include "app/CKivApp.h"
+#include "app/CommandLine.h"
 #include "platform/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
@@ -16,6 +19,9 @@ int main(int argc, char* argv[]) {
   platform::SetUiServices(&ui);
 
   CKivApp app;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  app.SetCommandLine(CommandLineFromArguments(arguments));
   if (!app.InitInstance()) return 1;
   ui.SetMainWindow(app.MainWindow());
   QApplication::exec();

@@ -36,17 +36,17 @@ class AppTest : public ::testing::Test {
 
 using StartUp = AppTest;
 
-TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingLast) {
+TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingBeforeTheFullView) {
   Settings::Instance().SetInt("Config", "projMerca", 0);
   CKivApp app;
   EXPECT_EQ(CKivApp::Instance(), &app);
   EXPECT_TRUE(app.DrawingBlocked());
   ASSERT_TRUE(app.InitInstance());
   const std::vector<std::string> expected = {
-      "framework",       "profile key",        "recent files",     "document",
-      "main frame",      "show",               "fill patterns",    "settings",
-      "layer bar width", "point-mark manager", "datum grids",      "mercator display",
-      "drawing unblocked",
+      "framework",          "profile key",     "recent files",       "document",
+      "main frame",         "view",            "show",               "fill patterns",
+      "settings",           "layer bar width", "point-mark manager", "datum grids",
+      "mercator display",   "drawing unblocked", "full extent",      "command line",
   };
   EXPECT_EQ(app.Steps(), expected);
   EXPECT_FALSE(app.DrawingBlocked());

@@ -187,11 +187,15 @@ TEST_F(FrameTest, BuildsMenuToolbarsAndStatusPanesInTheirOrder) {
 TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   CMainFrame& frame = Start();
   QMenuBar* bar = frame.menuBar();
-  // Only the View menu has commands with handlers so far: the bar switches of the frame.
+  // Only the View menu has commands with handlers so far: the bar switches of the frame
+  // and the navigation of the map view.
   EXPECT_EQ(MenuTitles(bar), std::vector<std::string>{"表示(&V)"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),
             (std::vector<std::string>{"59392:ツール バー", "32847:編集レイヤ ツール バー",
-                                      "32849:画像位置合せ ツール バー"}));
+                                      "32849:画像位置合せ ツール バー", "-",
+                                      "32833:編集レイヤの全体表示", "32834:全体表示",
+                                      "32837:前の表示画面に戻す\tB",
+                                      "32838:次の表示画面に進む\tN"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.

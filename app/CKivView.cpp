@@ -1,0 +1,584 @@
+#include "app/CKivView.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CMainFrame.h"
+#include "app/CommandTable.h"
+#include "common/Dms.h"
+#include "common/MercatorDisplay.h"
+#include "common/WebMercator.h"
+#include "platform/Dc.h"
+#include "tools/VcTool.h"
+
+namespace {
+
+// The overall extent of the built-in coastline and prefecture map, in degrees.
+constexpr FRECT kCoastlineExtentDegrees{122.933922, 24.045645, 153.986645, 45.556932};
+
+// Beyond these latitudes the coordinate pane shows its placeholder.
+constexpr double kMaxShownLatitude = 90.0;
+constexpr double kMaxShownMercatorLatitude = 89.0;
+
+// Key codes of the tool keys, as the tools know them.
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+constexpr int kKeyDelete = 46;
+
+// The tool that picks map areas of backgrounds keeps the arrow keys for itself.
+constexpr int kAreaPickTool = 46;
+// The tools that enter vertices one by one and drop the last one on Backspace.
+constexpr int kVertexTools[] = {13, 14, 26, 28, 33, 40, 41};
+
+int KeyCodeOf(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Delete: return kKeyDelete;
+    default: return 0;
+  }
+}
+
+unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  unsigned flags = 0;
+  if (buttons & Qt::LeftButton) flags |= kMouseLeftButton;
+  if (buttons & Qt::RightButton) flags |= kMouseRightButton;
+  if (buttons & Qt::MiddleButton) flags |= kMouseMiddleButton;
+  if (modifiers & Qt::ShiftModifier) flags |= kMouseShift;
+  if (modifiers & Qt::ControlModifier) flags |= kMouseCtrl;
+  return flags;
+}
+
+POINT ToPoint(const QPointF& p) {
+  const QPoint q = p.toPoint();
+  return {q.x(), q.y()};
+}
+
+}  // namespace
+
+CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
+    : QAbstractScrollArea(parent), app_(app), doc_(doc) {
+  setObjectName("view");
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  // The view erases only while drawing is blocked; afterwards the map covers every pixel.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+    bar->setSingleStep(kLineScroll);
+    bar->installEventFilter(this);
+    QObject::connect(bar, &QScrollBar::sliderMoved, this, [this](int) { scrollTracking_ = true; });
+    QObject::connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+      if (action != QAbstractSlider::SliderMove) scrollTracking_ = false;
+      // A page is kPageScroll pixels; the page step itself sizes the thumb to the window.
+      if (action == QAbstractSlider::SliderPageStepAdd) {
+        bar->setSliderPosition(bar->value() + kPageScroll);
+      } else if (action == QAbstractSlider::SliderPageStepSub) {
+        bar->setSliderPosition(bar->value() - kPageScroll);
+      }
+    });
+  }
+
+  MapCommand(kZoomToEditLayer, [this] {
+    if (track_) track_->ZoomToEditLayer();
+  });
+  MapUpdate(kZoomToEditLayer,
+            [this](CommandUI& ui) { ui.Enable(doc_ != nullptr && !doc_->UserLayers().empty()); });
+  // With a print range the full view shows that range instead; it joins with printing.
+  MapCommand(kZoomToFullExtent, [this] {
+    if (track_) track_->ZoomToFullExtent();
+  });
+  MapCommand(kPreviousExtent, [this] { OnShowPreviousExtent(); });
+  MapUpdate(kPreviousExtent,
+            [this](CommandUI& ui) { ui.Enable(track_ && !track_->BackHistory().empty()); });
+  MapCommand(kNextExtent, [this] { OnShowNextExtent(); });
+  MapUpdate(kNextExtent,
+            [this](CommandUI& ui) { ui.Enable(track_ && !track_->ForwardHistory().empty()); });
+
+  MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
+  MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
+  MapUpdate(commands::kIndicatorCoordinates,
+            [this](CommandUI& ui) { OnUpdateCoordinatePane(ui); });
+}
+
+CKivView::~CKivView() {
+  linkTimer_.stop();
+  gpsTimer_.stop();
+}
+
+void CKivView::OnInitialUpdate(CMainFrame* frame) {
+  frame_ = frame;
+  track_ = std::make_unique<VcTrack>(*this);
+  track_->UpdateFullExtent(true);
+}
+
+VcTool* CKivView::CurrentTool() const { return track_ ? track_->CurrentTool() : nullptr; }
+
+// --- Navigation -------------------------------------------------------------------------
+
+double CKivView::GetScaleDenominator() const { return track_ ? track_->ScaleDenominator() : 1.0; }
+
+void CKivView::SetScaleDenominator(double denominator) {
+  if (track_) track_->SetScaleDenominator(denominator);
+}
+
+int CKivView::GetScreenDpi() const { return track_ ? track_->Dpi() : VcTrack::kDefaultDpi; }
+
+std::optional<VcTransform> CKivView::GetTransform() const {
+  return track_ ? track_->GetTransform() : std::nullopt;
+}
+
+bool CKivView::UpdateFullExtent(bool move) { return track_ && track_->UpdateFullExtent(move); }
+
+bool CKivView::SetViewArea(const FRECT& r) { return track_ && track_->ZoomToExtent(r); }
+
+void CKivView::ClearViewHistory() {
+  if (track_) track_->ClearBackHistory();
+}
+
+bool CKivView::EnsurePointVisible(const FPOINT& p) {
+  if (!track_) return false;
+  FRECT e;
+  GetViewExtent(e);
+  if (p.x < e.xmin || p.y < e.ymin || p.x > e.xmax || p.y > e.ymax) {
+    track_->MoveCentreTo(p);
+    return true;
+  }
+  return false;
+}
+
+void CKivView::RecentreAfterResize() {
+  if (!track_ || !track_->GetTransform()) return;
+  FRECT e;
+  GetViewExtent(e);
+  track_->MoveCentreTo({(e.xmin + e.xmax) / 2.0, (e.ymin + e.ymax) / 2.0});
+}
+
+bool CKivView::CentreOnRect(const FRECT& r) {
+  return CentreOnPoint({(r.xmin + r.xmax) / 2.0, (r.ymin + r.ymax) / 2.0});
+}
+
+bool CKivView::CentreOnPoint(const FPOINT& p) {
+  if (!track_) return false;
+  FRECT e;
+  GetViewExtent(e);
+  if (p == lastCentre_ && e == lastCentreExtent_) return false;
+  lastCentre_ = p;
+  track_->MoveCentreTo(p);
+  recentred_ = true;
+  GetViewExtent(lastCentreExtent_);
+  return true;
+}
+
+bool CKivView::TakeRecentred() {
+  const bool was = recentred_;
+  recentred_ = false;
+  return was;
+}
+
+void CKivView::GetViewExtent(FRECT& out) const {
+  out = FRECT{};
+  if (track_) track_->DeviceRectToWorld(LogicalClientRect(), out);
+}
+
+double CKivView::GetGroundResolution(double scale) const {
+  if (!track_) return 1.0;
+  FRECT e;
+  GetViewExtent(e);
+  return track_->MetresPerPixel((e.ymin + e.ymax) / 2.0, scale);
+}
+
+FRECT CKivView::GetCoastlineExtent() {
+  if (!MercatorDisplayFlag()) return kCoastlineExtentDegrees;
+  FRECT mercator;
+  LonLatRectToMercator(kCoastlineExtentDegrees, mercator);
+  return mercator;
+}
+
+bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) {
+  FPOINT p = world;
+  double limit = kMaxShownLatitude;
+  if (MercatorDisplayFlag()) {
+    MercatorToLonLat(world, p);
+    limit = kMaxShownMercatorLatitude;
+  }
+  if (!(std::fabs(p.y) <= limit)) {
+    text = kNoCoordinatesText;
+    return false;
+  }
+  text = FormatLatLonDms(p, 2);
+  return true;
+}
+
+void CKivView::OnShowPreviousExtent() {
+  if (!track_) return;
+  FRECT r{};
+  track_->TakePreviousExtent(r);
+  if (r.xmax - r.xmin > 0.0 && r.ymax - r.ymin > 0.0) track_->ShowExtent(r);
+}
+
+void CKivView::OnShowNextExtent() {
+  if (!track_) return;
+  FRECT r{};
+  track_->TakeNextExtent(r);
+  if (r.xmax - r.xmin > 0.0 && r.ymax - r.ymin > 0.0) track_->ShowExtent(r);
+}
+
+// --- Status panes -----------------------------------------------------------------------
+
+void CKivView::OnUpdateScalePane(CommandUI& ui) {
+  if (!track_ || frame_ == nullptr || frame_->StatusBar() == nullptr) return;
+  CKivStatusBar* bar = frame_->StatusBar();
+  const QFontMetrics metrics(bar->Pane(CKivStatusBar::kScalePane)->font());
+  ui.SetText(ScalePaneText(track_->ScaleDenominator(), [&metrics](const std::string& s) {
+    return metrics.horizontalAdvance(QString::fromStdString(s));
+  }));
+  ui.Enable();
+  ui.SetCheck(bar->IsCursorOverScalePane());
+}
+
+void CKivView::OnUpdateCoordinatePane(CommandUI& ui) {
+  if (!track_) return;
+  ui.Enable();
+  FPOINT p;
+  VcTool* tool = CurrentTool();
+  if (tool == nullptr || !tool->GetCursorPosition(p)) return;  // the pane keeps its text
+  std::string text;
+  FormatCursorCoordinates(p, text);
+  ui.SetText(text);
+}
+
+void CKivView::OnUpdateScaleBarPane(CommandUI& ui) {
+  CKivStatusBar* bar = frame_ != nullptr ? frame_->StatusBar() : nullptr;
+  if (!track_) {
+    const CommandRow* row = commands::Find(commands::kIndicatorScaleBar);
+    if (row != nullptr && row->text != nullptr) ui.SetText(row->text);
+    scaleBarResolution_ = 0.0;
+    return;
+  }
+  ui.SetText("");
+  ui.Enable();
+  if (bar == nullptr) return;
+  QLabel* pane = bar->Pane(1);
+  const QSize size = pane->contentsRect().size();
+  const QRect area = QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1);
+  if (area.width() < ScaleBar::kMinimumPaneWidth) return;
+  const double resolution = GetGroundResolution();
+  if (resolution == scaleBarResolution_ && scaleBarPicture_.size() == size) return;
+  scaleBarResolution_ = resolution;
+
+  QPixmap picture(size);
+  const QColor face = bar->palette().color(QPalette::Button);
+  picture.fill(face);
+  const RECT rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  const ScaleBar scaleBar = MakeScaleBar(rect, resolution);
+  if (scaleBar.drawn) {
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const int bottom = rect.bottom;
+    painter.drawRect(scaleBar.leftEnd, bottom - 2, scaleBar.rightEnd - scaleBar.leftEnd, 2);
+    for (int x : {scaleBar.leftEnd, scaleBar.rightEnd}) {
+      painter.drawRect(x, bottom - 1 - ScaleBar::kTickHeight, 1, ScaleBar::kTickHeight);
+    }
+    painter.setFont(bar->font());
+    painter.setPen(Qt::black);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(face);
+    const QString label = QString::fromStdString(scaleBar.label);
+    const QFontMetrics metrics(bar->font());
+    const int x = (scaleBar.leftEnd + scaleBar.rightEnd) / 2 - metrics.horizontalAdvance(label) / 2 + 4;
+    painter.drawText(x, rect.top + metrics.ascent(), label);
+  }
+  scaleBarPicture_ = picture;
+  pane->setPixmap(picture);
+}
+
+// --- Painting ---------------------------------------------------------------------------
+
+RECT CKivView::DrawingRect(const RECT& clip, const RECT& client, bool fullRedraw) {
+  if (fullRedraw) return client;
+  return {std::max(clip.left - kClipMargin, client.left), std::max(clip.top - kClipMargin, client.top),
+          std::min(clip.right + kClipMargin, client.right),
+          std::min(clip.bottom + kClipMargin, client.bottom)};
+}
+
+void CKivView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect update = event->rect();
+  const bool blocked = app_ == nullptr || app_->DrawingBlocked() || doc_ == nullptr;
+  if (blocked || !GetTransform()) {
+    painter.fillRect(update, viewport()->palette().color(QPalette::Base));
+    return;
+  }
+  if (update.isEmpty()) return;
+  const int x = horizontalScrollBar()->value();
+  const int y = verticalScrollBar()->value();
+  painter.translate(-x, -y);
+  const RECT clip{update.left() + x, update.top() + y, update.left() + update.width() + x,
+                  update.top() + update.height() + y};
+  OnDraw(painter, clip);
+}
+
+void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
+  const std::optional<VcTransform> transform = GetTransform();
+  if (!transform) return;
+  const RECT client = LogicalClientRect();
+  GetViewExtent(clientExtent_);
+  const RECT drawing = DrawingRect(clip, client, fullRedraw_);
+  fullRedraw_ = false;
+  if (waitCursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  {
+    platform::Dc dc(&painter);
+    DrawMap(dc, *transform, client, drawing);
+    // The markers of the profile windows, the leader lines of the floating windows and the
+    // location marker are drawn here, before the tool's figure, as they are built.
+    if (VcTool* tool = CurrentTool()) tool->Draw(dc);
+  }
+  if (waitCursor_) QGuiApplication::restoreOverrideCursor();
+}
+
+void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map,
+                       const RECT& clip) {
+  doc_->DrawMap(dc, transform, map, clip);
+  // The overlays (candidate map frames, regional mesh, graticule, GPS track) follow the
+  // document's map as they are built.
+}
+
+// --- Input ------------------------------------------------------------------------------
+
+POINT CKivView::ClientToLogical(const POINT& client) const {
+  return {client.x + horizontalScrollBar()->value(), client.y + verticalScrollBar()->value()};
+}
+
+bool CKivView::IsCursorInMapArea() const {
+  // The floating windows over the map are left out once they exist.
+  return viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void CKivView::RefreshCursorFeedback() {
+  OnMouseMove(0, ToPoint(viewport()->mapFromGlobal(QCursor::pos())));
+}
+
+void CKivView::OnMouseMove(unsigned flags, const POINT& client) {
+  // The hover tooltip (InfoTipArming) joins here with the hit test of the layers.
+  if (VcTool* tool = CurrentTool()) tool->OnMouseMove(flags, client);
+}
+
+bool CKivView::ActivateInfoTip(bool on) {
+  const bool was = tooltipEnabled_;
+  tooltipEnabled_ = on;
+  return was;
+}
+
+void CKivView::mousePressEvent(QMouseEvent* event) {
+  VcTool* tool = CurrentTool();
+  if (tool == nullptr) return;
+  const unsigned flags = MouseFlags(event->buttons(), event->modifiers());
+  const POINT p = ToPoint(event->position());
+  if (event->button() == Qt::LeftButton) tool->OnLButtonDown(flags, p);
+  if (event->button() == Qt::RightButton) tool->OnRButtonDown(flags, p);
+}
+
+void CKivView::mouseReleaseEvent(QMouseEvent* event) {
+  VcTool* tool = CurrentTool();
+  if (tool == nullptr) return;
+  const unsigned flags = MouseFlags(event->buttons(), event->modifiers());
+  const POINT p = ToPoint(event->position());
+  if (event->button() == Qt::LeftButton) tool->OnLButtonUp(flags, p);
+  if (event->button() == Qt::RightButton) tool->OnRButtonUp(flags, p);
+}
+
+void CKivView::mouseDoubleClickEvent(QMouseEvent* event) {
+  VcTool* tool = CurrentTool();
+  if (tool == nullptr) return;
+  const unsigned flags = MouseFlags(event->buttons(), event->modifiers());
+  const POINT p = ToPoint(event->position());
+  if (event->button() == Qt::LeftButton) tool->OnLButtonDblClk(flags, p);
+  if (event->button() == Qt::RightButton) tool->OnRButtonDblClk(flags, p);
+}
+
+void CKivView::mouseMoveEvent(QMouseEvent* event) {
+  OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), ToPoint(event->position()));
+}
+
+void CKivView::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  // Only the vertical wheel zooms; a sideways wheel is another message.
+  const int delta = event->angleDelta().y();
+  if (delta != 0) OnMouseWheel(delta, ToPoint(event->position()));
+}
+
+void CKivView::OnMouseWheel(int delta, const POINT& client) {
+  if (!track_) return;
+  if (VcTool* tool = CurrentTool(); tool != nullptr && (tool->IsDragging() || tool->IsSpacePanning())) {
+    return;
+  }
+  if (!viewport()->rect().contains(client.x, client.y)) return;
+  if (app_ != nullptr && app_->Settings().Env().mouseWheel != 0) delta = -delta;
+  const POINT logical = ClientToLogical(client);
+  if (delta > 0) {
+    track_->WheelZoomIn(logical);
+  } else {
+    track_->WheelZoomOut(logical);
+  }
+}
+
+void CKivView::keyPressEvent(QKeyEvent* event) {
+  const int key = KeyCodeOf(*event);
+  if (key != 0 && HandleToolKey(key, event->nativeScanCode())) return;
+  // Not the scroll area's own key scrolling: the arrow keys scroll only through the tools' rules.
+  QWidget::keyPressEvent(event);
+}
+
+bool CKivView::HandleToolKey(int key, unsigned /*flags*/) {
+  if (!track_) return false;
+  VcTool* tool = CurrentTool();
+  if (tool != nullptr && (tool->IsDragging() || tool->IsSpacePanning())) return false;
+  const bool arrow = key >= kKeyLeft && key <= kKeyDown;
+  if (arrow && track_->ToolIndex() == kAreaPickTool) return false;
+  if (!IsCursorInMapArea()) return false;
+  switch (key) {
+    case kKeyBackspace:
+      if (tool != nullptr && std::find(std::begin(kVertexTools), std::end(kVertexTools),
+                                       track_->ToolIndex()) != std::end(kVertexTools)) {
+        tool->OnBackspace();
+        return true;
+      }
+      return false;
+    case kKeyLeft: return ScrollByLine(Qt::Horizontal, -1);
+    case kKeyUp: return ScrollByLine(Qt::Vertical, -1);
+    case kKeyRight: return ScrollByLine(Qt::Horizontal, 1);
+    case kKeyDown: return ScrollByLine(Qt::Vertical, 1);
+    // Delete removes the edit layer's selection, and Shift, Ctrl and Space show the zoom,
+    // copy and pan cursors, once the editing tools exist.
+    default: return false;
+  }
+}
+
+bool CKivView::ScrollByLine(Qt::Orientation orientation, int direction) {
+  QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+  if (bar->maximum() <= bar->minimum()) return false;  // no scroll bar that way
+  if (direction < 0 ? bar->value() < 1 : bar->value() >= bar->maximum()) return false;
+  bar->setValue(bar->value() + direction * kLineScroll);
+  OnEndScroll();
+  RefreshCursorFeedback();
+  return true;
+}
+
+void CKivView::OnEndScroll() {
+  scrollTracking_ = false;
+  RecentreAfterResize();
+}
+
+void CKivView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  // The first size is the window's first layout; later ones keep the map centre.
+  if (!resizedOnce_) {
+    resizedOnce_ = true;
+    return;
+  }
+  RecentreAfterResize();
+}
+
+void CKivView::scrollContentsBy(int dx, int dy) { viewport()->scroll(dx, dy); }
+
+bool CKivView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == horizontalScrollBar() || watched == verticalScrollBar()) {
+    // The wheel zooms only over the map; over a scroll bar it does nothing.
+    if (event->type() == QEvent::Wheel) return true;
+    // Releasing a scroll bar ends the scroll: the scrolled extent is applied afresh.
+    if (event->type() == QEvent::MouseButtonRelease) {
+      QMetaObject::invokeMethod(this, [this] { OnEndScroll(); }, Qt::QueuedConnection);
+    }
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// --- Command line and timers ------------------------------------------------------------
+
+CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
+  CommandLineOpen plan = PlanCommandLineOpen(commandLine);
+  // The work-file reader takes plan.paths[0] when plan.workFile is set, the user-layer
+  // opener all of plan.paths in one call otherwise, once they are built.
+  return plan;
+}
+
+void CKivView::StartLinkTimer(int seconds) {
+  if (!linkTimer_.isActive()) linkTimer_.start(std::max(1, seconds) * 1000, this);
+}
+
+bool CKivView::IsTimerRunning(int id) const {
+  if (id == kLinkTimer) return linkTimer_.isActive();
+  if (id == kGpsTimer) return gpsTimer_.isActive();
+  return false;
+}
+
+void CKivView::timerEvent(QTimerEvent* event) {
+  // The link poll (kLinkTimer) and the GPS poll (kGpsTimer) run here once they are built.
+  QAbstractScrollArea::timerEvent(event);
+}
+
+// --- VcTrackView ------------------------------------------------------------------------
+
+int CKivView::ClientWidth() const { return viewport()->width(); }
+
+int CKivView::ClientHeight() const { return viewport()->height(); }
+
+RECT CKivView::LogicalClientRect() const {
+  const int x = horizontalScrollBar()->value();
+  const int y = verticalScrollBar()->value();
+  return {x, y, x + viewport()->width(), y + viewport()->height()};
+}
+
+bool CKivView::GetDataExtent(FRECT& out) const { return doc_ != nullptr && doc_->GetDataExtent(out); }
+
+bool CKivView::GetEditLayerExtent(FRECT& out) const {
+  return doc_ != nullptr && doc_->GetEditLayerExtent(out);
+}
+
+int CKivView::MaxScaleDenominator() const {
+  return app_ != nullptr ? app_->Settings().Env().maxDenomi : SysEnvSettings{}.maxDenomi;
+}
+
+void CKivView::SetScrollArea(int totalWidth, int totalHeight, int x, int y) {
+  viewport()->setUpdatesEnabled(false);
+  // Showing or hiding a scroll bar changes the client size, and with it the ranges.
+  for (int pass = 0; pass < 3; ++pass) {
+    const QSize before = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, totalWidth - before.width()));
+    horizontalScrollBar()->setPageStep(std::max(1, before.width()));
+    verticalScrollBar()->setRange(0, std::max(0, totalHeight - before.height()));
+    verticalScrollBar()->setPageStep(std::max(1, before.height()));
+    if (viewport()->size() == before) break;
+  }
+  horizontalScrollBar()->setValue(x);
+  verticalScrollBar()->setValue(y);
+  viewport()->setUpdatesEnabled(true);
+  InvalidateAll();
+}
+
+void CKivView::InvalidateAll() { viewport()->update(); }

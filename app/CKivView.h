@@ -1,0 +1,182 @@
+// CKivView: the one map window, a scroll view inside the main frame. It owns the tool
+// manager (VcTrack), which moves the map; it paints the map the document composes and then
+// the current tool's figure; it hands every mouse and key message to the current tool;
+// it runs the View menu's navigation commands, the scroll bars and the status panes of
+// scale and coordinates; and after start-up it opens the paths named on the command line.
+//
+// Coordinates: client points are pixels of the viewport; logical points add the scroll
+// position, so the logical plane is the whole scroll area, whose world mapping is the tool
+// manager's transform. Until start-up unblocks drawing the view only erases its background.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPixmap>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/CommandTarget.h"
+#include "app/ViewFeedback.h"
+#include "common/FPoint.h"
+#include "common/VcCoord.h"
+#include "tools/VcTrack.h"
+
+class CKivApp;
+class CKivDoc;
+class CMainFrame;
+class VcTool;
+
+class CKivView : public QAbstractScrollArea, public CommandTarget, public VcTrackView {
+ public:
+  // Scroll amounts of a page and a line (arrow buttons and arrow keys), in pixels.
+  static constexpr int kPageScroll = 64;
+  static constexpr int kLineScroll = 16;
+  // A paint draws its update rectangle grown by this many pixels, so that marks and
+  // labels that reach over its edge are drawn whole.
+  static constexpr int kClipMargin = 10;
+  // Timers of the view.
+  static constexpr int kGpsTimer = 1;
+  static constexpr int kLinkTimer = 3;
+
+  // View commands.
+  static constexpr int kZoomToEditLayer = 32833;
+  static constexpr int kZoomToFullExtent = 32834;
+  static constexpr int kPreviousExtent = 32837;
+  static constexpr int kNextExtent = 32838;
+
+  CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent = nullptr);
+  ~CKivView() override;
+
+  // First update: the frame is taken, the tool manager is made and the full extent shown.
+  void OnInitialUpdate(CMainFrame* frame);
+
+  CKivDoc* GetDocument() const { return doc_; }
+  VcTrack* Track() const { return track_.get(); }
+  // The pending operation a tool hands its result to; 0 when none.
+  int ViewMode() const { return viewMode_; }
+
+  // --- Navigation -------------------------------------------------------------------------
+  // 1 before the tool manager exists.
+  double GetScaleDenominator() const;
+  void SetScaleDenominator(double denominator);
+  // 96 before the tool manager exists.
+  int GetScreenDpi() const;
+  // None before the tool manager exists or while it has no scale.
+  std::optional<VcTransform> GetTransform() const;
+  bool UpdateFullExtent(bool move);
+  // The view area of a work file: zooms to r.
+  bool SetViewArea(const FRECT& r);
+  void ClearViewHistory();
+  // Moves the centre to p when p lies outside the client's world extent; true then.
+  bool EnsurePointVisible(const FPOINT& p);
+  // Keeps the map centre on the middle of the client area after a resize or a scroll.
+  void RecentreAfterResize();
+  bool CentreOnRect(const FRECT& r);
+  // Moves the centre to p unless p and the client extent are those of the last call.
+  bool CentreOnPoint(const FPOINT& p);
+  // True once after CentreOnPoint moved the map; the quick edit repaint reads and clears it.
+  bool TakeRecentred();
+  // The world extent of the client area.
+  void GetViewExtent(FRECT& out) const;
+  // Ground metres per pixel at the middle of the client area for scale (0: the current
+  // one); 1 before the tool manager exists.
+  double GetGroundResolution(double scale = 0.0) const;
+  // The extent of the built-in coastline and prefecture map, in the display's world units.
+  static FRECT GetCoastlineExtent();
+  // The text of the coordinate pane for a world point: "N 35:00:00.00  E 135:00:00.00";
+  // false, with the placeholder text, beyond the latitudes the display can show.
+  static bool FormatCursorCoordinates(const FPOINT& world, std::string& text);
+  static constexpr const char* kNoCoordinatesText = " 緯度            経度";
+
+  // --- Input ------------------------------------------------------------------------------
+  // A tool key; true when it was used.
+  bool HandleToolKey(int key, unsigned flags);
+  // The wheel at a client point; delta as the wheel reports it (positive: away from the
+  // user). Handled always; zooms unless ignored.
+  void OnMouseWheel(int delta, const POINT& client);
+  // True when the mouse cursor lies in the client area.
+  bool IsCursorInMapArea() const;
+  // Sends the cursor position through the mouse-move handling without buttons, so that the
+  // tooltip and the tool see it after a keyboard scroll.
+  void RefreshCursorFeedback();
+  POINT ClientToLogical(const POINT& client) const;
+  // Switches the information tooltip on or off and returns the previous value.
+  bool ActivateInfoTip(bool on);
+  // The next paint draws the whole client area.
+  void RequestFullRedraw() { fullRedraw_ = true; }
+  bool IsScrollTracking() const { return scrollTracking_; }
+
+  // The rectangle a paint draws: the whole client after a full-redraw request, otherwise
+  // the update rectangle grown by kClipMargin and cut to the client.
+  static RECT DrawingRect(const RECT& clip, const RECT& client, bool fullRedraw);
+
+  // Runs the open of the paths named on the command line (posted at the end of start-up)
+  // and returns what it asked for.
+  CommandLineOpen OnOpenCommandLine(const std::string& commandLine);
+
+  // Starts the link poll timer with a period in seconds unless it runs already.
+  void StartLinkTimer(int seconds);
+  bool IsTimerRunning(int id) const;
+
+  // --- VcTrackView --------------------------------------------------------------------------
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  RECT LogicalClientRect() const override;
+  bool GetDataExtent(FRECT& out) const override;
+  bool GetEditLayerExtent(FRECT& out) const override;
+  int MaxScaleDenominator() const override;
+  void SetScrollArea(int totalWidth, int totalHeight, int x, int y) override;
+  void InvalidateAll() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnDraw(QPainter& painter, const RECT& clip);
+  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
+  void OnMouseMove(unsigned flags, const POINT& client);
+  void OnEndScroll();
+  bool ScrollByLine(Qt::Orientation orientation, int direction);
+  void OnShowPreviousExtent();
+  void OnShowNextExtent();
+  void OnUpdateScalePane(CommandUI& ui);
+  void OnUpdateScaleBarPane(CommandUI& ui);
+  void OnUpdateCoordinatePane(CommandUI& ui);
+  VcTool* CurrentTool() const;
+
+  CKivApp* app_;
+  CKivDoc* doc_;
+  CMainFrame* frame_ = nullptr;
+  std::unique_ptr<VcTrack> track_;
+  int viewMode_ = 0;
+  bool scrollTracking_ = false;
+  bool fullRedraw_ = false;
+  bool recentred_ = false;
+  bool waitCursor_ = true;
+  bool tooltipEnabled_ = true;
+  bool resizedOnce_ = false;
+  InfoTipArming tipArming_;
+  // The point and client extent of the last CentreOnPoint that moved the map.
+  FPOINT lastCentre_{-999999999.999, -999999999.999};
+  FRECT lastCentreExtent_{};
+  // The world extent of the client area at the last paint.
+  FRECT clientExtent_{};
+  QBasicTimer linkTimer_;
+  QBasicTimer gpsTimer_;
+  // The scale-bar pane's picture and the resolution it was drawn for.
+  double scaleBarResolution_ = 0.0;
+  QPixmap scaleBarPicture_;
+};

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QScrollBar>
+
+#include <filesystem>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/CMainFrame.h"
+#include "common/MercatorDisplay.h"
+#include "common/WebMercator.h"
+#include "draw/KivDraw.h"
+#include "platform/Settings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using platform::Settings;
+
+// The extent of the built-in coastline map as published with it, in degrees.
+constexpr FRECT kCoastline{122.933922, 24.045645, 153.986645, 45.556932};
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Settings::Instance().FilePath();
+    Settings::UseFile(dir_ / "VandrelokDesk.ini");
+    mercator_ = MercatorDisplayFlag();
+  }
+  void TearDown() override {
+    if (started_) app_->ExitInstance();
+    app_.reset();
+    Settings::UseFile(previous_);
+    SetMercatorDisplayFlag(mercator_);
+  }
+  CKivView& Start(bool mercator, bool resize = true) {
+    Settings::Instance().SetInt("Config", "projMerca", mercator ? 1 : 0);
+    app_ = std::make_unique<CKivApp>();
+    started_ = app_->InitInstance();
+    EXPECT_TRUE(started_);
+    if (resize) {
+      // A resize keeps the map centre, which makes an entry in the history.
+      app_->Frame()->resize(900, 700);
+      QApplication::processEvents();
+    }
+    return *app_->View();
+  }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path previous_;
+  bool mercator_ = true;
+  std::unique_ptr<CKivApp> app_;
+  bool started_ = false;
+};
+
+TEST_F(ViewTest, WithNothingOpenTheHomeExtentIsTheCoastlineMapWidenedByFivePercent) {
+  for (bool mercator : {false, true}) {
+    CKivView& view = Start(mercator, false);
+    FRECT c = kCoastline;
+    if (mercator) LonLatRectToMercator(kCoastline, c);
+    const double dx = (c.xmax - c.xmin) * 0.05;
+    const double dy = (c.ymax - c.ymin) * 0.05;
+    const FRECT home = view.Track()->HomeExtent();
+    const double tolerance = mercator ? 1e-6 : 1e-12;
+    EXPECT_NEAR(home.xmin, c.xmin - dx, tolerance) << mercator;
+    EXPECT_NEAR(home.ymin, c.ymin - dy, tolerance) << mercator;
+    EXPECT_NEAR(home.xmax, c.xmax + dx, tolerance) << mercator;
+    EXPECT_NEAR(home.ymax, c.ymax + dy, tolerance) << mercator;
+    if (!mercator) {
+      EXPECT_NEAR(home.xmin, 121.38128585, 1e-9) << "122.933922 less 5 % of 31.052723";
+      EXPECT_NEAR(home.ymax, 46.63249635, 1e-9) << "45.556932 plus 5 % of 21.511287";
+    }
+    // The full view shows all of it, and start-up leaves no way back to the extents of
+    // the default display.
+    FRECT shown;
+    view.GetViewExtent(shown);
+    EXPECT_LE(shown.xmin, home.xmin + (home.xmax - home.xmin) * 0.01) << mercator;
+    EXPECT_GE(shown.ymax, home.ymax - (home.ymax - home.ymin) * 0.01) << mercator;
+    EXPECT_TRUE(view.Track()->BackHistory().empty());
+    app_->ExitInstance();
+    started_ = false;
+    app_.reset();
+  }
+}
+
+TEST_F(ViewTest, HistoryCommandsFollowTheHistory) {
+  CKivView& view = Start(false);
+  CommandRouter& router = app_->Frame()->Router();
+  view.ClearViewHistory();
+  EXPECT_FALSE(router.Update(CKivView::kPreviousExtent).enabled());
+  EXPECT_FALSE(router.Update(CKivView::kNextExtent).enabled());
+  EXPECT_FALSE(router.Update(CKivView::kZoomToEditLayer).enabled()) << "no user layer";
+  EXPECT_TRUE(router.Update(CKivView::kZoomToFullExtent).enabled());
+
+  const FRECT full = view.Track()->CurrentExtent();
+  view.SetScaleDenominator(100000);
+  const FRECT zoomed = view.Track()->CurrentExtent();
+  EXPECT_TRUE(router.Update(CKivView::kPreviousExtent).enabled());
+  EXPECT_TRUE(router.Execute(CKivView::kPreviousExtent));
+  EXPECT_NEAR(view.Track()->CurrentExtent().xmin, full.xmin, (full.xmax - full.xmin) / 500);
+  EXPECT_TRUE(router.Update(CKivView::kNextExtent).enabled());
+  EXPECT_TRUE(router.Execute(CKivView::kNextExtent));
+  EXPECT_NEAR(view.Track()->CurrentExtent().xmin, zoomed.xmin, (zoomed.xmax - zoomed.xmin) / 500);
+  EXPECT_FALSE(router.Update(CKivView::kNextExtent).enabled());
+
+  EXPECT_TRUE(router.Execute(CKivView::kZoomToFullExtent));
+  EXPECT_GT(view.GetScaleDenominator(), 1000000) << "all of Japan";
+}
+
+TEST_F(ViewTest, WheelZoomsInOrOutByTheSetting) {
+  CKivView& view = Start(false);
+  const POINT centre{view.ClientWidth() / 2, view.ClientHeight() / 2};
+  struct Case {
+    int mouseWheel;
+    int delta;
+    bool zoomsIn;
+    const char* note;
+  } const cases[] = {
+      {0, 120, true, "forward zooms in"},
+      {0, -120, false, "backward zooms out"},
+      {1, 120, false, "reversed: forward zooms out"},
+      {1, -120, true, "reversed: backward zooms in"},
+  };
+  for (const Case& c : cases) {
+    app_->Settings().Env().mouseWheel = c.mouseWheel;
+    const double before = view.GetScaleDenominator();
+    view.OnMouseWheel(c.delta, centre);
+    const double expected = c.zoomsIn ? before / 1.25 : before * 1.25;
+    EXPECT_NEAR(view.GetScaleDenominator(), expected, expected * 1e-6) << c.note;
+  }
+  const double before = view.GetScaleDenominator();
+  view.OnMouseWheel(120, {-5, centre.y});
+  EXPECT_EQ(view.GetScaleDenominator(), before) << "outside the client area: ignored";
+}
+
+TEST_F(ViewTest, ArrowKeysScrollByALineAndRecentre) {
+  CKivView& view = Start(false);
+  QCursor::setPos(view.viewport()->mapToGlobal(QPoint(50, 50)));
+  if (!view.IsCursorInMapArea()) GTEST_SKIP() << "the platform cannot place the cursor";
+
+  view.SetScaleDenominator(200000);
+  QScrollBar* horizontal = view.horizontalScrollBar();
+  ASSERT_GT(horizontal->value(), 0);
+  const FRECT before = view.Track()->CurrentExtent();
+  const double pixel = 1.0 / view.Track()->ScaleX();
+  EXPECT_TRUE(view.HandleToolKey(37, 0)) << "Left";
+  EXPECT_NEAR(view.Track()->CurrentExtent().xmin, before.xmin - 16 * pixel, pixel);
+  EXPECT_NEAR(view.GetScaleDenominator(), 200000, 1e-3) << "the scale stays";
+
+  view.SetScaleDenominator(200000);
+  horizontal->setValue(0);
+  EXPECT_FALSE(view.HandleToolKey(37, 0)) << "Left at position 0 does nothing";
+  EXPECT_FALSE(view.HandleToolKey(65, 0)) << "not a tool key";
+}
+
+TEST(ViewPaint, DrawingRectangle) {
+  const RECT client{0, 0, 400, 300};
+  struct Case {
+    RECT clip;
+    bool full;
+    RECT expected;
+    const char* note;
+  } const cases[] = {
+      {{100, 100, 120, 120}, false, {90, 90, 130, 130}, "grown by 10 pixels"},
+      {{0, 5, 20, 300}, false, {0, 0, 30, 300}, "cut to the client area"},
+      {{100, 100, 120, 120}, true, {0, 0, 400, 300}, "a full-redraw request draws everything"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CKivView::DrawingRect(c.clip, client, c.full), c.expected) << c.note;
+  }
+}
+
+TEST_F(ViewTest, BeforeDrawingIsUnblockedTheViewOnlyErases) {
+  Settings::Instance().SetInt("Config", "projMerca", 0);
+  CKivApp app;
+  CKivDoc doc(&app);
+  CKivView view(&app, &doc);
+  view.resize(200, 150);
+  QPalette palette = view.viewport()->palette();
+  palette.setColor(QPalette::Base, QColor(255, 0, 0));
+  view.viewport()->setPalette(palette);
+  view.OnInitialUpdate(nullptr);
+  ASSERT_TRUE(app.DrawingBlocked());
+  QImage erased = view.viewport()->grab().toImage();
+  EXPECT_EQ(erased.pixelColor(100, 75), QColor(255, 0, 0)) << "erased background";
+
+  ASSERT_TRUE(app.InitInstance());
+  view.UpdateFullExtent(true);
+  QImage drawn = view.viewport()->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(100, 75), QColor(255, 255, 255)) << "the map's white background";
+  app.ExitInstance();
+}
+
+// A layer that is drawn (or not) with the extent the test gives it.
+class ExtentLayer : public KivData {
+ public:
+  class Drawer : public KivDraw {
+   public:
+    using KivDraw::KivDraw;
+    void RedrawAfterEdit(QWidget*) override {}
+  };
+  ExtentLayer(int dataKind, const FRECT& extent, bool shown) {
+    SetDataKind(dataKind);
+    SetGeometryKind(1);
+    SetExtent(extent);
+    SetDrawer(std::make_unique<Drawer>(this));
+    DrawSetting s = GetDrawSettings();
+    s.layerFlags = shown ? DrawSetting::kLayerShown : 0;
+    SetDrawSettings(s);
+  }
+};
+
+TEST_F(ViewTest, ExtentsOfTheEditLayerAndOfEverythingShown) {
+  SetMercatorDisplayFlag(false);
+  CKivDoc doc(nullptr);
+  FRECT r{};
+  EXPECT_FALSE(doc.GetEditLayerExtent(r)) << "no user layer";
+  EXPECT_TRUE(doc.GetDataExtent(r));
+  EXPECT_EQ(r, kCoastline) << "nothing open: the coastline map";
+
+  auto add = [](LayerList& list, int kind, FRECT e, bool shown) {
+    list.push_back(std::make_unique<ExtentLayer>(kind, e, shown));
+    return list.back().get();
+  };
+  KivData* empty = add(doc.UserLayers(), 2, FRECT{}, true);
+  doc.SetEditLayer(empty);
+  EXPECT_TRUE(doc.GetDataExtent(r));
+  EXPECT_EQ(r, kCoastline) << "only a layer without extent: nothing counted";
+  EXPECT_TRUE(doc.GetEditLayerExtent(r));
+  EXPECT_EQ(r, FRECT{});
+
+  KivData* a = add(doc.UserLayers(), 2, {139, 35, 140, 36}, true);
+  add(doc.UserLayers(), 2, {100, 10, 101, 11}, false);  // hidden
+  add(doc.UserLayers(), 30, {0, 0, 200, 80}, true);      // a group entry
+  add(doc.Backgrounds(CKivDoc::kShpPlane), 16, {141, 34, 142, 35.5}, true);
+  add(doc.Backgrounds(CKivDoc::kDxf), 19, {130, 33, 131, 34}, true);
+  add(doc.Backgrounds(CKivDoc::kGsiTileImages), 49, {-180, -85, 180, 85}, true);  // not counted yet
+  EXPECT_TRUE(doc.GetDataExtent(r));
+  EXPECT_EQ(r, (FRECT{130, 33, 142, 36}));
+  doc.SetEditLayer(a);
+  EXPECT_TRUE(doc.GetEditLayerExtent(r));
+  EXPECT_EQ(r, (FRECT{139, 35, 140, 36}));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "tools/VcTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/MapScale.h"
+#include "common/MercatorDisplay.h"
+#include "common/ProjDistance.h"
+#include "common/WebMercator.h"
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kSecondsPerDegree = 3600.0;
+constexpr double kPi = 3.14159265358979323846;
+
+double Width(const FRECT& r) { return r.xmax - r.xmin; }
+double Height(const FRECT& r) { return r.ymax - r.ymin; }
+
+// Half away from zero, as the scroll sizes and the scale are rounded.
+double RoundHalfAway(double v) { return v >= 0.0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5); }
+
+}  // namespace
+
+VcTrack::VcTrack(VcTrackView& view) : view_(view) { dpi_ = kDefaultDpi; }
+
+VcTrack::~VcTrack() = default;
+
+FPOINT VcTrack::CentreOf(const FRECT& r) const {
+  return {(r.xmin + r.xmax) / 2.0, (r.ymin + r.ymax) / 2.0};
+}
+
+double VcTrack::ClampedLatitude(double worldY) const {
+  double lat = MercatorDisplayFlag() ? MercatorYToLat(worldY) : worldY;
+  return std::clamp(lat, -kMercatorClampLat, kMercatorClampLat);
+}
+
+FPOINT VcTrack::LogicalToWorld(const POINT& p) const {
+  FPOINT out{};
+  DeviceToWorld(p, out);
+  return out;
+}
+
+double VcTrack::MetresPerPixel(double worldY, double pixelsPerUnit) const {
+  const double scale = pixelsPerUnit == 0.0 ? sx_ : pixelsPerUnit;
+  if (scale == 0.0) return 0.0;
+  const double lat = ClampedLatitude(worldY);
+  if (MercatorDisplayFlag()) return std::cos(lat * kPi / 180.0) / scale;
+  return (1.0 / scale) * kSecondsPerDegree * MetresPerSecondLon(lat);
+}
+
+double VcTrack::GeographicAspect(double worldY) const {
+  if (MercatorDisplayFlag()) return 1.0;
+  const double lat = ClampedLatitude(worldY);
+  return MetresPerSecondLon(lat) / MetresPerSecondLat(lat);
+}
+
+double VcTrack::ArcSecondsPerPixel() const {
+  if (sx_ == 0.0) return 0.0;
+  if (!MercatorDisplayFlag()) return kSecondsPerDegree / sx_;
+  // Web Mercator x is proportional to longitude everywhere.
+  const double metresPerDegree = kWebMercatorRadius * kPi / 180.0;
+  return kSecondsPerDegree / (sx_ * metresPerDegree);
+}
+
+void VcTrack::SetHomeExtent(bool editLayerOnly) {
+  FRECT r{};
+  const bool ok = editLayerOnly ? view_.GetEditLayerExtent(r) : view_.GetDataExtent(r);
+  if (!ok) {
+    home_ = FRECT{};
+    return;
+  }
+  const double dx = Width(r) * kHomeMargin;
+  const double dy = Height(r) * kHomeMargin;
+  home_ = {r.xmin - dx, r.ymin - dy, r.xmax + dx, r.ymax + dy};
+}
+
+void VcTrack::RevertExtent() {
+  scaleDenominator_ = previousDenominator_;
+  current_ = lastApplied_;
+  view_.InvalidateAll();
+}
+
+void VcTrack::SetExtent(const FRECT& r) {
+  if (r == current_) return;
+  forward_.clear();
+  if (static_cast<int>(back_.size()) >= kHistoryLimit) back_.erase(back_.begin());
+  back_.push_back(current_);
+  current_ = r;
+}
+
+bool VcTrack::ApplyExtent(bool keepScale, double sx, double sy) {
+  for (;;) {
+    // A negative size can only come from a damaged rectangle; it is no view either.
+    if (!(Width(current_) > 0.0) || !(Height(current_) > 0.0)) {
+      sx_ = sy_ = 0.0;
+      return false;
+    }
+    const double w = view_.ClientWidth();
+    const double h = view_.ClientHeight();
+    if (w <= 0.0 || h <= 0.0) return false;
+
+    const FPOINT centre = CentreOf(current_);
+    if (!keepScale) {
+      const double aspect = GeographicAspect(centre.y);
+      if (Width(current_) / Height(current_) * aspect > w / h) {
+        sx = w / Width(current_);
+        sy = sx / aspect;
+      } else {
+        sy = h / Height(current_);
+        sx = sy * aspect;
+      }
+    }
+    if (!(sx > 0.0) || !(sy > 0.0)) return false;
+
+    // The extent takes the window's shape about its centre.
+    const double halfW = w / sx / 2.0;
+    const double halfH = h / sy / 2.0;
+    current_ = {centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH};
+
+    // The scroll area covers the home extent and the current one.
+    const double left = std::min(home_.xmin, current_.xmin);
+    const double right = std::max(home_.xmax, current_.xmax);
+    const double bottom = std::min(home_.ymin, current_.ymin);
+    const double top = std::max(home_.ymax, current_.ymax);
+    const double totalW = RoundHalfAway((right - left) * sx);
+    const double totalH = RoundHalfAway((top - bottom) * sy);
+    if (!(totalW >= 0.0 && totalW <= kMaxScrollSize && totalH >= 0.0 && totalH <= kMaxScrollSize)) {
+      const double hw = Width(home_) / 4.0;
+      const double hh = Height(home_) / 4.0;
+      home_ = {centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh};
+      keepScale = false;
+      continue;
+    }
+
+    const double metresPerPixel = MetresPerPixel(centre.y, sx);
+    const double denominator = dpi_ * metresPerPixel * 1000.0 / kMillimetresPerInch;
+    const int maxDenominator = view_.MaxScaleDenominator();
+    if (!clamping_ && RoundHalfAway(denominator) < maxDenominator) {
+      clamping_ = true;
+      SetScaleDenominator(maxDenominator);
+      clamping_ = false;
+      return true;
+    }
+    if (metresPerPixel > kMaxMetresPerPixel) {
+      RevertExtent();
+      return false;
+    }
+
+    scaleDenominator_ = denominator;
+    previousDenominator_ = denominator;
+    SetScaleOffset(sx, sy, -left * sx, top * sy);
+
+    int x = 0;
+    int y = 0;
+    WorldXYToDeviceInts(current_.xmin, current_.ymax, x, y);
+    view_.SetScrollArea(static_cast<int>(totalW), static_cast<int>(totalH), x, y);
+
+    lastApplied_ = current_;
+    DeviceRectToWorld(view_.LogicalClientRect(), current_);
+    SetViewExtent(current_);
+    return true;
+  }
+}
+
+bool VcTrack::ZoomAt(const FPOINT& p, double factor) {
+  const double old = scaleDenominator_;
+  scaleDenominator_ = old / factor;
+  if (scaleDenominator_ == 0.0 || !std::isfinite(scaleDenominator_)) {
+    scaleDenominator_ = previousDenominator_;
+    return false;
+  }
+  double sx = 0.0;
+  double sy = 0.0;
+  ScaleToPixelsPerUnit(ClampedLatitude(p.y), scaleDenominator_, dpi_, sx, sy);
+  const double halfW = view_.ClientWidth() / sx / 2.0;
+  const double halfH = view_.ClientHeight() / sy / 2.0;
+  SetExtent({p.x - halfW, p.y - halfH, p.x + halfW, p.y + halfH});
+  return ApplyExtent(true, sx, sy);
+}
+
+bool VcTrack::SetScaleDenominator(double denominator) {
+  scaleDenominator_ = denominator;
+  return ZoomAt(CentreOf(current_), 1.0);
+}
+
+bool VcTrack::MoveCentreTo(const FPOINT& p) { return ZoomAt(p, 1.0); }
+
+bool VcTrack::PanBy(double dx, double dy) {
+  const FPOINT c = CentreOf(current_);
+  return ZoomAt({c.x + dx, c.y + dy}, 1.0);
+}
+
+void VcTrack::ZoomInClick(const POINT& press, const POINT& release) {
+  if (std::abs(press.x - release.x) > kClickTolerance &&
+      std::abs(press.y - release.y) > kClickTolerance) {
+    const FPOINT a = LogicalToWorld(press);
+    const FPOINT b = LogicalToWorld(release);
+    SetExtent({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    ApplyExtent(false);
+    return;
+  }
+  FPOINT q{};
+  DeviceFToWorld((press.x + release.x) / 2.0, (press.y + release.y) / 2.0, q);
+  const FPOINT c = CentreOf(current_);
+  ZoomAt({q.x - (q.x - c.x) / kClickFactor, q.y - (q.y - c.y) / kClickFactor}, kClickFactor);
+}
+
+void VcTrack::ZoomOutClick(const POINT& point) {
+  const FPOINT q = LogicalToWorld(point);
+  const FPOINT c = CentreOf(current_);
+  ZoomAt({q.x - (q.x - c.x) * kClickFactor, q.y - (q.y - c.y) * kClickFactor}, 1.0 / kClickFactor);
+}
+
+void VcTrack::WheelZoomIn(const POINT& point) {
+  const FPOINT q = LogicalToWorld(point);
+  const FPOINT c = CentreOf(current_);
+  ZoomAt({q.x - (q.x - c.x) / kWheelFactor, q.y - (q.y - c.y) / kWheelFactor}, kWheelFactor);
+}
+
+void VcTrack::WheelZoomOut(const POINT& point) {
+  const FPOINT q = LogicalToWorld(point);
+  const FPOINT c = CentreOf(current_);
+  ZoomAt({q.x - (q.x - c.x) * kWheelFactor, q.y - (q.y - c.y) * kWheelFactor}, 1.0 / kWheelFactor);
+}
+
+bool VcTrack::UpdateFullExtent(bool move) {
+  SetHomeExtent(false);
+  if (move) SetExtent(home_);
+  return ApplyExtent(false);
+}
+
+bool VcTrack::ZoomToFullExtent() {
+  SetHomeExtent(false);
+  SetExtent(home_);
+  return ApplyExtent(false);
+}
+
+bool VcTrack::ZoomToEditLayer() {
+  SetHomeExtent(true);
+  SetExtent(home_);
+  return ApplyExtent(false);
+}
+
+bool VcTrack::ZoomToExtent(const FRECT& r) {
+  SetHomeExtent(false);
+  SetExtent(r);
+  return ApplyExtent(false);
+}
+
+bool VcTrack::ShowExtent(const FRECT& r) {
+  SetHomeExtent(false);
+  current_ = r;
+  return ApplyExtent(false);
+}
+
+void VcTrack::TakePreviousExtent(FRECT& out) {
+  if (back_.empty()) return;
+  out = back_.back();
+  back_.pop_back();
+  forward_.push_back(current_);
+}
+
+void VcTrack::TakeNextExtent(FRECT& out) {
+  if (forward_.empty()) return;
+  out = forward_.back();
+  forward_.pop_back();
+  back_.push_back(current_);
+}
