@@ -142,6 +142,14 @@ class CKivDoc : public CommandTarget {
   void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
   static constexpr platform::Colour kMapBackground = 0xFFFFFF;
 
+  // Shows the multi-select file dialog of dataKind in the kind's last folder and hands the
+  // chosen paths to the kind's opener. A kind without a file dialog, or whose opener is not
+  // part of the program yet, does nothing. Reports nothing itself.
+  void OpenFilesOfKind(int dataKind);
+  // The data kind of the file at path by its first bytes and extension (SniffFileKindOfFile):
+  // 2, 5, 15, 19, 21, 23 or 24; 0, after a message, when it cannot be opened or read.
+  static int SniffFileKind(std::string_view path);
+
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();

@@ -1,6 +1,7 @@
 #include "platform/QtUiServices.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -33,6 +34,42 @@ Answer QtUiServices::AskYesNoCancel(const std::string& text) {
   if (r == QMessageBox::Yes) return Answer::Yes;
   if (r == QMessageBox::No) return Answer::No;
   return Answer::Cancel;
+}
+
+std::vector<std::string> QtUiServices::ChooseFilesToOpen(const OpenFileRequest& request) {
+  const QString filters = QtNameFilters(request.filter).join(QStringLiteral(";;"));
+  const auto options = QFileDialog::HideNameFilterDetails;
+  QStringList chosen;
+  if (request.multiSelect) {
+    chosen = QFileDialog::getOpenFileNames(mainWindow_, FromUtf8(request.title),
+                                           FromUtf8(request.folder), filters, nullptr, options);
+  } else {
+    QString one = QFileDialog::getOpenFileName(mainWindow_, FromUtf8(request.title),
+                                               FromUtf8(request.folder), filters, nullptr, options);
+    if (!one.isEmpty()) chosen.append(one);
+  }
+  std::vector<std::string> paths;
+  for (const QString& path : chosen) paths.push_back(path.toStdString());
+  return paths;
+}
+
+QStringList QtNameFilters(std::string_view filter) {
+  const QStringList parts = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
+                                .split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;  // the closing "||"
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString pattern = p.trimmed();
+      if (pattern.isEmpty()) continue;
+      patterns.append(pattern);
+      if (pattern.toUpper() != pattern) patterns.append(pattern.toUpper());
+    }
+    filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')'));
+  }
+  return filters;
 }
 
 }  // namespace platform

@@ -2,6 +2,10 @@
 // the application's name as caption.
 #pragma once
 
+#include <string_view>
+
+#include <QStringList>
+
 #include "platform/UiServices.h"
 
 class QWidget;
@@ -18,9 +22,17 @@ class QtUiServices : public UiServices {
   int Warning(const std::string& text, bool activateMainWindow) override;
   Answer AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
 
  private:
   QWidget* mainWindow_;
 };
+
+// The toolkit's name filters for a filter of the system's form ("DXF (*.dxf)|*.dxf||"):
+// one entry per description, its patterns in parentheses after it. Every pattern comes
+// also in upper case, because names here are case-sensitive and data from Windows often
+// carries upper-case extensions. The dialog hides the parenthesised patterns, so the user
+// sees the descriptions as the system words them.
+QStringList QtNameFilters(std::string_view filter);
 
 }  // namespace platform

@@ -19,6 +19,10 @@ class ConsoleUiServices : public UiServices {
     std::fprintf(stderr, "%s [Cancel]\n", text.c_str());
     return Answer::Cancel;
   }
+  std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override {
+    std::fprintf(stderr, "%s [Cancel]\n", request.title.c_str());
+    return {};
+  }
 };
 
 ConsoleUiServices& Console() {
@@ -49,6 +53,17 @@ Answer RecordingUiServices::AskYesNoCancel(const std::string& text) {
   return Next(Answer::Cancel);
 }
 
+std::vector<std::string> RecordingUiServices::ChooseFilesToOpen(const OpenFileRequest& request) {
+  openDialogs_.push_back(request);
+  if (files_.empty()) {
+    ++unscripted_;
+    return {};
+  }
+  std::vector<std::string> paths = std::move(files_.front());
+  files_.pop_front();
+  return paths;
+}
+
 Answer RecordingUiServices::Next(Answer safe) {
   if (answers_.empty()) {
     ++unscripted_;
@@ -68,6 +83,8 @@ std::vector<std::string> RecordingUiServices::Texts() const {
 void RecordingUiServices::Clear() {
   shown_.clear();
   answers_.clear();
+  openDialogs_.clear();
+  files_.clear();
   unscripted_ = 0;
 }
 

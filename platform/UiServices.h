@@ -10,11 +10,22 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 enum class Answer { Yes, No, Cancel };
+
+// An open-file dialog for existing files, with read-only choices hidden.
+struct OpenFileRequest {
+  std::string title;
+  // The system's filter form: description and patterns alternate, separated by "|", the
+  // patterns of one entry by ";", and the text ends in "||" ("DXF (*.dxf)|*.dxf||").
+  std::string filter;
+  std::string folder;  // where the dialog starts; empty: wherever the toolkit chooses
+  bool multiSelect = true;
+};
 
 class UiServices {
  public:
@@ -29,6 +40,9 @@ class UiServices {
 
   // A Yes/No/Cancel question with Yes as the default button.
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
+
+  // The chosen files as absolute paths in selection order; empty when the user cancels.
+  virtual std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) = 0;
 };
 
 // The installed implementation.
@@ -49,10 +63,17 @@ class RecordingUiServices : public UiServices {
   int Warning(const std::string& text, bool activateMainWindow) override;
   Answer AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
 
   // Answers given to the next questions, in order. When the script is empty a question
   // gets its safe answer (No, Cancel) and is counted as unscripted.
   void Script(std::initializer_list<Answer> answers) { answers_.insert(answers_.end(), answers); }
+
+  // What the next file dialogs return, in order. A dialog without a scripted choice is
+  // cancelled (and counted as unscripted).
+  void ScriptFiles(std::vector<std::string> paths) { files_.push_back(std::move(paths)); }
+  // Every file dialog shown, in order; not among shown().
+  const std::vector<OpenFileRequest>& openDialogs() const { return openDialogs_; }
 
   const std::vector<Shown>& shown() const { return shown_; }
   std::vector<std::string> Texts() const;
@@ -64,6 +85,8 @@ class RecordingUiServices : public UiServices {
 
   std::vector<Shown> shown_;
   std::deque<Answer> answers_;
+  std::vector<OpenFileRequest> openDialogs_;
+  std::deque<std::vector<std::string>> files_;
   int unscripted_ = 0;
 };
 
