@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "platform/QtUiServices.h"
+
+namespace {
+
+// The toolkit reads a filter entry as "description (pattern pattern ...)", its patterns
+// separated by blanks inside the last parentheses.
+TEST(FileDialogFilter, SystemFiltersBecomeToolkitEntries) {
+  struct Case {
+    const char* filter;
+    QStringList expected;
+    const char* note;
+  } const cases[] = {
+      {"AutoCAD DXFファイル (*.dxf)|*.dxf||", {"AutoCAD DXFファイル (*.dxf) (*.dxf *.DXF)"},
+       "one entry"},
+      {"GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||",
+       {"GPXファイル (*.gpx, *.tour) (*.gpx *.GPX *.tour *.TOUR)"},
+       "patterns separated by semicolons"},
+      {"GeoJSONファイル (*.geojson)|*.geojson|JSONファイル (*.json)|*.json||",
+       {"GeoJSONファイル (*.geojson) (*.geojson *.GEOJSON)", "JSONファイル (*.json) (*.json *.JSON)"},
+       "two entries"},
+      {"Everything|*||", {"Everything (*)"}, "a pattern without letters comes once"},
+      {"", {}, "no filter"},
+      {"Dangling description", {}, "a description without patterns is no entry"},
+      {"A|*.a", {"A (*.a *.A)"}, "a filter without its closing bars"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::QtNameFilters(c.filter), c.expected) << c.note;
+  }
+}
+
+}  // namespace
