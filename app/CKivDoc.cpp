@@ -121,9 +121,6 @@ bool CKivDoc::IsGeographicDisplay() { return !MercatorDisplayFlag(); }
 
 namespace {
 
-constexpr int kDbfLayerKind = 9;
-constexpr int kAlignedImageKind = 51;
-
 bool IsGroupEntry(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
 
 // The edit layer when user layers exist; the queries about it are false without one.
@@ -197,7 +194,7 @@ bool CKivDoc::IsEditLayerReadOnly() const {
 bool CKivDoc::IsEditLayerDbf() const { return IsDbfLayer(ActiveEditLayer(userLayers_, editLayer_)); }
 
 bool CKivDoc::IsDbfLayer(const KivData* layer) {
-  return layer != nullptr && layer->DataKind() == kDbfLayerKind;
+  return layer != nullptr && layer->DataKind() == kDataKindGenEx;
 }
 
 bool CKivDoc::IsEditLayerSpecialLayout() const {
@@ -220,7 +217,7 @@ bool CKivDoc::IsEditablePolygonLayer() const {
 
 bool CKivDoc::HasImageToAlign() const {
   for (const auto& layer : backgrounds_[kAlignedImages]) {
-    if (layer->DataKind() == kAlignedImageKind && layer->IsSelectableNow() &&
+    if (layer->DataKind() == kDataKindAlignedImages && layer->IsSelectableNow() &&
         !layer->IsPositionLocked()) {
       return true;
     }

@@ -17,6 +17,7 @@
 #include "app/CommandTarget.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
+#include "common/DataKinds.h"
 #include "draw/FontInfo.h"
 #include "layers/KivData.h"
 
@@ -153,10 +154,16 @@ class CKivDoc : public CommandTarget {
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();
-  static bool IsUserGroupKind(int dataKind) { return dataKind == 30; }
-  static bool IsVectorGroupKind(int dataKind) { return dataKind == 31 || dataKind == 32; }
-  static bool IsImageGroupKind(int dataKind) { return dataKind == 33 || dataKind == 34; }
-  static bool IsGsiTileKind(int dataKind) { return dataKind >= 63 && dataKind <= 102; }
+  static bool IsUserGroupKind(int dataKind) { return dataKind == kDataKindUserGroup; }
+  static bool IsVectorGroupKind(int dataKind) {
+    return dataKind == kDataKindShpGroup || dataKind == kDataKindDxfGroup;
+  }
+  static bool IsImageGroupKind(int dataKind) {
+    return dataKind == kDataKindNormalisedImageGroup || dataKind == kDataKindAlignedImageGroup;
+  }
+  static bool IsGsiTileKind(int dataKind) {
+    return dataKind >= kDataKindFirstGsiTile && dataKind < kDataKindFirstGsiTile + kGsiTileSlots;
+  }
 
  private:
   CKivApp* app_;
