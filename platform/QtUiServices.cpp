@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/CZahyokeiDlg.h"
+
 namespace platform {
 namespace {
 
@@ -33,6 +35,14 @@ Answer QtUiServices::AskYesNoCancel(const std::string& text) {
   if (r == QMessageBox::Yes) return Answer::Yes;
   if (r == QMessageBox::No) return Answer::No;
   return Answer::Cancel;
+}
+
+int QtUiServices::AskPlaneZone(const std::string& title, bool moreFilesFollow,
+                              bool* sameForFollowing) {
+  CZahyokeiDlg dialog(title, moreFilesFollow, mainWindow_);
+  if (dialog.exec() != QDialog::Accepted || dialog.zoneIndex() < 0) return 0;
+  if (sameForFollowing != nullptr) *sameForFollowing = dialog.sameZoneForFollowing() != 0;
+  return dialog.zoneIndex() + 1;
 }
 
 }  // namespace platform

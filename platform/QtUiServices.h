@@ -18,6 +18,8 @@ class QtUiServices : public UiServices {
   int Warning(const std::string& text, bool activateMainWindow) override;
   Answer AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
+  int AskPlaneZone(const std::string& title, bool moreFilesFollow,
+                   bool* sameForFollowing = nullptr) override;
 
  private:
   QWidget* mainWindow_;

@@ -19,6 +19,10 @@ class ConsoleUiServices : public UiServices {
     std::fprintf(stderr, "%s [Cancel]\n", text.c_str());
     return Answer::Cancel;
   }
+  int AskPlaneZone(const std::string& title, bool, bool*) override {
+    std::fprintf(stderr, "%s: plane zone [Cancel]\n", title.c_str());
+    return 0;
+  }
 };
 
 ConsoleUiServices& Console() {
@@ -49,6 +53,18 @@ Answer RecordingUiServices::AskYesNoCancel(const std::string& text) {
   return Next(Answer::Cancel);
 }
 
+int RecordingUiServices::AskPlaneZone(const std::string& title, bool, bool* sameForFollowing) {
+  shown_.push_back({Kind::PlaneZone, title});
+  if (sameForFollowing != nullptr) *sameForFollowing = false;
+  if (zones_.empty()) {
+    ++unscripted_;
+    return 0;
+  }
+  const int zone = zones_.front();
+  zones_.pop_front();
+  return zone;
+}
+
 Answer RecordingUiServices::Next(Answer safe) {
   if (answers_.empty()) {
     ++unscripted_;
@@ -68,6 +84,7 @@ std::vector<std::string> RecordingUiServices::Texts() const {
 void RecordingUiServices::Clear() {
   shown_.clear();
   answers_.clear();
+  zones_.clear();
   unscripted_ = 0;
 }
 
