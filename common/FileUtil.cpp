@@ -339,13 +339,20 @@ bool OpenLink(std::string_view target) {
   return platform::Opener().OpenLocal(*found);
 }
 
-ResultCode WriteFileReplacing(const std::filesystem::path& path,
-                              std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Writes bytes to a new private temporary file beside path, with the permissions path has
+// (or the usual ones), synced; temp receives its name. Nothing is left behind on failure.
+ResultCode WriteTemporaryBeside(const std::filesystem::path& path,
+                                std::span<const std::uint8_t> bytes, std::string& temp) {
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(temp.data());
-  if (fd < 0) return kResultCannotOpen;
+  if (fd < 0) {
+    temp.clear();
+    return kResultCannotOpen;
+  }
 
   struct stat old {};
   mode_t mode;
@@ -367,12 +374,47 @@ ResultCode WriteFileReplacing(const std::filesystem::path& path,
   }
   if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     unlink(temp.c_str());
+    temp.clear();
     return kResultWriteFailed;
   }
   return kResultSuccess;
+}
+
+}  // namespace
+
+ResultCode WriteFileReplacing(const std::filesystem::path& path,
+                              std::span<const std::uint8_t> bytes) {
+  const ReplacedFile file{path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                 bytes.size())};
+  return WriteFilesReplacing(std::span(&file, 1));
+}
+
+ResultCode WriteFilesReplacing(std::span<const ReplacedFile> files) {
+  std::vector<std::string> temps;
+  temps.reserve(files.size());
+  ResultCode result = kResultSuccess;
+  for (const ReplacedFile& file : files) {
+    std::string temp;
+    result = WriteTemporaryBeside(
+        file.path,
+        std::span(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()),
+        temp);
+    if (result != kResultSuccess) break;
+    temps.push_back(std::move(temp));
+  }
+  for (std::size_t i = 0; result == kResultSuccess && i < files.size(); ++i) {
+    if (std::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
+      result = kResultWriteFailed;
+    } else {
+      temps[i].clear();
+    }
+  }
+  for (const std::string& temp : temps) {
+    if (!temp.empty()) unlink(temp.c_str());
+  }
+  return result;
 }
 
 ResultCode WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {

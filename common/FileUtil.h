@@ -27,6 +27,18 @@
 ResultCode WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 ResultCode WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
+// One file of a save that writes several files together.
+struct ReplacedFile {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+
+// Writes files that belong together (a layer and its attribute table): each goes to its
+// own temporary file first, and only when all of them are complete are they renamed into
+// place, in the order given. A failure before the renames leaves every old file as it was;
+// no temporary file is left behind. Results as WriteFileReplacing.
+ResultCode WriteFilesReplacing(std::span<const ReplacedFile> files);
+
 // The first existing file among path with the extensions .bmp, .jpg, .jpeg, .png, .tif and
 // .tiff, tried in that order (each also in other letter case); none when none exists.
 std::optional<std::string> FindImageWithBaseName(std::string_view path);

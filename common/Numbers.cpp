@@ -140,8 +140,14 @@ double ParseFixedDouble(std::string_view text, int len) {
 }
 
 std::string make_E21(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%21.14E", value);
-  if (!std::isfinite(value)) ShowWarning("make_E21 %s\n", text);
+  std::string text;
+  AppendE21(text, value);
   return text;
+}
+
+void AppendE21(std::string& out, double value) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%21.14E", value);
+  if (!std::isfinite(value)) ShowWarning("make_E21 %s\n", text);
+  if (n > 0) out.append(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
 }

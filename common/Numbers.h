@@ -42,3 +42,5 @@ long long ReadLeadingInteger(std::string_view text);
 // A value that cannot be written so (infinite, not a number) is reported with a warning
 // and its text returned as printf wrote it.
 std::string make_E21(double value);
+// The same text appended to out (writers of many coordinates).
+void AppendE21(std::string& out, double value);

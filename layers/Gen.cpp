@@ -66,7 +66,10 @@ std::int32_t Toggled(std::int32_t state) {
 
 Gen::Gen() = default;
 
-Gen::~Gen() { FreeObjects(); }
+Gen::~Gen() {
+  FreeObjects();
+  ClearAttributes();
+}
 
 // --- Records ------------------------------------------------------------------------------
 

@@ -18,12 +18,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/FPoint.h"
+#include "layers/GENATR.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
+
+class ProjBase;
+class TFile;
+
+// Attribute layouts: the standard nine columns, and the road-route layout of twelve
+// columns over the same nine texts.
+inline constexpr int kAttributeLayoutStandard = 0;
+inline constexpr int kAttributeLayoutRoad = 1;
+
+// Coordinate columns of the attribute CSV (WriteAttributeCsv).
+inline constexpr int kCsvNoCoordinates = 0;
+inline constexpr int kCsvLatLon = 1;
+inline constexpr int kCsvPlaneXY = 2;
 
 class Gen : public KivData {
  public:
@@ -144,6 +159,77 @@ class Gen : public KivData {
   // a Web Mercator layer is converted first).
   bool FormatPointLonLat(int index, std::string& latitude, std::string& longitude) const;
 
+  // --- Attribute records ----------------------------------------------------------------
+  // One record per object of the layer's kind at the object's index; entry 0 holds the
+  // header texts of the attribute CSV. Complete when it has record count + 1 entries.
+  std::vector<GENATR>& Attributes() { return attributes_; }
+  const std::vector<GENATR>& Attributes() const { return attributes_; }
+  // The record of object index, or nullptr outside 1 to attribute count − 1.
+  GENATR* GetAttributes(int index);
+  const GENATR* GetAttributes(int index) const;
+  bool IsValidAttributeIndex(int index) const override;
+  void ClearAttributes();
+  // Records 1 to size − 1 that are not deleted.
+  int GetLiveAttributeCount() const;
+
+  // Column view. The standard layout has the nine fields as columns 0-8; every other
+  // layout value is shown through the road columns 0-11 (see UsesRoadColumns).
+  bool UsesRoadColumns() const;
+  // The export column titles: "UserID", the attribute names, then the style and measure
+  // columns of the kind; empty for none.
+  std::string GetColumnName(int column) const;
+  // The text of column c of object i; none for a bad index, a deleted record, a column
+  // outside the layout, the road length column and a missing road part.
+  std::optional<std::string> GetAttributeText(int index, int column) const;
+  // ParseNumber of that text; kNoNumber when there is none.
+  double GetAttributeNumber(int index, int column) const;
+  bool IsNumericColumn(int column) const;
+  // CP932 byte widths: each column name, raised to the longest text of the column.
+  void GetColumnWidths(std::vector<int>& widths) const;
+  void GetAttributeFieldNames(std::vector<std::string>& names) const;
+  // Field f (0-8; 0-4 in the road layout) of object i; false for a bad index or field or
+  // a deleted record.
+  bool SetAttributeField(int index, int field, const std::string& text);
+
+  // --- Attribute CSV --------------------------------------------------------------------
+  // Writes the attribute CSV (CP932, CR LF) safely over path: 1 when written, 0 otherwise
+  // after the message. coordinateColumns: kCsvNoCoordinates, kCsvLatLon or kCsvPlaneXY
+  // (point layers); selectedOnly writes only selected objects.
+  int WriteAttributeCsv(const std::string& path, int coordinateColumns, bool selectedOnly);
+  // The same text in CP932 into out, for a file at csvPath (image and link paths are made
+  // relative to its folder); false after the message.
+  bool BuildAttributeCsv(const std::string& csvPath, int coordinateColumns, bool selectedOnly,
+                         std::string& out);
+  // Reads the attribute CSV of the layer's objects: 1, or kResultReported when the user
+  // declined to go on. A point layer whose header names the text column becomes a text
+  // layer.
+  ResultCode ReadAttributeCsv(const std::string& path);
+  // An old mark number read into a point's colour column: its colour and symbol.
+  static void SplitLegacyMarkNumber(long long mark, std::uint32_t& colour, std::int32_t& symbol);
+
+  // --- Generate file --------------------------------------------------------------------
+  // Writes the Generate file and its attribute CSV (same path, extension ".csv") safely:
+  // both go to temporary files and are renamed only when both are complete, and the layer
+  // holds its new file again. A layer in Web Mercator metres is written in degrees without
+  // changing the layer. 1; 10 or 12 when the files could not be written; 18 when the
+  // attribute CSV could not be made (its message shown, nothing written).
+  ResultCode Save(const std::string& path) override;
+  // Reads a Generate file and its attribute CSV into an empty layer. 1; 10 or 16 when the
+  // file cannot be read; 14 malformed (message shown); 17 no object; 18 declined.
+  ResultCode Load(const std::string& path) override;
+
+  // --- Coordinate conversions -----------------------------------------------------------
+  // Plane rectangular (kind 2; the zone asked for when missing) to degrees.
+  bool PlaneToGeographic() override;
+  // UTM (kind 4 with its zone) to degrees.
+  bool UtmToGeographic();
+  // Every coordinate inverse-projected with a prepared projection; kind 1, unit 1.
+  bool ProjectedToGeographic(const ProjBase& projection);
+  bool ToWebMercator() override;
+  bool WebMercatorToGeographic() override;
+  // Tokyo datum to JGD2011 (kind 1, unit 1).
+  bool ConvertTokyoDatum() override;
+
   // --- Selection ------------------------------------------------------------------------
   void ResetStates() override;
   void ClearMarks() override;
@@ -159,6 +245,22 @@ class Gen : public KivData {
   int SelectAll() override;
 
  private:
+  // Sizes the array of kind for exactly count records (count + 1 elements, capacity
+  // count + 1, count 0); false after ShowMemoryError.
+  bool AllocateExactly(int kind, int count);
+  ResultCode ReadGeneratePoints(TFile& file);
+  ResultCode ReadGenerateLines(TFile& file, std::vector<FPOINT>& buffer);
+  ResultCode ReadGeneratePolygons(TFile& file, std::vector<FPOINT>& buffer);
+  void WriteTextAttributeCsv(std::string& out, bool selectedOnly) const;
+  void WriteRoadAttributeCsv(std::string& out, bool selectedOnly) const;
+  void ReadTextAttributeCsv(TFile& file, int n);
+  // Applies convert to every coordinate of every record (deleted ones too), then
+  // recomputes the line, polygon and layer extents.
+  template <typename Convert>
+  void ConvertAllCoordinates(Convert convert);
+  // Record count of the layer's kind.
+  int ObjectRecordCount() const;
+
   // The boundary line j of polygon p, or nullptr when its index lies outside the array.
   const GenLine* BoundaryLine(const GenPolygon& polygon, int j) const;
   // The state of record index of kind (1, 2, 3, 4, 5), or nullptr when there is none.
@@ -179,4 +281,12 @@ class Gen : public KivData {
   std::vector<GenPolygon> polygons_;
   std::vector<GenPoint> points_;
   std::vector<GenText> texts_;
+  std::vector<GENATR> attributes_;
 };
+
+// Brings a user layer just read from its file into degrees on JGD2011: a UTM layer
+// through its UTM zone; a plane rectangular layer, or one whose extent cannot be
+// longitude and latitude, through its plane zone (asked for when missing; datum JGD2011
+// when unset) and then, on the Tokyo datum, to JGD2011. False after "\"%s\" の読み込みを
+// 中止しました。" when a conversion failed; the caller drops the layer.
+bool ConvertOpenedUserLayer(Gen& layer);

@@ -13,6 +13,7 @@
 #include "draw/KivDraw.h"
 #include "platform/KeyState.h"
 #include "platform/TextCodec.h"
+#include "platform/UiServices.h"
 
 namespace {
 
@@ -109,6 +110,13 @@ bool KivData::SetPlaneZone(int zone) {
   return true;
 }
 
+bool KivData::EnsurePlaneZone() {
+  if (planeZone_ != 0) return true;
+  const int zone = platform::Ui().AskPlaneZone(displayName_, false);
+  if (zone != 0) SetPlaneZone(zone);
+  return planeZone_ != 0;
+}
+
 std::string KivData::GetEllipsoidName() const {
   switch (datum_) {
     case 1: return "BESSEL";
@@ -187,10 +195,16 @@ void KivData::HoldSavedFile(const std::string& path) {
 }
 
 ResultCode KivData::WriteLayerFile(const std::string& path, const std::string& bytes) {
+  return WriteLayerFile(path, bytes, {});
+}
+
+ResultCode KivData::WriteLayerFile(const std::string& path, const std::string& bytes,
+                                   std::span<const ReplacedFile> companions) {
+  std::vector<ReplacedFile> files(companions.begin(), companions.end());
+  files.push_back(ReplacedFile{path, bytes});
   const std::string previous = heldPath_;
   CloseFileHandle();
-  const ResultCode result = WriteFileReplacing(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const ResultCode result = WriteFilesReplacing(files);
   if (result == kResultSuccess) {
     HoldSavedFile(path);
   } else if (!previous.empty()) {

@@ -18,11 +18,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "attributes/TooltipSettings.h"
 #include "common/FPoint.h"
+#include "common/FileUtil.h"
 #include "common/VcCoord.h"
 #include "draw/DrawSetting.h"
 #include "draw/FontInfo.h"
@@ -93,6 +95,9 @@ class KivData : public VcCoord,
   bool SetUnit(int unit);          // 0-5
   bool SetUtmZone(int zone);       // 1-60
   bool SetPlaneZone(int zone);     // 1-19
+  // True when the plane zone is set; otherwise asks for it (the zone question titled with
+  // the display name) and stores the answer. False when the question was cancelled.
+  bool EnsurePlaneZone();
   int GeometryKind() const { return geometryKind_; }
   int Datum() const { return datum_; }
   int CoordinateKind() const { return coordinateKind_; }
@@ -148,6 +153,11 @@ class KivData : public VcCoord,
   // Writes the layer's file safely (temporary file, then rename) and holds it again on
   // success; a failure leaves the old file and the old handle.
   ResultCode WriteLayerFile(const std::string& path, const std::string& bytes);
+  // The same for a layer file saved together with companion files (its attribute table):
+  // every file is written to its temporary first and all are renamed only when all are
+  // complete, the layer file last.
+  ResultCode WriteLayerFile(const std::string& path, const std::string& bytes,
+                            std::span<const ReplacedFile> companions);
 
   bool IsNewLayer() const { return newLayer_; }
   void SetNewLayer(bool on) { newLayer_ = on; }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "common/CZahyokeiDlg.h"
+
 namespace platform {
 namespace {
 
@@ -70,6 +72,14 @@ QStringList QtNameFilters(std::string_view filter) {
                    QLatin1Char(')'));
   }
   return filters;
+}
+
+int QtUiServices::AskPlaneZone(const std::string& title, bool moreFilesFollow,
+                              bool* sameForFollowing) {
+  CZahyokeiDlg dialog(title, moreFilesFollow, mainWindow_);
+  if (dialog.exec() != QDialog::Accepted || dialog.zoneIndex() < 0) return 0;
+  if (sameForFollowing != nullptr) *sameForFollowing = dialog.sameZoneForFollowing() != 0;
+  return dialog.zoneIndex() + 1;
 }
 
 }  // namespace platform

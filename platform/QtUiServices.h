@@ -23,6 +23,8 @@ class QtUiServices : public UiServices {
   Answer AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
   std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
+  int AskPlaneZone(const std::string& title, bool moreFilesFollow,
+                   bool* sameForFollowing = nullptr) override;
 
  private:
   QWidget* mainWindow_;

@@ -23,6 +23,10 @@ class ConsoleUiServices : public UiServices {
     std::fprintf(stderr, "%s [Cancel]\n", request.title.c_str());
     return {};
   }
+  int AskPlaneZone(const std::string& title, bool, bool*) override {
+    std::fprintf(stderr, "%s: plane zone [Cancel]\n", title.c_str());
+    return 0;
+  }
 };
 
 ConsoleUiServices& Console() {
@@ -64,6 +68,18 @@ std::vector<std::string> RecordingUiServices::ChooseFilesToOpen(const OpenFileRe
   return paths;
 }
 
+int RecordingUiServices::AskPlaneZone(const std::string& title, bool, bool* sameForFollowing) {
+  shown_.push_back({Kind::PlaneZone, title});
+  if (sameForFollowing != nullptr) *sameForFollowing = false;
+  if (zones_.empty()) {
+    ++unscripted_;
+    return 0;
+  }
+  const int zone = zones_.front();
+  zones_.pop_front();
+  return zone;
+}
+
 Answer RecordingUiServices::Next(Answer safe) {
   if (answers_.empty()) {
     ++unscripted_;
@@ -85,6 +101,7 @@ void RecordingUiServices::Clear() {
   answers_.clear();
   openDialogs_.clear();
   files_.clear();
+  zones_.clear();
   unscripted_ = 0;
 }
 

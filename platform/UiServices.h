@@ -43,6 +43,12 @@ class UiServices {
 
   // The chosen files as absolute paths in selection order; empty when the user cancels.
   virtual std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) = 0;
+
+  // The plane rectangular zone of data whose files do not state it (the zone dialog titled
+  // with title; moreFilesFollow offers to keep the answer for the following files, which
+  // sameForFollowing then receives when given). The zone 1-19, or 0 when cancelled.
+  virtual int AskPlaneZone(const std::string& title, bool moreFilesFollow,
+                           bool* sameForFollowing = nullptr) = 0;
 };
 
 // The installed implementation.
@@ -54,7 +60,7 @@ void SetUiServices(UiServices* ui);
 // Records every message and question and answers from a script; for tests.
 class RecordingUiServices : public UiServices {
  public:
-  enum class Kind { Warning, WarningNoActivate, YesNo, YesNoCancel };
+  enum class Kind { Warning, WarningNoActivate, YesNo, YesNoCancel, PlaneZone };
   struct Shown {
     Kind kind;
     std::string text;
@@ -64,6 +70,13 @@ class RecordingUiServices : public UiServices {
   Answer AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
   std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
+
+  // Records the title; answers from the zone script (0, cancel, when it is empty).
+  int AskPlaneZone(const std::string& title, bool moreFilesFollow,
+                   bool* sameForFollowing = nullptr) override;
+
+  // Zones given to the next zone questions, in order.
+  void ScriptZones(std::initializer_list<int> zones) { zones_.insert(zones_.end(), zones); }
 
   // Answers given to the next questions, in order. When the script is empty a question
   // gets its safe answer (No, Cancel) and is counted as unscripted.
@@ -87,6 +100,7 @@ class RecordingUiServices : public UiServices {
   std::deque<Answer> answers_;
   std::vector<OpenFileRequest> openDialogs_;
   std::deque<std::vector<std::string>> files_;
+  std::deque<int> zones_;
   int unscripted_ = 0;
 };
 
