@@ -1,5 +1,7 @@
 #include "common/Numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -146,8 +148,22 @@ std::string make_E21(double value) {
 }
 
 void AppendE21(std::string& out, double value) {
+  constexpr int kWidth = 21;
+  constexpr int kDigits = 14;
   char text[64];
-  const int n = std::snprintf(text, sizeof text, "%21.14E", value);
-  if (!std::isfinite(value)) ShowWarning("make_E21 %s\n", text);
-  if (n > 0) out.append(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
+  if (!std::isfinite(value)) {
+    const int n = std::snprintf(text, sizeof text, "%21.14E", value);
+    ShowWarning("make_E21 %s\n", text);
+    if (n > 0) out.append(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+    return;
+  }
+  // std::to_chars gives printf's digits, rounding and exponent form, many times faster
+  // than printf; only the exponent letter and the padding are printf's "%21.14E".
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, kDigits);
+  const std::size_t len = static_cast<std::size_t>(result.ptr - text);
+  for (std::size_t i = 0; i < len; ++i) {
+    if (text[i] == 'e') text[i] = 'E';
+  }
+  if (len < static_cast<std::size_t>(kWidth)) out.append(kWidth - len, ' ');
+  out.append(text, len);
 }

@@ -287,6 +287,7 @@ class Gen : public KivData {
 // Brings a user layer just read from its file into degrees on JGD2011: a UTM layer
 // through its UTM zone; a plane rectangular layer, or one whose extent cannot be
 // longitude and latitude, through its plane zone (asked for when missing; datum JGD2011
-// when unset) and then, on the Tokyo datum, to JGD2011. False after "\"%s\" の読み込みを
-// 中止しました。" when a conversion failed; the caller drops the layer.
+// when unset) and then, on the Tokyo datum, to JGD2011. False, after the message that
+// the loading of the file was abandoned, when a conversion failed; the caller drops the
+// layer.
 bool ConvertOpenedUserLayer(Gen& layer);

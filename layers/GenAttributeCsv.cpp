@@ -294,8 +294,7 @@ ResultCode Gen::ReadAttributeCsv(const std::string& path) {
   TFile file;
   if (file.Load(path) != kResultSuccess) {
     if (!HasDbf()) {
-      std::string question = "%s には属性データファイルがありません。\n読み込みを続行しますか？";
-      question.replace(question.find("%s"), 2, PathName());
+      const std::string question = PathName() + " には属性データファイルがありません。\n読み込みを続行しますか？";
       if (platform::Ui().AskYesNo(question) != platform::Answer::Yes) return kResultReported;
     }
     attributes_.assign(static_cast<std::size_t>(n) + 1, GENATR{});
@@ -313,8 +312,8 @@ ResultCode Gen::ReadAttributeCsv(const std::string& path) {
     }
   }
   if (nonBlank != static_cast<long long>(n) + 1) {
-    std::string question = "%s の図形データと属性データの数が異なります。\n読み込みを続行しますか？";
-    question.replace(question.find("%s"), 2, PathName());
+    const std::string question =
+        PathName() + " の図形データと属性データの数が異なります。\n読み込みを続行しますか？";
     if (platform::Ui().AskYesNo(question) != platform::Answer::Yes) return kResultReported;
   }
   file.Seek(0);

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/Numbers.h"
 #include "platform/UiServices.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -107,6 +114,34 @@ TEST(Numbers, MakeE21) {
   ASSERT_EQ(ui.shown().size(), 1u);
   EXPECT_EQ(ui.shown()[0].text, "make_E21 " + inf + "\n");
   EXPECT_NE(inf.find("INF"), std::string::npos);
+}
+
+// The fast writer must give exactly what python's '%21.14E' gives, ties and extremes
+// included.
+TEST(Numbers, E21AgreesWithPythonEverywhere) {
+  std::vector<double> values = {-0.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                9.999999999999995e2, 9.9999999999999949e2, 0.5, 1e100, -1e-100,
+                                123456789012345.5, 2.5e-15, 139.76712345678905};
+  std::mt19937_64 random(8);
+  for (int i = 0; i < 3000; ++i) {
+    std::uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(std::uniform_real_distribution<double>(-180, 180)(random));
+  }
+  std::string input;
+  std::string ours;
+  for (double v : values) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g\n", v);
+    input += text;
+    ours += make_E21(v) + "\n";
+  }
+  const auto python = testsupport::RunPython(
+      "import sys\nfor l in sys.stdin: sys.stdout.write('%21.14E\\n' % float(l))", {}, input);
+  ASSERT_EQ(python.exitCode, 0);
+  EXPECT_EQ(ours, python.out);
 }
 
 }  // namespace

@@ -593,6 +593,17 @@ TEST(GenFile, AttributeRowsThatDoNotMatchAskBeforeGoingOn) {
     EXPECT_EQ(layer.GetAttributes(3)->fields[kAttrTitle], "") << "missing rows are empty records";
   }
   {
+    // More rows than objects, and a last row whose quote never closes.
+    platform::ScopedRecordingUi ui;
+    ui.Script({platform::Answer::Yes});
+    WriteFileBytes(dir / "p.csv", "UserID,タイトル\r\n1,a\r\n2,b\r\n3,c\r\n4,d\r\n5,\"never closed\r\n");
+    Gen layer;
+    ASSERT_EQ(layer.Load((dir / "p.gen").string()), kResultSuccess);
+    ASSERT_EQ(layer.Attributes().size(), 4u) << "rows beyond the objects are ignored";
+    EXPECT_EQ(layer.GetAttributes(3)->fields[kAttrTitle], "c");
+    EXPECT_EQ(ui.Texts().size(), 1u);
+  }
+  {
     platform::ScopedRecordingUi ui;
     ui.Script({platform::Answer::No});
     fs::remove(dir / "p.csv");
