@@ -91,6 +91,11 @@ class VcCoord {
   void SetPrintRect(const RECT& r) { printRect_ = r; }
   void SetDrawingRect(const RECT& r) { drawingRect_ = r; }
   void SetScaleDenominator(double d) { scaleDenominator_ = d; }
+  // Where hatch and pattern brushes of this paint are anchored, in device units.
+  void SetBrushOrigin(int x, int y) {
+    brushOriginX_ = x;
+    brushOriginY_ = y;
+  }
 
   double ScaleX() const { return sx_; }
   double ScaleY() const { return sy_; }

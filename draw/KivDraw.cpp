@@ -111,10 +111,11 @@ void PrepareDrawer(KivDraw& drawer, platform::Dc* dc, const VcTransform& transfo
   if (drawer.DeviceRectToWorld(visible, extent)) drawer.SetViewExtent(extent);
   // Hatch and pattern brushes stay anchored to the map across partial repaints.
   if (transform.outputMode == kOutputScreen) {
-    if (dc != nullptr) dc->SetBrushOrigin(client.left - update.left, client.top - update.top);
-  } else if (dc != nullptr) {
-    dc->SetBrushOrigin(transform.brushOriginX - update.left, transform.brushOriginY - update.top);
+    drawer.SetBrushOrigin(client.left - update.left, client.top - update.top);
+  } else {
+    drawer.SetBrushOrigin(transform.brushOriginX - update.left, transform.brushOriginY - update.top);
   }
+  if (dc != nullptr) dc->SetBrushOrigin(drawer.BrushOriginX(), drawer.BrushOriginY());
   drawer.SetNoPrintOffset(transform.outputMode == kOutputPrintPage);
 }
 
@@ -378,6 +379,7 @@ void KivDraw::DrawStatesInto(QImage& image, const VcTransform& transform, const 
   SetPrintRect(client);
   FRECT extent;
   if (DeviceRectToWorld(client, extent)) SetViewExtent(extent);
+  SetBrushOrigin(0, 0);
   dc.SetBrushOrigin(0, 0);
   SetNoOffsetState(kStateMarked);
   Draw();
