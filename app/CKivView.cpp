@@ -510,22 +510,33 @@ void CKivView::RepaintAroundWorldPoint(const FPOINT& p, int half) {
   if (!track_) return;
   POINT d;
   if (!track_->WorldToDevice(p, d)) return;
-  InvalidateAroundPoint(d, half);
-  const bool wait = std::exchange(waitCursor_, false);
-  viewport()->repaint();
-  waitCursor_ = wait;
+  RepaintNow({{d.x - half, d.y - half, d.x + half, d.y + half}}, false);
 }
 
 void CKivView::RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy) {
   if (points.empty() || !track_) return;
   std::vector<RECT> squares;
-  if (!SquaresAroundPoints(*track_, points, dx, dy, squares)) {
-    InvalidateAll();
+  const bool parts = SquaresAroundPoints(*track_, points, dx, dy, squares);
+  RepaintNow(squares, !parts);
+}
+
+void CKivView::RepaintNow(const std::vector<RECT>& logical, bool whole) {
+  QRegion region;
+  if (whole) {
+    region = viewport()->rect();
   } else {
-    for (const RECT& r : squares) InvalidateLogicalRect(r);
+    const int x = horizontalScrollBar()->value();
+    const int y = verticalScrollBar()->value();
+    for (const RECT& r : logical) {
+      if (r.right > r.left && r.bottom > r.top) {
+        region += QRect(r.left - x, r.top - y, r.right - r.left, r.bottom - r.top);
+      }
+    }
   }
+  if (region.isEmpty()) return;
+  // An immediate repaint of a small area; the wait cursor would only flicker.
   const bool wait = std::exchange(waitCursor_, false);
-  viewport()->repaint();
+  viewport()->repaint(region);
   waitCursor_ = wait;
 }
 

@@ -208,6 +208,8 @@ class CKivView : public QAbstractScrollArea,
 
  private:
   void OnDraw(QPainter& painter, const RECT& clip);
+  // Repaints the logical rectangles (or the whole view) at once, without the wait cursor.
+  void RepaintNow(const std::vector<RECT>& logical, bool whole);
   void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
   void OnMouseMove(unsigned flags, const POINT& client);
   void OnEndScroll();
