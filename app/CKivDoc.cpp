@@ -1,5 +1,6 @@
 #include "app/CKivDoc.h"
 
+#include <cstring>
 #include <vector>
 
 #include "app/CKivView.h"
@@ -8,6 +9,8 @@
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
+#include "draw/KivDraw.h"
+#include "layers/GenRecords.h"
 #include "layers/ExtentUnion.h"
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
@@ -270,11 +273,140 @@ bool CKivDoc::GetDataExtent(FRECT& out) const {
   return true;
 }
 
-void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& /*transform*/, const RECT& /*map*/,
-                      const RECT& clip) {
-  dc.SelectPen(platform::Pen{platform::kPenNull, 1, 0, {}});
-  dc.SelectBrush(platform::Brush{platform::BrushKind::Solid, kMapBackground});
-  const POINT corners[4] = {{clip.left, clip.top}, {clip.right, clip.top},
-                            {clip.right, clip.bottom}, {clip.left, clip.bottom}};
-  dc.Polygon(corners, 4);
+namespace {
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The cached images are reused only for exactly the transform they were made with.
+bool SameTransform(const VcTransform& a, const VcTransform& b) {
+  static_assert(sizeof(VcTransform) == 6 * sizeof(double) + 4 * sizeof(std::int32_t),
+                "no padding inside the compared transform");
+  return std::memcmp(&a, &b, sizeof(VcTransform)) == 0;
+}
+
+bool HasSize(const QImage& image, int width, int height) {
+  return !image.isNull() && image.width() == width && image.height() == height;
+}
+
+void DrawLayer(KivData& layer, platform::Dc& dc, const VcTransform& transform, const RECT& client,
+               const RECT& update) {
+  KivDraw* drawer = layer.Drawer();
+  if (drawer == nullptr) return;
+  PrepareDrawer(*drawer, &dc, transform, client, update);
+  drawer->Draw();
+  drawer->SetSurface(nullptr);
+}
+
+}  // namespace
+
+QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& client) {
+  if (!HasSize(layerBitmap_, Width(client), Height(client)) || !(layerRect_ == client) ||
+      !SameTransform(layerTransform_, transform) || layerBitmapStale || backgroundBitmapStale ||
+      printRangeStale) {
+    return nullptr;
+  }
+  return &layerBitmap_;
+}
+
+void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                      const RECT& update) {
+  if (transform.outputMode != kOutputScreen) {
+    DrawRasterLayers(&dc, transform, client, update);
+    DrawVectorLayers(dc, transform, client, update);
+    layerBitmapStale = true;
+    return;
+  }
+  const int w = Width(update);
+  const int h = Height(update);
+  if (w <= 0 || h <= 0) return;
+  if (CurrentLayerImage(transform, client) != nullptr) {
+    ++counts_.cachedPaints;
+    dc.BitBlt(update.left, update.top, w, h, layerBitmap_, update.left - client.left,
+              update.top - client.top);
+    return;
+  }
+  if (!HasSize(layerBitmap_, w, h)) layerBitmap_ = QImage(w, h, QImage::Format_RGB32);
+  // A failed allocation leaves a null image; the blit then copies nothing.
+  if (layerBitmap_.isNull()) return;
+  layerBitmap_.fill(QColor(platform::RedOf(kMapBackground), platform::GreenOf(kMapBackground),
+                           platform::BlueOf(kMapBackground)));
+  ++counts_.layerCompositions;
+  DrawRasterCached(layerBitmap_, transform, client, update);
+  {
+    platform::Dc memory(&layerBitmap_);
+    DrawVectorLayers(memory, transform, client, update);
+  }
+  layerTransform_ = transform;
+  layerRect_ = update;
+  layerBitmapStale = false;
+  printRangeStale = false;
+  // The shade of a pending tile-download area is drawn here once tile downloads exist.
+  if (view_ != nullptr) view_->DrawPrintRangeShade(layerBitmap_, transform, update);
+  dc.BitBlt(update.left, update.top, w, h, layerBitmap_, 0, 0);
+}
+
+void CKivDoc::DrawRasterCached(QImage& composition, const VcTransform& transform,
+                               const RECT& client, const RECT& update) {
+  int dx = update.left - client.left;
+  int dy = update.top - client.top;
+  const bool current = HasSize(rasterBitmap_, Width(client), Height(client)) &&
+                       rasterRect_ == client && SameTransform(rasterTransform_, transform) &&
+                       !backgroundBitmapStale;
+  if (!current) {
+    RECT target = client;
+    // While the thumb drags the map only the newly exposed strip is drawn.
+    if (view_ != nullptr && view_->IsScrollTracking()) {
+      target = update;
+      dx = 0;
+      dy = 0;
+    }
+    rasterBitmap_ = QImage(Width(target), Height(target), QImage::Format_RGB32);
+    if (rasterBitmap_.isNull()) return;
+    rasterBitmap_.fill(Qt::white);
+    ++counts_.rasterCompositions;
+    {
+      platform::Dc raster(&rasterBitmap_);
+      DrawRasterLayers(&raster, transform, client, target);
+    }
+    rasterTransform_ = transform;
+    rasterRect_ = target;
+    backgroundBitmapStale = false;
+  }
+  platform::Dc memory(&composition);
+  memory.BitBlt(0, 0, Width(update), Height(update), rasterBitmap_, dx, dy);
+}
+
+void CKivDoc::DrawRasterLayers(platform::Dc* /*dc*/, const VcTransform& /*transform*/,
+                               const RECT& /*client*/, const RECT& /*update*/) {
+  // The raster order (elevation meshes, relief, map-viewer and hand-loaded map images,
+  // image overlays, vector tiles, tile layers, georeferenced images) is walked here, each
+  // shown entry drawn over the earlier ones with its attribution, once those layers exist.
+}
+
+void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
+                               const RECT& client, const RECT& update) {
+  // The Digital Map, DM and fundamental-data backgrounds set up their files here and draw
+  // their phases in the three passes below, and the relief shading of the Digital Map
+  // 25000 goes under everything, once those backgrounds exist.
+  auto pass = [&](int geometryKind) {
+    for (const OrderEntry& entry : vectorOrder_) {
+      if (entry.layer == nullptr) continue;
+      // DXF backgrounds draw their shapes in the line pass and their texts in the point
+      // pass through their own drawer, once it exists.
+      if (geometryKind != kKindPolygon && entry.layer->DataKind() == kDataKindDxfBackground) continue;
+      if (entry.layer->GeometryKind() == geometryKind) {
+        DrawLayer(*entry.layer, dc, transform, client, update);
+      }
+    }
+  };
+  pass(kKindPolygon);
+  // The built-in coastline and prefecture map lies here, over the areas.
+  pass(kKindLine);
+  // The prefecture names lie here.
+  pass(kKindPoint);
+  for (const auto& layer : userLayers_) {
+    if (IsGroupEntry(*layer)) continue;
+    DrawLayer(*layer, dc, transform, client, update);
+  }
 }

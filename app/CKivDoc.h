@@ -8,7 +8,10 @@
 // the document is made and written back when it is destroyed.
 #pragma once
 
+#include <QImage>
+
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@
 #include "layers/KivData.h"
 
 class CKivApp;
+class CKivView;
 
 // An ordered list of layers the document owns.
 using LayerList = std::vector<std::unique_ptr<KivData>>;
@@ -99,11 +103,35 @@ class CKivDoc : public CommandTarget {
   LayerList& Backgrounds(BackgroundList list) { return backgrounds_[list]; }
   const LayerList& Backgrounds(BackgroundList list) const { return backgrounds_[list]; }
 
+  // One entry of the drawing order of backgrounds: a background kind number (12, 14, 18,
+  // 25, 26, 27 in the vector order) or a layer of the background lists.
+  struct OrderEntry {
+    int kind = 0;
+    KivData* layer = nullptr;
+  };
+  // The vector backgrounds in drawing order; the openers of backgrounds keep it.
+  std::vector<OrderEntry>& VectorOrder() { return vectorOrder_; }
+
   // Drawing state of the cached map images.
   bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
   bool layerBitmapStale = false;     // the image of background and layers must be recomposed
   bool backgroundBitmapStale = false;  // the background image must be redrawn
   bool printRangeShown = false;      // the print range or download area is drawn
+  bool printRangeStale = false;      // the print-range shade changed
+
+  // How often each cached image was composed, and how often a paint was served by a copy
+  // of the layer image alone; for measuring the caches.
+  struct CompositionCounts {
+    int layerCompositions = 0;
+    int rasterCompositions = 0;
+    int cachedPaints = 0;
+  };
+  const CompositionCounts& Counts() const { return counts_; }
+
+  // The map view the composition asks for its scroll state and print-range shade; set by
+  // the view while it lives.
+  void AttachView(CKivView* view) { view_ = view; }
+  CKivView* View() const { return view_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist
   // in this build (elevation meshes, DM and fundamental data) count as closed.
@@ -137,11 +165,29 @@ class CKivDoc : public CommandTarget {
   bool GetEditLayerExtent(FRECT& out) const;
   bool GetDataExtent(FRECT& out) const;
 
-  // Paints the map for one paint of the view: map is the whole target in logical units,
-  // clip the part to paint. The background is white; the layers join it as their drawers
-  // are built.
-  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
+  // Composes the map below the view's overlays for one paint: client is the whole target
+  // in logical units, update the part to paint now. On screen through two cached images:
+  // the rasters of the whole window, and the composition of rasters, vector backgrounds
+  // and user layers, which a later paint reuses while the window size, its rectangle and
+  // the transform are unchanged byte for byte and nothing is stale (a partial composition
+  // therefore serves no later paint). Printer and image output draw straight onto dc.
+  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+               const RECT& update);
   static constexpr platform::Colour kMapBackground = 0xFFFFFF;
+  // Copies the part of the raster image under update into composition (of the update
+  // rectangle's size), composing the raster image first when it is not current.
+  void DrawRasterCached(QImage& composition, const VcTransform& transform, const RECT& client,
+                        const RECT& update);
+  // The raster backgrounds in raster order with their attributions.
+  void DrawRasterLayers(platform::Dc* dc, const VcTransform& transform, const RECT& client,
+                        const RECT& update);
+  // The vector backgrounds in their three passes (areas, lines, points and names), then the
+  // user layers in list order.
+  void DrawVectorLayers(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                        const RECT& update);
+  // The layer image when it holds a current composition of the whole client rectangle
+  // for transform (nothing stale); nullptr otherwise.
+  QImage* CurrentLayerImage(const VcTransform& transform, const RECT& client);
 
   // Shows the multi-select file dialog of dataKind in the kind's last folder and hands the
   // chosen paths to the kind's opener. A kind without a file dialog, or whose opener is not
@@ -175,4 +221,15 @@ class CKivDoc : public CommandTarget {
   LayerList userLayers_;
   KivData* editLayer_ = nullptr;
   std::array<LayerList, kBackgroundListCount> backgrounds_;
+  std::vector<OrderEntry> vectorOrder_;
+  CKivView* view_ = nullptr;
+
+  // The cached images with the rectangle and transform each was composed for.
+  QImage layerBitmap_;
+  RECT layerRect_{};
+  VcTransform layerTransform_{};
+  QImage rasterBitmap_;
+  RECT rasterRect_{};
+  VcTransform rasterTransform_{};
+  CompositionCounts counts_;
 };

@@ -9,12 +9,15 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygon>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
@@ -23,6 +26,9 @@
 #include "common/Dms.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
+#include "draw/CDib.h"
+#include "draw/KivDraw.h"
+#include "layers/Gen.h"
 #include "platform/Dc.h"
 #include "tools/VcTool.h"
 
@@ -102,6 +108,9 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
     });
   }
 
+  if (doc_ != nullptr) doc_->AttachView(this);
+  SetDrawerHost(this);
+
   MapCommand(kZoomToEditLayer, [this] {
     if (track_) track_->ZoomToEditLayer();
   });
@@ -127,6 +136,8 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 CKivView::~CKivView() {
   linkTimer_.stop();
   gpsTimer_.stop();
+  if (GetDrawerHost() == this) SetDrawerHost(nullptr);
+  if (doc_ != nullptr && doc_->View() == this) doc_->AttachView(nullptr);
 }
 
 void CKivView::OnInitialUpdate(CMainFrame* frame) {
@@ -356,6 +367,11 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     DrawMap(dc, *transform, client, drawing);
     // The markers of the profile windows, the leader lines of the floating windows and the
     // location marker are drawn here, before the tool's figure, as they are built.
+    if (!crossingCircles_.empty()) {
+      // Drawn once: the next repaint of their area shows the map without them.
+      DrawCrossingCircles(dc, *track_, crossingCircles_);
+      crossingCircles_.clear();
+    }
     if (VcTool* tool = CurrentTool()) tool->Draw(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();
@@ -366,6 +382,247 @@ void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   doc_->DrawMap(dc, transform, map, clip);
   // The overlays (candidate map frames, regional mesh, graticule, GPS track) follow the
   // document's map as they are built.
+}
+
+// --- Repaint operations -------------------------------------------------------------------
+
+RECT CKivView::WorldRectToRepaint(const VcCoord& coord, const FRECT& r, int margin,
+                                  const RECT& labelMargin) {
+  RECT d{};
+  if (!coord.WorldRectToDevice(r, d)) return d;
+  return {d.left - margin - labelMargin.left, d.top - margin - labelMargin.top,
+          d.right + margin + labelMargin.right, d.bottom + margin + labelMargin.bottom};
+}
+
+bool CKivView::SquaresAroundPoints(const VcCoord& coord, const std::vector<FPOINT>& points,
+                                   int dx, int dy, std::vector<RECT>& out) {
+  out.clear();
+  if (static_cast<int>(points.size()) > kMaxPointSquares) return false;
+  for (const FPOINT& p : points) {
+    POINT d;
+    if (!coord.WorldToDevice(p, d)) continue;
+    d.x += dx;
+    d.y += dy;
+    out.push_back({d.x - kPointSquareHalfSize, d.y - kPointSquareHalfSize,
+                   d.x + kPointSquareHalfSize, d.y + kPointSquareHalfSize});
+  }
+  return true;
+}
+
+bool CKivView::NeedsFullRedraw(const KivData& layer) {
+  if (const auto* gen = dynamic_cast<const Gen*>(&layer)) return gen->NeedsFullRedraw();
+  return false;
+}
+
+void CKivView::InvalidateLogicalRect(const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const int x = horizontalScrollBar()->value();
+  const int y = verticalScrollBar()->value();
+  viewport()->update(QRect(r.left - x, r.top - y, r.right - r.left, r.bottom - r.top));
+}
+
+void CKivView::RedrawAll() {
+  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  InvalidateAll();
+}
+
+void CKivView::InvalidateWorldRect(const FRECT& r, int margin) {
+  if (track_) InvalidateLogicalRect(WorldRectToRepaint(*track_, r, margin));
+}
+
+void CKivView::InvalidateWorldRects(const std::vector<FRECT>& rects, int margin) {
+  for (const FRECT& r : rects) InvalidateWorldRect(r, margin);
+}
+
+void CKivView::RedrawLayersInRect(const FRECT& r) {
+  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  InvalidateWorldRect(r, kLayerRepaintMargin);
+}
+
+void CKivView::RedrawLayersInRects(const std::vector<FRECT>& rects) {
+  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  InvalidateWorldRects(rects, kLayerRepaintMargin);
+}
+
+void CKivView::RedrawBackgroundInRect(const FRECT& r) {
+  if (doc_ != nullptr) doc_->backgroundBitmapStale = true;
+  InvalidateWorldRect(r, kBackgroundRepaintMargin);
+}
+
+void CKivView::RedrawBackgroundInRects(const std::vector<FRECT>& rects) {
+  if (doc_ != nullptr) doc_->backgroundBitmapStale = true;
+  InvalidateWorldRects(rects, kBackgroundRepaintMargin);
+}
+
+void CKivView::InvalidateLayerRect(KivData& layer, const FRECT& r) {
+  InvalidateLayerRects(layer, {r});
+}
+
+void CKivView::InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& rects) {
+  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (NeedsFullRedraw(layer)) {
+    InvalidateAll();
+    return;
+  }
+  if (!track_) return;
+  const KivDraw* drawer = layer.Drawer();
+  const RECT labels = drawer != nullptr ? drawer->GetLabelMargin() : RECT{};
+  for (const FRECT& r : rects) {
+    InvalidateLogicalRect(WorldRectToRepaint(*track_, r, kLayerRepaintMargin, labels));
+  }
+}
+
+void CKivView::InvalidateLayer(KivData& layer) { InvalidateLayerRect(layer, layer.Extent()); }
+
+void CKivView::InvalidateEditLayerRect(const FRECT& r) {
+  if (doc_ != nullptr && doc_->EditLayer() != nullptr) InvalidateLayerRect(*doc_->EditLayer(), r);
+}
+
+void CKivView::InvalidateChangedObjects(KivData& layer) {
+  if (NeedsFullRedraw(layer)) {
+    RedrawAll();
+    return;
+  }
+  std::vector<FRECT> rects;
+  layer.CollectObjectRects(rects, kStateSelected);
+  InvalidateLayerRects(layer, rects);
+}
+
+void CKivView::InvalidateDataExtent(KivData& layer) {
+  KivDraw* drawer = layer.Drawer();
+  if (drawer == nullptr) return;
+  if (NeedsFullRedraw(layer) || drawer->PreviousSettings().UsesLabelExpression()) {
+    RedrawAll();
+    return;
+  }
+  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  const RECT labels = drawer->GetChangedLabelMargin();
+  if (track_) {
+    InvalidateLogicalRect(WorldRectToRepaint(*track_, layer.Extent(), kLayerRepaintMargin, labels));
+  }
+}
+
+void CKivView::InvalidateAroundPoint(const POINT& p, int half) {
+  InvalidateLogicalRect({p.x - half, p.y - half, p.x + half, p.y + half});
+}
+
+void CKivView::RepaintAroundWorldPoint(const FPOINT& p, int half) {
+  if (!track_) return;
+  POINT d;
+  if (!track_->WorldToDevice(p, d)) return;
+  RepaintNow({{d.x - half, d.y - half, d.x + half, d.y + half}}, false);
+}
+
+void CKivView::RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy) {
+  if (points.empty() || !track_) return;
+  std::vector<RECT> squares;
+  const bool parts = SquaresAroundPoints(*track_, points, dx, dy, squares);
+  RepaintNow(squares, !parts);
+}
+
+void CKivView::RepaintNow(const std::vector<RECT>& logical, bool whole) {
+  QRegion region;
+  if (whole) {
+    region = viewport()->rect();
+  } else {
+    const int x = horizontalScrollBar()->value();
+    const int y = verticalScrollBar()->value();
+    for (const RECT& r : logical) {
+      if (r.right > r.left && r.bottom > r.top) {
+        region += QRect(r.left - x, r.top - y, r.right - r.left, r.bottom - r.top);
+      }
+    }
+  }
+  if (region.isEmpty()) return;
+  // An immediate repaint of a small area; the wait cursor would only flicker.
+  const bool wait = std::exchange(waitCursor_, false);
+  viewport()->repaint(region);
+  waitCursor_ = wait;
+}
+
+void CKivView::InvalidateSegmentBand(const POINT& a, const POINT& b, int half) {
+  const double vx = b.x - a.x;
+  const double vy = b.y - a.y;
+  const double length = std::hypot(vx, vy);
+  // A segment of one point is a square around it.
+  const double ux = length > 0.0 ? vx / length : 1.0;
+  const double uy = length > 0.0 ? vy / length : 0.0;
+  const double ex = ux * half;  // along the segment
+  const double ey = uy * half;
+  const double nx = -ey;  // across it
+  const double ny = ex;
+  const int x = horizontalScrollBar()->value();
+  const int y = verticalScrollBar()->value();
+  auto corner = [&](double px, double py) {
+    return QPoint(static_cast<int>(std::lround(px)) - x, static_cast<int>(std::lround(py)) - y);
+  };
+  QPolygon band;
+  band << corner(a.x - ex + nx, a.y - ey + ny) << corner(b.x + ex + nx, b.y + ey + ny)
+       << corner(b.x + ex - nx, b.y + ey - ny) << corner(a.x - ex - nx, a.y - ey - ny)
+       << corner(a.x - ex + nx, a.y - ey + ny);
+  viewport()->update(QRegion(band, Qt::OddEvenFill));
+}
+
+QImage* CKivView::CurrentLayerImage() {
+  const std::optional<VcTransform> transform = GetTransform();
+  if (doc_ == nullptr || !transform) return nullptr;
+  return doc_->CurrentLayerImage(*transform, LogicalClientRect());
+}
+
+bool CKivView::IsTopUserLayer(const KivData* layer) const {
+  return doc_ != nullptr && !doc_->UserLayers().empty() &&
+         doc_->UserLayers().back().get() == layer;
+}
+
+void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
+  if (points.empty() || !track_) return;
+  crossingCircles_ = points;
+  // The circle's pen reaches a pixel beyond the ellipse box on each side.
+  constexpr int kCircleReach = 10;
+  for (const FPOINT& p : points) {
+    POINT d;
+    if (track_->WorldToDevice(p, d)) InvalidateAroundPoint(d, kCircleReach);
+  }
+}
+
+void CKivView::SetPrintRange(bool on, const FRECT& range) {
+  printRangeSet_ = on;
+  printRange_ = range;
+  if (doc_ != nullptr) doc_->printRangeStale = true;
+}
+
+void CKivView::DrawPrintRangeShade(QImage& image, const VcTransform& transform,
+                                   const RECT& update) {
+  if (!printRangeSet_ || printRange_.xmax - printRange_.xmin == 0.0 || image.isNull()) return;
+  VcCoord coord;
+  coord.SetTransform(transform);
+  RECT range{};
+  if (!coord.WorldRectToDevice(printRange_, range)) return;
+  const QRect inside = QRect(range.left - update.left, range.top - update.top,
+                             range.right - range.left, range.bottom - range.top);
+  // The map at three quarters over dark grey, the range copied back unchanged.
+  constexpr QRgb kShadeGrey = 0xFF404040;
+  constexpr int kShadeOpacity = 192;
+  QImage shade(image.size(), QImage::Format_RGB32);
+  if (shade.isNull()) return;
+  shade.fill(kShadeGrey);
+  CDib map;
+  if (!map.CreateFromBitmap(image)) return;
+  {
+    QPainter painter(&shade);
+    map.DrawAlpha(&painter, 0, 0, image.width(), image.height(), kShadeOpacity);
+    const QRect kept = inside & image.rect();
+    if (!kept.isEmpty()) painter.drawImage(kept.topLeft(), image, kept);
+  }
+  image = shade;
+  platform::Dc dc(&image);
+  const bool moving = track_ && track_->ToolIndex() == kPrintRangeMoveTool;
+  constexpr platform::Colour kMovingFrame = 0xFF00FF;
+  constexpr platform::Colour kFrame = 0x0080FF;
+  dc.SelectPen(platform::Pen{platform::kPenSolid, moving ? 3 : 1, moving ? kMovingFrame : kFrame, {}});
+  dc.SelectBrush(platform::Brush{platform::BrushKind::Null, 0});
+  dc.Rectangle(inside.left(), inside.top(), inside.left() + inside.width(),
+               inside.top() + inside.height());
 }
 
 // --- Input ------------------------------------------------------------------------------

@@ -16,20 +16,27 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/CommandTarget.h"
 #include "app/ViewFeedback.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
+#include "draw/DrawerHost.h"
 #include "tools/VcTrack.h"
 
 class CKivApp;
 class CKivDoc;
 class CMainFrame;
+class KivData;
+class QImage;
 class VcTool;
 
-class CKivView : public QAbstractScrollArea, public CommandTarget, public VcTrackView {
+class CKivView : public QAbstractScrollArea,
+                 public CommandTarget,
+                 public VcTrackView,
+                 public DrawerHost {
  public:
   // Scroll amounts of a page and a line (arrow buttons and arrow keys), in pixels.
   static constexpr int kPageScroll = 64;
@@ -37,6 +44,14 @@ class CKivView : public QAbstractScrollArea, public CommandTarget, public VcTrac
   // A paint draws its update rectangle grown by this many pixels, so that marks and
   // labels that reach over its edge are drawn whole.
   static constexpr int kClipMargin = 10;
+  // Repaint margins in pixels: edits of layers, changes of backgrounds, the squares around
+  // moved points; above kMaxPointSquares points the whole view is repainted instead.
+  static constexpr int kLayerRepaintMargin = 12;
+  static constexpr int kBackgroundRepaintMargin = 3;
+  static constexpr int kPointSquareHalfSize = 8;
+  static constexpr int kMaxPointSquares = 100;
+  // The tool that moves the print range; its frame is drawn wide and magenta meanwhile.
+  static constexpr int kPrintRangeMoveTool = 47;
   // Timers of the view.
   static constexpr int kGpsTimer = 1;
   static constexpr int kLinkTimer = 3;
@@ -90,6 +105,53 @@ class CKivView : public QAbstractScrollArea, public CommandTarget, public VcTrac
   // false, with the placeholder text, beyond the latitudes the display can show.
   static bool FormatCursorCoordinates(const FPOINT& world, std::string& text);
   static constexpr const char* kNoCoordinatesText = " 緯度            経度";
+
+  // --- Repaint operations -----------------------------------------------------------------
+  // Rectangles are in logical units. World rectangles become logical ones through the tool
+  // manager's transform (left from xmin, top from ymax) and are grown by a margin on every
+  // side and then by label margins (left, top, right, bottom).
+  static RECT WorldRectToRepaint(const VcCoord& coord, const FRECT& r, int margin,
+                                 const RECT& labelMargin = RECT{});
+  // The squares of half size kPointSquareHalfSize around the points moved by (dx, dy)
+  // pixels; false (whole view) above kMaxPointSquares points.
+  static bool SquaresAroundPoints(const VcCoord& coord, const std::vector<FPOINT>& points,
+                                  int dx, int dy, std::vector<RECT>& out);
+  // True when edits of layer must repaint the whole view.
+  static bool NeedsFullRedraw(const KivData& layer);
+
+  void RedrawAll() override;
+  void InvalidateWorldRect(const FRECT& r, int margin);
+  void InvalidateWorldRects(const std::vector<FRECT>& rects, int margin);
+  void RedrawLayersInRect(const FRECT& r);
+  void RedrawLayersInRects(const std::vector<FRECT>& rects) override;
+  void RedrawBackgroundInRect(const FRECT& r);
+  void RedrawBackgroundInRects(const std::vector<FRECT>& rects);
+  void InvalidateLayerRect(KivData& layer, const FRECT& r);
+  void InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& rects);
+  void InvalidateLayer(KivData& layer);
+  void InvalidateEditLayerRect(const FRECT& r);
+  void InvalidateChangedObjects(KivData& layer);
+  void InvalidateDataExtent(KivData& layer);
+  void InvalidateAroundPoint(const POINT& logical, int half);
+  void RepaintAroundWorldPoint(const FPOINT& p, int half);
+  void RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy);
+  void InvalidateSegmentBand(const POINT& a, const POINT& b, int half);
+
+  // The print range dims the map outside it; set by the print-range dialogs and tool.
+  void SetPrintRange(bool on, const FRECT& range);
+  // Darkens image (the composition of the update rectangle) outside the print range to
+  // three quarters of its brightness over dark grey and frames the range.
+  void DrawPrintRangeShade(QImage& image, const VcTransform& transform, const RECT& update);
+
+  // --- DrawerHost ---------------------------------------------------------------------------
+  void SetQuickRedrawCancelled(bool on) override { quickRedrawCancelled_ = on; }
+  bool QuickRedrawCancelled() const override { return quickRedrawCancelled_; }
+  std::optional<VcTransform> ViewTransform() const override { return GetTransform(); }
+  RECT ViewClientRect() const override { return LogicalClientRect(); }
+  QImage* CurrentLayerImage() override;
+  void InvalidateLogicalRect(const RECT& rect) override;
+  bool IsTopUserLayer(const KivData* layer) const override;
+  void ShowCrossingCircles(const std::vector<FPOINT>& points) override;
 
   // --- Input ------------------------------------------------------------------------------
   // A tool key; true when it was used.
@@ -146,6 +208,8 @@ class CKivView : public QAbstractScrollArea, public CommandTarget, public VcTrac
 
  private:
   void OnDraw(QPainter& painter, const RECT& clip);
+  // Repaints the logical rectangles (or the whole view) at once, without the wait cursor.
+  void RepaintNow(const std::vector<RECT>& logical, bool whole);
   void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
   void OnMouseMove(unsigned flags, const POINT& client);
   void OnEndScroll();
@@ -176,6 +240,11 @@ class CKivView : public QAbstractScrollArea, public CommandTarget, public VcTrac
   FRECT clientExtent_{};
   QBasicTimer linkTimer_;
   QBasicTimer gpsTimer_;
+  bool quickRedrawCancelled_ = false;
+  // Crossing points waiting for the next paint, which circles them once.
+  std::vector<FPOINT> crossingCircles_;
+  bool printRangeSet_ = false;
+  FRECT printRange_{};
   // The scale-bar pane's picture and the resolution it was drawn for.
   double scaleBarResolution_ = 0.0;
   QPixmap scaleBarPicture_;

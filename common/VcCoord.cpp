@@ -124,8 +124,14 @@ void VcCoord::SetViewExtent(const FRECT& extent) {
 }
 
 bool VcCoord::SetNoPrintOffset(bool flag) {
-  bool previous = noPrintOffset_;
-  noPrintOffset_ = flag;
+  const bool previous = noOffset_ != 0;
+  noOffset_ = flag ? 1 : 0;
+  return previous;
+}
+
+int VcCoord::SetNoOffsetState(int state) {
+  const int previous = noOffset_;
+  noOffset_ = static_cast<std::uint8_t>(state);
   return previous;
 }
 
@@ -210,7 +216,7 @@ int VcCoord::WorldToDevicePolyline(int n, const FPOINT* points, POINT* out) cons
 }
 
 void VcCoord::ApplyPrintOffset(POINT* points, int count) const {
-  if (noPrintOffset_ || points == nullptr) return;
+  if (noOffset_ != 0 || points == nullptr) return;
   if (printRect_.left == 0 && printRect_.top == 0) return;
   for (int i = 0; i < count; ++i) {
     points[i].x -= printRect_.left;

@@ -77,6 +77,11 @@ class VcCoord {
   void SetViewExtent(const FRECT& extent);
   // Returns the previous value.
   bool SetNoPrintOffset(bool flag);
+  // The no-offset flag as a byte: non-zero suppresses the print offset; on screen the quick
+  // redraw after an edit also reads it as a mask of the object states to draw (1 marked,
+  // 2 selected). Returns the previous value.
+  int SetNoOffsetState(int state);
+  int NoOffsetState() const { return noOffset_; }
 
   // Thinning: one device pixel in world units (1/sx, 1/|sy|), and the same rounded.
   void SetThinningFromScale();
@@ -86,6 +91,11 @@ class VcCoord {
   void SetPrintRect(const RECT& r) { printRect_ = r; }
   void SetDrawingRect(const RECT& r) { drawingRect_ = r; }
   void SetScaleDenominator(double d) { scaleDenominator_ = d; }
+  // Where hatch and pattern brushes of this paint are anchored, in device units.
+  void SetBrushOrigin(int x, int y) {
+    brushOriginX_ = x;
+    brushOriginY_ = y;
+  }
 
   double ScaleX() const { return sx_; }
   double ScaleY() const { return sy_; }
@@ -99,7 +109,7 @@ class VcCoord {
   int ThinningStepY() const { return thinStepY_; }
   const RECT& PrintRect() const { return printRect_; }
   const RECT& DrawingRect() const { return drawingRect_; }
-  bool NoPrintOffset() const { return noPrintOffset_; }
+  bool NoPrintOffset() const { return noOffset_ != 0; }
   int OutputMode() const { return outputMode_; }
   bool IsPrintMode() const { return outputMode_ == kOutputPrintPage || outputMode_ == kOutputPrint; }
   int Dpi() const { return dpi_; }
@@ -192,7 +202,7 @@ class VcCoord {
   double thinDistY_ = 0.0;
   RECT printRect_{};
   RECT drawingRect_{};
-  bool noPrintOffset_ = false;
+  std::uint8_t noOffset_ = 0;
   int outputMode_ = kOutputScreen;
   int dpi_ = 96;
   double scaleDenominator_ = 0.0;

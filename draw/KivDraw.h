@@ -3,23 +3,56 @@
 // size repaints) and its tooltip settings, and answers whether a kind of object is shown
 // at the current scale.
 //
-// This first version holds what the layer base uses: the settings and their setters, the
-// visibility rule, and the operations a layer forwards to its drawer. The quick redraw
-// after an edit needs the view and is given by the drawer classes.
+// A drawer draws its layer onto whatever surface the current paint provides (the
+// document's cached map image, a printer page, an image output), set up for that paint by
+// PrepareDrawer. Object loops run twice, normal objects and then selected ones, through
+// the pass filter IsObjectSkipped, so that selected objects lie on top.
+//
+// The quick redraw after an edit (RedrawAfterEdit) draws the changed objects into the
+// document's current map image and asks the window to repaint; it never draws on the
+// window itself. Coordinates are device pixels unless a world FPOINT or FRECT is named.
 #pragma once
+
+#include <string_view>
+#include <vector>
 
 #include "attributes/TooltipSettings.h"
 #include "common/VcCoord.h"
 #include "draw/DrawSetting.h"
 #include "draw/FontInfo.h"
+#include "platform/Dc.h"
 
+class DrawerHost;
 class KivData;
 class QWidget;  // a data window that caused a change (only its identity is used)
+
+// Colours fixed for every draw.
+inline constexpr platform::Colour kSelectionColour = 0xFF00FF;
+inline constexpr platform::Colour kOutlineColour = 0x000000;
+inline constexpr platform::Colour kBaseMapNameColour = 0xFF0000;
+inline constexpr platform::Colour kBaseMapAreaColour = 0xC0C0C0;
+// Printers scale the marks by dpi / kMarkPrinterDivisor.
+inline constexpr int kMarkPrinterDivisor = 109;
+
+// Vertex and end-point marks at pixel (x, y) in mark style 0-8 (other styles draw
+// nothing), with the pen and brush the caller selected except where a style fills with the
+// colour. The screen shapes follow the window's pixel rules (rectangles and lines leave out
+// their right, bottom and end pixels); the scaled shapes grow with dpi / 109.
+void DrawVertexMark(platform::Dc& dc, int x, int y, int style, platform::Colour colour);
+void DrawVertexMarkScaled(platform::Dc& dc, int x, int y, int style, platform::Colour colour,
+                          int dpi);
+// The anchor mark of a text object (a cross in a circle) at printer or image resolution.
+void DrawAnchorMarkScaled(platform::Dc& dc, int x, int y, int dpi);
+// Circles of the crossing points around the device positions of points under coord: a
+// magenta pen of ScaleLineWidth(2), no fill, (x-8, y-8)-(x+9, y+9).
+void DrawCrossingCircles(platform::Dc& dc, const VcCoord& coord, const std::vector<FPOINT>& points);
 
 class KivDraw : public VcCoord {
  public:
   // The drawer of layer (which owns it); both settings copies start at their defaults.
-  explicit KivDraw(KivData* layer);
+  // host: the window the quick redraw and the crossing circles go to; nullptr takes the
+  // process's host (GetDrawerHost) at the time of use.
+  explicit KivDraw(KivData* layer, DrawerHost* host = nullptr);
   ~KivDraw() override;
   KivDraw(const KivDraw&) = delete;
   KivDraw& operator=(const KivDraw&) = delete;
@@ -46,6 +79,62 @@ class KivDraw : public VcCoord {
   // a scale test.
   bool IsKindVisible(int kind) const;
 
+  // --- One paint -------------------------------------------------------------------------
+  // Draws the layer onto the surface of the paint in progress.
+  virtual void Draw() = 0;
+  // The surface of the paint in progress; nullptr outside a paint.
+  platform::Dc* Surface() const { return dc_; }
+  void SetSurface(platform::Dc* dc) { dc_ = dc; }
+
+  // The first step of every layer draw: the drawer's scale and offset go to the layer (so
+  // its hit tests see the current view), and the colours of this draw are fixed.
+  void PrepareColors();
+  platform::Colour VertexMarkColour() const { return vertexColour_; }
+  platform::Colour NodeMarkColour() const { return nodeColour_; }
+
+  // The pass filter of every object loop: true when an object in state is not drawn in
+  // this pass (normal pass, or selected pass when selectedPass).
+  bool IsObjectSkipped(bool selectedPass, int state) const;
+
+  // Only selected objects are drawn while this is on.
+  bool SelectedOnly() const { return selectedOnly_; }
+  void SetSelectedOnly(bool on) { selectedOnly_ = on; }
+
+  // --- Label margins ------------------------------------------------------------------------
+  // Pixels by which labels drawn with settings reach beyond an object's box (left, top,
+  // right, bottom); the base has no labels and answers zero margins.
+  virtual RECT ComputeLabelMargin(const DrawSetting& settings, bool flag) const;
+  RECT GetLabelMargin(bool flag = false) const { return ComputeLabelMargin(settings_, flag); }
+  // The per-side larger margins of the current and the previous settings; the previous
+  // copy then becomes the current one.
+  RECT GetChangedLabelMargin();
+
+  // --- Conversions that honour the print offset ---------------------------------------------
+  bool GetLineLabelPoint(int n, const FPOINT* points, POINT& out) const;
+  RECT WorldRectToDrawing(const FRECT& r) const;
+
+  // --- Marks and labels -----------------------------------------------------------------
+  // Vertex mark in the bendStyle and vertex colour; end-point mark in a given style and
+  // colour; anchor mark of a text. On screen the pixel shapes, otherwise the scaled ones.
+  void DrawBendMark(const FPOINT& p);
+  void DrawNodeMark(const FPOINT& p, int style, platform::Colour colour);
+  void DrawAnchorMark(const FPOINT& p);
+  // A label of up to ten lines split at ';' (the text is cut to 1,023 CP932 bytes first);
+  // vertical 1 centres the block on y, 2 puts its last line at y.
+  void TextOutLines(int x, int y, std::string_view text, int vertical, int lineHeight);
+
+  // Remembers the points and has the window circle them once, at its next paint; an empty
+  // list changes nothing.
+  void MarkCrossingPoints(const std::vector<FPOINT>& points);
+  const std::vector<FPOINT>& CrossingPoints() const { return crossingPoints_; }
+  void DrawCrossingCircles(platform::Dc& dc) const;
+
+  // Logical rectangles of the graphs drawn in the last pass (filled by the graph painter).
+  std::vector<RECT>& GraphRects() { return graphRects_; }
+
+  // True when the visible part can be printed without translucency or pattern brushes.
+  virtual bool CanPrintOpaque(const VcTransform&, const RECT&) { return true; }
+
   // Operations the drawer classes give; the base answers as noted.
   virtual void GetDefaultLabelFont(FontInfo& font) const;  // leaves font alone
   virtual void ShowSelectionData() {}
@@ -53,13 +142,36 @@ class KivDraw : public VcCoord {
   // and answers 0.
   virtual int RefreshDataWindows(QWidget* sender);
   virtual bool HasVectorMarks() const { return false; }
-  // Repaints the objects whose state changed (marked, then selected) and refreshes the
-  // data windows except sender.
-  virtual void RedrawAfterEdit(QWidget* sender) = 0;
+  // The quick redraw after a selection change or an edit: refreshes the data windows
+  // except sender, draws the marked objects in their normal look and the selected ones in
+  // the selection look into the document's current map image and has the window repaint
+  // it; the rectangles that need a true recomposition (objects under other layers) are
+  // redrawn through the host. Falls back to a full redraw when a partial one cannot be
+  // right (selected-only mode, print output, no current map image, text layers).
+  virtual void RedrawAfterEdit(QWidget* sender);
+
+  DrawerHost* Host() const;
 
  protected:
+  // Draws the objects of mask (1 marked, 2 selected) into image, set up as the window's
+  // whole client area.
+  void DrawStatesInto(QImage& image, const VcTransform& transform, const RECT& client);
+
   KivData* layer_;
+  DrawerHost* host_;
+  platform::Dc* dc_ = nullptr;
+  bool selectedOnly_ = false;
+  platform::Colour vertexColour_ = 0;
+  platform::Colour nodeColour_ = 0;
+  std::vector<FPOINT> crossingPoints_;
+  std::vector<RECT> graphRects_;
   DrawSetting settings_;
   DrawSetting previous_;
   TooltipSettings tooltips_;
 };
+
+// Sets drawer up for one paint on dc with the paint's transform, the client rectangle and
+// the update rectangle (the part drawn now, whose top-left is the print offset of every
+// device coordinate unless the output is an image, which keeps page coordinates).
+void PrepareDrawer(KivDraw& drawer, platform::Dc* dc, const VcTransform& transform,
+                   const RECT& client, const RECT& update);

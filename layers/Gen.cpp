@@ -394,3 +394,11 @@ int Gen::SelectAll() {
   select(texts_, textCount_);
   return selected;
 }
+
+bool Gen::NeedsFullRedraw() const {
+  if (GeometryKind() == kKindText || NeedsSymbolBounds()) return true;
+  if (AttributeLayout() == 2 || AttributeLayout() == 3) return true;
+  const DrawSetting settings = GetDrawSettings();
+  constexpr std::int32_t kThematic = DrawSetting::kGraphsShown | DrawSetting::kClassesShown;
+  return (settings.thematicFlags & kThematic) != 0 || settings.UsesLabelExpression();
+}

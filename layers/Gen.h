@@ -95,6 +95,12 @@ class Gen : public KivData {
   // outside 1 to count.
   int GetObjectState(int index) const;
 
+  // True when an edit of the layer must repaint the whole view rather than the boxes of
+  // the changed objects, because what is drawn can reach anywhere: text layers, point
+  // layers with vector marks, attribute layouts 2 and 3, labels calculated from an
+  // expression, graphs or colour classes shown.
+  bool NeedsFullRedraw() const;
+
   // A user layer has no dBase table of its own (the shapefile-backed layer has).
   virtual bool HasDbf() const { return false; }
 

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <algorithm>
@@ -160,6 +161,15 @@ std::string FontFamilyForFace(std::string_view face) {
   return std::string(name);
 }
 
+struct SavedState {
+  QColor textColour;
+  QColor backColour;
+  bool opaque;
+  int align;
+  FillMode fill;
+  int escapement;
+};
+
 struct Dc::State {
   std::optional<QPainter> owned;
   QPainter* p = nullptr;
@@ -170,6 +180,7 @@ struct Dc::State {
   int align = kTextLeft | kTextTop;
   FillMode fill = FillMode::Alternate;
   int escapement = 0;  // of the selected font, tenths of a degree
+  std::vector<SavedState> saved;
 };
 
 Dc::Dc(QPaintDevice* device) : s_(std::make_unique<State>()) {
@@ -239,6 +250,38 @@ void Dc::SetFillMode(FillMode mode) { s_->fill = mode; }
 
 void Dc::SetBrushOrigin(int x, int y) {
   if (s_->p) s_->p->setBrushOrigin(x, y);
+}
+
+void Dc::SetViewportOrigin(int x, int y) {
+  if (!s_->p) return;
+  QTransform t = s_->p->worldTransform();
+  t.setMatrix(t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), x, y, t.m33());
+  s_->p->setWorldTransform(t);
+}
+
+void Dc::SaveDC() {
+  if (!s_->p) return;
+  s_->p->save();
+  s_->saved.push_back({s_->textColour, s_->backColour, s_->opaque, s_->align, s_->fill,
+                       s_->escapement});
+}
+
+void Dc::RestoreDC() {
+  if (!s_->p || s_->saved.empty()) return;
+  s_->p->restore();
+  const SavedState& saved = s_->saved.back();
+  s_->textColour = saved.textColour;
+  s_->backColour = saved.backColour;
+  s_->opaque = saved.opaque;
+  s_->align = saved.align;
+  s_->fill = saved.fill;
+  s_->escapement = saved.escapement;
+  s_->saved.pop_back();
+}
+
+void Dc::FillRect(int left, int top, int right, int bottom, Colour colour) {
+  if (!s_->p || right <= left || bottom <= top) return;
+  s_->p->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(colour));
 }
 
 void Dc::Polyline(const POINT* points, int n) {
@@ -324,6 +367,16 @@ void Dc::TransparentBlt(int x, int y, int width, int height, const QImage& image
 void Dc::DrawImage(int x, int y, const QImage& image) {
   if (!s_->p || image.isNull()) return;
   s_->p->drawImage(QPoint(x, y), image);
+}
+
+void Dc::BitBlt(int x, int y, int width, int height, const QImage& image, int srcX, int srcY) {
+  if (!s_->p || image.isNull() || width <= 0 || height <= 0) return;
+  const QRect src = QRect(srcX, srcY, width, height) & image.rect();
+  if (src.isEmpty()) return;
+  s_->p->save();
+  s_->p->setCompositionMode(QPainter::CompositionMode_Source);
+  s_->p->drawImage(QPoint(x + src.left() - srcX, y + src.top() - srcY), image, src);
+  s_->p->restore();
 }
 
 QPainter* Dc::Painter() { return s_->p; }

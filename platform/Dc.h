@@ -124,6 +124,15 @@ class Dc {
   void SetFillMode(FillMode mode);
   // Origin of hatch and pattern brushes in device units.
   void SetBrushOrigin(int x, int y);
+  // The device point that logical (0, 0) lands on: later drawing is shifted by (x, y), as a
+  // window's surface is shifted by its scroll position.
+  void SetViewportOrigin(int x, int y);
+
+  // Keep and restore the selected pen, brush, font, colours and origin, as a pair.
+  void SaveDC();
+  void RestoreDC();
+  // Fills left..right-1 by top..bottom-1 with a colour, leaving the selection alone.
+  void FillRect(int left, int top, int right, int bottom, Colour colour);
 
   void Polyline(const POINT* points, int n);
   // A closed polygon filled with the brush and outlined with the pen.
@@ -142,6 +151,9 @@ class Dc {
   void TransparentBlt(int x, int y, int width, int height, const QImage& image, Colour key);
   // The image unscaled at (x, y), blended by its own alpha channel.
   void DrawImage(int x, int y, const QImage& image);
+  // Copies width by height pixels of image from (srcX, srcY) to (x, y), replacing what is
+  // there; the part outside the image is left alone.
+  void BitBlt(int x, int y, int width, int height, const QImage& image, int srcX, int srcY);
 
   // The painter behind the surface, for the platform layer's own use.
   QPainter* Painter();

@@ -201,6 +201,7 @@ class ExtentLayer : public KivData {
   class Drawer : public KivDraw {
    public:
     using KivDraw::KivDraw;
+    void Draw() override {}
     void RedrawAfterEdit(QWidget*) override {}
   };
   ExtentLayer(int dataKind, const FRECT& extent, bool shown) {

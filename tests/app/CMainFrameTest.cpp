@@ -169,7 +169,16 @@ TEST_F(FrameTest, BuildsMenuToolbarsAndStatusPanesInTheirOrder) {
   for (int i = 0; i < CKivStatusBar::kPaneCount; ++i) {
     QLabel* pane = status->Pane(i);
     EXPECT_EQ(pane->objectName().toInt(), panes[i].id) << i;
-    EXPECT_EQ(pane->text().toStdString(), panes[i].text) << i;
+    // The view takes over the scale-bar and scale panes as soon as it has a size, which may
+    // or may not have happened by now: either the indicator or the view's reading is there.
+    const std::string text = pane->text().toStdString();
+    if (panes[i].id == 59143) {
+      EXPECT_TRUE(text == panes[i].text || (text.empty() && !pane->pixmap().isNull())) << text;
+    } else if (panes[i].id == 59144) {
+      EXPECT_TRUE(text == panes[i].text || text.rfind("  1：", 0) == 0) << text;
+    } else {
+      EXPECT_EQ(text, panes[i].text) << i;
+    }
     if (i > 0) {
       EXPECT_EQ(pane->contentsRect().width(), panes[i].width) << i;
     }

@@ -120,6 +120,7 @@ TEST(DrawSetting, ExpressionsKeep255Cp932Bytes) {
 class TestDrawer : public KivDraw {
  public:
   TestDrawer() : KivDraw(nullptr) {}
+  void Draw() override {}
   void RedrawAfterEdit(QWidget*) override {}
 };
 

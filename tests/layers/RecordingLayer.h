@@ -15,6 +15,7 @@ namespace layertest {
 class RecordingDrawer : public KivDraw {
  public:
   RecordingDrawer(KivData* layer, std::vector<std::string>* log) : KivDraw(layer), log_(log) {}
+  void Draw() override {}
   void RedrawAfterEdit(QWidget*) override { log_->push_back("Redraw"); }
 
  private:
