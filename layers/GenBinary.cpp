@@ -396,7 +396,9 @@ bool ReadImage(std::span<const std::uint8_t> image, ParsedImage& out) {
     if (used == 0) return false;
     left = left.subspan(used);
   }
-  return true;
+  // The records must fill the image exactly: bytes left over mean a count or a size above
+  // did not describe what is there.
+  return left.empty();
 }
 
 }  // namespace
