@@ -224,9 +224,9 @@ bool ReadCoordinate(ByteReader& in, double& x, double& y) {
   return in.ReadF64(x) && in.ReadF64(y) && std::isfinite(x) && std::isfinite(y);
 }
 
-bool ReadPlacement(std::int32_t value, std::int32_t& out) {
+// Placements outside 0-2 (damaged data) become 0, so that no drawer indexes by them.
+void ReadPlacement(std::int32_t value, std::int32_t& out) {
   out = value >= 0 && value <= kMaxPlacement ? value : 0;
-  return true;
 }
 
 // Reads the whole image into out; false for anything that does not hold together.
@@ -425,7 +425,7 @@ int Gen::ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* re
         !ReserveTexts(nTexts)) {
       return -1;
     }
-    const bool wasEmpty = GetTotalObjectCount() == 0 && pointCount_ + lineCount_ + polygonCount_ + textCount_ == 0;
+    const bool wasEmpty = pointCount_ + lineCount_ + polygonCount_ + textCount_ == 0;
     if (GeometryKind() == 0) SetGeometryKind(parsed.kind);
     // The layout of the records is the image's only for a layer that holds nothing yet;
     // a paste must not change how the layer's own records are read.
