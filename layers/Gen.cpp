@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "common/Messages.h"
+#include "layers/GenUndo.h"
 
 namespace {
 
@@ -64,7 +66,10 @@ std::int32_t Toggled(std::int32_t state) {
 
 }  // namespace
 
-Gen::Gen() = default;
+Gen::Gen() { SetUndoStacks(std::make_unique<GenUndo>(this), std::make_unique<GenUndo>(this)); }
+
+GenUndo& Gen::Undo() const { return *static_cast<GenUndo*>(UndoStack()); }
+GenUndo& Gen::Redo() const { return *static_cast<GenUndo*>(RedoStack()); }
 
 Gen::~Gen() {
   FreeObjects();

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
 
+class GenUndo;
 class ProjBase;
 class TFile;
 
@@ -42,8 +44,13 @@ inline constexpr int kCsvPlaneXY = 2;
 
 class Gen : public KivData {
  public:
+  // An empty layer with its undo and redo stacks.
   Gen();
   ~Gen() override;
+
+  // The layer's two stacks (GenUndo objects owned by the layer, each the other's partner).
+  GenUndo& Undo() const;
+  GenUndo& Redo() const;
 
   // --- Records ------------------------------------------------------------------------
   // Frees every record with its vertex and index lists; all counts and capacities 0.
@@ -223,6 +230,27 @@ class Gen : public KivData {
   // Reads a Generate file and its attribute CSV into an empty layer. 1; 10 or 16 when the
   // file cannot be read; 14 malformed (message shown); 17 no object; 18 declined.
   ResultCode Load(const std::string& path) override;
+
+  // --- Binary layer file and the clipboard's object image --------------------------------
+  // The image of the layer's live objects (only the selected ones with selectedOnly) and
+  // their attribute records, written as version 5 into out. Image and link paths are stored
+  // relative to basePath's folder when one is given. The size in bytes; 0 when there is
+  // nothing to write; -1 when memory ran out (after the message).
+  int BuildBinary(std::string& out, const std::string* basePath, bool selectedOnly) const;
+  // Appends the objects and attribute records of an image (versions 3 to 6) to the layer;
+  // the number of objects appended, or -1 when the image is refused (nothing appended).
+  // Every count, size and reference is checked against the bytes first. With rects (paste
+  // mode) a created marker for every new record goes into the caller's open undo group and
+  // rects receives the world rectangle of every new object; when the undo stack has no
+  // room for them the paste is refused after the memory message.
+  int ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* rects);
+  // Reads a binary layer file into an empty layer. 1; 10 cannot open; 11 read failed; 14
+  // too short or refused; 16 out of memory.
+  ResultCode LoadBinaryFile(const std::string& path);
+  // Writes the image of every live object to path (the layer's own path when empty),
+  // safely, and holds the new file. 1; 10 or 12 when it could not be written; 18 when no
+  // image could be built (an empty layer, or memory after its message).
+  ResultCode SaveBinary(const std::string& path) override;
 
   // --- Coordinate conversions -----------------------------------------------------------
   // Plane rectangular (kind 2; the zone asked for when missing) to degrees.

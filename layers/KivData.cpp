@@ -11,6 +11,7 @@
 #include "common/FileUtil.h"
 #include "common/PathUtil.h"
 #include "draw/KivDraw.h"
+#include "layers/KivUndo.h"
 #include "platform/KeyState.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
@@ -54,8 +55,20 @@ KivData::KivData() = default;
 KivData::~KivData() {
   CloseFileHandle();
   drawer_.reset();
+  undo_.reset();
+  redo_.reset();
   members_.clear();  // members are not owned
 }
+
+void KivData::SetUndoStacks(std::unique_ptr<KivUndo> undo, std::unique_ptr<KivUndo> redo) {
+  undo_ = std::move(undo);
+  redo_ = std::move(redo);
+  if (undo_ != nullptr) undo_->SetPartner(redo_.get());
+  if (redo_ != nullptr) redo_->SetPartner(undo_.get());
+}
+
+int KivData::GetUndoCount() const { return undo_ != nullptr ? undo_->GroupCount() : 0; }
+int KivData::GetRedoCount() const { return redo_ != nullptr ? redo_->GroupCount() : 0; }
 
 // --- File and names -------------------------------------------------------------------
 

@@ -31,6 +31,7 @@
 #include "layers/LayerOperations.h"
 
 class KivDraw;
+class KivUndo;
 class QWidget;
 
 // Mouse flag of the selection operations: Ctrl held (toggle instead of replacing).
@@ -134,6 +135,13 @@ class KivData : public VcCoord,
   int JoinType() const { return joinType_; }
   void SetJoinType(int type) { joinType_ = type; }
   std::vector<int>& FormulaFields() { return formulaFields_; }
+  // Groups on the undo and the redo stack; 0 for a layer without stacks.
+  int GetUndoCount() const;
+  int GetRedoCount() const;
+
+  // --- Undo and redo stacks (owned; none unless the layer class makes them) -----------
+  KivUndo* UndoStack() const { return undo_.get(); }
+  KivUndo* RedoStack() const { return redo_.get(); }
 
   // --- The held file ----------------------------------------------------------------
   // When no file is held, opens path for reading and takes a shared advisory lock on it
@@ -250,6 +258,9 @@ class KivData : public VcCoord,
   bool FindLineLabelPoint(int n, const FPOINT* points, POINT& out) const;
 
  protected:
+  // Takes the two stacks and makes each the other's partner.
+  void SetUndoStacks(std::unique_ptr<KivUndo> undo, std::unique_ptr<KivUndo> redo);
+
   std::unique_ptr<KivDraw> drawer_;
 
  private:
@@ -275,6 +286,8 @@ class KivData : public VcCoord,
   int joinedEditCount_ = 0;
   int joinType_ = 0;
   std::vector<int> formulaFields_;
+  std::unique_ptr<KivUndo> undo_;
+  std::unique_ptr<KivUndo> redo_;
   KivData* parentGroup_ = nullptr;
   std::vector<KivData*> members_;
 };
