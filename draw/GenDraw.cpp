@@ -561,8 +561,14 @@ void GenDraw::DrawPolygons(int object) {
   const Range range = RangeOf(object, gen_->PolygonRecordCount());
   dc_->SaveDC();
   dc_->SetFillMode(platform::FillMode::Alternate);
+  dc_->SetBackgroundOpaque(false);
+  dc_->SelectPen(Pen{platform::kPenNull, 1, 0, {}});
+  lastBrushDc_ = nullptr;
   if (translucent) {
     PaintTranslucent([&](Dc& layerDc) {
+      layerDc.SetFillMode(platform::FillMode::Alternate);
+      layerDc.SelectPen(Pen{platform::kPenNull, 1, 0, {}});
+      lastBrushDc_ = nullptr;
       bool classified = false;
       for (bool selectedPass : {false, true}) {
         for (int i = range.first; i <= range.last; ++i) {
@@ -577,6 +583,7 @@ void GenDraw::DrawPolygons(int object) {
           }
         }
       }
+      lastBrushDc_ = nullptr;
       return classified;
     });
   } else {
@@ -600,6 +607,7 @@ void GenDraw::DrawPolygons(int object) {
   std::vector<POINT> buffer(static_cast<std::size_t>(most));
   dc_->SaveDC();
   dc_->SelectBrush(Brush{BrushKind::Null, 0});
+  outlinePenSet_ = false;
   for (bool selectedPass : {false, true}) {
     for (int i = range.first; i <= range.last; ++i) {
       const GenPolygon& p = gen_->Polygon(i);
@@ -611,8 +619,14 @@ void GenDraw::DrawPolygons(int object) {
       Colour colour = classed ? p.classBoundaryColour : p.boundaryColour;
       if (DrawsSelected(p.state)) colour = kSelectionColour;
       DrawPolygonOutline(*dc_, p, style, colour, buffer);
-      if ((settings_.lineFlags & DrawSetting::kVertexBit) != 0) DrawPolygonVertexMarks(p);
-      if ((settings_.nodeFlags & 3) != 0) DrawPolygonEndPointMarks(p);
+      if ((settings_.lineFlags & DrawSetting::kVertexBit) != 0) {
+        DrawPolygonVertexMarks(p);
+        outlinePenSet_ = false;
+      }
+      if ((settings_.nodeFlags & 3) != 0) {
+        DrawPolygonEndPointMarks(p);
+        outlinePenSet_ = false;
+      }
     }
   }
   dc_->RestoreDC();
@@ -662,12 +676,18 @@ bool GenDraw::FillPolygon(Dc& dc, int polygon, int brushCode, Colour colour) {
     if (pattern.isNull()) return false;
     brush.pattern = &pattern;
   }
-  dc.SaveDC();
-  dc.SetBackgroundOpaque(false);
-  dc.SelectPen(Pen{platform::kPenNull, 1, 0, {}});
-  dc.SelectBrush(brush);
+  // Fills have no outline; the caller keeps the pen null while it fills. A brush is made
+  // only when it differs from the one selected last on this surface.
+  const bool same = lastBrushDc_ == &dc && lastBrushCode_ == brushCode && lastBrushColour_ == colour &&
+                    lastBrushKind_ == brush.kind;
+  if (!same) {
+    dc.SelectBrush(brush);
+    lastBrushDc_ = &dc;
+    lastBrushCode_ = brushCode;
+    lastBrushColour_ = colour;
+    lastBrushKind_ = brush.kind;
+  }
   FillRings(dc, polygon, colour);
-  dc.RestoreDC();
   return true;
 }
 
@@ -721,7 +741,12 @@ void GenDraw::DrawPolygonOutline(Dc& dc, const GenPolygon& polygon, int style, C
   Pen pen;
   const int kind = CreatePenFromStyle(style, colour, pen);
   if (kind != kPenKindCosmetic && kind != kPenKindGeometric) return;
-  dc.SelectPen(pen);
+  if (!outlinePenSet_ || outlineStyle_ != style || outlineColour_ != colour) {
+    dc.SelectPen(pen);
+    outlinePenSet_ = true;
+    outlineStyle_ = style;
+    outlineColour_ = colour;
+  }
   for (std::int32_t index : polygon.lines) {
     if (index < 1 || index > gen_->LineRecordCount()) continue;
     const GenLine& line = gen_->Line(index);

@@ -111,6 +111,15 @@ class GenDraw : public KivDraw {
   // Pattern images of this draw, by brush code and the resolution they were made for.
   std::array<QImage, 12> patternImages_;
   std::array<int, 12> patternDpi_{};
+  // The brush selected last by FillPolygon, and on which surface.
+  const platform::Dc* lastBrushDc_ = nullptr;
+  int lastBrushCode_ = 0;
+  platform::Colour lastBrushColour_ = 0;
+  platform::BrushKind lastBrushKind_ = platform::BrushKind::Null;
+  // The pen selected last by DrawPolygonOutline in the outline pass.
+  bool outlinePenSet_ = false;
+  int outlineStyle_ = 0;
+  platform::Colour outlineColour_ = 0;
   std::vector<POINT> ringBuffer_;
   std::vector<int> ringCounts_;
 };
