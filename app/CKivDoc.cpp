@@ -9,7 +9,10 @@
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
+#include "app/CKivApp.h"
+#include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
+#include "layers/Gen.h"
 #include "layers/GenRecords.h"
 #include "layers/ExtentUnion.h"
 #include "platform/Settings.h"
@@ -299,6 +302,12 @@ void DrawLayer(KivData& layer, platform::Dc& dc, const VcTransform& transform, c
 }
 
 }  // namespace
+
+void CKivDoc::AttachUserLayerDrawer(Gen& layer) const {
+  MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
+  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
+  layer.SetDrawer(std::make_unique<GenDraw>(&layer, marks, patterns));
+}
 
 QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& client) {
   if (!HasSize(layerBitmap_, Width(client), Height(client)) || !(layerRect_ == client) ||

@@ -25,6 +25,7 @@
 #include "layers/KivData.h"
 
 class CKivApp;
+class Gen;
 class CKivView;
 
 // An ordered list of layers the document owns.
@@ -59,6 +60,10 @@ class CKivDoc : public CommandTarget {
   ~CKivDoc();
   CKivDoc(const CKivDoc&) = delete;
   CKivDoc& operator=(const CKivDoc&) = delete;
+
+  // Gives a user layer its drawer, with the mark manager and fill patterns of the
+  // application the document belongs to (none without an application).
+  void AttachUserLayerDrawer(Gen& layer) const;
 
   // The framework's modified flag; layer edits keep their own counters and do not set it.
   bool IsModified() const { return modified_; }

@@ -257,12 +257,23 @@ bool MarkManager::DrawBitmapMark(platform::Dc& dc, int x, int y, std::uint32_t c
     }
     working_.ReplaceColor(color, SourceColor(code));
     ReleaseCache();
-    cached_ = working_.CreateDeviceBitmap();
+    // The cell is keyed and stretched once per colour and code, so that each mark of a
+    // pass is one plain image draw.
+    QImage keyed = working_.CreateDeviceBitmap().convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyRgb = qRgb(platform::RedOf(key_), platform::GreenOf(key_), platform::BlueOf(key_));
+    for (int row = 0; row < keyed.height(); ++row) {
+      auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(row));
+      for (int col = 0; col < keyed.width(); ++col) {
+        if ((line[col] & 0xFFFFFF) == (keyRgb & 0xFFFFFF)) line[col] = 0;
+      }
+    }
+    cached_ = keyed.scaled(markSize_, markSize_, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     hasCache_ = true;
     cachedColor_ = color;
     cachedCode_ = code;
   }
-  dc.TransparentBlt(x, y, markSize_, markSize_, cached_, key_);
+  dc.DrawImage(x, y, cached_);
   return true;
 }
 

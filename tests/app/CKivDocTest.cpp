@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "app/CKivDoc.h"
+#include "draw/GenDraw.h"
+#include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -187,3 +189,26 @@ TEST_F(DocTest, StateQueriesFollowTheLayers) {
 }
 
 }  // namespace
+
+TEST_F(DocTest, UserLayersGetTheirDrawerWithTheUserLayerDefaults) {
+  CKivDoc doc(nullptr);
+  Gen layer;
+  layer.SetGeometryKind(kKindPolygon);
+  doc.AttachUserLayerDrawer(layer);
+  auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer());
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_EQ(drawer->UserLayer(), &layer);
+  const DrawSetting& s = drawer->DisplaySettings();
+  EXPECT_EQ(s.lineFlags, 1);
+  EXPECT_EQ(s.nodeFlags, 0);
+  EXPECT_EQ(s.pointFlags, 1);
+  EXPECT_EQ(s.polygonFlags, 3);
+  EXPECT_EQ(s.labelDataSource, DrawSetting::kFromAttributes);
+  EXPECT_EQ(s.lineColor, 0x4080FFu);
+  EXPECT_EQ(s.lineStyle, 3);
+  EXPECT_EQ(s.pointColor, 0x0000FFu);
+  EXPECT_EQ(s.labelStyle.font.height, -13);
+  EXPECT_EQ(s.labelStyle.horzPlace, 1) << "polygon labels centred";
+  EXPECT_EQ(s.labelStyle.backMode, FontInfo::kBackOpaque);
+  EXPECT_TRUE(drawer->PreviousSettings() == s);
+}
