@@ -13,6 +13,7 @@
 // window itself. Coordinates are device pixels unless a world FPOINT or FRECT is named.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "draw/DrawSetting.h"
 #include "draw/FontInfo.h"
 #include "platform/Dc.h"
+#include "thematic/RankSetting.h"
 
 class DrawerHost;
 class KivData;
@@ -129,6 +131,10 @@ class KivDraw : public VcCoord {
   const std::vector<FPOINT>& CrossingPoints() const { return crossingPoints_; }
   void DrawCrossingCircles(platform::Dc& dc) const;
 
+  // The colour classification, present only while the layer has classes.
+  RankSetting* GetRankSetting() const { return rank_.get(); }
+  void SetRankSetting(std::unique_ptr<RankSetting> rank) { rank_ = std::move(rank); }
+
   // Logical rectangles of the graphs drawn in the last pass (filled by the graph painter).
   std::vector<RECT>& GraphRects() { return graphRects_; }
 
@@ -167,6 +173,7 @@ class KivDraw : public VcCoord {
   std::vector<RECT> graphRects_;
   DrawSetting settings_;
   DrawSetting previous_;
+  std::unique_ptr<RankSetting> rank_;
   TooltipSettings tooltips_;
 };
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPoint>
 #include <QPolygon>
@@ -226,10 +227,45 @@ void Dc::SelectPen(const Pen& pen) {
   if (s_->p) s_->p->setPen(ToQPen(pen));
 }
 
+namespace {
+
+constexpr Qt::BrushStyle kHatchStyles[] = {Qt::HorPattern,   Qt::VerPattern,
+                                           Qt::FDiagPattern, Qt::BDiagPattern,
+                                           Qt::CrossPattern, Qt::DiagCrossPattern};
+
+// The pattern with its black pixels in colour and every other pixel transparent.
+QImage PatternTexture(const QImage& pattern, Colour colour) {
+  QImage texture(pattern.size(), QImage::Format_ARGB32);
+  const QRgb ink = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  for (int y = 0; y < pattern.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(texture.scanLine(y));
+    for (int x = 0; x < pattern.width(); ++x) {
+      line[x] = (pattern.pixel(x, y) & 0xFFFFFF) == 0 ? ink : 0;
+    }
+  }
+  return texture;
+}
+
+}  // namespace
+
 void Dc::SelectBrush(const Brush& brush) {
   if (!s_->p) return;
-  s_->p->setBrush(brush.kind == BrushKind::Null ? QBrush(Qt::NoBrush)
-                                                 : QBrush(ToQColor(brush.colour)));
+  switch (brush.kind) {
+    case BrushKind::Null: s_->p->setBrush(QBrush(Qt::NoBrush)); break;
+    case BrushKind::Solid: s_->p->setBrush(QBrush(ToQColor(brush.colour))); break;
+    case BrushKind::Hatch: {
+      const int hatch = std::clamp(brush.hatch, 0, kHatchDiagonalCross);
+      s_->p->setBrush(QBrush(ToQColor(brush.colour), kHatchStyles[hatch]));
+      break;
+    }
+    case BrushKind::Pattern:
+      if (brush.pattern == nullptr || brush.pattern->isNull()) {
+        s_->p->setBrush(QBrush(Qt::NoBrush));
+      } else {
+        s_->p->setBrush(QBrush(PatternTexture(*brush.pattern, brush.colour)));
+      }
+      break;
+  }
 }
 
 void Dc::SelectFont(const LogFont& font) {
@@ -296,6 +332,23 @@ void Dc::Polygon(const POINT* points, int n) {
   QPolygon poly(n);
   for (int i = 0; i < n; ++i) poly.setPoint(i, points[i].x, points[i].y);
   s_->p->drawPolygon(poly, s_->fill == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+void Dc::PolyPolygon(const POINT* points, const int* counts, int rings) {
+  if (!s_->p || points == nullptr || counts == nullptr || rings <= 0) return;
+  QPainterPath path;
+  path.setFillRule(s_->fill == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  int at = 0;
+  for (int r = 0; r < rings; ++r) {
+    const int n = counts[r];
+    if (n <= 0) continue;
+    QPolygon ring(n);
+    for (int i = 0; i < n; ++i) ring.setPoint(i, points[at + i].x, points[at + i].y);
+    path.addPolygon(ring);
+    path.closeSubpath();
+    at += n;
+  }
+  s_->p->drawPath(path);
 }
 
 void Dc::TextOut(int x, int y, std::string_view utf8) {
@@ -377,6 +430,29 @@ void Dc::BitBlt(int x, int y, int width, int height, const QImage& image, int sr
   s_->p->setCompositionMode(QPainter::CompositionMode_Source);
   s_->p->drawImage(QPoint(x + src.left() - srcX, y + src.top() - srcY), image, src);
   s_->p->restore();
+}
+
+void Dc::BlendNonWhite(int x, int y, const QImage& image, int opacity) {
+  if (!s_->p || image.isNull() || opacity <= 0) return;
+  const int a = std::min(opacity, 255);
+  QImage layer = image.convertToFormat(QImage::Format_ARGB32);
+  for (int row = 0; row < layer.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(layer.scanLine(row));
+    for (int col = 0; col < layer.width(); ++col) {
+      const QRgb c = line[col] & 0xFFFFFF;
+      line[col] = c == 0xFFFFFF ? 0 : (c | (static_cast<QRgb>(a) << 24));
+    }
+  }
+  s_->p->save();
+  s_->p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  s_->p->drawImage(QPoint(x, y), layer);
+  s_->p->restore();
+}
+
+void Dc::SetSmoothing(bool on) {
+  if (!s_->p) return;
+  s_->p->setRenderHint(QPainter::Antialiasing, on);
+  s_->p->setRenderHint(QPainter::TextAntialiasing, on);
 }
 
 QPainter* Dc::Painter() { return s_->p; }

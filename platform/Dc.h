@@ -65,11 +65,26 @@ struct Pen {
 // Printers scale these same lengths (see VcCoord::CreateStylePen).
 const std::vector<int>& DashLengths(int basePattern);
 
-enum class BrushKind { Null, Solid };
+// Hatch styles of hatch brushes: lines one pixel wide every 8 device pixels, anchored at
+// the brush origin; the space between the lines is left as it is.
+inline constexpr int kHatchHorizontal = 0;
+inline constexpr int kHatchVertical = 1;
+inline constexpr int kHatchForwardDiagonal = 2;   // "\", down to the right
+inline constexpr int kHatchBackwardDiagonal = 3;  // "/", up to the right
+inline constexpr int kHatchCross = 4;
+inline constexpr int kHatchDiagonalCross = 5;
 
+enum class BrushKind { Null, Solid, Hatch, Pattern };
+
+// Solid brushes fill with colour; hatch brushes draw the lines of hatch in colour; pattern
+// brushes tile pattern from the brush origin, its black pixels in colour and its other pixels
+// left as they are. The pattern is copied when the brush is selected, so it need only live
+// until then.
 struct Brush {
   BrushKind kind = BrushKind::Solid;
   Colour colour = 0xFFFFFF;
+  int hatch = kHatchHorizontal;
+  const QImage* pattern = nullptr;
 };
 
 inline constexpr int kDefaultFontPixels = 12;
@@ -137,6 +152,11 @@ class Dc {
   void Polyline(const POINT* points, int n);
   // A closed polygon filled with the brush and outlined with the pen.
   void Polygon(const POINT* points, int n);
+  // Several closed rings filled together by the fill mode (alternate: rings inside rings
+  // are holes) and each outlined with the pen; counts[i] points belong to ring i.
+  void PolyPolygon(const POINT* points, const int* counts, int rings);
+  // One pixel of colour.
+  void SetPixel(int x, int y, Colour colour) { FillRect(x, y, x + 1, y + 1, colour); }
   void TextOut(int x, int y, std::string_view utf8);
   TextSize GetTextExtent(std::string_view utf8);
 
@@ -154,6 +174,13 @@ class Dc {
   // Copies width by height pixels of image from (srcX, srcY) to (x, y), replacing what is
   // there; the part outside the image is left alone.
   void BitBlt(int x, int y, int width, int height, const QImage& image, int srcX, int srcY);
+
+  // Every pixel of image that is not pure white, laid over the surface at (x, y) with the
+  // constant opacity 0-255: surface × (1 − a) + image × a. White pixels keep the surface.
+  void BlendNonWhite(int x, int y, const QImage& image, int opacity);
+
+  // Antialiased drawing of lines, shapes and text (off unless asked for).
+  void SetSmoothing(bool on);
 
   // The painter behind the surface, for the platform layer's own use.
   QPainter* Painter();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/VcCoord.h"
@@ -404,3 +406,125 @@ TEST(Dc, TextExtentGrowsWithTheFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inked pixels of a 16 x 16 square filled with brush on white, as rows of '#' and '.'.
+std::vector<std::string> FilledSquare(const platform::Brush& brush, int originX, int originY) {
+  QImage image = WhiteImage(16, 16, 96);
+  {
+    Dc dc(&image);
+    dc.SelectPen(Pen{platform::kPenNull, 1, 0, {}});
+    dc.SetBrushOrigin(originX, originY);
+    dc.SelectBrush(brush);
+    const POINT square[4] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    dc.Polygon(square, 4);
+  }
+  std::vector<std::string> rows;
+  for (int y = 0; y < 16; ++y) {
+    std::string row;
+    for (int x = 0; x < 16; ++x) row += Ink(image, x, y) ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(Dc, HatchBrushesDrawTheirLinesEightPixelsApart) {
+  // Which pixels a hatch inks, as a rule over (x, y) with the phases p and q (0-7) of its
+  // one or two families of lines.
+  struct Case {
+    int hatch;
+    const char* name;
+    bool (*inked)(int x, int y, int p, int q);
+  };
+  static const Case kCases[] = {
+      {platform::kHatchHorizontal, "horizontal", [](int, int y, int p, int) { return (y + p) % 8 == 0; }},
+      {platform::kHatchVertical, "vertical", [](int x, int, int p, int) { return (x + p) % 8 == 0; }},
+      {platform::kHatchForwardDiagonal, "\\ down to the right",
+       [](int x, int y, int p, int) { return (x - y + 16 + p) % 8 == 0; }},
+      {platform::kHatchBackwardDiagonal, "/ up to the right",
+       [](int x, int y, int p, int) { return (x + y + p) % 8 == 0; }},
+      {platform::kHatchCross, "cross",
+       [](int x, int y, int p, int q) { return (x + p) % 8 == 0 || (y + q) % 8 == 0; }},
+      {platform::kHatchDiagonalCross, "diagonal cross",
+       [](int x, int y, int p, int q) { return (x - y + 16 + p) % 8 == 0 || (x + y + q) % 8 == 0; }},
+  };
+  for (const Case& c : kCases) {
+    const std::vector<std::string> rows =
+        FilledSquare(platform::Brush{platform::BrushKind::Hatch, 0x0000FF, c.hatch, nullptr}, 0, 0);
+    bool matched = false;
+    for (int phase = 0; phase < 64 && !matched; ++phase) {
+      bool all = true;
+      for (int y = 0; y < 16 && all; ++y) {
+        for (int x = 0; x < 16 && all; ++x) {
+          all = (rows[y][x] == '#') == c.inked(x, y, phase % 8, phase / 8);
+        }
+      }
+      matched = all;
+    }
+    std::string picture;
+    for (const std::string& r : rows) picture += r + "\n";
+    EXPECT_TRUE(matched) << c.name << "\n" << picture;
+  }
+}
+
+TEST(Dc, PatternBrushTilesItsBlackPixelsFromTheOrigin) {
+  // A 4 x 4 pattern with one black pixel at (1, 2); the rest keeps the white background.
+  QImage pattern(4, 4, QImage::Format_RGB32);
+  pattern.fill(Qt::white);
+  pattern.setPixel(1, 2, qRgb(0, 0, 0));
+  for (const auto& [ox, oy] : std::vector<std::pair<int, int>>{{0, 0}, {3, 1}}) {
+    const std::vector<std::string> rows =
+        FilledSquare(platform::Brush{platform::BrushKind::Pattern, 0x00FF00, 0, &pattern}, ox, oy);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const bool expected = (x - ox + 16) % 4 == 1 && (y - oy + 16) % 4 == 2;
+        EXPECT_EQ(rows[y][x] == '#', expected) << x << "," << y << " origin " << ox << "," << oy;
+      }
+    }
+  }
+}
+
+TEST(Dc, PolyPolygonLeavesInnerRingsOpenUnderTheAlternateRule) {
+  QImage image = WhiteImage(40, 40, 96);
+  {
+    Dc dc(&image);
+    dc.SelectPen(Pen{platform::kPenNull, 1, 0, {}});
+    dc.SelectBrush(platform::Brush{platform::BrushKind::Solid, 0x0000FF});
+    dc.SetFillMode(platform::FillMode::Alternate);
+    // An outer square, a hole in it and an island in the hole.
+    const POINT rings[12] = {{2, 2},   {38, 2},  {38, 38}, {2, 38},  {10, 10}, {30, 10},
+                             {30, 30}, {10, 30}, {17, 17}, {23, 17}, {23, 23}, {17, 23}};
+    const int counts[3] = {4, 4, 4};
+    dc.PolyPolygon(rings, counts, 3);
+  }
+  EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0)) << "outer ring";
+  EXPECT_EQ(image.pixel(13, 13), qRgb(255, 255, 255)) << "hole";
+  EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0)) << "island";
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255)) << "outside";
+}
+
+TEST(Dc, BlendNonWhiteChangesOnlyTheDrawnPixels) {
+  QImage image = WhiteImage(4, 1, 96);
+  image.setPixel(0, 0, qRgb(0, 0, 0));
+  image.setPixel(1, 0, qRgb(0, 0, 0));
+  QImage layer(4, 1, QImage::Format_RGB32);
+  layer.fill(Qt::white);
+  layer.setPixel(1, 0, qRgb(255, 0, 0));
+  layer.setPixel(2, 0, qRgb(0, 0, 255));
+  {
+    Dc dc(&image);
+    dc.BlendNonWhite(0, 0, layer, 128);
+  }
+  // surface × (1 − a) + layer × a with a = 128 / 255, within one step of rounding.
+  auto near = [](QRgb got, int r, int g, int b) {
+    return std::abs(qRed(got) - r) <= 1 && std::abs(qGreen(got) - g) <= 1 &&
+           std::abs(qBlue(got) - b) <= 1;
+  };
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0)) << "white in the layer keeps the surface";
+  EXPECT_TRUE(near(image.pixel(1, 0), 128, 0, 0)) << std::hex << image.pixel(1, 0);
+  EXPECT_TRUE(near(image.pixel(2, 0), 127, 127, 255)) << std::hex << image.pixel(2, 0);
+  EXPECT_EQ(image.pixel(3, 0), qRgb(255, 255, 255));
+}
