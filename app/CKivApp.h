@@ -68,6 +68,7 @@ class CKivApp : public CommandTarget, public LayerHost {
 
   // The bitmap of fill pattern 1-6 for a device resolution, or 9-11; nullptr otherwise.
   CDib* GetFillPattern(int pattern, int dpi) { return fillPatterns_.GetFillPattern(pattern, dpi); }
+  FillPatterns& Patterns() { return fillPatterns_; }
 
   // While true the view draws nothing; cleared once at the end of start-up.
   bool DrawingBlocked() const { return drawingBlocked_; }
