@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ class UserLayerFiles : public ::testing::Test {
     previous_ = Settings::Instance().FilePath();
     Settings::UseFile(dir_ / "VandrelokDesk.ini");
     mercator_ = MercatorDisplayFlag();
-    Settings::Instance().SetInt("Config", "projMerca", 0);
+    Settings::Instance().SetInt("Config", "projMerca", mercatorDisplay_ ? 1 : 0);
     app_ = std::make_unique<CKivApp>();
     ASSERT_TRUE(app_->InitInstance());
     doc_ = app_->Document();
@@ -73,6 +75,7 @@ class UserLayerFiles : public ::testing::Test {
   testsupport::TempDir dir_;
   fs::path previous_;
   bool mercator_ = false;
+  bool mercatorDisplay_ = false;  // the map shown in Web Mercator
   std::unique_ptr<CKivApp> app_;
   CKivDoc* doc_ = nullptr;
 };
@@ -466,6 +469,38 @@ TEST_F(UserLayerFiles, QuerySaveAllAsksForEditedAndImportedLayers) {
   ui.Clear();
   EXPECT_TRUE(doc_->QuerySaveAll());
   EXPECT_TRUE(ui.shown().empty());
+}
+
+class UserLayerFilesInWebMercator : public UserLayerFiles {
+ protected:
+  UserLayerFilesInWebMercator() { mercatorDisplay_ = true; }
+};
+
+TEST_F(UserLayerFilesInWebMercator, LayersAreShownInMetresAndSavedInDegrees) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("a.gen");
+  ASSERT_TRUE(doc_->OpenUserLayers({path}));
+  auto* layer = dynamic_cast<Gen*>(doc_->EditLayer());
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->CoordinateKind(), 3);
+  // 139° east lies about 15.47 million metres east of the prime meridian on the sphere.
+  EXPECT_NEAR(layer->Line(1).points[0].x, 139.0 * 6378137.0 * M_PI / 180.0, 1e-3);
+  const double metres = layer->Line(2).points[1].y;
+
+  for (const auto& [name, filterIndex] : {std::pair{"b.vlt", 1}, std::pair{"b.gen", 0}}) {
+    SCOPED_TRACE(name);
+    const std::string target = (dir_ / name).string();
+    ui.ScriptSaveFile(platform::SaveFileChoice{target, filterIndex});
+    ASSERT_EQ(doc_->SaveLayerAs(layer), CKivDoc::kSaved);
+    EXPECT_EQ(layer->CoordinateKind(), 3) << "still shown in metres";
+    EXPECT_NEAR(layer->Line(2).points[1].y, metres, 1e-6);
+    Gen reread;
+    ASSERT_EQ(filterIndex == 1 ? reread.LoadBinaryFile(target) : reread.Load(target), kResultSuccess);
+    ASSERT_EQ(reread.GetLineCount(), 2);
+    EXPECT_NEAR(reread.Line(1).points[0].x, 139.0, 1e-9);
+    EXPECT_NEAR(reread.Line(2).points[1].x, 140.5, 1e-9);
+    EXPECT_NEAR(reread.Line(2).points[1].y, 36.0, 1e-9);
+  }
 }
 
 }  // namespace
