@@ -73,6 +73,7 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 };
 
 CKivDoc::CKivDoc(CKivApp* app) : app_(app) {
+  MapFileCommands();
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];
@@ -303,11 +304,7 @@ void DrawLayer(KivData& layer, platform::Dc& dc, const VcTransform& transform, c
 
 }  // namespace
 
-void CKivDoc::AttachUserLayerDrawer(Gen& layer) const {
-  MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
-  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
-  layer.SetDrawer(std::make_unique<GenDraw>(&layer, marks, patterns));
-}
+void CKivDoc::AttachUserLayerDrawer(Gen& layer) { layer.SetDrawer(CreateUserLayerDrawer(layer)); }
 
 QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& client) {
   if (!HasSize(layerBitmap_, Width(client), Height(client)) || !(layerRect_ == client) ||

@@ -27,6 +27,8 @@
 class CKivApp;
 class Gen;
 class CKivView;
+class Gen;
+class KivDraw;
 
 // An ordered list of layers the document owns.
 using LayerList = std::vector<std::unique_ptr<KivData>>;
@@ -63,7 +65,7 @@ class CKivDoc : public CommandTarget {
 
   // Gives a user layer its drawer, with the mark manager and fill patterns of the
   // application the document belongs to (none without an application).
-  void AttachUserLayerDrawer(Gen& layer) const;
+  void AttachUserLayerDrawer(Gen& layer);
 
   // The framework's modified flag; layer edits keep their own counters and do not set it.
   bool IsModified() const { return modified_; }
@@ -202,6 +204,53 @@ class CKivDoc : public CommandTarget {
   // 2, 5, 15, 19, 21, 23 or 24; 0, after a message, when it cannot be opened or read.
   static int SniffFileKind(std::string_view path);
 
+  // --- Opening, saving and closing user layers ----------------------------------------
+  // Results of the save operations.
+  static constexpr int kSaved = 1;
+  static constexpr int kSaveFailed = 2;   // failed or cancelled; the failure was reported
+  static constexpr int kSaveRefused = 7;  // nothing to save, read-only, or locked; reported
+
+  // Opens user layer files in order (a file already open only after the question); a
+  // path that fails at any step is reported and skipped. True when a layer was added.
+  bool OpenUserLayers(const std::vector<std::string>& paths);
+  // Finishes a user layer that was loaded in degrees: its drawer, data kind, coordinate
+  // kind 1 and unit 1, measures (in degrees), Web Mercator when the map is shown so, nodes.
+  void RegisterImportedLayer(Gen& layer, int dataKind);
+  // After user layers were appended: the last non-group entry becomes the edit layer;
+  // unless a work file is being read, the selections are cleared, the layers redrawn, the
+  // full extent recomputed (zoomed to when asked) and the title updated.
+  void AfterLayersOpened(bool zoomToFull);
+  // True when path must not be opened again as data of dataKind: an open user layer (5)
+  // or image (50, 51) of that path after the question answered No; an open image of kinds
+  // 47, 48, 49 silently. False for other kinds.
+  bool CheckAlreadyOpen(std::string_view path, int dataKind);
+
+  // Writes the layer to its own file (through SaveLayerAs when it has none or its kind
+  // has no writer here): kSaved, kSaveFailed or kSaveRefused.
+  int SaveLayer(KivData* layer);
+  // Asks for a file and writes the layer there as Generate text or as binary layer file,
+  // by the format chosen; the layer takes the new path and the data kind of that format.
+  int SaveLayerAs(KivData* layer);
+  // The save questions before the program closes: false when the user cancels or a save
+  // he asked for did not succeed.
+  bool QuerySaveAll();
+  // Closes one user layer after the save question; a layer whose save did not succeed
+  // stays open. The topmost non-group layer becomes the edit layer.
+  void CloseUserLayer(KivData* layer);
+  // Deletes every layer and background; refreshes nothing.
+  void CloseAllLayers();
+
+  // The main window's title: "* " when the edit layer is modified, its path (or file name
+  // when "titleFullpath" is off) and " - ", the work file and " - ", the program's title.
+  std::string MakeTitle() const;
+  // Sets the title and refills the edit-layer combo box.
+  void UpdateTitle();
+
+  // The commands of the File menu that open and save user layers.
+  void OnOpenUserLayer();
+  void OnSaveEditLayer();
+  void OnSaveEditLayerAs();
+
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();
@@ -217,6 +266,14 @@ class CKivDoc : public CommandTarget {
   }
 
  private:
+  void OpenUserLayer(const std::string& path);
+  // The drawer of a user layer: the application's point marks and fill patterns, the view.
+  std::unique_ptr<KivDraw> CreateUserLayerDrawer(Gen& layer);
+  // The topmost entry of the user-layer list that is not a group; the first entry when all
+  // are groups; none for an empty list.
+  KivData* TopUserLayer() const;
+  void MapFileCommands();
+
   CKivApp* app_;
   bool modified_ = false;
   std::string workFilePath_;

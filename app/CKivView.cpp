@@ -779,8 +779,9 @@ bool CKivView::eventFilter(QObject* watched, QEvent* event) {
 
 CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
   CommandLineOpen plan = PlanCommandLineOpen(commandLine);
-  // The work-file reader takes plan.paths[0] when plan.workFile is set, the user-layer
-  // opener all of plan.paths in one call otherwise, once they are built.
+  // The work-file reader takes plan.paths[0] when plan.workFile is set, once it is built.
+  // A path that cannot be opened is reported and skipped; the program goes on.
+  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) doc_->OpenUserLayers(plan.paths);
   return plan;
 }
 

@@ -4,11 +4,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolBar>
+#include <QUrl>
+#include <QVariant>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -16,6 +22,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CommandTable.h"
+#include "app/DroppedFiles.h"
 #include "app/ToolbarPictures.h"
 #include "platform/Settings.h"
 #include "platform/WindowUtil.h"
@@ -180,6 +187,7 @@ CMainFrame::~CMainFrame() { idleTimer_.stop(); }
 
 int CMainFrame::OnCreate() {
   setWindowTitle(QString::fromStdString(Title()));
+  setAcceptDrops(true);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
 
   menuBar_ = new CKivMenuBar(this);
@@ -309,6 +317,56 @@ void CMainFrame::FocusLayerCombo() {
   if (layerCombo_ != nullptr) layerCombo_->setFocus();
 }
 
+void CMainFrame::RefreshLayerCombo(const CKivDoc& doc) {
+  if (layerCombo_ == nullptr) return;
+  std::vector<LayerComboEntry> entries;
+  std::vector<KivData*> layers;
+  const LayerList& list = doc.UserLayers();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (CKivDoc::IsUserGroupKind((*it)->DataKind())) continue;
+    entries.push_back({(*it)->DisplayName(), (*it)->EditCount() != 0});
+    layers.push_back(it->get());
+  }
+  const std::vector<std::string> texts = MakeLayerComboTexts(entries);
+  const QSignalBlocker blocker(layerCombo_);
+  layerCombo_->clear();
+  int selected = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    layerCombo_->addItem(QString::fromStdString(texts[i]),
+                         QVariant::fromValue(static_cast<void*>(layers[i])));
+    if (layers[i] == doc.EditLayer()) selected = static_cast<int>(i);
+  }
+  if (!texts.empty()) layerCombo_->setCurrentIndex(selected);
+  layerCombo_->update();
+}
+
+KivData* CMainFrame::LayerComboItem(int index) const {
+  if (layerCombo_ == nullptr || index < 0 || index >= layerCombo_->count()) return nullptr;
+  return static_cast<KivData*>(layerCombo_->itemData(index).value<void*>());
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+  const DroppedFiles dropped = SortDroppedFiles(paths);
+  // Images become points of the edit layer and a work file replaces the document once
+  // their openers exist; until then such drops open nothing.
+  if (dropped.action == DroppedFiles::kOpenUserLayers && doc_ != nullptr) {
+    doc_->OpenUserLayers(dropped.paths);
+  }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  event->acceptProposedAction();
+  if (!paths.empty()) OnDropFiles(paths);
+}
+
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {
   if (statusBar_ != nullptr) statusBar_->SetPaneText(pane, QString::fromStdString(text));
 }
@@ -417,6 +475,10 @@ void CMainFrame::OnViewToolbar() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (doc_ != nullptr && !doc_->QuerySaveAll()) {
+    event->ignore();
+    return;
+  }
   // The normal rectangle is kept, not the maximised one, nor the layout of the bars: every
   // start shows the bars in their first layout.
   QRect rect = isMaximized() || isMinimized() || isFullScreen() ? normalGeometry()

@@ -20,6 +20,7 @@
 
 class CKivApp;
 class CKivDoc;
+class KivData;
 class QComboBox;
 class QMenu;
 class QToolBar;
@@ -110,6 +111,11 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // place of its first button.
   void OnToolbarReset(int toolbarId);
   void FocusLayerCombo();
+  // Refills the edit-layer combo box with the document's user layers, topmost first and
+  // without group entries, each carrying its layer, and selects the edit layer.
+  void RefreshLayerCombo(const CKivDoc& doc);
+  // The layer of a combo box item; nullptr outside the list.
+  KivData* LayerComboItem(int index) const;
 
   // Sets a status pane's text; the tools write their prompts to pane 0.
   void SetStatusPaneText(int pane, const std::string& text);
@@ -121,8 +127,14 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Brings toolbar buttons and status panes up to date (run while idle).
   void OnIdleUpdateCmdUI();
 
+  // Files dropped on the window (in drop order): user layers are opened; images and work
+  // files wait for their openers.
+  void OnDropFiles(const std::vector<std::string>& paths);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ApplyUpdate(QAction* action, int id);

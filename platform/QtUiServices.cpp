@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "common/CZahyokeiDlg.h"
 
 namespace platform {
@@ -53,6 +55,41 @@ std::vector<std::string> QtUiServices::ChooseFilesToOpen(const OpenFileRequest& 
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(path.toStdString());
   return paths;
+}
+
+std::optional<SaveFileChoice> QtUiServices::ChooseFileToSave(const SaveFileRequest& request) {
+  QFileDialog dialog(mainWindow_, FromUtf8(request.title), FromUtf8(request.folder));
+  const QStringList filters = QtNameFilters(request.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(FromUtf8(request.defaultExtension));
+  // A name typed without extension takes the one of the format chosen, so that the file
+  // written and its name agree.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, &filters, &request](const QString& selected) {
+                     const std::string extension =
+                         FilterEntryExtension(request.filter, static_cast<int>(filters.indexOf(selected)));
+                     dialog.setDefaultSuffix(FromUtf8(extension.empty() ? request.defaultExtension
+                                                                        : extension));
+                   });
+  if (!request.defaultName.empty()) dialog.selectFile(FromUtf8(request.defaultName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  SaveFileChoice choice;
+  choice.path = dialog.selectedFiles().front().toStdString();
+  choice.filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+  return choice;
+}
+
+std::string FilterEntryExtension(std::string_view filter, int index) {
+  const QStringList parts = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
+                                .split(QLatin1Char('|'));
+  const qsizetype at = static_cast<qsizetype>(index) * 2 + 1;
+  if (index < 0 || at >= parts.size()) return {};
+  const QString first = parts[at].split(QLatin1Char(';')).front().trimmed();
+  if (!first.startsWith(QStringLiteral("*.")) || first.mid(2).contains(QLatin1Char('*'))) return {};
+  return first.mid(2).toStdString();
 }
 
 QStringList QtNameFilters(std::string_view filter) {

@@ -23,6 +23,7 @@ class QtUiServices : public UiServices {
   Answer AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
   std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
+  std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) override;
   int AskPlaneZone(const std::string& title, bool moreFilesFollow,
                    bool* sameForFollowing = nullptr) override;
 
@@ -36,5 +37,9 @@ class QtUiServices : public UiServices {
 // carries upper-case extensions. The dialog hides the parenthesised patterns, so the user
 // sees the descriptions as the system words them.
 QStringList QtNameFilters(std::string_view filter);
+
+// The extension (without the dot) of the first pattern of filter entry index ("*.vlt" gives
+// "vlt"); empty when the entry has none or its pattern has no fixed extension.
+std::string FilterEntryExtension(std::string_view filter, int index);
 
 }  // namespace platform

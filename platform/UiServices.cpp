@@ -23,6 +23,10 @@ class ConsoleUiServices : public UiServices {
     std::fprintf(stderr, "%s [Cancel]\n", request.title.c_str());
     return {};
   }
+  std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) override {
+    std::fprintf(stderr, "%s [Cancel]\n", request.title.c_str());
+    return std::nullopt;
+  }
   int AskPlaneZone(const std::string& title, bool, bool*) override {
     std::fprintf(stderr, "%s: plane zone [Cancel]\n", title.c_str());
     return 0;
@@ -68,6 +72,18 @@ std::vector<std::string> RecordingUiServices::ChooseFilesToOpen(const OpenFileRe
   return paths;
 }
 
+std::optional<SaveFileChoice> RecordingUiServices::ChooseFileToSave(
+    const SaveFileRequest& request) {
+  saveDialogs_.push_back(request);
+  if (saveFiles_.empty()) {
+    ++unscripted_;
+    return std::nullopt;
+  }
+  std::optional<SaveFileChoice> choice = std::move(saveFiles_.front());
+  saveFiles_.pop_front();
+  return choice;
+}
+
 int RecordingUiServices::AskPlaneZone(const std::string& title, bool, bool* sameForFollowing) {
   shown_.push_back({Kind::PlaneZone, title});
   if (sameForFollowing != nullptr) *sameForFollowing = false;
@@ -101,6 +117,8 @@ void RecordingUiServices::Clear() {
   answers_.clear();
   openDialogs_.clear();
   files_.clear();
+  saveDialogs_.clear();
+  saveFiles_.clear();
   zones_.clear();
   unscripted_ = 0;
 }

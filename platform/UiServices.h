@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,22 @@ struct OpenFileRequest {
   bool multiSelect = true;
 };
 
+// A save-file dialog that asks before overwriting, with read-only choices hidden.
+struct SaveFileRequest {
+  std::string title;   // empty: the toolkit's own title
+  std::string filter;  // as OpenFileRequest::filter
+  std::string folder;  // where the dialog starts
+  std::string defaultName;       // the name proposed in the dialog
+  std::string defaultExtension;  // without the dot; given to a name typed without one
+};
+
+// The file chosen in a save dialog: its absolute path and the filter entry (0-based) that
+// was selected when the user confirmed.
+struct SaveFileChoice {
+  std::string path;
+  int filterIndex = 0;
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
@@ -43,6 +60,9 @@ class UiServices {
 
   // The chosen files as absolute paths in selection order; empty when the user cancels.
   virtual std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) = 0;
+
+  // The file to save to; nothing when the user cancels.
+  virtual std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) = 0;
 
   // The plane rectangular zone of data whose files do not state it (the zone dialog titled
   // with title; moreFilesFollow offers to keep the answer for the following files, which
@@ -70,6 +90,7 @@ class RecordingUiServices : public UiServices {
   Answer AskYesNo(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
   std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
+  std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) override;
 
   // Records the title; answers from the zone script (0, cancel, when it is empty).
   int AskPlaneZone(const std::string& title, bool moreFilesFollow,
@@ -88,6 +109,11 @@ class RecordingUiServices : public UiServices {
   // Every file dialog shown, in order; not among shown().
   const std::vector<OpenFileRequest>& openDialogs() const { return openDialogs_; }
 
+  // What the next save dialogs return, in order: a chosen file, or nothing for Cancel. A
+  // save dialog without a scripted choice is cancelled (and counted as unscripted).
+  void ScriptSaveFile(std::optional<SaveFileChoice> choice) { saveFiles_.push_back(std::move(choice)); }
+  const std::vector<SaveFileRequest>& saveDialogs() const { return saveDialogs_; }
+
   const std::vector<Shown>& shown() const { return shown_; }
   std::vector<std::string> Texts() const;
   int unscripted() const { return unscripted_; }
@@ -100,6 +126,8 @@ class RecordingUiServices : public UiServices {
   std::deque<Answer> answers_;
   std::vector<OpenFileRequest> openDialogs_;
   std::deque<std::vector<std::string>> files_;
+  std::vector<SaveFileRequest> saveDialogs_;
+  std::deque<std::optional<SaveFileChoice>> saveFiles_;
   std::deque<int> zones_;
   int unscripted_ = 0;
 };

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QMainWindow>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/CMainFrame.h"
+#include "common/MercatorDisplay.h"
+#include "draw/KivDraw.h"
+#include "layers/Gen.h"
+#include "platform/Settings.h"
+#include "platform/UiServices.h"
+#include "tests/layers/LayerFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::Settings;
+using testsupport::ReadFileBytes;
+
+constexpr const char* kBinaryMagic = "Vandrelok Binary";
+
+// Each test starts the program (offscreen) with a settings file of its own and the map
+// shown in longitude and latitude.
+class UserLayerFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Settings::Instance().FilePath();
+    Settings::UseFile(dir_ / "VandrelokDesk.ini");
+    mercator_ = MercatorDisplayFlag();
+    Settings::Instance().SetInt("Config", "projMerca", mercatorDisplay_ ? 1 : 0);
+    app_ = std::make_unique<CKivApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    doc_ = app_->Document();
+  }
+  void TearDown() override {
+    app_.reset();
+    Settings::UseFile(previous_);
+    SetMercatorDisplayFlag(mercator_);
+  }
+
+  // A Generate line layer with its attribute CSV, written by the layer's own writer.
+  std::string LineFile(const std::string& name) {
+    Gen layer;
+    layerfixtures::MakeLineLayer(layer);
+    const std::string path = (dir_ / name).string();
+    EXPECT_EQ(layer.Save(path), kResultSuccess);
+    return path;
+  }
+
+  std::vector<std::string> ComboTexts() const {
+    std::vector<std::string> texts;
+    QComboBox* combo = app_->Frame()->LayerCombo();
+    for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+    return texts;
+  }
+
+  std::string Title() const { return app_->Frame()->windowTitle().toStdString(); }
+
+  testsupport::TempDir dir_;
+  fs::path previous_;
+  bool mercator_ = false;
+  bool mercatorDisplay_ = false;  // the map shown in Web Mercator
+  std::unique_ptr<CKivApp> app_;
+  CKivDoc* doc_ = nullptr;
+};
+
+TEST_F(UserLayerFiles, TheOpenCommandOpensTwoFilesAndTheLaterBecomesTheEditLayer) {
+  platform::ScopedRecordingUi ui;
+  const std::string a = LineFile("a.gen");
+  const std::string b = LineFile("b.gen");
+  doc_->SetLastFolder(CKivDoc::kFolderGen, dir_.path().string());
+  ui.ScriptFiles({a, b});
+  ASSERT_TRUE(app_->Frame()->Router().Execute(57601));
+
+  ASSERT_EQ(ui.openDialogs().size(), 1u);
+  const platform::OpenFileRequest& dialog = ui.openDialogs()[0];
+  EXPECT_EQ(dialog.title, "ユーザレイヤファイルの選択");
+  EXPECT_EQ(dialog.filter, "Vandrelokデータ (*.gen, *.vlt)|*.gen;*.vlt||");
+  EXPECT_EQ(dialog.folder, dir_.path().string());
+  EXPECT_TRUE(dialog.multiSelect);
+  EXPECT_TRUE(ui.shown().empty()) << ui.Texts().front();
+
+  ASSERT_EQ(doc_->UserLayers().size(), 2u);
+  EXPECT_EQ(doc_->UserLayers()[0]->PathName(), a);
+  EXPECT_EQ(doc_->UserLayers()[1]->PathName(), b);
+  EXPECT_EQ(doc_->EditLayer(), doc_->UserLayers()[1].get());
+  for (const auto& layer : doc_->UserLayers()) {
+    EXPECT_NE(layer->Drawer(), nullptr);
+    EXPECT_EQ(layer->DataKind(), kDataKindGen);
+    EXPECT_EQ(layer->CoordinateKind(), 1);
+    EXPECT_FALSE(layer->IsReadOnly());
+    EXPECT_TRUE(layer->HoldsFile());
+  }
+  EXPECT_EQ(app_->RecentFiles().Get(0), b);
+  EXPECT_EQ(app_->RecentFiles().Get(1), a);
+  EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderGen), dir_.path().string() + "/");
+  EXPECT_EQ(Title(), b + " - " + CMainFrame::Title());
+  // Topmost first: the edit layer leads and is selected.
+  EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"  b.gen （線）", "  a.gen （線）"}));
+  EXPECT_EQ(app_->Frame()->LayerCombo()->currentIndex(), 0);
+  EXPECT_EQ(app_->Frame()->LayerComboItem(1), doc_->UserLayers()[0].get());
+
+  // The view zoomed to the layers: their extent lies inside what it shows.
+  FRECT shown;
+  app_->View()->GetViewExtent(shown);
+  EXPECT_LE(shown.xmin, 139.0);
+  EXPECT_GE(shown.xmax, 140.5);
+  EXPECT_LE(shown.ymin, 35.0);
+  EXPECT_GE(shown.ymax, 36.0);
+
+  // A modified edit layer is marked in the title and the combo box.
+  doc_->EditLayer()->SetEditCount(1);
+  doc_->UpdateTitle();
+  EXPECT_EQ(Title(), "* " + b + " - " + CMainFrame::Title());
+  EXPECT_EQ(ComboTexts()[0], "* b.gen （線）");
+}
+
+TEST_F(UserLayerFiles, AFileAlreadyOpenIsOpenedAgainOnlyAfterYes) {
+  platform::ScopedRecordingUi ui;
+  const std::string a = LineFile("a.gen");
+  ASSERT_TRUE(doc_->OpenUserLayers({a}));
+
+  ui.Script({Answer::No});
+  EXPECT_FALSE(doc_->OpenUserLayers({a}));
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{a + " は既に開いてます。\nさらに開きますか？"});
+  EXPECT_EQ(ui.shown()[0].kind, platform::RecordingUiServices::Kind::YesNo);
+  EXPECT_EQ(doc_->UserLayers().size(), 1u);
+
+  ui.Clear();
+  ui.Script({Answer::Yes});
+  EXPECT_TRUE(doc_->OpenUserLayers({a}));
+  ASSERT_EQ(doc_->UserLayers().size(), 2u);
+  // The first copy holds its file, so the second cannot write it.
+  EXPECT_TRUE(doc_->UserLayers()[1]->IsReadOnly());
+  EXPECT_EQ(doc_->EditLayer(), doc_->UserLayers()[1].get());
+  EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"  a.gen （線）", "  a.gen （線）[2]"}));
+}
+
+TEST_F(UserLayerFiles, AShapefileIsSentToTheImportMenu) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed";
+  platform::ScopedRecordingUi ui;
+  const fs::path csv = dir_ / "points.csv";
+  testsupport::WriteFileBytes(csv, "id,WKT\n1,\"POINT (139.7 35.6)\"\n");
+  const fs::path shp = dir_ / "points.shp";
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "ESRI Shapefile", shp.string(), csv.string()})
+                .exitCode,
+            0);
+  const std::string gen = LineFile("a.gen");
+
+  EXPECT_TRUE(doc_->OpenUserLayers({shp.string(), gen}));
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                            shp.string() +
+                            " は シェープファイル です。\nインポートメニューから開いてください。"});
+  ASSERT_EQ(doc_->UserLayers().size(), 1u) << "the other path still opens";
+  EXPECT_EQ(doc_->UserLayers()[0]->PathName(), gen);
+}
+
+TEST_F(UserLayerFiles, APlaneRectangularFileIsConvertedToDegrees) {
+  platform::ScopedRecordingUi ui;
+  Gen plane;
+  layerfixtures::MakePointLayer(plane);
+  // Zone IX: its origin is 36°N 139°50'E; the other points lie beyond any longitude.
+  plane.Point(1).x = 0.0;
+  plane.Point(1).y = 0.0;
+  plane.Point(2).x = 10000.0;
+  plane.Point(2).y = 20000.0;
+  plane.Point(3).x = -5000.0;
+  plane.Point(3).y = 3000.0;
+  const std::string path = (dir_ / "plane.gen").string();
+  ASSERT_EQ(plane.Save(path), kResultSuccess);
+
+  ui.ScriptZones({9});
+  ASSERT_TRUE(doc_->OpenUserLayers({path}));
+  ASSERT_EQ(ui.shown().size(), 1u);
+  EXPECT_EQ(ui.shown()[0].kind, platform::RecordingUiServices::Kind::PlaneZone);
+  auto* layer = dynamic_cast<Gen*>(doc_->EditLayer());
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->CoordinateKind(), 1);
+  EXPECT_EQ(layer->Unit(), 1);
+  EXPECT_EQ(layer->Datum(), 3);
+  EXPECT_NEAR(layer->Point(1).x, 139.0 + 50.0 / 60.0, 1e-9);
+  EXPECT_NEAR(layer->Point(1).y, 36.0, 1e-9);
+  EXPECT_TRUE(layer->IsGeographicExtent());
+
+  // A cancelled zone question abandons that file.
+  ui.Clear();
+  ui.Script({Answer::Yes});
+  EXPECT_FALSE(doc_->OpenUserLayers({path}));
+  EXPECT_EQ(ui.Texts().back(), "\"" + path + "\" の読み込みを中止しました。");
+  EXPECT_EQ(doc_->UserLayers().size(), 1u);
+}
+
+// Another process that holds a write lock on a file until it is killed.
+class OtherProcessLock {
+ public:
+  explicit OtherProcessLock(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const char ok = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? '1' : '0';
+      (void)!write(ready[1], &ok, 1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char ok = '0';
+    if (read(ready[0], &ok, 1) != 1) ok = '0';
+    close(ready[0]);
+    locked_ = ok == '1';
+  }
+  ~OtherProcessLock() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+TEST_F(UserLayerFiles, AFileLockedByAnotherProgramOpensReadOnly) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("held.gen");
+  OtherProcessLock other(path);
+  ASSERT_TRUE(other.locked());
+
+  ASSERT_TRUE(doc_->OpenUserLayers({path}));
+  KivData* layer = doc_->EditLayer();
+  EXPECT_TRUE(layer->IsReadOnly());
+  EXPECT_FALSE(layer->HoldsFile());
+  EXPECT_TRUE(doc_->IsEditLayerReadOnly());
+  EXPECT_FALSE(app_->Frame()->Router().Update(57603).enabled());
+
+  EXPECT_EQ(doc_->SaveLayer(layer), CKivDoc::kSaveRefused);
+  EXPECT_EQ(ui.Texts().back(), layer->DisplayName() + " は読み取り専用レイヤです。");
+}
+
+TEST_F(UserLayerFiles, ACommandLinePathThatCannotBeOpenedIsReportedAndSkipped) {
+  platform::ScopedRecordingUi ui;
+  const std::string good = LineFile("good.gen");
+  const std::string missing = (dir_ / "missing.gen").string();
+  const CommandLineOpen plan = app_->View()->OnOpenCommandLine(missing + " " + good);
+  EXPECT_FALSE(plan.workFile);
+  ASSERT_EQ(doc_->UserLayers().size(), 1u);
+  EXPECT_EQ(doc_->UserLayers()[0]->PathName(), good);
+  ASSERT_EQ(ui.Texts().size(), 1u);
+  EXPECT_EQ(ui.Texts()[0], missing + " を開くことができません。");
+}
+
+TEST_F(UserLayerFiles, DroppedLayerFilesOpenAndDroppedImagesOpenNoLayer) {
+  platform::ScopedRecordingUi ui;
+  const std::string a = LineFile("a.gen");
+  const std::string b = LineFile("b.gen");
+  app_->Frame()->OnDropFiles({(dir_ / "photo.jpg").string(), a});
+  EXPECT_TRUE(doc_->UserLayers().empty());
+  app_->Frame()->OnDropFiles({a, b});
+  ASSERT_EQ(doc_->UserLayers().size(), 2u);
+  EXPECT_EQ(doc_->EditLayer()->PathName(), b);
+}
+
+TEST_F(UserLayerFiles, SaveWritesInPlaceAndRefusesEmptyLayers) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("a.gen");
+  ASSERT_TRUE(doc_->OpenUserLayers({path}));
+  auto* layer = dynamic_cast<Gen*>(doc_->EditLayer());
+  ASSERT_NE(layer, nullptr);
+  layer->Line(1).id = 4711;
+  layer->SetEditCount(3);
+  doc_->UpdateTitle();
+  ASSERT_TRUE(app_->Frame()->Router().Execute(57603));
+  EXPECT_TRUE(ui.shown().empty());
+  EXPECT_EQ(layer->EditCount(), 0);
+  EXPECT_EQ(Title(), path + " - " + CMainFrame::Title());
+  EXPECT_EQ(ReadFileBytes(path).substr(0, 6), "4711\r\n") << "the Generate text";
+  EXPECT_TRUE(layer->HoldsFile());
+
+  Gen empty;
+  empty.SetGeometryKind(kKindLine);
+  empty.SetPathName((dir_ / "empty.gen").string());
+  EXPECT_EQ(doc_->SaveLayer(&empty), CKivDoc::kSaveRefused);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{empty.DisplayName() + " には保存するデータがありません。"});
+  EXPECT_FALSE(fs::exists(dir_ / "empty.gen"));
+}
+
+TEST_F(UserLayerFiles, SaveAsWritesTheChosenFormatAndLaterSavesKeepIt) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("a.gen");
+  ASSERT_TRUE(doc_->OpenUserLayers({path}));
+  KivData* layer = doc_->EditLayer();
+  doc_->SetLastFolder(CKivDoc::kFolderGen, "/elsewhere");
+
+  // Cancel changes nothing.
+  EXPECT_EQ(doc_->SaveLayerAs(layer), CKivDoc::kSaveFailed);
+  ASSERT_EQ(ui.saveDialogs().size(), 1u);
+  const platform::SaveFileRequest& dialog = ui.saveDialogs()[0];
+  EXPECT_EQ(dialog.filter, "Generate形式 (*.gen)|*.gen|Vandrelokバイナリデータ (*.vlt)|*.vlt||");
+  EXPECT_EQ(dialog.defaultExtension, "gen");
+  EXPECT_EQ(dialog.defaultName, "a");
+  EXPECT_EQ(dialog.folder, "/elsewhere");
+  EXPECT_EQ(layer->PathName(), path);
+
+  // The second filter entry writes the binary layer file, and the layer keeps that format.
+  const std::string vlt = (dir_ / "b.vlt").string();
+  ui.ScriptSaveFile(platform::SaveFileChoice{vlt, 1});
+  layer->SetEditCount(2);
+  ASSERT_TRUE(app_->Frame()->Router().Execute(57604));
+  EXPECT_EQ(layer->PathName(), vlt);
+  EXPECT_EQ(layer->DataKind(), kDataKindVlt);
+  EXPECT_EQ(layer->EditCount(), 0);
+  EXPECT_EQ(ReadFileBytes(vlt).substr(0, 16), kBinaryMagic);
+  EXPECT_EQ(CKivDoc::SniffFileKind(vlt), kDataKindVlt);
+  EXPECT_EQ(app_->RecentFiles().Get(0), vlt);
+  EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderGen), dir_.path().string() + "/");
+  EXPECT_EQ(Title(), vlt + " - " + CMainFrame::Title());
+  EXPECT_EQ(ComboTexts(), std::vector<std::string>{"  b.vlt （線）"});
+
+  // A later save writes the binary file in place, not Generate text under the .vlt name.
+  layer->SetEditCount(1);
+  EXPECT_EQ(doc_->SaveLayer(layer), CKivDoc::kSaved);
+  EXPECT_EQ(ReadFileBytes(vlt).substr(0, 16), kBinaryMagic);
+  EXPECT_EQ(ui.saveDialogs().size(), 2u) << "no further dialog";
+
+  // The file reads back with every object.
+  Gen reread;
+  ASSERT_EQ(reread.LoadBinaryFile(vlt), kResultSuccess);
+  EXPECT_EQ(reread.GetLineCount(), 2);
+
+  // Back to Generate text with the first entry.
+  const std::string gen = (dir_ / "c.gen").string();
+  ui.ScriptSaveFile(platform::SaveFileChoice{gen, 0});
+  EXPECT_EQ(doc_->SaveLayerAs(layer), CKivDoc::kSaved);
+  EXPECT_EQ(layer->DataKind(), kDataKindGen);
+  EXPECT_EQ(CKivDoc::SniffFileKind(gen), kDataKindGen);
+  EXPECT_TRUE(fs::exists(dir_ / "c.csv"));
+}
+
+TEST_F(UserLayerFiles, ClosingALayerAsksAndKeepsItUnlessTheEditsAreSavedOrDropped) {
+  platform::ScopedRecordingUi ui;
+  const std::string a = LineFile("a.gen");
+  const std::string b = LineFile("b.gen");
+  ASSERT_TRUE(doc_->OpenUserLayers({a, b}));
+  KivData* first = doc_->UserLayers()[0].get();
+  const std::string question =
+      "a.gen （線） は変更されています。上書き保存しますか？\n保存しない場合は、編集結果が消えてしまいます。";
+
+  // An unmodified layer closes without a question; closing any layer makes the topmost
+  // layer the edit layer.
+  doc_->SetEditLayer(first);
+  doc_->CloseUserLayer(doc_->UserLayers()[1].get());
+  EXPECT_TRUE(ui.shown().empty());
+  ASSERT_EQ(doc_->UserLayers().size(), 1u);
+  EXPECT_EQ(doc_->EditLayer(), first);
+  ASSERT_TRUE(doc_->OpenUserLayers({b}));
+  doc_->SetEditLayer(first);
+
+  struct Case {
+    Answer answer;
+    bool scriptSave;  // the save-as dialog gets a file
+    bool emptyFirst;  // the layer has nothing left to save
+    bool closed;
+    const char* note;
+  } const cases[] = {
+      {Answer::Cancel, false, false, false, "Cancel keeps the layer"},
+      {Answer::Yes, false, true, false, "a refused save keeps the edits"},
+      {Answer::No, false, false, true, "No drops the edits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    ui.Clear();
+    KivData* layer = doc_->UserLayers()[0].get();
+    layer->SetEditCount(1);
+    Gen* gen = dynamic_cast<Gen*>(layer);
+    if (c.emptyFirst) {
+      for (int i = 1; i <= gen->LineRecordCount(); ++i) gen->Line(i).state = kStateDeleted;
+    }
+    ui.Script({c.answer});
+    const std::size_t before = doc_->UserLayers().size();
+    doc_->CloseUserLayer(layer);
+    ASSERT_FALSE(ui.shown().empty());
+    EXPECT_EQ(ui.shown()[0].text, question);
+    EXPECT_EQ(doc_->UserLayers().size(), c.closed ? before - 1 : before);
+    if (c.emptyFirst) {
+      for (int i = 1; i <= gen->LineRecordCount(); ++i) gen->Line(i).state = kStateNormal;
+    }
+  }
+  ASSERT_EQ(doc_->UserLayers().size(), 1u);
+
+  // Yes with a new layer: its save-as dialog cancelled keeps it, a file chosen closes it.
+  KivData* last = doc_->UserLayers()[0].get();
+  last->SetNewLayer(true);
+  last->SetEditCount(1);
+  ui.Clear();
+  ui.Script({Answer::Yes});
+  doc_->CloseUserLayer(last);
+  EXPECT_EQ(doc_->UserLayers().size(), 1u);
+  const std::string saved = (dir_ / "saved.gen").string();
+  ui.Script({Answer::Yes});
+  ui.ScriptSaveFile(platform::SaveFileChoice{saved, 0});
+  doc_->CloseUserLayer(last);
+  EXPECT_TRUE(doc_->UserLayers().empty());
+  EXPECT_EQ(doc_->EditLayer(), nullptr);
+  EXPECT_TRUE(fs::exists(saved));
+  EXPECT_EQ(Title(), CMainFrame::Title());
+  EXPECT_TRUE(ComboTexts().empty());
+}
+
+TEST_F(UserLayerFiles, QuerySaveAllAsksForEditedAndImportedLayers) {
+  platform::ScopedRecordingUi ui;
+  const std::string a = LineFile("a.gen");
+  ASSERT_TRUE(doc_->OpenUserLayers({a}));
+  KivData* layer = doc_->EditLayer();
+  EXPECT_TRUE(doc_->QuerySaveAll());
+  EXPECT_TRUE(ui.shown().empty()) << "nothing to ask";
+
+  layer->SetEditCount(1);
+  struct Case {
+    Answer answer;
+    bool result;
+    int editCount;
+    const char* note;
+  } const cases[] = {
+      {Answer::Cancel, false, 1, "Cancel stops the close"},
+      {Answer::No, true, 1, "No closes without saving"},
+      {Answer::Yes, true, 0, "Yes saves"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    ui.Clear();
+    ui.Script({c.answer});
+    EXPECT_EQ(doc_->QuerySaveAll(), c.result);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"編集したレイヤが 1 あります。保存しますか？"});
+    EXPECT_EQ(layer->EditCount(), c.editCount);
+  }
+
+  // An imported layer: Yes goes through the save-as dialog; cancelling it stops the close.
+  layer->SetDataKind(kDataKindShpGeographic);
+  ui.Clear();
+  ui.Script({Answer::Yes});
+  EXPECT_FALSE(doc_->QuerySaveAll());
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                            "インポートしたレイヤが 1 あります。\nVandrelokのデータファイルとして保存しますか？"});
+  EXPECT_EQ(ui.saveDialogs().size(), 1u);
+
+  // A read-only import cannot be saved and does not hold the close up.
+  layer->SetReadOnly(true);
+  ui.Clear();
+  EXPECT_TRUE(doc_->QuerySaveAll());
+  EXPECT_TRUE(ui.shown().empty());
+}
+
+class UserLayerFilesInWebMercator : public UserLayerFiles {
+ protected:
+  UserLayerFilesInWebMercator() { mercatorDisplay_ = true; }
+};
+
+TEST_F(UserLayerFilesInWebMercator, LayersAreShownInMetresAndSavedInDegrees) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("a.gen");
+  ASSERT_TRUE(doc_->OpenUserLayers({path}));
+  auto* layer = dynamic_cast<Gen*>(doc_->EditLayer());
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->CoordinateKind(), 3);
+  // 139° east lies about 15.47 million metres east of the prime meridian on the sphere.
+  EXPECT_NEAR(layer->Line(1).points[0].x, 139.0 * 6378137.0 * M_PI / 180.0, 1e-3);
+  const double metres = layer->Line(2).points[1].y;
+
+  for (const auto& [name, filterIndex] : {std::pair{"b.vlt", 1}, std::pair{"b.gen", 0}}) {
+    SCOPED_TRACE(name);
+    const std::string target = (dir_ / name).string();
+    ui.ScriptSaveFile(platform::SaveFileChoice{target, filterIndex});
+    ASSERT_EQ(doc_->SaveLayerAs(layer), CKivDoc::kSaved);
+    EXPECT_EQ(layer->CoordinateKind(), 3) << "still shown in metres";
+    EXPECT_NEAR(layer->Line(2).points[1].y, metres, 1e-6);
+    Gen reread;
+    ASSERT_EQ(filterIndex == 1 ? reread.LoadBinaryFile(target) : reread.Load(target), kResultSuccess);
+    ASSERT_EQ(reread.GetLineCount(), 2);
+    EXPECT_NEAR(reread.Line(1).points[0].x, 139.0, 1e-9);
+    EXPECT_NEAR(reread.Line(2).points[1].x, 140.5, 1e-9);
+    EXPECT_NEAR(reread.Line(2).points[1].y, 36.0, 1e-9);
+  }
+}
+
+}  // namespace
