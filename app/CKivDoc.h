@@ -89,7 +89,16 @@ class CKivDoc : public CommandTarget {
   LayerList& UserLayers() { return userLayers_; }
   const LayerList& UserLayers() const { return userLayers_; }
   KivData* EditLayer() const { return editLayer_; }
-  void SetEditLayer(KivData* layer) { editLayer_ = layer; }
+  // Makes layer (or none) the edit layer; the sixth menu is titled for its data ("DBFデータ"
+  // for a layer backed by a dBase table, else "CSVデータ").
+  void SetEditLayer(KivData* layer);
+  // The user's choice of an edit layer (edit-layer box, panel): the save question when the
+  // setting asks for it, deselection, showing a hidden layer, title and windows.
+  void SelectEditLayer(KivData* layer);
+  // A new empty user layer on top of the others, made the edit layer. dataKind 5; other
+  // kinds create nothing (the dBase-backed layer comes with its own issue).
+  KivData* CreateUserLayer(const std::string& name, int dataKind, int geometryKind,
+                           int attributeLayout);
 
   // Background layer lists by kind.
   enum BackgroundList {
@@ -273,6 +282,7 @@ class CKivDoc : public CommandTarget {
   // are groups; none for an empty list.
   KivData* TopUserLayer() const;
   void MapFileCommands();
+  void MapLayerCommands();
 
   CKivApp* app_;
   bool modified_ = false;

@@ -376,11 +376,25 @@ void CMainFrame::RebuildMenus() {
   menuBar_->clear();
   for (QMenu* menu : menus_) delete menu;
   menus_.clear();
+  int position = 0;
   for (const char* title : commands::TopMenus()) {
     auto* menu = new QMenu(QString::fromUtf8(title), menuBar_);
+    auto own = menuTitles_.find(position++);
+    if (own != menuTitles_.end()) menu->setTitle(QString::fromStdString(own->second));
     menus_.push_back(menu);
     if (BuildMenu(menu, title)) menuBar_->addMenu(menu);
   }
+}
+
+std::string CMainFrame::TopMenuTitle(int position) const {
+  if (position < 0 || position >= static_cast<int>(menus_.size())) return {};
+  return menus_[static_cast<std::size_t>(position)]->title().toStdString();
+}
+
+void CMainFrame::SetTopMenuTitle(int position, const std::string& title) {
+  if (position < 0 || position >= static_cast<int>(menus_.size())) return;
+  menuTitles_[position] = title;
+  menus_[static_cast<std::size_t>(position)]->setTitle(QString::fromStdString(title));
 }
 
 bool CMainFrame::BuildMenu(QMenu* menu, const std::string& path) {

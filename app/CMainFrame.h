@@ -122,6 +122,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
 
   // Rebuilds the menu bar from the command table with the commands that have a handler now.
   void RebuildMenus();
+  // The title of the top-level menu at position (counted from 0); its items stay. Titles
+  // given here outlive a rebuild of the menus.
+  std::string TopMenuTitle(int position) const;
+  void SetTopMenuTitle(int position, const std::string& title);
   // Brings the items of menu up to date (run before it shows).
   void UpdateMenu(QMenu* menu);
   // Brings toolbar buttons and status panes up to date (run while idle).
@@ -154,6 +158,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   int layerBarWidth_ = kDefaultLayerBarWidth;
   std::map<int, QAction*> actions_;
   std::vector<QMenu*> menus_;
+  std::map<int, std::string> menuTitles_;  // titles set over those of the command table
   QTimer idleTimer_;
   QPoint lastPosition_;
 };

@@ -319,7 +319,7 @@ TEST_F(FrameTest, UpdateHandlersGreyAndCheckItemsBeforeAMenuShowsAndWhenIdle) {
   // Idle updates: toolbar buttons without a handler are greyed, a handler enables them.
   frame.OnIdleUpdateCmdUI();
   EXPECT_FALSE(frame.Action(57600)->isEnabled());
-  EXPECT_FALSE(frame.LayerCombo()->isEnabled()) << "no document handler for 33025 yet";
+  EXPECT_TRUE(frame.LayerCombo()->isEnabled()) << "the document takes the choice of 33025";
   EXPECT_FALSE(frame.StatusBar()->Pane(2)->isEnabled()) << "no update handler for the scale";
   EXPECT_TRUE(frame.Action(57601)->isEnabled()) << "the document opens layers";
   EXPECT_FALSE(frame.Action(57603)->isEnabled()) << "no layer to save";

@@ -504,3 +504,85 @@ TEST_F(UserLayerFilesInWebMercator, LayersAreShownInMetresAndSavedInDegrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chooses the layer's entry in the frame's edit-layer box, as the user does.
+void ChooseInCombo(CMainFrame& frame, const KivData* layer) {
+  QComboBox* combo = frame.LayerCombo();
+  for (int i = 0; i < combo->count(); ++i) {
+    if (frame.LayerComboItem(i) == layer) {
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
+      return;
+    }
+  }
+  ADD_FAILURE() << "layer not in the box";
+}
+
+TEST_F(UserLayerFiles, ChoosingTheEditLayerAsksForEditsDeselectsAndShowsAHiddenLayer) {
+  platform::ScopedRecordingUi ui;
+  ASSERT_TRUE(doc_->OpenUserLayers({LineFile("a.gen"), LineFile("b.gen")}));
+  KivData* a = doc_->UserLayers()[0].get();
+  KivData* b = doc_->UserLayers()[1].get();
+  ASSERT_EQ(doc_->EditLayer(), b);
+
+  // The same layer again: nothing is asked and nothing changes.
+  ChooseInCombo(*app_->Frame(), b);
+  EXPECT_TRUE(ui.shown().empty());
+
+  b->SetEditCount(1);  // an unsaved edit
+  a->SelectObject(2, 1);
+  ASSERT_TRUE(a->AnySelected());
+  DrawSetting hidden = a->GetDrawSettings();
+  hidden.layerFlags &= ~DrawSetting::kLayerShown;
+  a->SetDrawSettings(hidden);
+  ui.Script({Answer::No});
+  ChooseInCombo(*app_->Frame(), a);
+  EXPECT_EQ(doc_->EditLayer(), a);
+  ASSERT_EQ(ui.Texts().size(), 1u);
+  EXPECT_EQ(ui.Texts()[0], b->DisplayName() + " は変更されています。保存しますか？");
+  EXPECT_FALSE(a->AnySelected()) << "deselectAllData is on by default";
+  EXPECT_NE(a->GetDrawSettings().layerFlags & DrawSetting::kLayerShown, 0) << "shown again";
+  EXPECT_EQ(b->EditCount(), 1) << "No keeps the edits unsaved";
+  EXPECT_NE(Title().find(a->PathName()), std::string::npos);
+}
+
+TEST_F(UserLayerFiles, TheDataMenuIsTitledForTheEditLayersTable) {
+  CMainFrame& frame = *app_->Frame();
+  EXPECT_EQ(frame.TopMenuTitle(5), "CSVデータ(&C)");
+  KivData dbfBacked;
+  dbfBacked.SetDataKind(kDataKindGenEx);
+  doc_->SetEditLayer(&dbfBacked);
+  EXPECT_EQ(frame.TopMenuTitle(5), "DBFデータ(&D)");
+  frame.RebuildMenus();
+  EXPECT_EQ(frame.TopMenuTitle(5), "DBFデータ(&D)") << "kept through a rebuild";
+  doc_->SetEditLayer(nullptr);
+  EXPECT_EQ(frame.TopMenuTitle(5), "CSVデータ(&C)");
+}
+
+TEST_F(UserLayerFiles, ANewLayerGoesOnTopAsTheEditLayerInDegrees) {
+  ASSERT_TRUE(doc_->OpenUserLayers({LineFile("a.gen")}));
+  KivData* created = doc_->CreateUserLayer("新規", kDataKindGen, 1, 0);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(doc_->UserLayers().back().get(), created);
+  EXPECT_EQ(doc_->EditLayer(), created);
+  EXPECT_TRUE(created->IsNewLayer());
+  EXPECT_EQ(created->GeometryKind(), 1);
+  EXPECT_EQ(created->Datum(), 3);
+  EXPECT_EQ(created->CoordinateKind(), 1);
+  EXPECT_EQ(created->Unit(), 1);
+  EXPECT_NE(created->Drawer(), nullptr);
+  EXPECT_EQ(doc_->CreateUserLayer("x", 7, 1, 0), nullptr) << "only Generate layers";
+  EXPECT_EQ(doc_->UserLayers().size(), 2u);
+}
+
+TEST_F(UserLayerFilesInWebMercator, ANewLayerIsInWebMercatorMetres) {
+  KivData* created = doc_->CreateUserLayer("新規", kDataKindGen, 2, 0);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->Datum(), 3);
+  EXPECT_EQ(created->CoordinateKind(), 3);
+  EXPECT_EQ(created->Unit(), 0);
+}
+
+}  // namespace
