@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Messages.h"
+#include "common/TextHelpers.h"
 
 namespace {
 
@@ -65,14 +66,6 @@ constexpr std::array<FPOINT, kPlaneZoneCount> MakePlaneZoneOrigins() {
 
 constexpr std::array<FPOINT, kPlaneZoneCount> kPlaneZoneOrigins = MakePlaneZoneOrigins();
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 const std::array<FPOINT, kPlaneZoneCount>& PlaneZoneOrigins() { return kPlaneZoneOrigins; }
@@ -87,7 +80,7 @@ int UtmZoneOfLongitude(double longitude) {
 bool ProjBase::SetDatum(std::string_view name) {
   // Bessel and GRS80 carry their derived values as constants, equal to what SetEllipsoid
   // computes, so that every conversion of the program uses the very same numbers.
-  if (EqualsIgnoringCase(name, "BESSEL")) {
+  if (EqualsIgnoreCase(name, "BESSEL")) {
     a_ = 6377397.155;
     e2_ = 0.006674372231802145;
     e_ = std::sqrt(e2_);
@@ -96,7 +89,7 @@ bool ProjBase::SetDatum(std::string_view name) {
     inverseOneMinusE2_ = 1.0067192187991747;
     return true;
   }
-  if (EqualsIgnoringCase(name, "GRS80")) {
+  if (EqualsIgnoreCase(name, "GRS80")) {
     a_ = 6378137;
     e2_ = 0.006694380022900787;
     e_ = std::sqrt(e2_);
@@ -105,7 +98,7 @@ bool ProjBase::SetDatum(std::string_view name) {
     inverseOneMinusE2_ = 1.006739496775479;
     return true;
   }
-  if (EqualsIgnoringCase(name, "WGS84")) {
+  if (EqualsIgnoreCase(name, "WGS84")) {
     SetEllipsoid(6378137, 298.257223563);
     return true;
   }
