@@ -75,6 +75,7 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 CKivDoc::CKivDoc(CKivApp* app) : app_(app) {
   MapFileCommands();
   MapLayerCommands();
+  MapCommandStates();
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];

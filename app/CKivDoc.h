@@ -246,6 +246,9 @@ class CKivDoc : public CommandTarget {
   // Closes one user layer after the save question; a layer whose save did not succeed
   // stays open. The topmost non-group layer becomes the edit layer.
   void CloseUserLayer(KivData* layer);
+  // True when the file title (path without folder and extension) of some user layer equals
+  // name, ignoring case.
+  bool IsLayerNameUsed(std::string_view name) const;
   // Deletes every layer and background; refreshes nothing.
   void CloseAllLayers();
 
@@ -259,6 +262,11 @@ class CKivDoc : public CommandTarget {
   void OnOpenUserLayer();
   void OnSaveEditLayer();
   void OnSaveEditLayerAs();
+  // The layer commands of the File and Edit menus.
+  void OnNewUserLayer();
+  void OnCloseEditLayer();
+  void OnUndo();
+  void OnRedo();
 
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
@@ -283,6 +291,10 @@ class CKivDoc : public CommandTarget {
   KivData* TopUserLayer() const;
   void MapFileCommands();
   void MapLayerCommands();
+  void MapCommandStates();
+  // Replays the newest group of the edit layer's undo (redo) stack and brings counts,
+  // extent, title and view up to date.
+  void ReplayEditLayer(bool redo);
 
   CKivApp* app_;
   bool modified_ = false;

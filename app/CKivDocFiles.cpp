@@ -127,9 +127,6 @@ void CKivDoc::MapFileCommands() {
   MapCommand(kOpenCommand, [this] { OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { OnSaveEditLayerAs(); });
-  auto writable = [this](CommandUI& ui) { ui.Enable(!userLayers_.empty() && !IsEditLayerReadOnly()); };
-  MapUpdate(kSaveCommand, writable);
-  MapUpdate(kSaveAsCommand, writable);
 }
 
 void CKivDoc::OnOpenUserLayer() {

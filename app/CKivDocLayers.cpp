@@ -5,6 +5,11 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
+#include "app/CLayerNewDlg.h"
+#include "app/DocCommandStates.h"
+#include "common/PathUtil.h"
+#include "common/TextHelpers.h"
+#include "layers/KivUndo.h"
 #include "layers/LayerHost.h"
 
 #include <QComboBox>
@@ -12,6 +17,11 @@
 #include "platform/UiServices.h"
 
 namespace {
+
+constexpr int kNewLayerCommand = 57600;
+constexpr int kCloseLayerCommand = 57602;
+constexpr int kUndoCommand = 57643;
+constexpr int kRedoCommand = 57644;
 
 // The sixth top-level menu (after "レイヤ(&L)") carries the joined table's commands; its
 // title names the kind of table the edit layer has.
@@ -104,4 +114,62 @@ void CKivDoc::MapLayerCommands() {
     if (frame == nullptr || frame->LayerCombo() == nullptr) return;
     SelectEditLayer(frame->LayerComboItem(frame->LayerCombo()->currentIndex()));
   });
+}
+
+bool CKivDoc::IsLayerNameUsed(std::string_view name) const {
+  for (const auto& entry : userLayers_) {
+    if (EqualsIgnoreCase(GetFileTitlePart(entry->PathName()), name)) return true;
+  }
+  return false;
+}
+
+void CKivDoc::MapCommandStates() {
+  MapCommand(kNewLayerCommand, [this] { OnNewUserLayer(); });
+  MapCommand(kCloseLayerCommand, [this] { OnCloseEditLayer(); });
+  MapCommand(kUndoCommand, [this] { OnUndo(); });
+  MapCommand(kRedoCommand, [this] { OnRedo(); });
+  for (const DocCommandState& row : DocCommandStates()) {
+    MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
+  }
+}
+
+void CKivDoc::OnNewUserLayer() {
+  CMainFrame* frame = app_ != nullptr ? app_->Frame() : nullptr;
+  CLayerNewDlg dialog(this, frame);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const int geometry = CLayerNewDlg::GeometryKindOfChoice(dialog.KindChoice());
+  if (geometry == 0) return;
+  CreateUserLayer(dialog.LayerName(), kDataKindGen, geometry, 0);
+  // The add tool becomes current here once the view has its editing tools.
+}
+
+void CKivDoc::OnCloseEditLayer() {
+  if (editLayer_ != nullptr) CloseUserLayer(editLayer_);
+}
+
+void CKivDoc::OnUndo() { ReplayEditLayer(false); }
+
+void CKivDoc::OnRedo() { ReplayEditLayer(true); }
+
+void CKivDoc::ReplayEditLayer(bool redo) {
+  if (userLayers_.empty() || editLayer_ == nullptr) return;
+  KivData& layer = *editLayer_;
+  KivUndo* stack = redo ? layer.RedoStack() : layer.UndoStack();
+  if (stack == nullptr) return;
+  std::vector<FRECT> rects;
+  std::vector<int> restored;
+  std::vector<int> removed;
+  int objectCount = 0;
+  int rowCount = 0;
+  if (!stack->Replay(rects, restored, removed, objectCount, rowCount)) return;
+  const int step = redo ? 1 : -1;
+  if (objectCount > 0) layer.AddEdits(step);
+  if (rowCount > 0) layer.SetJoinedEditCount(layer.JoinedEditCount() + step);
+  layer.RefreshDataWindows(nullptr);
+  layer.CalcExtent();
+  if (redo || layer.EditCount() == 0) UpdateTitle();
+  // The leader lines and measurement windows of information windows follow the restored
+  // objects here once those windows exist.
+  layerBitmapStale = true;
+  if (view_ != nullptr) view_->InvalidateLayerRects(layer, rects);
 }

@@ -453,7 +453,10 @@ void CMainFrame::ApplyUpdate(QAction* action, int id) {
     action->setCheckable(true);
     action->setChecked(ui.checked());
   }
-  if (ui.text().has_value()) action->setText(QString::fromStdString(*ui.text()));
+  if (ui.text().has_value()) {
+    const QString text = QString::fromStdString(*ui.text());
+    if (action->text() != text) action->setText(text);
+  }
 }
 
 void CMainFrame::OnIdleUpdateCmdUI() {

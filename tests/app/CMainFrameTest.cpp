@@ -196,13 +196,19 @@ TEST_F(FrameTest, BuildsMenuToolbarsAndStatusPanesInTheirOrder) {
 TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   CMainFrame& frame = Start();
   QMenuBar* bar = frame.menuBar();
-  // The File menu holds the document's open and save commands, the View menu the bar
-  // switches of the frame and the navigation of the map view.
-  const std::vector<std::string> fileMenu = {"57601:ユーザレイヤを開く(&O)\tCtrl+O", "-",
+  // The File menu holds the document's layer commands, the Edit menu its undo and redo,
+  // the View menu the bar switches of the frame and the navigation of the map view.
+  const std::vector<std::string> fileMenu = {"57600:ユーザレイヤの新規作成(&N)\tCtrl+N",
+                                             "57601:ユーザレイヤを開く(&O)\tCtrl+O",
+                                             "57602:編集レイヤを閉じる(&C)", "-",
                                              "57603:編集レイヤを上書き保存(&S)\tCtrl+S",
                                              "57604:編集レイヤを名前を付けて保存(&A)"};
-  EXPECT_EQ(MenuTitles(bar), (std::vector<std::string>{"ファイル(&F)", "表示(&V)"}));
+  const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",
+                                             "57644:やり直し(&R)\tCtrl+Y"};
+  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)"};
+  EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),
             (std::vector<std::string>{"59392:ツール バー", "32847:編集レイヤ ツール バー",
                                       "32849:画像位置合せ ツール バー", "-",
@@ -213,24 +219,22 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
   TestView view;
-  view.Handle(57643);
-  view.Handle(57600);
+  view.Handle(57634);
+  view.Handle(33021);
   frame.SetViewTarget(&view);
-  EXPECT_EQ(MenuTitles(bar),
-            (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)"}));
-  EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")),
-            (std::vector<std::string>{"57600:ユーザレイヤの新規作成(&N)\tCtrl+N",
-                                      "57601:ユーザレイヤを開く(&O)\tCtrl+O", "-",
-                                      "57603:編集レイヤを上書き保存(&S)\tCtrl+S",
-                                      "57604:編集レイヤを名前を付けて保存(&A)"}));
+  EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")),
-            (std::vector<std::string>{"57643:元に戻す(&U)\tCtrl+Z"}));
-  EXPECT_EQ(frame.Action(57600)->shortcut(), QKeySequence("Ctrl+N"));
+            (std::vector<std::string>{"57643:元に戻す(&U)\tCtrl+Z",
+                                      "57644:やり直し(&R)\tCtrl+Y", "-",
+                                      "33021:新規レイヤにコピー",
+                                      "57634:クリップボードにコピー(&C)\tCtrl+C"}));
+  EXPECT_EQ(frame.Action(57634)->shortcut(), QKeySequence("Ctrl+C"));
 
-  frame.Action(57600)->trigger();
-  EXPECT_EQ(view.ran, std::vector<int>{57600});
+  frame.Action(57634)->trigger();
+  EXPECT_EQ(view.ran, std::vector<int>{57634});
   frame.SetViewTarget(nullptr);
-  EXPECT_EQ(MenuTitles(bar), (std::vector<std::string>{"ファイル(&F)", "表示(&V)"}));
+  EXPECT_EQ(MenuTitles(bar), titles);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
 }
 
@@ -318,14 +322,16 @@ TEST_F(FrameTest, UpdateHandlersGreyAndCheckItemsBeforeAMenuShowsAndWhenIdle) {
 
   // Idle updates: toolbar buttons without a handler are greyed, a handler enables them.
   frame.OnIdleUpdateCmdUI();
-  EXPECT_FALSE(frame.Action(57600)->isEnabled());
+  EXPECT_FALSE(frame.Action(32771)->isEnabled());
+  EXPECT_TRUE(frame.Action(57600)->isEnabled()) << "the document makes new layers";
+  EXPECT_FALSE(frame.Action(57643)->isEnabled()) << "nothing to undo";
   EXPECT_TRUE(frame.LayerCombo()->isEnabled()) << "the document takes the choice of 33025";
   EXPECT_FALSE(frame.StatusBar()->Pane(2)->isEnabled()) << "no update handler for the scale";
   EXPECT_TRUE(frame.Action(57601)->isEnabled()) << "the document opens layers";
   EXPECT_FALSE(frame.Action(57603)->isEnabled()) << "no layer to save";
-  greying.Handle(57600);
+  greying.Handle(32771);
   frame.OnIdleUpdateCmdUI();
-  EXPECT_TRUE(frame.Action(57600)->isEnabled());
+  EXPECT_TRUE(frame.Action(32771)->isEnabled());
   frame.SetViewTarget(nullptr);
 }
 

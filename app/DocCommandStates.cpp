@@ -1,0 +1,74 @@
+#include "app/DocCommandStates.h"
+
+#include <optional>
+
+#include "app/CKivDoc.h"
+#include "app/CommandTarget.h"
+#include "layers/KivUndo.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+constexpr const char* kUndoPlain = "元に戻す(&U)";
+constexpr const char* kRedoPlain = "やり直し(&R)";
+constexpr const char* kUndoAccelerator = "\tCtrl+Z";
+constexpr const char* kRedoAccelerator = "\tCtrl+Y";
+// The blank between the item's text and the group name: the full-width space.
+constexpr const char* kNameSeparator = "　";
+
+bool HasUserLayers(const CKivDoc& doc) { return !doc.UserLayers().empty() && doc.EditLayer() != nullptr; }
+
+bool IsWritable(const CKivDoc& doc) { return HasUserLayers(doc) && !doc.IsEditLayerReadOnly(); }
+
+bool CanUndo(const CKivDoc& doc) { return HasUserLayers(doc) && doc.EditLayer()->GetUndoCount() > 0; }
+
+bool CanRedo(const CKivDoc& doc) { return HasUserLayers(doc) && doc.EditLayer()->GetRedoCount() > 0; }
+
+constexpr DocCommandState kRows[] = {
+    {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
+    {57603, IsWritable, nullptr, DocCommandState::kFixedText},     // save
+    {57604, IsWritable, nullptr, DocCommandState::kFixedText},     // save as
+    {57643, CanUndo, nullptr, DocCommandState::kUndoText},
+    {57644, CanRedo, nullptr, DocCommandState::kRedoText},
+};
+
+std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {
+  std::optional<std::string> name;
+  if (stack != nullptr && stack->GroupCount() > 0) name = stack->GetLastGroupName();
+  if (!name.has_value() || name->empty()) return std::string(plain) + accelerator;
+  const std::string head = std::string(plain) + kNameSeparator;
+  const std::size_t fixed = platform::Cp932Length(head) + platform::Cp932Length(accelerator);
+  const std::size_t room = kMenuTextBytes - 1 > fixed ? kMenuTextBytes - 1 - fixed : 0;
+  return head + platform::CutToCp932Bytes(*name, room) + accelerator;
+}
+
+}  // namespace
+
+std::span<const DocCommandState> DocCommandStates() { return kRows; }
+
+const DocCommandState* FindDocCommandState(int id) {
+  for (const DocCommandState& row : kRows) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
+
+void ApplyDocCommandState(const DocCommandState& row, const CKivDoc& doc, CommandUI& ui) {
+  ui.Enable(row.enabled == nullptr || row.enabled(doc));
+  if (row.checked != nullptr) ui.SetCheck(row.checked(doc) ? 1 : 0);
+  switch (row.text) {
+    case DocCommandState::kFixedText: break;
+    case DocCommandState::kUndoText: ui.SetText(UndoItemText(doc)); break;
+    case DocCommandState::kRedoText: ui.SetText(RedoItemText(doc)); break;
+  }
+}
+
+std::string UndoItemText(const CKivDoc& doc) {
+  const KivUndo* stack = HasUserLayers(doc) ? doc.EditLayer()->UndoStack() : nullptr;
+  return ItemText(stack, kUndoPlain, kUndoAccelerator);
+}
+
+std::string RedoItemText(const CKivDoc& doc) {
+  const KivUndo* stack = HasUserLayers(doc) ? doc.EditLayer()->RedoStack() : nullptr;
+  return ItemText(stack, kRedoPlain, kRedoAccelerator);
+}
