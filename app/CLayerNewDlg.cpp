@@ -71,6 +71,8 @@ CLayerNewDlg::CLayerNewDlg(CKivDoc* doc, QWidget* parent) : QDialog(parent), doc
   layout->addWidget(group);
   layout->addLayout(nameRow);
   layout->addLayout(buttons);
+  // The name is what the user types first; the kind keeps its default choice.
+  nameEdit_->setFocus();
 }
 
 void CLayerNewDlg::SetCopyMode(int kindChoice, const std::string& name) {
