@@ -20,6 +20,8 @@ class ByteReader {
   std::size_t Position() const { return pos_; }
   std::size_t Remaining() const { return bytes_.size() - pos_; }
   bool AtEnd() const { return pos_ == bytes_.size(); }
+  // What is left, without moving.
+  std::span<const std::uint8_t> Rest() const { return bytes_.subspan(pos_); }
 
   bool ReadI32(std::int32_t& value) {
     std::uint32_t u = 0;

@@ -25,6 +25,23 @@ void DropCrBeforeLf(std::string& s) {
 
 }  // namespace
 
+template <typename Fill>
+ResultCode TFile::Take(Fill fill) {
+  std::string content;
+  try {
+    const ResultCode filled = fill(content);
+    if (filled != kResultSuccess) return filled;
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  } catch (const std::length_error&) {
+    return kResultNoMemory;
+  }
+  DropCrBeforeLf(content);
+  buffer_.swap(content);
+  position_ = 0;
+  return kResultSuccess;
+}
+
 ResultCode TFile::Load(const std::filesystem::path& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return kResultCannotOpen;
@@ -32,8 +49,7 @@ ResultCode TFile::Load(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path, ec)) return kResultCannotOpen;
   std::uintmax_t expected = std::filesystem::file_size(path, ec);
   if (ec) expected = 0;
-  std::string content;
-  try {
+  return Take([&file, expected](std::string& content) {
     content.reserve(static_cast<std::size_t>(expected) + 10);
     // Read to the end rather than trusting the size: the file may change meanwhile.
     constexpr std::size_t kChunk = 1 << 20;
@@ -45,16 +61,15 @@ ResultCode TFile::Load(const std::filesystem::path& path) {
       if (got < kChunk) break;
     }
     content.resize(used);
-    if (std::ferror(file.get())) return kResultCannotOpen;
-  } catch (const std::bad_alloc&) {
-    return kResultNoMemory;
-  } catch (const std::length_error&) {
-    return kResultNoMemory;
-  }
-  DropCrBeforeLf(content);
-  buffer_.swap(content);
-  position_ = 0;
-  return kResultSuccess;
+    return std::ferror(file.get()) ? kResultCannotOpen : kResultSuccess;
+  });
+}
+
+ResultCode TFile::Assign(std::span<const std::uint8_t> bytes) {
+  return Take([bytes](std::string& content) {
+    content.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return kResultSuccess;
+  });
 }
 
 void TFile::Close() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "common/Messages.h"
@@ -33,6 +34,9 @@ class TFile {
   // kResultSuccess; kResultCannotOpen when the file cannot be opened or read;
   // kResultNoMemory when it does not fit in memory (the previous content stays loaded).
   ResultCode Load(const std::filesystem::path& path);
+  // The same for bytes already in memory (a copy is kept); kResultSuccess or
+  // kResultNoMemory (the previous content stays loaded).
+  ResultCode Assign(std::span<const std::uint8_t> bytes);
   void Close();
 
   // 0 when the position was set; 1 when position is at or beyond the size (unchanged).
@@ -59,6 +63,11 @@ class TFile {
   std::size_t ReadCsvRecord(std::string& record, std::size_t n = kNoLimit);
 
  private:
+  // The text that fill makes (CR LF pairs then become LF), read from its start. What fill
+  // answers, or kResultNoMemory; the previous text stays when it is not kResultSuccess.
+  template <typename Fill>
+  ResultCode Take(Fill fill);
+
   std::string buffer_;
   std::uint64_t position_ = 0;
 };

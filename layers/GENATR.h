@@ -1,6 +1,6 @@
 // GENATR: the attribute record of one object of a user layer: nine texts in a fixed order
-// and the object's state, with the serialised form that the binary layer file, the
-// clipboard and the undo snapshots carry.
+// and the object's state, with the serialised form that the binary layer file and the
+// clipboard carry (the undo snapshots keep the texts as UTF-8, see GenRecordCodec).
 //
 // Texts are UTF-8 in memory, line breaks inside them CR LF. The serialised form is CP932:
 // the nine texts in field order, each followed by one NUL byte; the state is not part of

@@ -95,6 +95,34 @@ bool Gen::ReservePolygons(int n) {
 }
 bool Gen::ReserveTexts(int n) { return GrowArray(texts_, textCapacity_, textCount_, n); }
 
+bool Gen::AllocateExactly(int kind, int count) {
+  const std::size_t size = static_cast<std::size_t>(count) + 1;
+  try {
+    switch (kind) {
+      case kKindPoint:
+        points_.assign(size, GenPoint{});
+        pointCapacity_ = static_cast<int>(size);
+        pointCount_ = 0;
+        break;
+      case kKindLine:
+        lines_.assign(size, GenLine{});
+        lineCapacity_ = static_cast<int>(size);
+        lineCount_ = 0;
+        break;
+      case kKindPolygon:
+        polygons_.assign(size, GenPolygon{});
+        polygonCapacity_ = static_cast<int>(size);
+        polygonCount_ = 0;
+        break;
+      default: return false;
+    }
+  } catch (const std::bad_alloc&) {
+    ShowMemoryError(static_cast<long long>(size) * 64);
+    return false;
+  }
+  return true;
+}
+
 int Gen::AppendLine(GenLine line) {
   if (!ReserveLines(1)) return 0;
   lines_[++lineCount_] = std::move(line);
@@ -117,6 +145,31 @@ int Gen::AppendText(GenText text) {
   if (!ReserveTexts(1)) return 0;
   texts_[++textCount_] = std::move(text);
   return textCount_;
+}
+
+int Gen::ObjectRecordCount() const {
+  switch (GeometryKind()) {
+    case kKindPoint: return pointCount_;
+    case kKindLine: return lineCount_;
+    case kKindPolygon: return polygonCount_;
+    case kKindText: return textCount_;
+    default: return 0;
+  }
+}
+
+void Gen::TurnPointsIntoTexts() {
+  std::vector<GenText> texts(points_.size());
+  for (int i = 1; i <= pointCount_; ++i) {
+    texts[i].x = points_[i].x;
+    texts[i].y = points_[i].y;
+  }
+  texts_.swap(texts);
+  textCount_ = pointCount_;
+  textCapacity_ = pointCapacity_ != 0 ? pointCapacity_ : static_cast<int>(texts_.size());
+  std::vector<GenPoint>().swap(points_);
+  pointCount_ = pointCapacity_ = 0;
+  SetGeometryKind(kKindText);
+  SetPathName(PathName());  // the display name tells the kind
 }
 
 int Gen::GetObjectId(int index) const {

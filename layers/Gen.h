@@ -30,7 +30,6 @@
 
 class GenUndo;
 class ProjBase;
-class TFile;
 
 // Attribute layouts: the standard nine columns, and the road-route layout of twelve
 // columns over the same nine texts.
@@ -64,6 +63,11 @@ class Gen : public KivData {
   bool ReservePolygons(int n);
   bool ReserveTexts(int n);
 
+  // Sizes the array of kind (points, lines or polygons) for exactly count records, as a
+  // reader that has counted them does: count + 1 elements, capacity count + 1, count 0, the
+  // old records gone. False after ShowMemoryError.
+  bool AllocateExactly(int kind, int count);
+
   // Reserve room for one record, store it at count + 1 and raise the count; the new index,
   // or 0 when the array could not grow.
   int AppendLine(GenLine line);
@@ -72,6 +76,7 @@ class Gen : public KivData {
   int AppendText(GenText text);
 
   // Highest used index of each array, deleted records included.
+  int ObjectRecordCount() const;  // of the layer's kind; 0 for none
   int LineRecordCount() const { return lineCount_; }
   int NodeRecordCount() const { return nodeCount_; }
   int PolygonRecordCount() const { return polygonCount_; }
@@ -94,6 +99,13 @@ class Gen : public KivData {
   const GenPoint& Point(int i) const { return points_[i]; }
   GenText& Text(int i) { return texts_[i]; }
   const GenText& Text(int i) const { return texts_[i]; }
+
+  // The boundary line j of polygon, or nullptr when its index lies outside the line array.
+  const GenLine* BoundaryLine(const GenPolygon& polygon, int j) const;
+
+  // A point layer becomes a text layer with a text at every point (the texts' other fields
+  // zero), as a text layer saved as Generate text comes back; the attribute records stay.
+  void TurnPointsIntoTexts();
 
   // The user id of object index of the layer's kind (points, lines, polygons); 0 outside
   // 1 to count and for texts.
@@ -204,52 +216,27 @@ class Gen : public KivData {
   // a deleted record.
   bool SetAttributeField(int index, int field, const std::string& text);
 
-  // --- Attribute CSV --------------------------------------------------------------------
-  // Writes the attribute CSV (CP932, CR LF) safely over path: 1 when written, 0 otherwise
-  // after the message. coordinateColumns: kCsvNoCoordinates, kCsvLatLon or kCsvPlaneXY
-  // (point layers); selectedOnly writes only selected objects.
+  // --- Files ----------------------------------------------------------------------------
+  // The layer's own files; each entry hands the layer to its format's driver in formats/,
+  // where the formats and their results are described.
+  //
+  // The attribute CSV (formats/attrcsv): written safely over path, 1 or 0 after the
+  // message; read back, 1 or kResultReported when the user declined to go on.
+  // coordinateColumns: kCsvNoCoordinates, kCsvLatLon or kCsvPlaneXY (point layers).
   int WriteAttributeCsv(const std::string& path, int coordinateColumns, bool selectedOnly);
-  // The same text in CP932 into out, for a file at csvPath (image and link paths are made
-  // relative to its folder); false after the message.
-  bool BuildAttributeCsv(const std::string& csvPath, int coordinateColumns, bool selectedOnly,
-                         std::string& out);
-  // Reads the attribute CSV of the layer's objects: 1, or kResultReported when the user
-  // declined to go on. A point layer whose header names the text column becomes a text
-  // layer.
   ResultCode ReadAttributeCsv(const std::string& path);
-  // An old mark number read into a point's colour column: its colour and symbol.
-  static void SplitLegacyMarkNumber(long long mark, std::uint32_t& colour, std::int32_t& symbol);
 
-  // --- Generate file --------------------------------------------------------------------
-  // Writes the Generate file and its attribute CSV (same path, extension ".csv") safely:
-  // both go to temporary files and are renamed only when both are complete, and the layer
-  // holds its new file again. A layer in Web Mercator metres is written in degrees without
-  // changing the layer. 1; 10 or 12 when the files could not be written; 18 when the
-  // attribute CSV could not be made (its message shown, nothing written).
+  // The Generate file with its attribute CSV beside it (formats/generate), saved to path
+  // (the layer's own path when empty) or loaded into an empty layer.
   ResultCode Save(const std::string& path) override;
-  // Reads a Generate file and its attribute CSV into an empty layer. 1; 10 or 16 when the
-  // file cannot be read; 14 malformed (message shown); 17 no object; 18 declined.
   ResultCode Load(const std::string& path) override;
 
-  // --- Binary layer file and the clipboard's object image --------------------------------
-  // The image of the layer's live objects (only the selected ones with selectedOnly) and
-  // their attribute records, written as version 5 into out. Image and link paths are stored
-  // relative to basePath's folder when one is given. The size in bytes; 0 when there is
-  // nothing to write; -1 when memory ran out (after the message).
+  // The binary layer file and the clipboard's object image (formats/binary): the image of
+  // the live (or selected) objects; an image appended (paste mode with rects); the file
+  // loaded into an empty layer, or saved to path (the layer's own path when empty).
   int BuildBinary(std::string& out, const std::string* basePath, bool selectedOnly) const;
-  // Appends the objects and attribute records of an image (versions 3 to 6) to the layer;
-  // the number of objects appended, or -1 when the image is refused (nothing appended).
-  // Every count, size and reference is checked against the bytes first. With rects (paste
-  // mode) a created marker for every new record goes into the caller's open undo group and
-  // rects receives the world rectangle of every new object; when the undo stack has no
-  // room for them the paste is refused after the memory message.
   int ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* rects);
-  // Reads a binary layer file into an empty layer. 1; 10 cannot open; 11 read failed; 14
-  // too short or refused; 16 out of memory.
   ResultCode LoadBinaryFile(const std::string& path);
-  // Writes the image of every live object to path (the layer's own path when empty),
-  // safely, and holds the new file. 1; 10 or 12 when it could not be written; 18 when no
-  // image could be built (an empty layer, or memory after its message).
   ResultCode SaveBinary(const std::string& path) override;
 
   // --- Coordinate conversions -----------------------------------------------------------
@@ -279,24 +266,10 @@ class Gen : public KivData {
   int SelectAll() override;
 
  private:
-  // Sizes the array of kind for exactly count records (count + 1 elements, capacity
-  // count + 1, count 0); false after ShowMemoryError.
-  bool AllocateExactly(int kind, int count);
-  ResultCode ReadGeneratePoints(TFile& file);
-  ResultCode ReadGenerateLines(TFile& file, std::vector<FPOINT>& buffer);
-  ResultCode ReadGeneratePolygons(TFile& file, std::vector<FPOINT>& buffer);
-  void WriteTextAttributeCsv(std::string& out, bool selectedOnly) const;
-  void WriteRoadAttributeCsv(std::string& out, bool selectedOnly) const;
-  void ReadTextAttributeCsv(TFile& file, int n);
   // Applies convert to every coordinate of every record (deleted ones too), then
   // recomputes the line, polygon and layer extents.
   template <typename Convert>
   void ConvertAllCoordinates(Convert convert);
-  // Record count of the layer's kind.
-  int ObjectRecordCount() const;
-
-  // The boundary line j of polygon p, or nullptr when its index lies outside the array.
-  const GenLine* BoundaryLine(const GenPolygon& polygon, int j) const;
   // The state of record index of kind (1, 2, 3, 4, 5), or nullptr when there is none.
   std::int32_t* StateOf(int kind, int index);
 

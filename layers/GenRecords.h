@@ -78,6 +78,19 @@ struct GenPolygon {
   int RegionCount() const { return static_cast<int>(ringsPerRegion.size()); }
 };
 
+// A polygon whose data stored no boundary (old binary files, short attribute CSV rows,
+// Generate text) takes it from its fill code: fill 7 draws the boundary in the fill colour,
+// fill 8 (an outline) in the fill colour with line style 2, every other fill in grey.
+inline constexpr std::int32_t kFillBoundaryInColour = 7;
+inline constexpr std::int32_t kFillOutline = 8;
+inline constexpr std::uint32_t kDefaultBoundaryColour = 0xA0A0A0;
+
+inline void SetBoundaryFromFill(GenPolygon& polygon) {
+  const bool inColour = polygon.fillCode == kFillBoundaryInColour || polygon.fillCode == kFillOutline;
+  polygon.boundaryColour = inColour ? polygon.fillColour : kDefaultBoundaryColour;
+  polygon.boundaryStyle = polygon.fillCode == kFillOutline ? 2 : 1;
+}
+
 // The text itself is field 0 of the object's attribute record.
 struct GenText {
   std::int32_t state = kStateNormal;

@@ -6,49 +6,9 @@
 #include "common/ByteCursor.h"
 #include "common/Messages.h"
 #include "layers/Gen.h"
+#include "layers/GenRecordCodec.h"
 
 namespace {
-
-void AppendRect(std::string& out, const FRECT& r) {
-  AppendF64(out, r.xmin);
-  AppendF64(out, r.ymin);
-  AppendF64(out, r.xmax);
-  AppendF64(out, r.ymax);
-}
-
-bool ReadRect(ByteReader& in, FRECT& r) {
-  return in.ReadF64(r.xmin) && in.ReadF64(r.ymin) && in.ReadF64(r.xmax) && in.ReadF64(r.ymax);
-}
-
-void AppendText(std::string& out, const std::string& text) {
-  AppendU32(out, static_cast<std::uint32_t>(text.size()));
-  out += text;
-}
-
-bool ReadText(ByteReader& in, std::string& text) {
-  std::uint32_t n = 0;
-  std::span<const std::uint8_t> bytes;
-  if (!in.ReadU32(n) || !in.ReadBytes(n, bytes)) return false;
-  text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return true;
-}
-
-bool ReadColour(ByteReader& in, std::uint32_t& colour) { return in.ReadU32(colour); }
-
-bool ReadIndexList(ByteReader& in, std::vector<std::int32_t>& list) {
-  std::uint32_t n = 0;
-  if (!in.ReadU32(n) || n > in.Remaining() / 4) return false;
-  list.resize(n);
-  for (auto& v : list) {
-    if (!in.ReadI32(v)) return false;
-  }
-  return true;
-}
-
-void AppendIndexList(std::string& out, const std::vector<std::int32_t>& list) {
-  AppendU32(out, static_cast<std::uint32_t>(list.size()));
-  for (std::int32_t v : list) AppendI32(out, v);
-}
 
 // The layer kind whose objects a record kind concerns (0 for attribute records).
 int ObjectKindOf(std::int32_t recordKind) {
@@ -92,92 +52,44 @@ bool IsMarkerKind(std::int32_t kind) {
 
 // --- Snapshots ---------------------------------------------------------------------------
 
-bool GenUndo::EncodeRecord(std::int32_t kind, int index, std::string& out) const {
-  const Gen& g = *owner_;
+namespace {
+
+// Calls visit with the layer's record of a snapshot kind at index; false when there is no
+// such record, else what visit answers.
+template <typename Layer, typename Visit>
+bool VisitRecord(Layer& g, std::int32_t kind, int index, Visit visit) {
   if (index < 1) return false;
   switch (kind) {
-    case kUndoLineSnapshot: {
-      if (index > g.LineRecordCount()) return false;
-      const GenLine& l = g.Line(index);
-      AppendI32(out, l.state);
-      AppendI32(out, l.id);
-      AppendRect(out, l.extent);
-      AppendU32(out, l.colour);
-      AppendI32(out, l.lineStyle);
-      AppendI32(out, l.classColour);
-      AppendI32(out, l.classLineStyle);
-      AppendF64(out, l.length);
-      AppendU32(out, static_cast<std::uint32_t>(l.points.size()));
-      for (const FPOINT& p : l.points) {
-        AppendF64(out, p.x);
-        AppendF64(out, p.y);
-      }
-      return true;
-    }
-    case kUndoPolygonSnapshot: {
-      if (index > g.PolygonRecordCount()) return false;
-      const GenPolygon& p = g.Polygon(index);
-      AppendI32(out, p.state);
-      AppendI32(out, p.id);
-      AppendRect(out, p.extent);
-      AppendF64(out, p.labelX);
-      AppendF64(out, p.labelY);
-      AppendIndexList(out, p.lines);
-      AppendIndexList(out, p.ringsPerRegion);
-      AppendU32(out, p.fillColour);
-      AppendI32(out, p.fillCode);
-      AppendU32(out, p.boundaryColour);
-      AppendI32(out, p.boundaryStyle);
-      AppendI32(out, p.classFillColour);
-      AppendI32(out, p.classFillCode);
-      AppendU32(out, p.classBoundaryColour);
-      AppendI32(out, p.classBoundaryStyle);
-      AppendF64(out, p.area);
-      AppendF64(out, p.perimeter);
-      return true;
-    }
-    case kUndoPointSnapshot: {
-      if (index > g.PointRecordCount()) return false;
-      const GenPoint& p = g.Point(index);
-      AppendI32(out, p.state);
-      AppendI32(out, p.id);
-      AppendF64(out, p.x);
-      AppendF64(out, p.y);
-      AppendU32(out, p.colour);
-      AppendI32(out, p.symbol);
-      AppendI32(out, p.classColour);
-      AppendI32(out, p.classSymbol);
-      return true;
-    }
-    case kUndoTextSnapshot: {
-      if (index > g.TextRecordCount()) return false;
-      const GenText& t = g.Text(index);
-      AppendI32(out, t.state);
-      AppendI32(out, t.id);
-      AppendF64(out, t.x);
-      AppendF64(out, t.y);
-      AppendU32(out, t.textColour);
-      AppendU32(out, t.backgroundColour);
-      AppendI32(out, t.backgroundMode);
-      AppendI32(out, t.vertical);
-      AppendI32(out, t.groundSize);
-      AppendText(out, t.faceName);
-      AppendI32(out, t.pixelHeight);
-      AppendI32(out, t.weight);
-      AppendI32(out, t.angle);
-      AppendU32(out, t.italic);
-      AppendI32(out, t.horizontalPlacement);
-      AppendI32(out, t.verticalPlacement);
-      return true;
-    }
+    case kUndoLineSnapshot: return index <= g.LineRecordCount() && visit(g.Line(index));
+    case kUndoPolygonSnapshot: return index <= g.PolygonRecordCount() && visit(g.Polygon(index));
+    case kUndoPointSnapshot: return index <= g.PointRecordCount() && visit(g.Point(index));
+    case kUndoTextSnapshot: return index <= g.TextRecordCount() && visit(g.Text(index));
     case kUndoAttributeSnapshot: {
-      const GENATR* record = g.GetAttributes(index);
-      if (record == nullptr) return false;
-      for (const std::string& field : record->fields) AppendText(out, field);
-      return true;
+      auto* record = g.GetAttributes(index);
+      return record != nullptr && visit(*record);
     }
     default: return false;
   }
+}
+
+// Reads a snapshot of a record and puts it in place, in state normal whatever state it
+// was taken in.
+template <typename Record>
+bool Restore(ByteReader& in, Record& target) {
+  Record record;
+  if (!GenRecordCodec::Snapshot().Read(in, record)) return false;
+  record.state = kStateNormal;
+  target = std::move(record);
+  return true;
+}
+
+}  // namespace
+
+bool GenUndo::EncodeRecord(std::int32_t kind, int index, std::string& out) const {
+  return VisitRecord(*static_cast<const Gen*>(owner_), kind, index, [&out](const auto& record) {
+    GenRecordCodec::Snapshot().Write(out, record);
+    return true;
+  });
 }
 
 std::int64_t GenUndo::SnapshotSize(std::int32_t kind, int index) const {
@@ -217,87 +129,8 @@ bool GenUndo::SnapshotAttributes(int index) { return Snapshot(kUndoAttributeSnap
 // --- Restoring ---------------------------------------------------------------------------
 
 bool GenUndo::RestoreRecord(std::int32_t kind, int index, std::span<const std::uint8_t> bytes) {
-  Gen& g = *owner_;
   ByteReader in(bytes);
-  std::int32_t state = 0;
-  if (index < 1) return false;
-  switch (kind) {
-    case kUndoLineSnapshot: {
-      if (index > g.LineRecordCount()) return false;
-      GenLine l;
-      std::uint32_t n = 0;
-      if (!in.ReadI32(state) || !in.ReadI32(l.id) || !ReadRect(in, l.extent) ||
-          !ReadColour(in, l.colour) || !in.ReadI32(l.lineStyle) || !in.ReadI32(l.classColour) ||
-          !in.ReadI32(l.classLineStyle) || !in.ReadF64(l.length) || !in.ReadU32(n) ||
-          n > in.Remaining() / 16) {
-        return false;
-      }
-      l.points.resize(n);
-      for (FPOINT& p : l.points) {
-        if (!in.ReadF64(p.x) || !in.ReadF64(p.y)) return false;
-      }
-      l.state = kStateNormal;
-      g.Line(index) = std::move(l);
-      return true;
-    }
-    case kUndoPolygonSnapshot: {
-      if (index > g.PolygonRecordCount()) return false;
-      GenPolygon p;
-      if (!in.ReadI32(state) || !in.ReadI32(p.id) || !ReadRect(in, p.extent) ||
-          !in.ReadF64(p.labelX) || !in.ReadF64(p.labelY) || !ReadIndexList(in, p.lines) ||
-          !ReadIndexList(in, p.ringsPerRegion) || !ReadColour(in, p.fillColour) ||
-          !in.ReadI32(p.fillCode) || !ReadColour(in, p.boundaryColour) ||
-          !in.ReadI32(p.boundaryStyle) || !in.ReadI32(p.classFillColour) ||
-          !in.ReadI32(p.classFillCode) || !ReadColour(in, p.classBoundaryColour) ||
-          !in.ReadI32(p.classBoundaryStyle) || !in.ReadF64(p.area) || !in.ReadF64(p.perimeter)) {
-        return false;
-      }
-      p.state = kStateNormal;
-      g.Polygon(index) = std::move(p);
-      return true;
-    }
-    case kUndoPointSnapshot: {
-      if (index > g.PointRecordCount()) return false;
-      GenPoint p;
-      if (!in.ReadI32(state) || !in.ReadI32(p.id) || !in.ReadF64(p.x) || !in.ReadF64(p.y) ||
-          !ReadColour(in, p.colour) || !in.ReadI32(p.symbol) || !in.ReadI32(p.classColour) ||
-          !in.ReadI32(p.classSymbol)) {
-        return false;
-      }
-      p.state = kStateNormal;
-      g.Point(index) = p;
-      return true;
-    }
-    case kUndoTextSnapshot: {
-      if (index > g.TextRecordCount()) return false;
-      GenText t;
-      std::uint32_t italic = 0;
-      if (!in.ReadI32(state) || !in.ReadI32(t.id) || !in.ReadF64(t.x) || !in.ReadF64(t.y) ||
-          !ReadColour(in, t.textColour) || !ReadColour(in, t.backgroundColour) ||
-          !in.ReadI32(t.backgroundMode) || !in.ReadI32(t.vertical) || !in.ReadI32(t.groundSize) ||
-          !ReadText(in, t.faceName) || !in.ReadI32(t.pixelHeight) || !in.ReadI32(t.weight) ||
-          !in.ReadI32(t.angle) || !in.ReadU32(italic) || !in.ReadI32(t.horizontalPlacement) ||
-          !in.ReadI32(t.verticalPlacement)) {
-        return false;
-      }
-      t.italic = static_cast<std::uint8_t>(italic);
-      t.state = kStateNormal;
-      g.Text(index) = std::move(t);
-      return true;
-    }
-    case kUndoAttributeSnapshot: {
-      GENATR* record = g.GetAttributes(index);
-      if (record == nullptr) return false;
-      GENATR restored;
-      for (std::string& field : restored.fields) {
-        if (!ReadText(in, field)) return false;
-      }
-      restored.state = kStateNormal;
-      *record = std::move(restored);
-      return true;
-    }
-    default: return false;
-  }
+  return VisitRecord(*owner_, kind, index, [&in](auto& record) { return Restore(in, record); });
 }
 
 bool GenUndo::ObjectRect(int kind, int index, FRECT& rect) const {

@@ -13,9 +13,9 @@
 // for the room of all its records with Reserve (SnapshotSize gives each snapshot's size)
 // and goes ahead only when that answers true.
 //
-// Snapshots are kept in a form of our own that restores every field of the record with its
-// vertex and index lists; attribute records keep their texts as UTF-8, so that undo never
-// loses a character that a code-page file could not hold.
+// Snapshots are kept in the snapshot form of GenRecordCodec, which restores every field of
+// the record with its vertex and index lists; attribute records keep their texts as UTF-8,
+// so that undo never loses a character that a code-page file could not hold.
 //
 // The joined CSV rows (snapshot 6, marker 15) and the dBase record blocks of a
 // shapefile-backed layer (snapshot 7, marker 16) are recorded and replayed by the layers

@@ -1,0 +1,503 @@
+#include "formats/generate/GenerateFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "common/FileUtil.h"
+#include "common/Numbers.h"
+#include "common/PathUtil.h"
+#include "common/PointArray.h"
+#include "common/TFile.h"
+#include "common/WebMercator.h"
+#include "formats/attrcsv/AttributeCsvFormat.h"
+#include "layers/Gen.h"
+
+namespace formats::generate {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+// Lines are read through a buffer of this size, as the format has always been read: a
+// longer line arrives as several lines.
+constexpr std::size_t kLineBuffer = 1000;
+// Identify looks no further than this for the first line that is not blank.
+constexpr std::size_t kIdentifyBytes = 4096;
+constexpr int kRingSeparator = -99999;
+constexpr int kCoordWebMercator = 3;
+constexpr std::uint32_t kRed = 255;
+constexpr std::uint32_t kSilver = 0xC0C0C0;
+
+// Tokens are separated by blanks, commas, tabs and line breaks (every white-space
+// character, so that a stray CR or form feed cannot glue two numbers together).
+bool IsTokenSeparator(char c) {
+  return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+enum class LineType { kBlank, kEnd, kData };
+
+// One line as both passes see it. Both passes classify through this one function, so the
+// vertex groups of the second pass are exactly those counted by the first.
+struct GenLineView {
+  LineType type = LineType::kBlank;
+  int tokens = 0;
+  std::string_view token[3];
+};
+
+GenLineView ClassifyLine(std::string_view line) {
+  GenLineView view;
+  std::size_t pos = 0;
+  while (pos < line.size() && IsTokenSeparator(line[pos])) ++pos;
+  if (pos == line.size()) return view;
+  if (line.size() - pos >= 3 && std::toupper(static_cast<unsigned char>(line[pos])) == 'E' &&
+      std::toupper(static_cast<unsigned char>(line[pos + 1])) == 'N' &&
+      std::toupper(static_cast<unsigned char>(line[pos + 2])) == 'D') {
+    view.type = LineType::kEnd;
+    return view;
+  }
+  view.type = LineType::kData;
+  while (pos < line.size()) {
+    const std::size_t start = pos;
+    while (pos < line.size() && !IsTokenSeparator(line[pos])) ++pos;
+    if (view.tokens < 3) view.token[view.tokens] = line.substr(start, pos - start);
+    ++view.tokens;
+    while (pos < line.size() && IsTokenSeparator(line[pos])) ++pos;
+  }
+  return view;
+}
+
+// Digits, white space and + , - . E e only.
+bool HasOnlyNumberCharacters(std::string_view line) {
+  for (char c : line) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isdigit(u) || std::isspace(u) || c == '+' || c == ',' || c == '-' || c == '.' ||
+        c == 'E' || c == 'e') {
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// A token that is a whole finite number ("1e5e", "--1", "1e999" are not).
+bool ParseNumberToken(std::string_view token, double& value) {
+  if (!token.empty() && token.front() == '+') {
+    token.remove_prefix(1);
+    if (!token.empty() && (token.front() == '+' || token.front() == '-')) return false;
+  }
+  const char* end = token.data() + token.size();
+  const auto [ptr, ec] = std::from_chars(token.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+// An id: the integer part of a number token, saturated to the range of int.
+bool ParseIdToken(std::string_view token, int& id) {
+  double value = 0;
+  if (!ParseNumberToken(token, value)) return false;
+  const double t = std::trunc(value);
+  id = t >= 2147483647.0 ? 2147483647 : t <= -2147483648.0 ? static_cast<int>(-2147483647 - 1)
+                                                             : static_cast<int>(t);
+  return true;
+}
+
+std::string Printable(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+ResultCode MalformedLine(int lineNumber, std::string_view line) {
+  ShowWarning("%d:  %s", lineNumber, Printable(line).c_str());
+  return kResultBadFormat;
+}
+
+ResultCode WrongTokenCount(int lineNumber, int tokens) {
+  ShowWarningNoActivate("Error %d行目のフィールド数が %d\n", lineNumber, tokens);
+  return kResultBadFormat;
+}
+
+// The degree text of a stored Web Mercator coordinate. The converted value goes through
+// the 21-character form; when that text does not convert back to exactly the stored
+// metres but a neighbour in its last digit does, the neighbour is written. A layer read
+// from a file and shown in Web Mercator thus saves the very texts it was read from.
+void AppendMercatorAsDegrees(std::string& out, double metres, bool latitude) {
+  auto forward = [latitude](double degrees) {
+    return latitude ? LatToMercatorY(degrees) : LonToMercatorX(degrees);
+  };
+  const double degrees = latitude ? MercatorYToLat(metres) : MercatorXToLon(metres);
+  std::string text = make_E21(degrees);
+  const double parsed = ReadDouble(text);
+  if (forward(parsed) != metres && parsed != 0.0) {
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(parsed))));
+    const double unit = std::pow(10.0, exponent - 14);
+    for (double k : {-1.0, 1.0, -2.0, 2.0}) {
+      std::string candidate = make_E21(parsed + k * unit);
+      if (forward(ReadDouble(candidate)) == metres) {
+        text = std::move(candidate);
+        break;
+      }
+    }
+  }
+  out += text;
+}
+
+ResultCode ReadPoints(TFile& file, Gen& layer) {
+  std::string line;
+  int lineNumber = 0;
+  while (file.ReadLine(line, kLineBuffer)) {
+    ++lineNumber;
+    const GenLineView view = ClassifyLine(line);
+    if (view.type == LineType::kBlank) continue;
+    if (view.type == LineType::kEnd) return kResultSuccess;
+    if (view.tokens == 1) {
+      ShowWarningNoActivate("Error 点データの座標値がありません。%d行目\n", lineNumber);
+      return kResultBadFormat;
+    }
+    if (view.tokens != 3) return WrongTokenCount(lineNumber, view.tokens);
+    GenPoint point;
+    if (!ParseIdToken(view.token[0], point.id) || !ParseNumberToken(view.token[1], point.x) ||
+        !ParseNumberToken(view.token[2], point.y)) {
+      return MalformedLine(lineNumber, line);
+    }
+    point.colour = kRed;
+    point.symbol = 1;
+    if (layer.AppendPoint(point) == 0) return kResultNoMemory;
+  }
+  return kResultSuccess;
+}
+
+// One vertex group as the second pass closes it: the line number of its END (or of the
+// last line), its id, the last label point read and its vertices.
+struct VertexGroup {
+  int lineNumber = 0;
+  int id = 0;
+  FPOINT label;
+  std::span<const FPOINT> vertices;
+};
+
+// The second pass over a line or a polygon text. A line of one token gives the id of the
+// group that follows, with labels a line of three tokens its id and label point; lines of
+// two tokens are its vertices, gathered in buffer; END closes the group through close. A
+// last group that the file leaves without its END is closed too.
+template <typename Close>
+ResultCode ReadGroups(TFile& file, std::vector<FPOINT>& buffer, bool withLabels, Close close) {
+  std::string line;
+  VertexGroup group;
+  std::size_t count = 0;
+  auto closeGroup = [&]() -> ResultCode {
+    group.vertices = std::span<const FPOINT>(buffer.data(), count);
+    const ResultCode closed = close(group);
+    count = 0;
+    group.id = 0;
+    return closed;
+  };
+  while (file.ReadLine(line, kLineBuffer)) {
+    const int lineNumber = ++group.lineNumber;
+    const GenLineView view = ClassifyLine(line);
+    if (view.type == LineType::kBlank) continue;
+    if (view.type == LineType::kEnd) {
+      if (closeGroup() != kResultSuccess) return kResultNoMemory;
+      continue;
+    }
+    if (view.tokens == 3 && withLabels) {
+      if (!ParseIdToken(view.token[0], group.id) || !ParseNumberToken(view.token[1], group.label.x) ||
+          !ParseNumberToken(view.token[2], group.label.y)) {
+        return MalformedLine(lineNumber, line);
+      }
+    } else if (view.tokens == 1) {
+      if (!ParseIdToken(view.token[0], group.id)) return MalformedLine(lineNumber, line);
+    } else if (view.tokens == 2) {
+      FPOINT v;
+      if (!ParseNumberToken(view.token[0], v.x) || !ParseNumberToken(view.token[1], v.y) ||
+          count >= buffer.size()) {
+        return MalformedLine(lineNumber, line);
+      }
+      buffer[count++] = v;
+    } else {
+      return WrongTokenCount(lineNumber, view.tokens);
+    }
+  }
+  return closeGroup();
+}
+
+GenLine MakeLine(const VertexGroup& group) {
+  GenLine record;
+  record.id = group.id;
+  record.points.assign(group.vertices.begin(), group.vertices.end());
+  CalcBounds(record.points.data(), record.VertexCount(), record.extent);
+  return record;
+}
+
+ResultCode ReadLines(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
+  return ReadGroups(file, buffer, false, [&layer](const VertexGroup& group) {
+    if (group.vertices.size() == 1) {
+      ShowWarningNoActivate("Error %d: id=%d の座標数が 1 \n", group.lineNumber, group.id);
+    } else if (group.vertices.size() >= 2) {
+      GenLine record = MakeLine(group);
+      record.colour = kSilver;
+      if (layer.AppendLine(std::move(record)) == 0) return kResultNoMemory;
+    }
+    return kResultSuccess;
+  });
+}
+
+ResultCode ReadPolygons(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
+  int lastPolygon = 0;
+  const ResultCode result = ReadGroups(file, buffer, true, [&](const VertexGroup& group) {
+    const std::size_t count = group.vertices.size();
+    if (count >= 3) {
+      GenLine record = MakeLine(group);
+      const FRECT extent = record.extent;
+      const int lineIndex = layer.AppendLine(std::move(record));
+      if (lineIndex == 0) return kResultNoMemory;
+      if (group.id == kRingSeparator) {
+        // A separator before the first polygon has no polygon to join.
+        if (lastPolygon > 0) layer.Polygon(lastPolygon).lines.push_back(lineIndex);
+      } else {
+        GenPolygon polygon;
+        polygon.id = group.id;
+        polygon.labelX = group.label.x;
+        polygon.labelY = group.label.y;
+        polygon.lines.push_back(lineIndex);
+        polygon.extent = extent;
+        polygon.fillColour = kSilver;
+        SetBoundaryFromFill(polygon);
+        lastPolygon = layer.AppendPolygon(std::move(polygon));
+        if (lastPolygon == 0) return kResultNoMemory;
+      }
+    } else if (count > 0) {
+      ShowWarningNoActivate("Error %d: id %d の座標数が %d \n", group.lineNumber, group.id,
+                            static_cast<int>(count));
+    }
+    return kResultSuccess;
+  });
+  for (int i = 1; i <= layer.PolygonRecordCount(); ++i) {
+    if (layer.Polygon(i).LineCount() > 1) {
+      layer.MakeRegion(i);
+      layer.UpdatePolygonExtent(i);
+    }
+  }
+  return result;
+}
+
+// Both passes over the text: the first tells the kind, the counts and the largest vertex
+// group, and sizes the layer's arrays; the second reads the records.
+ResultCode ReadText(TFile& file, Gen& layer) {
+  std::string line;
+  int lineNumber = 0;
+  long long groupVertices = 0;
+  long long largestGroup = 0;
+  long long vertexGroups = 0;
+  long long recordLines = 0;
+  while (file.ReadLine(line, kLineBuffer)) {
+    ++lineNumber;
+    const GenLineView view = ClassifyLine(line);
+    if (view.type == LineType::kBlank) continue;
+    if (view.type == LineType::kEnd) {
+      if (groupVertices > 0) ++vertexGroups;
+      groupVertices = 0;
+      continue;
+    }
+    if (!HasOnlyNumberCharacters(line)) return MalformedLine(lineNumber, line);
+    if (view.tokens == 2) {
+      largestGroup = std::max(largestGroup, ++groupVertices);
+    } else if (view.tokens == 3) {
+      ++recordLines;
+    } else if (view.tokens != 1) {
+      return MalformedLine(lineNumber, line);
+    }
+  }
+  constexpr long long kMaxRecords = 0x7FFFFFF0;
+  if (vertexGroups > kMaxRecords || recordLines > kMaxRecords) return kResultNoMemory;
+
+  int kind;
+  if (vertexGroups > 0 && recordLines > 0) {
+    kind = kKindPolygon;
+    if (!layer.AllocateExactly(kKindLine, static_cast<int>(vertexGroups)) ||
+        !layer.AllocateExactly(kKindPolygon, static_cast<int>(recordLines))) {
+      return kResultNoMemory;
+    }
+  } else if (vertexGroups > 0) {
+    kind = kKindLine;
+    if (!layer.AllocateExactly(kKindLine, static_cast<int>(vertexGroups))) return kResultNoMemory;
+  } else if (recordLines > 0) {
+    kind = kKindPoint;
+    if (!layer.AllocateExactly(kKindPoint, static_cast<int>(recordLines))) return kResultNoMemory;
+  } else {
+    return kResultNoData;
+  }
+
+  file.Seek(0);
+  ResultCode result;
+  if (kind == kKindPoint) {
+    result = ReadPoints(file, layer);
+  } else {
+    // The buffer also holds a last group that the file leaves without its END.
+    std::vector<FPOINT> buffer(static_cast<std::size_t>(largestGroup));
+    result = kind == kKindLine ? ReadLines(file, buffer, layer) : ReadPolygons(file, buffer, layer);
+  }
+  file.Close();
+  if (result != kResultSuccess) return result;
+  layer.SetGeometryKind(kind);
+  layer.CalcExtent();
+  return kResultSuccess;
+}
+
+// Empties the layer, lets load fill a TFile and reads the text from it.
+template <typename Load>
+ResultCode ReadWith(Gen& layer, Load load) {
+  try {
+    layer.FreeObjects();
+    layer.ClearAttributes();
+    TFile file;
+    const ResultCode loaded = load(file);
+    if (loaded != kResultSuccess) return loaded;
+    return ReadText(file, layer);
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  }
+}
+
+}  // namespace
+
+bool Identify(std::span<const std::uint8_t> bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()),
+                        std::min(bytes.size(), kIdentifyBytes));
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
+    text.remove_prefix(line.size());
+    // The reader meets a longer line in pieces of its buffer's size.
+    line = line.substr(0, kLineBuffer - 1);
+    const GenLineView view = ClassifyLine(line);
+    if (view.type == LineType::kBlank) continue;
+    return view.type == LineType::kEnd || (view.tokens <= 3 && HasOnlyNumberCharacters(line));
+  }
+  return false;
+}
+
+ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer) {
+  return ReadWith(layer, [bytes](TFile& file) { return file.Assign(bytes); });
+}
+
+ResultCode ReadFile(const std::string& path, Gen& layer) {
+  try {
+    const ResultCode read = ReadWith(layer, [&path](TFile& file) { return file.Load(path); });
+    if (read != kResultSuccess) return read;
+    layer.SetPathName(path);
+    return attrcsv::ReadFile(ReplaceExtension(path, ".csv"), layer);
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  }
+}
+
+ResultCode Write(const Gen& layer, std::string& gen) {
+  gen.clear();
+  try {
+    const bool mercator = layer.CoordinateKind() == kCoordWebMercator;
+    auto appendXY = [&gen, mercator](double x, double y) {
+      if (mercator) {
+        AppendMercatorAsDegrees(gen, x, false);
+        gen += ' ';
+        AppendMercatorAsDegrees(gen, y, true);
+      } else {
+        AppendE21(gen, x);
+        gen += ' ';
+        AppendE21(gen, y);
+      }
+    };
+    auto appendRecord = [&gen, &appendXY](int id, double x, double y) {
+      char head[32];
+      std::snprintf(head, sizeof head, "%10d ", id);
+      gen += head;
+      appendXY(x, y);
+      gen += kLineEnd;
+    };
+    auto appendVertices = [&gen, &appendXY](const GenLine& line) {
+      for (const FPOINT& v : line.points) {
+        appendXY(v.x, v.y);
+        gen += kLineEnd;
+      }
+      gen += "END";
+      gen += kLineEnd;
+    };
+
+    switch (layer.GeometryKind()) {
+      case kKindPoint:
+        gen.reserve(static_cast<std::size_t>(layer.PointRecordCount()) * 56 + 8);
+        for (int i = 1; i <= layer.PointRecordCount(); ++i) {
+          const GenPoint& p = layer.Point(i);
+          if (p.state != kStateDeleted) appendRecord(p.id, p.x, p.y);
+        }
+        break;
+      case kKindText: {
+        gen.reserve(static_cast<std::size_t>(layer.TextRecordCount()) * 56 + 8);
+        int number = 0;
+        for (int i = 1; i <= layer.TextRecordCount(); ++i) {
+          const GenText& t = layer.Text(i);
+          if (t.state != kStateDeleted) appendRecord(++number, t.x, t.y);
+        }
+        break;
+      }
+      case kKindLine: {
+        std::size_t vertices = 0;
+        for (int i = 1; i <= layer.LineRecordCount(); ++i) vertices += layer.Line(i).points.size();
+        gen.reserve(vertices * 45 + static_cast<std::size_t>(layer.LineRecordCount()) * 20 + 8);
+        for (int i = 1; i <= layer.LineRecordCount(); ++i) {
+          const GenLine& line = layer.Line(i);
+          if (line.state == kStateDeleted) continue;
+          gen += std::to_string(line.id);
+          gen += kLineEnd;
+          appendVertices(line);
+        }
+        break;
+      }
+      case kKindPolygon:
+        for (int i = 1; i <= layer.PolygonRecordCount(); ++i) {
+          const GenPolygon& p = layer.Polygon(i);
+          if (p.state == kStateDeleted) continue;
+          gen += std::to_string(p.id);
+          gen += ' ';
+          appendXY(p.labelX, p.labelY);
+          gen += kLineEnd;
+          for (int j = 0; j < p.LineCount(); ++j) {
+            const GenLine* line = layer.BoundaryLine(p, j);
+            if (line == nullptr) continue;
+            if (j > 0) {
+              gen += std::to_string(kRingSeparator);
+              gen += kLineEnd;
+            }
+            appendVertices(*line);
+          }
+        }
+        break;
+      default: break;
+    }
+    gen += "END";
+    gen += kLineEnd;
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  }
+  return kResultSuccess;
+}
+
+ResultCode WriteFile(Gen& layer, const std::string& path) {
+  const std::string csvPath = ReplaceExtension(path, ".csv");
+  std::string gen;
+  std::string csv;
+  try {
+    const ResultCode written = Write(layer, gen);
+    if (written != kResultSuccess) return written;
+    if (!attrcsv::Write(layer, csvPath, kCsvNoCoordinates, false, csv)) return kResultReported;
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  }
+  const ReplacedFile companion{csvPath, csv};
+  return layer.WriteLayerFile(path, gen, std::span(&companion, 1));
+}
+
+}  // namespace formats::generate
