@@ -1,7 +1,9 @@
 #include "layers/GenRecordCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "common/ByteCursor.h"
 #include "common/PointArray.h"
@@ -20,27 +22,22 @@ constexpr std::size_t kIndexSize = 4;
 void Put(std::string& out, std::int32_t v) { AppendI32(out, v); }
 void Put(std::string& out, std::uint32_t v) { AppendU32(out, v); }
 void Put(std::string& out, double v) { AppendF64(out, v); }
-void Put(std::string& out, const FRECT& r) {
-  AppendF64(out, r.xmin);
-  AppendF64(out, r.ymin);
-  AppendF64(out, r.xmax);
-  AppendF64(out, r.ymax);
-}
+void Put(std::string& out, const FRECT& r);
 template <typename... Fields>
 void PutAll(std::string& out, const Fields&... fields) {
   (Put(out, fields), ...);
 }
+void Put(std::string& out, const FRECT& r) { PutAll(out, r.xmin, r.ymin, r.xmax, r.ymax); }
 
 bool Get(ByteReader& in, std::int32_t& v) { return in.ReadI32(v); }
 bool Get(ByteReader& in, std::uint32_t& v) { return in.ReadU32(v); }
 bool Get(ByteReader& in, double& v) { return in.ReadF64(v); }
-bool Get(ByteReader& in, FRECT& r) {
-  return in.ReadF64(r.xmin) && in.ReadF64(r.ymin) && in.ReadF64(r.xmax) && in.ReadF64(r.ymax);
-}
+bool Get(ByteReader& in, FRECT& r);
 template <typename... Fields>
 bool GetAll(ByteReader& in, Fields&... fields) {
   return (Get(in, fields) && ...);
 }
+bool Get(ByteReader& in, FRECT& r) { return GetAll(in, r.xmin, r.ymin, r.xmax, r.ymax); }
 
 // A text of the snapshot form: its byte count, then its UTF-8 bytes.
 void AppendSizedText(std::string& out, const std::string& text) {
@@ -69,9 +66,9 @@ bool ReadFaceName(ByteReader& in, std::string& face) {
   if (!in.ReadBytes(kImageFaceNameSize, field)) return false;
   const std::string_view bytes(reinterpret_cast<const char*>(field.data()), field.size());
   const std::size_t nul = bytes.find('\0');
-  face = platform::CutToCp932Bytes(
-      platform::Utf8FromCp932(bytes.substr(0, nul == std::string_view::npos ? kImageFaceNameSize - 1 : nul)),
-      kImageFaceNameSize - 1);
+  const std::size_t length = nul == std::string_view::npos ? kImageFaceNameSize - 1 : nul;
+  face = platform::CutToCp932Bytes(platform::Utf8FromCp932(bytes.substr(0, length)),
+                                   kImageFaceNameSize - 1);
   return true;
 }
 
@@ -79,17 +76,14 @@ bool ReadFaceName(ByteReader& in, std::string& face) {
 // the same bytes for every count either can hold).
 void AppendIndexList(std::string& out, const std::vector<std::int32_t>& list) {
   AppendU32(out, static_cast<std::uint32_t>(list.size()));
-  for (std::int32_t v : list) AppendI32(out, v);
+  for (std::int32_t v : list) Put(out, v);
 }
 
 bool ReadIndexList(ByteReader& in, std::vector<std::int32_t>& list) {
   std::uint32_t n = 0;
   if (!in.ReadU32(n) || n > in.Remaining() / kIndexSize) return false;
   list.resize(n);
-  for (std::int32_t& v : list) {
-    if (!in.ReadI32(v)) return false;
-  }
-  return true;
+  return std::all_of(list.begin(), list.end(), [&in](std::int32_t& v) { return Get(in, v); });
 }
 
 void AppendVertices(std::string& out, const std::vector<FPOINT>& points) {
@@ -169,8 +163,11 @@ bool GenRecordCodec::Read(ByteReader& in, GenLine& l) const {
 
 void GenRecordCodec::Write(std::string& out, const GenPolygon& p,
                            std::span<const std::int32_t> lineNumbers) const {
-  if (!file_) PutAll(out, p.state, p.id, p.extent);
-  if (file_) Put(out, p.id);
+  if (file_) {
+    Put(out, p.id);
+  } else {
+    PutAll(out, p.state, p.id, p.extent);
+  }
   PutAll(out, p.labelX, p.labelY);
   if (file_ && !lineNumbers.empty()) {
     Put(out, p.LineCount());
@@ -220,10 +217,12 @@ void GenRecordCodec::Write(std::string& out, const GenText& t) const {
   }
   PutAll(out, t.pixelHeight, t.weight, t.angle);
   if (file_) {
+    auto bits = [](std::int32_t placement, int shift) {
+      return (static_cast<std::uint8_t>(placement) & kImagePlacementMask) << shift;
+    };
     const std::uint8_t flags = static_cast<std::uint8_t>(
-        (t.italic != 0 ? kImageItalicBit : 0) |
-        (static_cast<std::uint8_t>(t.horizontalPlacement) & kImagePlacementMask) << kImageHorizontalShift |
-        (static_cast<std::uint8_t>(t.verticalPlacement) & kImagePlacementMask) << kImageVerticalShift);
+        (t.italic != 0 ? kImageItalicBit : 0) | bits(t.horizontalPlacement, kImageHorizontalShift) |
+        bits(t.verticalPlacement, kImageVerticalShift));
     out += static_cast<char>(flags);
     return;
   }
@@ -255,15 +254,19 @@ bool GenRecordCodec::Read(ByteReader& in, GenText& t) const {
     t.verticalPlacement = CheckedPlacement(v);
   } else {
     t.italic = (flags & kImageItalicBit) != 0 ? 1 : 0;
-    t.horizontalPlacement = CheckedPlacement((flags >> kImageHorizontalShift) & kImagePlacementMask);
-    t.verticalPlacement = CheckedPlacement((flags >> kImageVerticalShift) & kImagePlacementMask);
+    auto placement = [flags](int shift) {
+      return CheckedPlacement((flags >> shift) & kImagePlacementMask);
+    };
+    t.horizontalPlacement = placement(kImageHorizontalShift);
+    t.verticalPlacement = placement(kImageVerticalShift);
   }
   return true;
 }
 
 // --- Attribute records -------------------------------------------------------------------
 
-void GenRecordCodec::Write(std::string& out, const GENATR& record, const std::string* basePath) const {
+void GenRecordCodec::Write(std::string& out, const GENATR& record,
+                           const std::string* basePath) const {
   if (file_) {
     record.Serialize(out, basePath);
     return;

@@ -93,7 +93,8 @@ bool ReadImage(std::span<const std::uint8_t> image, LayerImage& out) {
 
   const std::size_t body = image.size() - headerSize;
   const std::size_t polygonSize = newHeader ? kImagePolygonFixedSize : kImageOldPolygonFixedSize;
-  const std::size_t textSize = version == kLayerImagePlacementVersion ? kImageTextSizeV6 : kImageTextSize;
+  const std::size_t textSize =
+      version == kLayerImagePlacementVersion ? kImageTextSizeV6 : kImageTextSize;
   if (!CountFits(nPoints, kImagePointSize, body) || !CountFits(nLines, kImageLineFixedSize, body) ||
       !CountFits(nPolygons, polygonSize, body) || !CountFits(nTexts, textSize, body) ||
       !CountFits(nAttributes, kImageMinAttributeSize, body)) {
@@ -151,7 +152,9 @@ bool ReadImage(std::span<const std::uint8_t> image, LayerImage& out) {
 
 bool Identify(std::span<const std::uint8_t> bytes) {
   if (bytes.size() <= kLayerImageVersionOffset) return false;
-  if (std::memcmp(bytes.data(), kLayerImageMagic.data(), kLayerImageMagic.size()) != 0) return false;
+  if (std::memcmp(bytes.data(), kLayerImageMagic.data(), kLayerImageMagic.size()) != 0) {
+    return false;
+  }
   const int version = bytes[kLayerImageVersionOffset] - '0';
   return version >= kLayerImageOldestVersion && version <= kLayerImageNewestVersion;
 }
@@ -252,14 +255,17 @@ int Write(const Gen& layer, std::string& out, const std::string* basePath, bool 
   out.clear();
   if (layer.Attributes().size() <= 1) return 0;
   try {
-    const std::vector<int> points = WrittenIndexes(
-        layer.PointRecordCount(), selectedOnly, [&layer](int i) { return layer.Point(i).state; });
-    const std::vector<int> lines = WrittenIndexes(
-        layer.LineRecordCount(), selectedOnly, [&layer](int i) { return layer.Line(i).state; });
-    const std::vector<int> polygons = WrittenIndexes(
-        layer.PolygonRecordCount(), selectedOnly, [&layer](int i) { return layer.Polygon(i).state; });
-    const std::vector<int> texts = WrittenIndexes(
-        layer.TextRecordCount(), selectedOnly, [&layer](int i) { return layer.Text(i).state; });
+    auto written = [selectedOnly](int count, auto stateOf) {
+      return WrittenIndexes(count, selectedOnly, stateOf);
+    };
+    const std::vector<int> points =
+        written(layer.PointRecordCount(), [&layer](int i) { return layer.Point(i).state; });
+    const std::vector<int> lines =
+        written(layer.LineRecordCount(), [&layer](int i) { return layer.Line(i).state; });
+    const std::vector<int> polygons =
+        written(layer.PolygonRecordCount(), [&layer](int i) { return layer.Polygon(i).state; });
+    const std::vector<int> texts =
+        written(layer.TextRecordCount(), [&layer](int i) { return layer.Text(i).state; });
     // The lines written are numbered 1, 2, 3 ... in index order; a polygon's reference to a
     // line that is not written becomes 0.
     std::vector<std::int32_t> lineNumber(static_cast<std::size_t>(layer.LineRecordCount()) + 1, 0);
@@ -285,7 +291,8 @@ int Write(const Gen& layer, std::string& out, const std::string* basePath, bool 
     AppendI32(out, 0);  // the size, set below
     AppendI32(out, 0);  // flag word
     AppendI32(out, layer.AttributeLayout());
-    for (std::size_t count : {points.size(), lines.size(), polygons.size(), texts.size(), owners->size()}) {
+    for (std::size_t count :
+         {points.size(), lines.size(), polygons.size(), texts.size(), owners->size()}) {
       AppendI32(out, static_cast<std::int32_t>(count));
     }
     out.append(kLayerImageHeaderSize - out.size(), '\0');

@@ -204,7 +204,8 @@ ResultCode ReadGroups(TFile& file, std::vector<FPOINT>& buffer, bool withLabels,
       continue;
     }
     if (view.tokens == 3 && withLabels) {
-      if (!ParseIdToken(view.token[0], group.id) || !ParseNumberToken(view.token[1], group.label.x) ||
+      if (!ParseIdToken(view.token[0], group.id) ||
+          !ParseNumberToken(view.token[1], group.label.x) ||
           !ParseNumberToken(view.token[2], group.label.y)) {
         return MalformedLine(lineNumber, line);
       }
