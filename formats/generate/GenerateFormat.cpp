@@ -276,6 +276,8 @@ ResultCode ReadPolygons(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
     }
     return kResultSuccess;
   });
+  // A refused text leaves its polygons as read; the caller drops them.
+  if (result != kResultSuccess) return result;
   for (int i = 1; i <= layer.PolygonRecordCount(); ++i) {
     if (layer.Polygon(i).LineCount() > 1) {
       layer.MakeRegion(i);
