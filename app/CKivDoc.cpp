@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/CKivView.h"
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
+#include "common/WebMercator.h"
 #include "app/CKivApp.h"
 #include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
@@ -28,6 +28,9 @@ constexpr int kStyleFieldsMax = 10;
 constexpr int kStyleFieldsMin = 9;
 // The key of remembered zoom scales, removed at every exit.
 constexpr const char* kZoomScaleSection = "ZoomScale";
+
+// The overall extent of the built-in coastline and prefecture map, in degrees.
+constexpr FRECT kCoastlineExtentDegrees{122.933922, 24.045645, 153.986645, 45.556932};
 
 struct FurnitureStyle {
   int height;
@@ -62,6 +65,13 @@ void SetInfoStyleDefaults(FontInfo& style, int index) {
 
 }  // namespace
 
+FRECT GetCoastlineExtent() {
+  if (!MercatorDisplayFlag()) return kCoastlineExtentDegrees;
+  FRECT mercator;
+  LonLatRectToMercator(kCoastlineExtentDegrees, mercator);
+  return mercator;
+}
+
 const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKeys = {
     "Gen",      "Wrk",       "Csv",       "Vle",      "Vlk",      "Dm",        "Dxf",
     "Gpx",      "Kkd",       "Kml",       "Sal",      "Shp",      "Zmn",       "GeoJson",
@@ -74,7 +84,6 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 
 CKivDoc::CKivDoc(CKivApp* app) : app_(app) {
   MapFileCommands();
-  MapLayerCommands();
   MapCommandStates();
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
@@ -258,7 +267,7 @@ bool CKivDoc::GetEditLayerExtent(FRECT& out) const {
 bool CKivDoc::GetDataExtent(FRECT& out) const {
   // The frames of candidate map files count first once their overlay exists.
   if (IsEmpty()) {
-    out = CKivView::GetCoastlineExtent();
+    out = GetCoastlineExtent();
     return true;
   }
   ExtentUnion all;
@@ -275,7 +284,7 @@ bool CKivDoc::GetDataExtent(FRECT& out) const {
   }
   // Images, Digital Map sets, elevation meshes, fundamental data and DM backgrounds add
   // their extents here, after the vectors, once they can be opened. Tile layers never count.
-  out = all.first ? CKivView::GetCoastlineExtent() : all.extent;
+  out = all.first ? GetCoastlineExtent() : all.extent;
   return true;
 }
 
@@ -318,7 +327,7 @@ QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& cli
 }
 
 void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-                      const RECT& update) {
+                      const RECT& update, const ViewPaintState& view) {
   if (transform.outputMode != kOutputScreen) {
     DrawRasterLayers(&dc, transform, client, update);
     DrawVectorLayers(dc, transform, client, update);
@@ -340,7 +349,7 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   layerBitmap_.fill(QColor(platform::RedOf(kMapBackground), platform::GreenOf(kMapBackground),
                            platform::BlueOf(kMapBackground)));
   ++counts_.layerCompositions;
-  DrawRasterCached(layerBitmap_, transform, client, update);
+  DrawRasterCached(layerBitmap_, transform, client, update, view.scrollTracking);
   {
     platform::Dc memory(&layerBitmap_);
     DrawVectorLayers(memory, transform, client, update);
@@ -350,12 +359,12 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   layerBitmapStale = false;
   printRangeStale = false;
   // The shade of a pending tile-download area is drawn here once tile downloads exist.
-  if (view_ != nullptr) view_->DrawPrintRangeShade(layerBitmap_, transform, update);
+  if (view.shade) view.shade(layerBitmap_, transform, update);
   dc.BitBlt(update.left, update.top, w, h, layerBitmap_, 0, 0);
 }
 
 void CKivDoc::DrawRasterCached(QImage& composition, const VcTransform& transform,
-                               const RECT& client, const RECT& update) {
+                               const RECT& client, const RECT& update, bool scrollTracking) {
   int dx = update.left - client.left;
   int dy = update.top - client.top;
   const bool current = HasSize(rasterBitmap_, Width(client), Height(client)) &&
@@ -364,7 +373,7 @@ void CKivDoc::DrawRasterCached(QImage& composition, const VcTransform& transform
   if (!current) {
     RECT target = client;
     // While the thumb drags the map only the newly exposed strip is drawn.
-    if (view_ != nullptr && view_->IsScrollTracking()) {
+    if (scrollTracking) {
       target = update;
       dx = 0;
       dy = 0;

@@ -6,12 +6,17 @@
 //
 // The last folders and the two information-window styles are read from the settings when
 // the document is made and written back when it is destroyed.
+//
+// The document calls no window: whatever the map view or the main frame shows of it follows
+// its one notification DocumentChanged (what changed, and where).
 #pragma once
 
 #include <QImage>
+#include <QObject>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,17 +30,47 @@
 #include "layers/KivData.h"
 
 class CKivApp;
-class Gen;
-class CKivView;
+class DrawerHost;
 class Gen;
 class KivDraw;
 
 // An ordered list of layers the document owns.
 using LayerList = std::vector<std::unique_ptr<KivData>>;
 
+// The extent of the built-in coastline and prefecture map in the display's world units: the
+// full extent when no data gives one.
+FRECT GetCoastlineExtent();
+
+// What the map view adds to one screen composition of the document.
+struct ViewPaintState {
+  // The scroll thumb is being dragged: only the newly exposed strip of rasters is drawn.
+  bool scrollTracking = false;
+  // Drawn over the composed layer image of the update rectangle before the image is kept
+  // (the print-range shade); none draws nothing.
+  std::function<void(QImage& image, const VcTransform& transform, const RECT& update)> shade;
+};
+
 // Commands reach the document after the view and before the frame.
-class CKivDoc : public CommandTarget {
+class CKivDoc : public QObject, public CommandTarget {
+  Q_OBJECT
+
  public:
+  // What a DocumentChanged notification reports; several can come in one notification.
+  enum Change : unsigned {
+    // What the layers draw changed inside the world rectangle (everywhere when it is
+    // empty): the layer image is composed again and that part of the map repainted.
+    kChangeLayers = 1u << 0,
+    // Objects of the edit layer changed inside the rectangle: it is repainted with the
+    // layer's label margins, or whole for a layer that draws beyond its objects.
+    kChangeEditLayerObjects = 1u << 1,
+    // The full extent changed; with kChangeZoomToExtent the map shows all of it.
+    kChangeExtent = 1u << 2,
+    kChangeZoomToExtent = 1u << 3,
+    // The pieces of the window title or the list of user layers changed.
+    kChangeTitle = 1u << 4,
+    // Another layer, or none, is the edit layer.
+    kChangeEditLayer = 1u << 5,
+  };
   // The last-folder keys of the settings section "DataDirectory", one per kind of data.
   enum LastFolder {
     kFolderGen, kFolderWrk, kFolderCsv, kFolderVle, kFolderVlk, kFolderDm, kFolderDxf,
@@ -144,10 +179,10 @@ class CKivDoc : public CommandTarget {
   };
   const CompositionCounts& Counts() const { return counts_; }
 
-  // The map view the composition asks for its scroll state and print-range shade; set by
-  // the view while it lives.
-  void AttachView(CKivView* view) { view_ = view; }
-  CKivView* View() const { return view_; }
+  // The host the drawers of user layers repaint through and whose transform a new layer
+  // copies: the map view, set by it while it lives.
+  void AttachDrawerHost(DrawerHost* host) { host_ = host; }
+  DrawerHost* Host() const { return host_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist
   // in this build (elevation meshes, DM and fundamental data) count as closed.
@@ -188,12 +223,12 @@ class CKivDoc : public CommandTarget {
   // the transform are unchanged byte for byte and nothing is stale (a partial composition
   // therefore serves no later paint). Printer and image output draw straight onto dc.
   void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-               const RECT& update);
+               const RECT& update, const ViewPaintState& view = {});
   static constexpr platform::Colour kMapBackground = 0xFFFFFF;
   // Copies the part of the raster image under update into composition (of the update
   // rectangle's size), composing the raster image first when it is not current.
   void DrawRasterCached(QImage& composition, const VcTransform& transform, const RECT& client,
-                        const RECT& update);
+                        const RECT& update, bool scrollTracking);
   // The raster backgrounds in raster order with their attributions.
   void DrawRasterLayers(platform::Dc* dc, const VcTransform& transform, const RECT& client,
                         const RECT& update);
@@ -253,9 +288,9 @@ class CKivDoc : public CommandTarget {
   void CloseAllLayers();
 
   // The main window's title: "* " when the edit layer is modified, its path (or file name
-  // when "titleFullpath" is off) and " - ", the work file and " - ", the program's title.
-  std::string MakeTitle() const;
-  // Sets the title and refills the edit-layer combo box.
+  // when "titleFullpath" is off) and " - ", the work file and " - ", applicationTitle.
+  std::string MakeTitle(std::string_view applicationTitle) const;
+  // Tells the frame to set the title and refill the edit-layer combo box.
   void UpdateTitle();
 
   // The commands of the File menu that open and save user layers.
@@ -282,6 +317,10 @@ class CKivDoc : public CommandTarget {
     return dataKind >= kDataKindFirstGsiTile && dataKind < kDataKindFirstGsiTile + kGsiTileSlots;
   }
 
+ signals:
+  // what: Change flags; rect: the world rectangle concerned, empty (all zero) for everything.
+  void DocumentChanged(unsigned what, const FRECT& rect);
+
  private:
   void OpenUserLayer(const std::string& path);
   // The drawer of a user layer: the application's point marks and fill patterns, the view.
@@ -290,7 +329,6 @@ class CKivDoc : public CommandTarget {
   // are groups; none for an empty list.
   KivData* TopUserLayer() const;
   void MapFileCommands();
-  void MapLayerCommands();
   void MapCommandStates();
   // Replays the newest group of the edit layer's undo (redo) stack and brings counts,
   // extent, title and view up to date.
@@ -306,7 +344,7 @@ class CKivDoc : public CommandTarget {
   KivData* editLayer_ = nullptr;
   std::array<LayerList, kBackgroundListCount> backgrounds_;
   std::vector<OrderEntry> vectorOrder_;
-  CKivView* view_ = nullptr;
+  DrawerHost* host_ = nullptr;
 
   // The cached images with the rectangle and transform each was composed for.
   QImage layerBitmap_;

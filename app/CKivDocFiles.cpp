@@ -10,8 +10,6 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
-#include "app/CMainFrame.h"
 #include "app/FileKindDispatch.h"
 #include "common/FileKindSniffer.h"
 #include "common/MercatorDisplay.h"
@@ -194,7 +192,7 @@ void CKivDoc::OpenUserLayer(const std::string& path) {
 std::unique_ptr<KivDraw> CKivDoc::CreateUserLayerDrawer(Gen& layer) {
   MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
   FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
-  return std::make_unique<GenDraw>(&layer, marks, patterns, view_);
+  return std::make_unique<GenDraw>(&layer, marks, patterns, host_);
 }
 
 void CKivDoc::RegisterImportedLayer(Gen& layer, int dataKind) {
@@ -223,10 +221,8 @@ void CKivDoc::AfterLayersOpened(bool zoomToFull) {
   for (const auto& layer : userLayers_) layer->DeselectAll();
   // Making the pan tool current belongs here once the view has its tools.
   layerBitmapStale = true;
-  if (view_ != nullptr) {
-    view_->UpdateFullExtent(zoomToFull);
-    view_->RedrawAll();
-  }
+  emit DocumentChanged(kChangeExtent | (zoomToFull ? kChangeZoomToExtent : 0u) | kChangeLayers,
+                       FRECT{});
   UpdateTitle();
 }
 
@@ -392,7 +388,7 @@ void CKivDoc::CloseUserLayer(KivData* layer) {
 
   SetEditLayer(TopUserLayer());
   layerBitmapStale = true;
-  if (view_ != nullptr) view_->RedrawAll();
+  emit DocumentChanged(kChangeLayers, FRECT{});
   UpdateTitle();
 }
 
@@ -408,7 +404,7 @@ void CKivDoc::CloseAllLayers() {
 
 // --- Title -------------------------------------------------------------------------------
 
-std::string CKivDoc::MakeTitle() const {
+std::string CKivDoc::MakeTitle(std::string_view applicationTitle) const {
   const bool fullPath = app_ == nullptr || app_->Environment().titleFullpath != 0;
   auto name = [fullPath](const std::string& path) {
     return fullPath ? path : GetFileNamePart(path);
@@ -423,13 +419,8 @@ std::string CKivDoc::MakeTitle() const {
     title += name(workFilePath_);
     title += " - ";
   }
-  title += CMainFrame::Title();
+  title += applicationTitle;
   return title;
 }
 
-void CKivDoc::UpdateTitle() {
-  CMainFrame* frame = app_ != nullptr ? app_->Frame() : nullptr;
-  if (frame == nullptr) return;
-  frame->setWindowTitle(QString::fromStdString(MakeTitle()));
-  frame->RefreshLayerCombo(*this);
-}
+void CKivDoc::UpdateTitle() { emit DocumentChanged(kChangeTitle, FRECT{}); }

@@ -1,18 +1,16 @@
 // The edit layer and new user layers of the document.
 #include "app/CKivDoc.h"
 
+#include <QMainWindow>
+
 #include "app/CKivApp.h"
-#include "app/CKivView.h"
-#include "app/CMainFrame.h"
-#include "app/CommandTable.h"
 #include "app/CLayerNewDlg.h"
 #include "app/DocCommandStates.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
+#include "draw/DrawerHost.h"
 #include "layers/KivUndo.h"
 #include "layers/LayerHost.h"
-
-#include <QComboBox>
 #include "layers/Gen.h"
 #include "platform/UiServices.h"
 
@@ -23,12 +21,6 @@ constexpr int kCloseLayerCommand = 57602;
 constexpr int kUndoCommand = 57643;
 constexpr int kRedoCommand = 57644;
 
-// The sixth top-level menu (after "レイヤ(&L)") carries the joined table's commands; its
-// title names the kind of table the edit layer has.
-constexpr int kDataMenuPosition = 5;
-constexpr const char* kCsvMenuTitle = "CSVデータ(&C)";
-constexpr const char* kDbfMenuTitle = "DBFデータ(&D)";
-
 // Follows the layer's name in the question asked before the edit layer changes.
 constexpr const char* kAskSaveOnSwitch = " は変更されています。保存しますか？";
 
@@ -38,17 +30,17 @@ constexpr int kCoordWebMercator = 3;
 constexpr int kUnitNone = 0;
 constexpr int kUnitDegree = 1;
 
+// Layers whose drawing reaches beyond their objects (texts, vector marks, graphs ...).
+bool NeedsFullRedraw(const KivData& layer) {
+  const auto* gen = dynamic_cast<const Gen*>(&layer);
+  return gen != nullptr && gen->NeedsFullRedraw();
+}
+
 }  // namespace
 
 void CKivDoc::SetEditLayer(KivData* layer) {
-  CMainFrame* frame = app_ != nullptr ? app_->Frame() : nullptr;
-  if (frame != nullptr) {
-    const std::string wanted = IsDbfLayer(layer) ? kDbfMenuTitle : kCsvMenuTitle;
-    if (frame->TopMenuTitle(kDataMenuPosition) != wanted) {
-      frame->SetTopMenuTitle(kDataMenuPosition, wanted);
-    }
-  }
   editLayer_ = layer;
+  emit DocumentChanged(kChangeEditLayer, FRECT{});
 }
 
 void CKivDoc::SelectEditLayer(KivData* layer) {
@@ -69,7 +61,7 @@ void CKivDoc::SelectEditLayer(KivData* layer) {
     settings.layerFlags |= DrawSetting::kLayerShown;
     layer->SetDrawSettings(settings);
     layerBitmapStale = true;
-    if (view_ != nullptr) view_->RedrawAll();
+    emit DocumentChanged(kChangeLayers, FRECT{});
     // The layer's class and graph legend windows are shown here once they exist.
   }
   UpdateTitle();
@@ -89,8 +81,8 @@ KivData* CKivDoc::CreateUserLayer(const std::string& name, int dataKind, int geo
   gen.SetNewLayer(true);
   gen.SetPathName(name);
   gen.SetExtent(extent);
-  if (view_ != nullptr) {
-    if (std::optional<VcTransform> transform = view_->GetTransform()) gen.SetTransform(*transform);
+  if (host_ != nullptr) {
+    if (std::optional<VcTransform> transform = host_->ViewTransform()) gen.SetTransform(*transform);
   }
   gen.SetDatum(kDatumJgd2011);
   if (IsGeographicDisplay()) {
@@ -105,15 +97,6 @@ KivData* CKivDoc::CreateUserLayer(const std::string& name, int dataKind, int geo
   for (const auto& entry : userLayers_) entry->DeselectAll();
   UpdateTitle();
   return &gen;
-}
-
-void CKivDoc::MapLayerCommands() {
-  // A choice in the edit-layer box of the frame.
-  MapCommand(commands::kEditLayerCombo, [this] {
-    CMainFrame* frame = app_ != nullptr ? app_->Frame() : nullptr;
-    if (frame == nullptr || frame->LayerCombo() == nullptr) return;
-    SelectEditLayer(frame->LayerComboItem(frame->LayerCombo()->currentIndex()));
-  });
 }
 
 bool CKivDoc::IsLayerNameUsed(std::string_view name) const {
@@ -134,8 +117,7 @@ void CKivDoc::MapCommandStates() {
 }
 
 void CKivDoc::OnNewUserLayer() {
-  CMainFrame* frame = app_ != nullptr ? app_->Frame() : nullptr;
-  CLayerNewDlg dialog(this, frame);
+  CLayerNewDlg dialog(this, app_ != nullptr ? app_->MainWindow() : nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
   const int geometry = CLayerNewDlg::GeometryKindOfChoice(dialog.KindChoice());
   if (geometry == 0) return;
@@ -171,5 +153,7 @@ void CKivDoc::ReplayEditLayer(bool redo) {
   // The leader lines and measurement windows of information windows follow the restored
   // objects here once those windows exist.
   layerBitmapStale = true;
-  if (view_ != nullptr) view_->InvalidateLayerRects(layer, rects);
+  // A layer drawn whole is repainted whole even when no object gave a rectangle.
+  if (rects.empty() && NeedsFullRedraw(layer)) emit DocumentChanged(kChangeLayers, FRECT{});
+  for (const FRECT& r : rects) emit DocumentChanged(kChangeEditLayerObjects, r);
 }

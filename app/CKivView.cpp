@@ -34,9 +34,6 @@
 
 namespace {
 
-// The overall extent of the built-in coastline and prefecture map, in degrees.
-constexpr FRECT kCoastlineExtentDegrees{122.933922, 24.045645, 153.986645, 45.556932};
-
 // Beyond these latitudes the coordinate pane shows its placeholder.
 constexpr double kMaxShownLatitude = 90.0;
 constexpr double kMaxShownMercatorLatitude = 89.0;
@@ -108,7 +105,11 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
     });
   }
 
-  if (doc_ != nullptr) doc_->AttachView(this);
+  if (doc_ != nullptr) {
+    doc_->AttachDrawerHost(this);
+    QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
+                     [this](unsigned what, const FRECT& rect) { OnDocumentChanged(what, rect); });
+  }
   SetDrawerHost(this);
 
   MapCommand(kZoomToEditLayer, [this] {
@@ -137,7 +138,7 @@ CKivView::~CKivView() {
   linkTimer_.stop();
   gpsTimer_.stop();
   if (GetDrawerHost() == this) SetDrawerHost(nullptr);
-  if (doc_ != nullptr && doc_->View() == this) doc_->AttachView(nullptr);
+  if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
 }
 
 void CKivView::OnInitialUpdate(CMainFrame* frame) {
@@ -220,13 +221,6 @@ double CKivView::GetGroundResolution(double scale) const {
   FRECT e;
   GetViewExtent(e);
   return track_->MetresPerPixel((e.ymin + e.ymax) / 2.0, scale);
-}
-
-FRECT CKivView::GetCoastlineExtent() {
-  if (!MercatorDisplayFlag()) return kCoastlineExtentDegrees;
-  FRECT mercator;
-  LonLatRectToMercator(kCoastlineExtentDegrees, mercator);
-  return mercator;
 }
 
 bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) {
@@ -379,12 +373,32 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
 
 void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map,
                        const RECT& clip) {
-  doc_->DrawMap(dc, transform, map, clip);
+  ViewPaintState state;
+  state.scrollTracking = scrollTracking_;
+  state.shade = [this](QImage& image, const VcTransform& t, const RECT& update) {
+    DrawPrintRangeShade(image, t, update);
+  };
+  doc_->DrawMap(dc, transform, map, clip, state);
   // The overlays (candidate map frames, regional mesh, graticule, GPS track) follow the
   // document's map as they are built.
 }
 
 // --- Repaint operations -------------------------------------------------------------------
+
+void CKivView::OnDocumentChanged(unsigned what, const FRECT& rect) {
+  const bool everywhere = rect == FRECT{};
+  if ((what & CKivDoc::kChangeExtent) != 0) {
+    UpdateFullExtent((what & CKivDoc::kChangeZoomToExtent) != 0);
+  }
+  if ((what & CKivDoc::kChangeLayers) != 0) {
+    if (everywhere) {
+      RedrawAll();
+    } else {
+      RedrawLayersInRect(rect);
+    }
+  }
+  if ((what & CKivDoc::kChangeEditLayerObjects) != 0) InvalidateEditLayerRect(rect);
+}
 
 RECT CKivView::WorldRectToRepaint(const VcCoord& coord, const FRECT& r, int margin,
                                   const RECT& labelMargin) {

@@ -79,6 +79,12 @@ constexpr int kDefaultBottom = 480;
 
 constexpr const char* kMenuPathSeparator = " > ";
 
+// The sixth top-level menu (after "レイヤ(&L)") carries the joined table's commands; its
+// title names the kind of table the edit layer has.
+constexpr int kDataMenuPosition = 5;
+constexpr const char* kCsvMenuTitle = "CSVデータ(&C)";
+constexpr const char* kDbfMenuTitle = "DBFデータ(&D)";
+
 }  // namespace
 
 std::vector<std::string> MakeLayerComboTexts(const std::vector<LayerComboEntry>& entries) {
@@ -179,8 +185,29 @@ CMainFrame::CMainFrame(CKivApp* app, CKivDoc* doc) : app_(app), doc_(doc) {
     ui.SetCheck(IsBarShown(kImageAlignBar));
   });
 
+  // A choice in the edit-layer box.
+  MapCommand(commands::kEditLayerCombo, [this] {
+    if (doc_ == nullptr || layerCombo_ == nullptr) return;
+    doc_->SelectEditLayer(LayerComboItem(layerCombo_->currentIndex()));
+  });
+
   idleTimer_.setInterval(kIdleUpdateMs);
   QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleUpdateCmdUI(); });
+  if (doc_ != nullptr) {
+    QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
+                     [this](unsigned what, const FRECT&) { OnDocumentChanged(what); });
+  }
+}
+
+void CMainFrame::OnDocumentChanged(unsigned what) {
+  if ((what & CKivDoc::kChangeEditLayer) != 0) {
+    const std::string wanted = CKivDoc::IsDbfLayer(doc_->EditLayer()) ? kDbfMenuTitle : kCsvMenuTitle;
+    if (TopMenuTitle(kDataMenuPosition) != wanted) SetTopMenuTitle(kDataMenuPosition, wanted);
+  }
+  if ((what & CKivDoc::kChangeTitle) != 0) {
+    setWindowTitle(QString::fromStdString(doc_->MakeTitle(Title())));
+    RefreshLayerCombo(*doc_);
+  }
 }
 
 CMainFrame::~CMainFrame() { idleTimer_.stop(); }
