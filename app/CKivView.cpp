@@ -23,6 +23,7 @@
 #include "app/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
+#include "app/UserLayerManager.h"
 #include "common/Dms.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
@@ -116,7 +117,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
     if (track_) track_->ZoomToEditLayer();
   });
   MapUpdate(kZoomToEditLayer,
-            [this](CommandUI& ui) { ui.Enable(doc_ != nullptr && !doc_->UserLayers().empty()); });
+            [this](CommandUI& ui) { ui.Enable(doc_ != nullptr && !doc_->Users().Layers().empty()); });
   // With a print range the full view shows that range instead; it joins with printing.
   MapCommand(kZoomToFullExtent, [this] {
     if (track_) track_->ZoomToFullExtent();
@@ -489,7 +490,8 @@ void CKivView::InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& re
 void CKivView::InvalidateLayer(KivData& layer) { InvalidateLayerRect(layer, layer.Extent()); }
 
 void CKivView::InvalidateEditLayerRect(const FRECT& r) {
-  if (doc_ != nullptr && doc_->EditLayer() != nullptr) InvalidateLayerRect(*doc_->EditLayer(), r);
+  if (doc_ == nullptr) return;
+  if (KivData* edit = doc_->Users().EditLayer()) InvalidateLayerRect(*edit, r);
 }
 
 void CKivView::InvalidateChangedObjects(KivData& layer) {
@@ -584,8 +586,8 @@ QImage* CKivView::CurrentLayerImage() {
 }
 
 bool CKivView::IsTopUserLayer(const KivData* layer) const {
-  return doc_ != nullptr && !doc_->UserLayers().empty() &&
-         doc_->UserLayers().back().get() == layer;
+  return doc_ != nullptr && !doc_->Users().Layers().empty() &&
+         doc_->Users().Layers().back().get() == layer;
 }
 
 void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
@@ -795,7 +797,7 @@ CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
   CommandLineOpen plan = PlanCommandLineOpen(commandLine);
   // The work-file reader takes plan.paths[0] when plan.workFile is set, once it is built.
   // A path that cannot be opened is reported and skipped; the program goes on.
-  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) doc_->OpenUserLayers(plan.paths);
+  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) doc_->Users().OpenUserLayers(plan.paths);
   return plan;
 }
 
@@ -829,7 +831,7 @@ RECT CKivView::LogicalClientRect() const {
 bool CKivView::GetDataExtent(FRECT& out) const { return doc_ != nullptr && doc_->GetDataExtent(out); }
 
 bool CKivView::GetEditLayerExtent(FRECT& out) const {
-  return doc_ != nullptr && doc_->GetEditLayerExtent(out);
+  return doc_ != nullptr && doc_->Users().GetEditLayerExtent(out);
 }
 
 int CKivView::MaxScaleDenominator() const {

@@ -24,6 +24,7 @@
 #include "app/CommandTable.h"
 #include "app/DroppedFiles.h"
 #include "app/ToolbarPictures.h"
+#include "app/UserLayerManager.h"
 #include "platform/Settings.h"
 #include "platform/WindowUtil.h"
 
@@ -188,7 +189,7 @@ CMainFrame::CMainFrame(CKivApp* app, CKivDoc* doc) : app_(app), doc_(doc) {
   // A choice in the edit-layer box.
   MapCommand(commands::kEditLayerCombo, [this] {
     if (doc_ == nullptr || layerCombo_ == nullptr) return;
-    doc_->SelectEditLayer(LayerComboItem(layerCombo_->currentIndex()));
+    doc_->Users().SelectEditLayer(LayerComboItem(layerCombo_->currentIndex()));
   });
 
   idleTimer_.setInterval(kIdleUpdateMs);
@@ -201,7 +202,7 @@ CMainFrame::CMainFrame(CKivApp* app, CKivDoc* doc) : app_(app), doc_(doc) {
 
 void CMainFrame::OnDocumentChanged(unsigned what) {
   if ((what & CKivDoc::kChangeEditLayer) != 0) {
-    const std::string wanted = CKivDoc::IsDbfLayer(doc_->EditLayer()) ? kDbfMenuTitle : kCsvMenuTitle;
+    const std::string wanted = UserLayerManager::IsDbfLayer(doc_->Users().EditLayer()) ? kDbfMenuTitle : kCsvMenuTitle;
     if (TopMenuTitle(kDataMenuPosition) != wanted) SetTopMenuTitle(kDataMenuPosition, wanted);
   }
   if ((what & CKivDoc::kChangeTitle) != 0) {
@@ -348,7 +349,7 @@ void CMainFrame::RefreshLayerCombo(const CKivDoc& doc) {
   if (layerCombo_ == nullptr) return;
   std::vector<LayerComboEntry> entries;
   std::vector<KivData*> layers;
-  const LayerList& list = doc.UserLayers();
+  const LayerList& list = doc.Users().Layers();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if (CKivDoc::IsUserGroupKind((*it)->DataKind())) continue;
     entries.push_back({(*it)->DisplayName(), (*it)->EditCount() != 0});
@@ -361,7 +362,7 @@ void CMainFrame::RefreshLayerCombo(const CKivDoc& doc) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     layerCombo_->addItem(QString::fromStdString(texts[i]),
                          QVariant::fromValue(static_cast<void*>(layers[i])));
-    if (layers[i] == doc.EditLayer()) selected = static_cast<int>(i);
+    if (layers[i] == doc.Users().EditLayer()) selected = static_cast<int>(i);
   }
   if (!texts.empty()) layerCombo_->setCurrentIndex(selected);
   layerCombo_->update();
@@ -377,7 +378,7 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   // Images become points of the edit layer and a work file replaces the document once
   // their openers exist; until then such drops open nothing.
   if (dropped.action == DroppedFiles::kOpenUserLayers && doc_ != nullptr) {
-    doc_->OpenUserLayers(dropped.paths);
+    doc_->Users().OpenUserLayers(dropped.paths);
   }
 }
 
