@@ -116,8 +116,9 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapCommand(kZoomToEditLayer, [this] {
     if (track_) track_->ZoomToEditLayer();
   });
-  MapUpdate(kZoomToEditLayer,
-            [this](CommandUI& ui) { ui.Enable(doc_ != nullptr && !doc_->Users().Layers().empty()); });
+  MapUpdate(kZoomToEditLayer, [this](CommandUI& ui) {
+    ui.Enable(doc_ != nullptr && !doc_->Users().Layers().empty());
+  });
   // With a print range the full view shows that range instead; it joins with printing.
   MapCommand(kZoomToFullExtent, [this] {
     if (track_) track_->ZoomToFullExtent();
@@ -797,7 +798,9 @@ CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
   CommandLineOpen plan = PlanCommandLineOpen(commandLine);
   // The work-file reader takes plan.paths[0] when plan.workFile is set, once it is built.
   // A path that cannot be opened is reported and skipped; the program goes on.
-  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) doc_->Users().OpenUserLayers(plan.paths);
+  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) {
+    doc_->Users().OpenUserLayers(plan.paths);
+  }
   return plan;
 }
 

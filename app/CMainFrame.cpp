@@ -202,7 +202,8 @@ CMainFrame::CMainFrame(CKivApp* app, CKivDoc* doc) : app_(app), doc_(doc) {
 
 void CMainFrame::OnDocumentChanged(unsigned what) {
   if ((what & CKivDoc::kChangeEditLayer) != 0) {
-    const std::string wanted = UserLayerManager::IsDbfLayer(doc_->Users().EditLayer()) ? kDbfMenuTitle : kCsvMenuTitle;
+    const bool dbf = UserLayerManager::IsDbfLayer(doc_->Users().EditLayer());
+    const std::string wanted = dbf ? kDbfMenuTitle : kCsvMenuTitle;
     if (TopMenuTitle(kDataMenuPosition) != wanted) SetTopMenuTitle(kDataMenuPosition, wanted);
   }
   if ((what & CKivDoc::kChangeTitle) != 0) {

@@ -21,11 +21,17 @@ bool HasUserLayers(const CKivDoc& doc) {
   return !doc.Users().Layers().empty() && doc.Users().EditLayer() != nullptr;
 }
 
-bool IsWritable(const CKivDoc& doc) { return HasUserLayers(doc) && !doc.Users().IsEditLayerReadOnly(); }
+bool IsWritable(const CKivDoc& doc) {
+  return HasUserLayers(doc) && !doc.Users().IsEditLayerReadOnly();
+}
 
-bool CanUndo(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users().EditLayer()->GetUndoCount() > 0; }
+bool CanUndo(const CKivDoc& doc) {
+  return HasUserLayers(doc) && doc.Users().EditLayer()->GetUndoCount() > 0;
+}
 
-bool CanRedo(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users().EditLayer()->GetRedoCount() > 0; }
+bool CanRedo(const CKivDoc& doc) {
+  return HasUserLayers(doc) && doc.Users().EditLayer()->GetRedoCount() > 0;
+}
 
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer

@@ -5,8 +5,9 @@
 // and the passes over all managers. The user layers are the first row.
 //
 // A background kind whose own manager is not built yet keeps its layers in a plain list
-// (BackgroundListManager); the kind's issue puts its own maker in its row. Beside this
-// table, FileKindDispatch gives each kind opened by a file dialog its dialog and opener.
+// (BackgroundListManager); its own manager's maker takes that place in the row when it is
+// built. Beside this table, FileKindDispatch gives each kind opened by a file dialog its
+// dialog and opener.
 #pragma once
 
 #include <memory>

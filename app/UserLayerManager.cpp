@@ -185,7 +185,8 @@ bool UserLayerManager::IsEditLayerSpecialLayout() const {
 
 bool UserLayerManager::IsEditLayerGraphShown() const {
   const KivData* edit = ActiveEditLayer();
-  return edit != nullptr && (edit->GetDrawSettings().thematicFlags & DrawSetting::kGraphsShown) != 0;
+  return edit != nullptr &&
+         (edit->GetDrawSettings().thematicFlags & DrawSetting::kGraphsShown) != 0;
 }
 
 bool UserLayerManager::IsEditableLineLayer() const {

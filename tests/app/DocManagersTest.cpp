@@ -139,7 +139,8 @@ TEST_F(DocManagers, UserLayerOperationsTellWhatChanged) {
   UserLayerManager& users = doc_->Users();
   KivData* made = users.CreateUserLayer("new", kDataKindGen, kKindLine, 0);
   ASSERT_NE(made, nullptr);
-  const std::vector<Notice> created = {{CKivDoc::kChangeEditLayer, {}}, {CKivDoc::kChangeTitle, {}}};
+  const std::vector<Notice> created = {{CKivDoc::kChangeEditLayer, {}},
+                                       {CKivDoc::kChangeTitle, {}}};
   EXPECT_EQ(Heard(), created) << "an empty layer repaints nothing";
 
   // Undoing a deletion of two points repaints each point, and nothing more.
