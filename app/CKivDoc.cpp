@@ -3,18 +3,18 @@
 #include <cstring>
 #include <vector>
 
-#include "app/CKivView.h"
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
+#include "common/WebMercator.h"
 #include "app/CKivApp.h"
-#include "draw/GenDraw.h"
-#include "draw/KivDraw.h"
-#include "layers/Gen.h"
-#include "layers/GenRecords.h"
+#include "app/BackgroundListManager.h"
+#include "app/DocManagerTable.h"
+#include "app/UserLayerManager.h"
 #include "layers/ExtentUnion.h"
+#include "layers/GenRecords.h"
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
 
@@ -28,6 +28,9 @@ constexpr int kStyleFieldsMax = 10;
 constexpr int kStyleFieldsMin = 9;
 // The key of remembered zoom scales, removed at every exit.
 constexpr const char* kZoomScaleSection = "ZoomScale";
+
+// The overall extent of the built-in coastline and prefecture map, in degrees.
+constexpr FRECT kCoastlineExtentDegrees{122.933922, 24.045645, 153.986645, 45.556932};
 
 struct FurnitureStyle {
   int height;
@@ -62,6 +65,13 @@ void SetInfoStyleDefaults(FontInfo& style, int index) {
 
 }  // namespace
 
+FRECT GetCoastlineExtent() {
+  if (!MercatorDisplayFlag()) return kCoastlineExtentDegrees;
+  FRECT mercator;
+  LonLatRectToMercator(kCoastlineExtentDegrees, mercator);
+  return mercator;
+}
+
 const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKeys = {
     "Gen",      "Wrk",       "Csv",       "Vle",      "Vlk",      "Dm",        "Dxf",
     "Gpx",      "Kkd",       "Kml",       "Sal",      "Shp",      "Zmn",       "GeoJson",
@@ -73,9 +83,11 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 };
 
 CKivDoc::CKivDoc(CKivApp* app) : app_(app) {
-  MapFileCommands();
-  MapLayerCommands();
-  MapCommandStates();
+  for (const DocManagerRow& row : DocManagerRows()) {
+    managers_.push_back(row.make(*this, app, row));
+    if (users_ == nullptr) users_ = dynamic_cast<UserLayerManager*>(managers_.back().get());
+  }
+  MapCommands();
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];
@@ -128,104 +140,37 @@ bool CKivDoc::IsWorkFilePath(std::string_view path) {
 
 bool CKivDoc::IsGeographicDisplay() { return !MercatorDisplayFlag(); }
 
-namespace {
-
-bool IsGroupEntry(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
-
-// The edit layer when user layers exist; the queries about it are false without one.
-const KivData* ActiveEditLayer(const LayerList& userLayers, const KivData* edit) {
-  return userLayers.empty() ? nullptr : edit;
+DocLayerManager* CKivDoc::ManagerOfKind(int dataKind) const {
+  const int row = FindDocManagerRow(dataKind);
+  return row < 0 ? nullptr : managers_[static_cast<std::size_t>(row)].get();
 }
 
-bool IsEditableOfKind(const KivData* edit, int geometryKind) {
-  return edit != nullptr && edit->GetTotalObjectCount() > 0 && !edit->IsReadOnly() &&
-         edit->GeometryKind() == geometryKind;
+bool CKivDoc::AllClosed(DocLayerManager::Role role) const {
+  const std::vector<DocManagerRow>& rows = DocManagerRows();
+  for (std::size_t i = 0; i < managers_.size(); ++i) {
+    if (rows[i].role == role && !managers_[i]->IsClosed()) return false;
+  }
+  return true;
 }
 
-}  // namespace
-
-bool CKivDoc::IsEmpty() const { return userLayers_.empty() && IsBackgroundClosed(); }
+bool CKivDoc::IsEmpty() const {
+  return AllClosed(DocLayerManager::Role::kUserLayers) && IsBackgroundClosed();
+}
 
 bool CKivDoc::IsBackgroundClosed() const {
   return IsVectorBackgroundClosed() && IsRasterClosed();
 }
 
 bool CKivDoc::IsVectorBackgroundClosed() const {
-  for (BackgroundList list : {kDxf, kDigitalMap2500, kDigitalMap25000, kShpGeographic,
-                              kShpPlane, kShpUtm}) {
-    if (!backgrounds_[list].empty()) return false;
-  }
-  return true;
+  return AllClosed(DocLayerManager::Role::kVectorBackground);
 }
 
-bool CKivDoc::IsRasterClosed() const {
-  for (BackgroundList list : {kMapViewerImages, kGsiTileImages, kReliefImages,
-                              kNormalisedImages, kAlignedImages, kKmlOverlays}) {
-    if (!backgrounds_[list].empty()) return false;
-  }
-  return true;
-}
-
-bool CKivDoc::AreAllLayersEmpty() const {
-  for (const auto& layer : userLayers_) {
-    if (layer->GetTotalObjectCount() != 0) return false;
-  }
-  return true;
-}
-
-bool CKivDoc::IsEditLayerEmpty() const {
-  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
-  return edit == nullptr || edit->GetTotalObjectCount() == 0;
-}
-
-bool CKivDoc::IsEditLayerCsvEmpty() const {
-  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
-  return edit == nullptr || edit->GetJoinedRowCount() <= 0;
-}
-
-bool CKivDoc::EditLayerHasSelection() const {
-  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
-  return edit != nullptr && edit->AnySelected();
-}
-
-bool CKivDoc::AnyLayerHasSelection() const {
-  for (auto it = userLayers_.rbegin(); it != userLayers_.rend(); ++it) {
-    if ((*it)->AnySelected()) return true;
-  }
-  return false;
-}
-
-bool CKivDoc::IsEditLayerReadOnly() const {
-  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
-  return edit != nullptr && edit->IsReadOnly();
-}
-
-bool CKivDoc::IsEditLayerDbf() const { return IsDbfLayer(ActiveEditLayer(userLayers_, editLayer_)); }
-
-bool CKivDoc::IsDbfLayer(const KivData* layer) {
-  return layer != nullptr && layer->DataKind() == kDataKindGenEx;
-}
-
-bool CKivDoc::IsEditLayerSpecialLayout() const {
-  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
-  return edit != nullptr && (edit->AttributeLayout() == 2 || edit->AttributeLayout() == 3);
-}
-
-bool CKivDoc::IsEditLayerGraphShown() const {
-  const KivData* edit = ActiveEditLayer(userLayers_, editLayer_);
-  return edit != nullptr && (edit->GetDrawSettings().thematicFlags & DrawSetting::kGraphsShown) != 0;
-}
-
-bool CKivDoc::IsEditableLineLayer() const {
-  return IsEditableOfKind(ActiveEditLayer(userLayers_, editLayer_), 2);
-}
-
-bool CKivDoc::IsEditablePolygonLayer() const {
-  return IsEditableOfKind(ActiveEditLayer(userLayers_, editLayer_), 3);
-}
+bool CKivDoc::IsRasterClosed() const { return AllClosed(DocLayerManager::Role::kRaster); }
 
 bool CKivDoc::HasImageToAlign() const {
-  for (const auto& layer : backgrounds_[kAlignedImages]) {
+  const LayerList* images = BackgroundListOf(*this, kDataKindAlignedImages);
+  if (images == nullptr) return false;
+  for (const auto& layer : *images) {
     if (layer->DataKind() == kDataKindAlignedImages && layer->IsSelectableNow() &&
         !layer->IsPositionLocked()) {
       return true;
@@ -234,48 +179,16 @@ bool CKivDoc::HasImageToAlign() const {
   return false;
 }
 
-int CKivDoc::GetLayerCount() const {
-  int count = 0;
-  for (const auto& layer : userLayers_) {
-    if (!IsGroupEntry(*layer)) ++count;
-  }
-  return count;
-}
-
-bool CKivDoc::AnyLayerShowsTooltips() const {
-  for (const auto& layer : userLayers_) {
-    if (!IsGroupEntry(*layer) && layer->GetTooltipSettings().on != 0) return true;
-  }
-  return false;
-}
-
-bool CKivDoc::GetEditLayerExtent(FRECT& out) const {
-  if (userLayers_.empty()) return false;
-  out = editLayer_ != nullptr ? editLayer_->Extent() : FRECT{};
-  return true;
-}
-
 bool CKivDoc::GetDataExtent(FRECT& out) const {
   // The frames of candidate map files count first once their overlay exists.
   if (IsEmpty()) {
-    out = CKivView::GetCoastlineExtent();
+    out = GetCoastlineExtent();
     return true;
   }
   ExtentUnion all;
-  auto addShown = [&all](const LayerList& list, bool skipGroups) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      const KivData& layer = **it;
-      if (skipGroups && IsGroupEntry(layer)) continue;
-      if (layer.IsSelectableNow()) all.Add(layer.Extent());
-    }
-  };
-  addShown(userLayers_, true);
-  for (BackgroundList list : {kShpGeographic, kShpPlane, kShpUtm, kDxf}) {
-    addShown(backgrounds_[list], false);
-  }
-  // Images, Digital Map sets, elevation meshes, fundamental data and DM backgrounds add
-  // their extents here, after the vectors, once they can be opened. Tile layers never count.
-  out = all.first ? CKivView::GetCoastlineExtent() : all.extent;
+  for (const auto& manager : managers_) manager->AddExtent(all);
+  // Tile layers never count.
+  out = all.first ? GetCoastlineExtent() : all.extent;
   return true;
 }
 
@@ -295,18 +208,7 @@ bool HasSize(const QImage& image, int width, int height) {
   return !image.isNull() && image.width() == width && image.height() == height;
 }
 
-void DrawLayer(KivData& layer, platform::Dc& dc, const VcTransform& transform, const RECT& client,
-               const RECT& update) {
-  KivDraw* drawer = layer.Drawer();
-  if (drawer == nullptr) return;
-  PrepareDrawer(*drawer, &dc, transform, client, update);
-  drawer->Draw();
-  drawer->SetSurface(nullptr);
-}
-
 }  // namespace
-
-void CKivDoc::AttachUserLayerDrawer(Gen& layer) { layer.SetDrawer(CreateUserLayerDrawer(layer)); }
 
 QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& client) {
   if (!HasSize(layerBitmap_, Width(client), Height(client)) || !(layerRect_ == client) ||
@@ -318,7 +220,7 @@ QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& cli
 }
 
 void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-                      const RECT& update) {
+                      const RECT& update, const ViewPaintState& view) {
   if (transform.outputMode != kOutputScreen) {
     DrawRasterLayers(&dc, transform, client, update);
     DrawVectorLayers(dc, transform, client, update);
@@ -340,7 +242,7 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   layerBitmap_.fill(QColor(platform::RedOf(kMapBackground), platform::GreenOf(kMapBackground),
                            platform::BlueOf(kMapBackground)));
   ++counts_.layerCompositions;
-  DrawRasterCached(layerBitmap_, transform, client, update);
+  DrawRasterCached(layerBitmap_, transform, client, update, view.scrollTracking);
   {
     platform::Dc memory(&layerBitmap_);
     DrawVectorLayers(memory, transform, client, update);
@@ -350,12 +252,12 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   layerBitmapStale = false;
   printRangeStale = false;
   // The shade of a pending tile-download area is drawn here once tile downloads exist.
-  if (view_ != nullptr) view_->DrawPrintRangeShade(layerBitmap_, transform, update);
+  if (view.shade) view.shade(layerBitmap_, transform, update);
   dc.BitBlt(update.left, update.top, w, h, layerBitmap_, 0, 0);
 }
 
 void CKivDoc::DrawRasterCached(QImage& composition, const VcTransform& transform,
-                               const RECT& client, const RECT& update) {
+                               const RECT& client, const RECT& update, bool scrollTracking) {
   int dx = update.left - client.left;
   int dy = update.top - client.top;
   const bool current = HasSize(rasterBitmap_, Width(client), Height(client)) &&
@@ -364,7 +266,7 @@ void CKivDoc::DrawRasterCached(QImage& composition, const VcTransform& transform
   if (!current) {
     RECT target = client;
     // While the thumb drags the map only the newly exposed strip is drawn.
-    if (view_ != nullptr && view_->IsScrollTracking()) {
+    if (scrollTracking) {
       target = update;
       dx = 0;
       dy = 0;
@@ -389,7 +291,8 @@ void CKivDoc::DrawRasterLayers(platform::Dc* /*dc*/, const VcTransform& /*transf
                                const RECT& /*client*/, const RECT& /*update*/) {
   // The raster order (elevation meshes, relief, map-viewer and hand-loaded map images,
   // image overlays, vector tiles, tile layers, georeferenced images) is walked here, each
-  // shown entry drawn over the earlier ones with its attribution, once those layers exist.
+  // shown entry drawn by its kind's manager in the raster pass over the earlier ones with
+  // its attribution, once those layers exist.
 }
 
 void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
@@ -397,24 +300,20 @@ void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
   // The Digital Map, DM and fundamental-data backgrounds set up their files here and draw
   // their phases in the three passes below, and the relief shading of the Digital Map
   // 25000 goes under everything, once those backgrounds exist.
-  auto pass = [&](int geometryKind) {
-    for (const OrderEntry& entry : vectorOrder_) {
-      if (entry.layer == nullptr) continue;
-      // DXF backgrounds draw their shapes in the line pass and their texts in the point
-      // pass through their own drawer, once it exists.
-      if (geometryKind != kKindPolygon && entry.layer->DataKind() == kDataKindDxfBackground) continue;
-      if (entry.layer->GeometryKind() == geometryKind) {
-        DrawLayer(*entry.layer, dc, transform, client, update);
+  const MapDrawTarget target{dc, transform, client, update};
+  auto pass = [&](DocLayerManager::Pass which) {
+    for (const DocOrderEntry& entry : vectorOrder_) {
+      if (DocLayerManager* manager = ManagerOfKind(entry.DataKind())) {
+        manager->Draw(which, &entry, target);
       }
     }
   };
-  pass(kKindPolygon);
+  pass(DocLayerManager::Pass::kAreas);
   // The built-in coastline and prefecture map lies here, over the areas.
-  pass(kKindLine);
+  pass(DocLayerManager::Pass::kLines);
   // The prefecture names lie here.
-  pass(kKindPoint);
-  for (const auto& layer : userLayers_) {
-    if (IsGroupEntry(*layer)) continue;
-    DrawLayer(*layer, dc, transform, client, update);
+  pass(DocLayerManager::Pass::kPoints);
+  for (const auto& manager : managers_) {
+    manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, target);
   }
 }

@@ -1,23 +1,32 @@
 // The one document of the program. It owns everything the map shows (user layers,
 // backgrounds, floating windows, cached map images, display settings) and keeps, for the
 // whole run, the last folder used per kind of data and the text styles of information
-// windows and furniture dialogs. It is made once at start-up and lives until the program
+// windows and furniture dialogs. Each kind of data lives in a manager of its own, one per
+// row of the manager table (DocManagerTable.h); the document composes the map, answers
+// what is open and runs opening, closing and the save questions over them. The user layers
+// are the first manager (Users()). It is made once at start-up and lives until the program
 // ends; opening and closing data fill and empty its lists, never recreate it.
 //
 // The last folders and the two information-window styles are read from the settings when
 // the document is made and written back when it is destroyed.
+//
+// The document calls no window: whatever the map view or the main frame shows of it follows
+// its one notification DocumentChanged (what changed, and where).
 #pragma once
 
 #include <QImage>
+#include <QObject>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/CommandTarget.h"
+#include "app/DocLayerManager.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "common/DataKinds.h"
@@ -25,17 +34,43 @@
 #include "layers/KivData.h"
 
 class CKivApp;
-class Gen;
-class CKivView;
-class Gen;
-class KivDraw;
+class DrawerHost;
+class UserLayerManager;
 
-// An ordered list of layers the document owns.
-using LayerList = std::vector<std::unique_ptr<KivData>>;
+// The extent of the built-in coastline and prefecture map in the display's world units: the
+// full extent when no data gives one.
+FRECT GetCoastlineExtent();
+
+// What the map view adds to one screen composition of the document.
+struct ViewPaintState {
+  // The scroll thumb is being dragged: only the newly exposed strip of rasters is drawn.
+  bool scrollTracking = false;
+  // Drawn over the composed layer image of the update rectangle before the image is kept
+  // (the print-range shade); none draws nothing.
+  std::function<void(QImage& image, const VcTransform& transform, const RECT& update)> shade;
+};
 
 // Commands reach the document after the view and before the frame.
-class CKivDoc : public CommandTarget {
+class CKivDoc : public QObject, public CommandTarget {
+  Q_OBJECT
+
  public:
+  // What a DocumentChanged notification reports; several can come in one notification.
+  enum Change : unsigned {
+    // What the layers draw changed inside the world rectangle (everywhere when it is
+    // empty): the layer image is composed again and that part of the map repainted.
+    kChangeLayers = 1u << 0,
+    // Objects of the edit layer changed inside the rectangle: it is repainted with the
+    // layer's label margins, or whole for a layer that draws beyond its objects.
+    kChangeEditLayerObjects = 1u << 1,
+    // The full extent changed; with kChangeZoomToExtent the map shows all of it.
+    kChangeExtent = 1u << 2,
+    kChangeZoomToExtent = 1u << 3,
+    // The pieces of the window title or the list of user layers changed.
+    kChangeTitle = 1u << 4,
+    // Another layer, or none, is the edit layer.
+    kChangeEditLayer = 1u << 5,
+  };
   // The last-folder keys of the settings section "DataDirectory", one per kind of data.
   enum LastFolder {
     kFolderGen, kFolderWrk, kFolderCsv, kFolderVle, kFolderVlk, kFolderDm, kFolderDxf,
@@ -63,10 +98,6 @@ class CKivDoc : public CommandTarget {
   CKivDoc(const CKivDoc&) = delete;
   CKivDoc& operator=(const CKivDoc&) = delete;
 
-  // Gives a user layer its drawer, with the mark manager and fill patterns of the
-  // application the document belongs to (none without an application).
-  void AttachUserLayerDrawer(Gen& layer);
-
   // The framework's modified flag; layer edits keep their own counters and do not set it.
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(int modified) { modified_ = modified != 0; }
@@ -84,49 +115,14 @@ class CKivDoc : public CommandTarget {
   FontInfo& InfoTextStyle(int index) { return infoStyles_[static_cast<std::size_t>(index)]; }
   FontInfo& FurnitureTextStyle(int index) { return furnitureStyles_[static_cast<std::size_t>(index)]; }
 
-  // The user layers with their group entries (data kind 30), in list order; the members of
-  // a group stand just before its entry. The edit layer is one of them, or none.
-  LayerList& UserLayers() { return userLayers_; }
-  const LayerList& UserLayers() const { return userLayers_; }
-  KivData* EditLayer() const { return editLayer_; }
-  // Makes layer (or none) the edit layer; the sixth menu is titled for its data ("DBFデータ"
-  // for a layer backed by a dBase table, else "CSVデータ").
-  void SetEditLayer(KivData* layer);
-  // The user's choice of an edit layer (edit-layer box, panel): the save question when the
-  // setting asks for it, deselection, showing a hidden layer, title and windows.
-  void SelectEditLayer(KivData* layer);
-  // A new empty user layer on top of the others, made the edit layer. dataKind 5; other
-  // kinds create nothing (the dBase-backed layer comes with its own issue).
-  KivData* CreateUserLayer(const std::string& name, int dataKind, int geometryKind,
-                           int attributeLayout);
+  // The user layers, the first manager.
+  UserLayerManager& Users() { return *users_; }
+  const UserLayerManager& Users() const { return *users_; }
+  // The manager that answers for dataKind; nullptr when no row of the table lists it.
+  DocLayerManager* ManagerOfKind(int dataKind) const;
 
-  // Background layer lists by kind.
-  enum BackgroundList {
-    kDxf,               // DXF backgrounds (19)
-    kDigitalMap2500,    // (12)
-    kDigitalMap25000,   // (14)
-    kShpGeographic,     // shapefiles in degrees (15)
-    kShpPlane,          // shapefiles in plane rectangular coordinates (16)
-    kShpUtm,            // shapefiles in UTM (17)
-    kMapViewerImages,   // (48)
-    kGsiTileImages,     // (49)
-    kReliefImages,      // (47)
-    kNormalisedImages,  // (50)
-    kAlignedImages,     // (51)
-    kKmlOverlays,       // (55)
-    kBackgroundListCount
-  };
-  LayerList& Backgrounds(BackgroundList list) { return backgrounds_[list]; }
-  const LayerList& Backgrounds(BackgroundList list) const { return backgrounds_[list]; }
-
-  // One entry of the drawing order of backgrounds: a background kind number (12, 14, 18,
-  // 25, 26, 27 in the vector order) or a layer of the background lists.
-  struct OrderEntry {
-    int kind = 0;
-    KivData* layer = nullptr;
-  };
   // The vector backgrounds in drawing order; the openers of backgrounds keep it.
-  std::vector<OrderEntry>& VectorOrder() { return vectorOrder_; }
+  std::vector<DocOrderEntry>& VectorOrder() { return vectorOrder_; }
 
   // Drawing state of the cached map images.
   bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
@@ -144,10 +140,10 @@ class CKivDoc : public CommandTarget {
   };
   const CompositionCounts& Counts() const { return counts_; }
 
-  // The map view the composition asks for its scroll state and print-range shade; set by
-  // the view while it lives.
-  void AttachView(CKivView* view) { view_ = view; }
-  CKivView* View() const { return view_; }
+  // The host the drawers of user layers repaint through and whose transform a new layer
+  // copies: the map view, set by it while it lives.
+  void AttachDrawerHost(DrawerHost* host) { host_ = host; }
+  DrawerHost* Host() const { return host_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist
   // in this build (elevation meshes, DM and fundamental data) count as closed.
@@ -155,30 +151,12 @@ class CKivDoc : public CommandTarget {
   bool IsBackgroundClosed() const;
   bool IsVectorBackgroundClosed() const;
   bool IsRasterClosed() const;
-  bool AreAllLayersEmpty() const;
-  bool IsEditLayerEmpty() const;
-  bool IsEditLayerCsvEmpty() const;
-  bool EditLayerHasSelection() const;
-  bool AnyLayerHasSelection() const;
-  bool IsEditLayerReadOnly() const;
-  bool IsEditLayerDbf() const;
-  static bool IsDbfLayer(const KivData* layer);
-  bool IsEditLayerSpecialLayout() const;
-  bool IsEditLayerGraphShown() const;
-  bool IsEditableLineLayer() const;
-  bool IsEditablePolygonLayer() const;
   bool HasImageToAlign() const;
-  // User-layer entries that are not groups.
-  int GetLayerCount() const;
-  // True when any user layer that is not a group shows pointer-hover tooltips.
-  bool AnyLayerShowsTooltips() const;
 
-  // Extents the full-view commands zoom to. The edit layer's: false without user layers.
-  // Everything shown (user layers that are not groups and are drawn at the current scale,
-  // from the tail of the list to its head, then the shapefile backgrounds in the lists 15,
-  // 16, 17 and the DXF backgrounds under the same test); the built-in coastline map's
-  // extent when nothing is open or nothing counted. Always true.
-  bool GetEditLayerExtent(FRECT& out) const;
+  // The extent the full-view command zooms to: everything shown (what each manager counts:
+  // user layers that are not groups and are drawn at the current scale, then the shapefile
+  // and DXF backgrounds under the same test); the built-in coastline map's extent when
+  // nothing is open or nothing counted. Always true.
   bool GetDataExtent(FRECT& out) const;
 
   // Composes the map below the view's overlays for one paint: client is the whole target
@@ -188,85 +166,32 @@ class CKivDoc : public CommandTarget {
   // the transform are unchanged byte for byte and nothing is stale (a partial composition
   // therefore serves no later paint). Printer and image output draw straight onto dc.
   void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-               const RECT& update);
+               const RECT& update, const ViewPaintState& view = {});
   static constexpr platform::Colour kMapBackground = 0xFFFFFF;
-  // Copies the part of the raster image under update into composition (of the update
-  // rectangle's size), composing the raster image first when it is not current.
-  void DrawRasterCached(QImage& composition, const VcTransform& transform, const RECT& client,
-                        const RECT& update);
-  // The raster backgrounds in raster order with their attributions.
-  void DrawRasterLayers(platform::Dc* dc, const VcTransform& transform, const RECT& client,
-                        const RECT& update);
-  // The vector backgrounds in their three passes (areas, lines, points and names), then the
-  // user layers in list order.
-  void DrawVectorLayers(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-                        const RECT& update);
   // The layer image when it holds a current composition of the whole client rectangle
   // for transform (nothing stale); nullptr otherwise.
   QImage* CurrentLayerImage(const VcTransform& transform, const RECT& client);
 
   // Shows the multi-select file dialog of dataKind in the kind's last folder and hands the
-  // chosen paths to the kind's opener. A kind without a file dialog, or whose opener is not
-  // part of the program yet, does nothing. Reports nothing itself.
+  // chosen paths with the kind's opener to the kind's manager. A kind without a file
+  // dialog, or whose opener is not part of the program yet, does nothing. Reports nothing
+  // itself.
   void OpenFilesOfKind(int dataKind);
   // The data kind of the file at path by its first bytes and extension (SniffFileKindOfFile):
   // 2, 5, 15, 19, 21, 23 or 24; 0, after a message, when it cannot be opened or read.
   static int SniffFileKind(std::string_view path);
 
-  // --- Opening, saving and closing user layers ----------------------------------------
-  // Results of the save operations.
-  static constexpr int kSaved = 1;
-  static constexpr int kSaveFailed = 2;   // failed or cancelled; the failure was reported
-  static constexpr int kSaveRefused = 7;  // nothing to save, read-only, or locked; reported
-
-  // Opens user layer files in order (a file already open only after the question); a
-  // path that fails at any step is reported and skipped. True when a layer was added.
-  bool OpenUserLayers(const std::vector<std::string>& paths);
-  // Finishes a user layer that was loaded in degrees: its drawer, data kind, coordinate
-  // kind 1 and unit 1, measures (in degrees), Web Mercator when the map is shown so, nodes.
-  void RegisterImportedLayer(Gen& layer, int dataKind);
-  // After user layers were appended: the last non-group entry becomes the edit layer;
-  // unless a work file is being read, the selections are cleared, the layers redrawn, the
-  // full extent recomputed (zoomed to when asked) and the title updated.
-  void AfterLayersOpened(bool zoomToFull);
-  // True when path must not be opened again as data of dataKind: an open user layer (5)
-  // or image (50, 51) of that path after the question answered No; an open image of kinds
-  // 47, 48, 49 silently. False for other kinds.
-  bool CheckAlreadyOpen(std::string_view path, int dataKind);
-
-  // Writes the layer to its own file (through SaveLayerAs when it has none or its kind
-  // has no writer here): kSaved, kSaveFailed or kSaveRefused.
-  int SaveLayer(KivData* layer);
-  // Asks for a file and writes the layer there as Generate text or as binary layer file,
-  // by the format chosen; the layer takes the new path and the data kind of that format.
-  int SaveLayerAs(KivData* layer);
-  // The save questions before the program closes: false when the user cancels or a save
-  // he asked for did not succeed.
+  // The save questions of every manager before the program closes: false when the user
+  // cancels or a save he asked for did not succeed.
   bool QuerySaveAll();
-  // Closes one user layer after the save question; a layer whose save did not succeed
-  // stays open. The topmost non-group layer becomes the edit layer.
-  void CloseUserLayer(KivData* layer);
-  // True when the file title (path without folder and extension) of some user layer equals
-  // name, ignoring case.
-  bool IsLayerNameUsed(std::string_view name) const;
-  // Deletes every layer and background; refreshes nothing.
+  // Deletes every layer and background and empties the vector order; refreshes nothing.
   void CloseAllLayers();
 
   // The main window's title: "* " when the edit layer is modified, its path (or file name
-  // when "titleFullpath" is off) and " - ", the work file and " - ", the program's title.
-  std::string MakeTitle() const;
-  // Sets the title and refills the edit-layer combo box.
+  // when "titleFullpath" is off) and " - ", the work file and " - ", applicationTitle.
+  std::string MakeTitle(std::string_view applicationTitle) const;
+  // Tells the frame to set the title and refill the edit-layer combo box.
   void UpdateTitle();
-
-  // The commands of the File menu that open and save user layers.
-  void OnOpenUserLayer();
-  void OnSaveEditLayer();
-  void OnSaveEditLayerAs();
-  // The layer commands of the File and Edit menus.
-  void OnNewUserLayer();
-  void OnCloseEditLayer();
-  void OnUndo();
-  void OnRedo();
 
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
@@ -282,19 +207,26 @@ class CKivDoc : public CommandTarget {
     return dataKind >= kDataKindFirstGsiTile && dataKind < kDataKindFirstGsiTile + kGsiTileSlots;
   }
 
+ signals:
+  // what: Change flags; rect: the world rectangle concerned, empty (all zero) for everything.
+  void DocumentChanged(unsigned what, const FRECT& rect);
+
  private:
-  void OpenUserLayer(const std::string& path);
-  // The drawer of a user layer: the application's point marks and fill patterns, the view.
-  std::unique_ptr<KivDraw> CreateUserLayerDrawer(Gen& layer);
-  // The topmost entry of the user-layer list that is not a group; the first entry when all
-  // are groups; none for an empty list.
-  KivData* TopUserLayer() const;
-  void MapFileCommands();
-  void MapLayerCommands();
-  void MapCommandStates();
-  // Replays the newest group of the edit layer's undo (redo) stack and brings counts,
-  // extent, title and view up to date.
-  void ReplayEditLayer(bool redo);
+  // Maps the document's commands on user layers and their update handlers.
+  void MapCommands();
+  // True when every manager of role holds nothing.
+  bool AllClosed(DocLayerManager::Role role) const;
+  // Copies the part of the raster image under update into composition (of the update
+  // rectangle's size), composing the raster image first when it is not current.
+  void DrawRasterCached(QImage& composition, const VcTransform& transform, const RECT& client,
+                        const RECT& update, bool scrollTracking);
+  // The raster backgrounds in raster order with their attributions.
+  void DrawRasterLayers(platform::Dc* dc, const VcTransform& transform, const RECT& client,
+                        const RECT& update);
+  // The vector backgrounds in their three passes (areas, lines, points and names), then the
+  // user layers in list order.
+  void DrawVectorLayers(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                        const RECT& update);
 
   CKivApp* app_;
   bool modified_ = false;
@@ -302,11 +234,11 @@ class CKivDoc : public CommandTarget {
   std::array<std::string, kLastFolderCount> lastFolders_;
   std::array<FontInfo, 2> infoStyles_;
   std::array<FontInfo, kFurnitureStyleCount> furnitureStyles_;
-  LayerList userLayers_;
-  KivData* editLayer_ = nullptr;
-  std::array<LayerList, kBackgroundListCount> backgrounds_;
-  std::vector<OrderEntry> vectorOrder_;
-  CKivView* view_ = nullptr;
+  // One manager per row of the manager table, in row order.
+  std::vector<std::unique_ptr<DocLayerManager>> managers_;
+  UserLayerManager* users_ = nullptr;
+  std::vector<DocOrderEntry> vectorOrder_;
+  DrawerHost* host_ = nullptr;
 
   // The cached images with the rectangle and transform each was composed for.
   QImage layerBitmap_;

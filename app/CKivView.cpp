@@ -23,6 +23,7 @@
 #include "app/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
+#include "app/UserLayerManager.h"
 #include "common/Dms.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
@@ -33,9 +34,6 @@
 #include "tools/VcTool.h"
 
 namespace {
-
-// The overall extent of the built-in coastline and prefecture map, in degrees.
-constexpr FRECT kCoastlineExtentDegrees{122.933922, 24.045645, 153.986645, 45.556932};
 
 // Beyond these latitudes the coordinate pane shows its placeholder.
 constexpr double kMaxShownLatitude = 90.0;
@@ -108,14 +106,19 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
     });
   }
 
-  if (doc_ != nullptr) doc_->AttachView(this);
+  if (doc_ != nullptr) {
+    doc_->AttachDrawerHost(this);
+    QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
+                     [this](unsigned what, const FRECT& rect) { OnDocumentChanged(what, rect); });
+  }
   SetDrawerHost(this);
 
   MapCommand(kZoomToEditLayer, [this] {
     if (track_) track_->ZoomToEditLayer();
   });
-  MapUpdate(kZoomToEditLayer,
-            [this](CommandUI& ui) { ui.Enable(doc_ != nullptr && !doc_->UserLayers().empty()); });
+  MapUpdate(kZoomToEditLayer, [this](CommandUI& ui) {
+    ui.Enable(doc_ != nullptr && !doc_->Users().Layers().empty());
+  });
   // With a print range the full view shows that range instead; it joins with printing.
   MapCommand(kZoomToFullExtent, [this] {
     if (track_) track_->ZoomToFullExtent();
@@ -137,7 +140,7 @@ CKivView::~CKivView() {
   linkTimer_.stop();
   gpsTimer_.stop();
   if (GetDrawerHost() == this) SetDrawerHost(nullptr);
-  if (doc_ != nullptr && doc_->View() == this) doc_->AttachView(nullptr);
+  if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
 }
 
 void CKivView::OnInitialUpdate(CMainFrame* frame) {
@@ -220,13 +223,6 @@ double CKivView::GetGroundResolution(double scale) const {
   FRECT e;
   GetViewExtent(e);
   return track_->MetresPerPixel((e.ymin + e.ymax) / 2.0, scale);
-}
-
-FRECT CKivView::GetCoastlineExtent() {
-  if (!MercatorDisplayFlag()) return kCoastlineExtentDegrees;
-  FRECT mercator;
-  LonLatRectToMercator(kCoastlineExtentDegrees, mercator);
-  return mercator;
 }
 
 bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) {
@@ -379,12 +375,32 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
 
 void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map,
                        const RECT& clip) {
-  doc_->DrawMap(dc, transform, map, clip);
+  ViewPaintState state;
+  state.scrollTracking = scrollTracking_;
+  state.shade = [this](QImage& image, const VcTransform& t, const RECT& update) {
+    DrawPrintRangeShade(image, t, update);
+  };
+  doc_->DrawMap(dc, transform, map, clip, state);
   // The overlays (candidate map frames, regional mesh, graticule, GPS track) follow the
   // document's map as they are built.
 }
 
 // --- Repaint operations -------------------------------------------------------------------
+
+void CKivView::OnDocumentChanged(unsigned what, const FRECT& rect) {
+  const bool everywhere = rect == FRECT{};
+  if ((what & CKivDoc::kChangeExtent) != 0) {
+    UpdateFullExtent((what & CKivDoc::kChangeZoomToExtent) != 0);
+  }
+  if ((what & CKivDoc::kChangeLayers) != 0) {
+    if (everywhere) {
+      RedrawAll();
+    } else {
+      RedrawLayersInRect(rect);
+    }
+  }
+  if ((what & CKivDoc::kChangeEditLayerObjects) != 0) InvalidateEditLayerRect(rect);
+}
 
 RECT CKivView::WorldRectToRepaint(const VcCoord& coord, const FRECT& r, int margin,
                                   const RECT& labelMargin) {
@@ -475,7 +491,8 @@ void CKivView::InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& re
 void CKivView::InvalidateLayer(KivData& layer) { InvalidateLayerRect(layer, layer.Extent()); }
 
 void CKivView::InvalidateEditLayerRect(const FRECT& r) {
-  if (doc_ != nullptr && doc_->EditLayer() != nullptr) InvalidateLayerRect(*doc_->EditLayer(), r);
+  if (doc_ == nullptr) return;
+  if (KivData* edit = doc_->Users().EditLayer()) InvalidateLayerRect(*edit, r);
 }
 
 void CKivView::InvalidateChangedObjects(KivData& layer) {
@@ -570,8 +587,8 @@ QImage* CKivView::CurrentLayerImage() {
 }
 
 bool CKivView::IsTopUserLayer(const KivData* layer) const {
-  return doc_ != nullptr && !doc_->UserLayers().empty() &&
-         doc_->UserLayers().back().get() == layer;
+  return doc_ != nullptr && !doc_->Users().Layers().empty() &&
+         doc_->Users().Layers().back().get() == layer;
 }
 
 void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
@@ -781,7 +798,9 @@ CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
   CommandLineOpen plan = PlanCommandLineOpen(commandLine);
   // The work-file reader takes plan.paths[0] when plan.workFile is set, once it is built.
   // A path that cannot be opened is reported and skipped; the program goes on.
-  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) doc_->OpenUserLayers(plan.paths);
+  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) {
+    doc_->Users().OpenUserLayers(plan.paths);
+  }
   return plan;
 }
 
@@ -815,7 +834,7 @@ RECT CKivView::LogicalClientRect() const {
 bool CKivView::GetDataExtent(FRECT& out) const { return doc_ != nullptr && doc_->GetDataExtent(out); }
 
 bool CKivView::GetEditLayerExtent(FRECT& out) const {
-  return doc_ != nullptr && doc_->GetEditLayerExtent(out);
+  return doc_ != nullptr && doc_->Users().GetEditLayerExtent(out);
 }
 
 int CKivView::MaxScaleDenominator() const {

@@ -99,8 +99,6 @@ class CKivView : public QAbstractScrollArea,
   // Ground metres per pixel at the middle of the client area for scale (0: the current
   // one); 1 before the tool manager exists.
   double GetGroundResolution(double scale = 0.0) const;
-  // The extent of the built-in coastline and prefecture map, in the display's world units.
-  static FRECT GetCoastlineExtent();
   // The text of the coordinate pane for a world point: "N 35:00:00.00  E 135:00:00.00";
   // false, with the placeholder text, beyond the latitudes the display can show.
   static bool FormatCursorCoordinates(const FPOINT& world, std::string& text);
@@ -207,6 +205,8 @@ class CKivView : public QAbstractScrollArea,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Follows the document's DocumentChanged notification.
+  void OnDocumentChanged(unsigned what, const FRECT& rect);
   void OnDraw(QPainter& painter, const RECT& clip);
   // Repaints the logical rectangles (or the whole view) at once, without the wait cursor.
   void RepaintNow(const std::vector<RECT>& logical, bool whole);

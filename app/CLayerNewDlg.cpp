@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
 #include "common/Messages.h"
 #include "platform/Dc.h"
 #include "platform/UiServices.h"
@@ -30,7 +30,8 @@ constexpr int kCursorOffsetDown = 16;
 
 }  // namespace
 
-CLayerNewDlg::CLayerNewDlg(CKivDoc* doc, QWidget* parent) : QDialog(parent), doc_(doc) {
+CLayerNewDlg::CLayerNewDlg(const UserLayerManager* layers, QWidget* parent)
+    : QDialog(parent), layers_(layers) {
   setObjectName(QString::number(kTemplateId));
   setFont(QFont(QString::fromStdString(platform::FontFamilyForFace(kDialogFontFace)),
                 kDialogFontPoints));
@@ -104,7 +105,7 @@ void CLayerNewDlg::accept() {
     ShowWarning("%s", kNoName);
     return;
   }
-  if (doc_ != nullptr && doc_->IsLayerNameUsed(name_) &&
+  if (layers_ != nullptr && layers_->IsLayerNameUsed(name_) &&
       platform::Ui().AskYesNo(name_ + kSameName) != platform::Answer::Yes) {
     return;
   }

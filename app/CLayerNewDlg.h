@@ -12,7 +12,7 @@
 #include <array>
 #include <string>
 
-class CKivDoc;
+class UserLayerManager;
 class QButtonGroup;
 class QLineEdit;
 class QRadioButton;
@@ -26,7 +26,8 @@ class CLayerNewDlg : public QDialog {
   static constexpr int kKindCount = 4;
   static constexpr int kNameEdit = 1121;
 
-  CLayerNewDlg(CKivDoc* doc, QWidget* parent = nullptr);
+  // layers: the user layers whose names OK compares with; none compares with nothing.
+  CLayerNewDlg(const UserLayerManager* layers, QWidget* parent = nullptr);
 
   // Presets the kind choice (0 point, 1 line, 2 polygon, 3 text) and the name, and disables
   // the other kinds.
@@ -47,7 +48,7 @@ class CLayerNewDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  CKivDoc* doc_;
+  const UserLayerManager* layers_;
   int kindChoice_ = 0;
   std::string name_;
   bool copyMode_ = false;

@@ -24,6 +24,7 @@
 #include "app/CommandTable.h"
 #include "app/DroppedFiles.h"
 #include "app/ToolbarPictures.h"
+#include "app/UserLayerManager.h"
 #include "platform/Settings.h"
 #include "platform/WindowUtil.h"
 
@@ -78,6 +79,12 @@ constexpr int kDefaultRight = 600;
 constexpr int kDefaultBottom = 480;
 
 constexpr const char* kMenuPathSeparator = " > ";
+
+// The sixth top-level menu (after "レイヤ(&L)") carries the joined table's commands; its
+// title names the kind of table the edit layer has.
+constexpr int kDataMenuPosition = 5;
+constexpr const char* kCsvMenuTitle = "CSVデータ(&C)";
+constexpr const char* kDbfMenuTitle = "DBFデータ(&D)";
 
 }  // namespace
 
@@ -179,8 +186,30 @@ CMainFrame::CMainFrame(CKivApp* app, CKivDoc* doc) : app_(app), doc_(doc) {
     ui.SetCheck(IsBarShown(kImageAlignBar));
   });
 
+  // A choice in the edit-layer box.
+  MapCommand(commands::kEditLayerCombo, [this] {
+    if (doc_ == nullptr || layerCombo_ == nullptr) return;
+    doc_->Users().SelectEditLayer(LayerComboItem(layerCombo_->currentIndex()));
+  });
+
   idleTimer_.setInterval(kIdleUpdateMs);
   QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleUpdateCmdUI(); });
+  if (doc_ != nullptr) {
+    QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
+                     [this](unsigned what, const FRECT&) { OnDocumentChanged(what); });
+  }
+}
+
+void CMainFrame::OnDocumentChanged(unsigned what) {
+  if ((what & CKivDoc::kChangeEditLayer) != 0) {
+    const bool dbf = UserLayerManager::IsDbfLayer(doc_->Users().EditLayer());
+    const std::string wanted = dbf ? kDbfMenuTitle : kCsvMenuTitle;
+    if (TopMenuTitle(kDataMenuPosition) != wanted) SetTopMenuTitle(kDataMenuPosition, wanted);
+  }
+  if ((what & CKivDoc::kChangeTitle) != 0) {
+    setWindowTitle(QString::fromStdString(doc_->MakeTitle(Title())));
+    RefreshLayerCombo(*doc_);
+  }
 }
 
 CMainFrame::~CMainFrame() { idleTimer_.stop(); }
@@ -321,7 +350,7 @@ void CMainFrame::RefreshLayerCombo(const CKivDoc& doc) {
   if (layerCombo_ == nullptr) return;
   std::vector<LayerComboEntry> entries;
   std::vector<KivData*> layers;
-  const LayerList& list = doc.UserLayers();
+  const LayerList& list = doc.Users().Layers();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if (CKivDoc::IsUserGroupKind((*it)->DataKind())) continue;
     entries.push_back({(*it)->DisplayName(), (*it)->EditCount() != 0});
@@ -334,7 +363,7 @@ void CMainFrame::RefreshLayerCombo(const CKivDoc& doc) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     layerCombo_->addItem(QString::fromStdString(texts[i]),
                          QVariant::fromValue(static_cast<void*>(layers[i])));
-    if (layers[i] == doc.EditLayer()) selected = static_cast<int>(i);
+    if (layers[i] == doc.Users().EditLayer()) selected = static_cast<int>(i);
   }
   if (!texts.empty()) layerCombo_->setCurrentIndex(selected);
   layerCombo_->update();
@@ -350,7 +379,7 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   // Images become points of the edit layer and a work file replaces the document once
   // their openers exist; until then such drops open nothing.
   if (dropped.action == DroppedFiles::kOpenUserLayers && doc_ != nullptr) {
-    doc_->OpenUserLayers(dropped.paths);
+    doc_->Users().OpenUserLayers(dropped.paths);
   }
 }
 

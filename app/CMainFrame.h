@@ -141,6 +141,9 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Follows the document's DocumentChanged notification: the data menu's title, the window
+  // title and the edit-layer combo box.
+  void OnDocumentChanged(unsigned what);
   void ApplyUpdate(QAction* action, int id);
   bool BuildMenu(QMenu* menu, const std::string& path);
   void OnViewToolbar();

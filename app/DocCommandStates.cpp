@@ -4,6 +4,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/CommandTarget.h"
+#include "app/UserLayerManager.h"
 #include "layers/KivUndo.h"
 #include "platform/TextCodec.h"
 
@@ -16,13 +17,21 @@ constexpr const char* kRedoAccelerator = "\tCtrl+Y";
 // The blank between the item's text and the group name: the full-width space.
 constexpr const char* kNameSeparator = "　";
 
-bool HasUserLayers(const CKivDoc& doc) { return !doc.UserLayers().empty() && doc.EditLayer() != nullptr; }
+bool HasUserLayers(const CKivDoc& doc) {
+  return !doc.Users().Layers().empty() && doc.Users().EditLayer() != nullptr;
+}
 
-bool IsWritable(const CKivDoc& doc) { return HasUserLayers(doc) && !doc.IsEditLayerReadOnly(); }
+bool IsWritable(const CKivDoc& doc) {
+  return HasUserLayers(doc) && !doc.Users().IsEditLayerReadOnly();
+}
 
-bool CanUndo(const CKivDoc& doc) { return HasUserLayers(doc) && doc.EditLayer()->GetUndoCount() > 0; }
+bool CanUndo(const CKivDoc& doc) {
+  return HasUserLayers(doc) && doc.Users().EditLayer()->GetUndoCount() > 0;
+}
 
-bool CanRedo(const CKivDoc& doc) { return HasUserLayers(doc) && doc.EditLayer()->GetRedoCount() > 0; }
+bool CanRedo(const CKivDoc& doc) {
+  return HasUserLayers(doc) && doc.Users().EditLayer()->GetRedoCount() > 0;
+}
 
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
@@ -64,11 +73,11 @@ void ApplyDocCommandState(const DocCommandState& row, const CKivDoc& doc, Comman
 }
 
 std::string UndoItemText(const CKivDoc& doc) {
-  const KivUndo* stack = HasUserLayers(doc) ? doc.EditLayer()->UndoStack() : nullptr;
+  const KivUndo* stack = HasUserLayers(doc) ? doc.Users().EditLayer()->UndoStack() : nullptr;
   return ItemText(stack, kUndoPlain, kUndoAccelerator);
 }
 
 std::string RedoItemText(const CKivDoc& doc) {
-  const KivUndo* stack = HasUserLayers(doc) ? doc.EditLayer()->RedoStack() : nullptr;
+  const KivUndo* stack = HasUserLayers(doc) ? doc.Users().EditLayer()->RedoStack() : nullptr;
   return ItemText(stack, kRedoPlain, kRedoAccelerator);
 }

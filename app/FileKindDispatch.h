@@ -1,5 +1,6 @@
 // The file dialogs and openers of the data kinds that are opened by choosing files: for each
-// kind its filter, dialog title, last folder and opener. CKivDoc::OpenFilesOfKind runs it.
+// kind its filter, dialog title, last folder and opener. CKivDoc::OpenFilesOfKind runs it,
+// handing the chosen paths with the opener to the manager of the kind (DocManagerTable.h).
 //
 // Filters are in the system's form ("description|patterns|...||"), as UiServices takes them.
 #pragma once
@@ -8,10 +9,6 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
-
-// Opens the chosen paths (in selection order) as data of dataKind. The opener remembers
-// the folder and reports its own errors.
-using KindOpener = void (*)(CKivDoc& doc, const std::vector<std::string>& paths, int dataKind);
 
 struct FileKindEntry {
   int dataKind;

@@ -20,6 +20,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
@@ -91,7 +92,7 @@ struct Scene {
       layer->AppendLine(std::move(line));
     }
     gen = layer.get();
-    doc.UserLayers().push_back(std::move(layer));
+    doc.Users().Layers().push_back(std::move(layer));
     transform.scaleX = kWidth / (kArea.xmax - kArea.xmin);
     transform.scaleY = kHeight / (kArea.ymax - kArea.ymin);
     transform.offsetX = -kArea.xmin * transform.scaleX;

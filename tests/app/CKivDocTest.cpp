@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "app/BackgroundListManager.h"
 #include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
@@ -144,47 +146,47 @@ StubLayer* AddLayer(LayerList& list, int dataKind, int geometry, int points) {
 TEST_F(DocTest, StateQueriesFollowTheLayers) {
   CKivDoc doc(nullptr);
   EXPECT_TRUE(doc.IsEmpty());
-  EXPECT_TRUE(doc.AreAllLayersEmpty()) << "true without user layers";
-  EXPECT_TRUE(doc.IsEditLayerEmpty());
-  EXPECT_TRUE(doc.IsEditLayerCsvEmpty());
-  EXPECT_FALSE(doc.EditLayerHasSelection());
-  EXPECT_EQ(doc.GetLayerCount(), 0);
+  EXPECT_TRUE(doc.Users().AreAllLayersEmpty()) << "true without user layers";
+  EXPECT_TRUE(doc.Users().IsEditLayerEmpty());
+  EXPECT_TRUE(doc.Users().IsEditLayerCsvEmpty());
+  EXPECT_FALSE(doc.Users().EditLayerHasSelection());
+  EXPECT_EQ(doc.Users().GetLayerCount(), 0);
 
-  StubLayer* empty = AddLayer(doc.UserLayers(), 2, 2, 0);
-  StubLayer* lines = AddLayer(doc.UserLayers(), 9, 2, 3);
-  AddLayer(doc.UserLayers(), 30, 1, 0);  // a group entry
-  doc.SetEditLayer(empty);
+  StubLayer* empty = AddLayer(doc.Users().Layers(), 2, 2, 0);
+  StubLayer* lines = AddLayer(doc.Users().Layers(), 9, 2, 3);
+  AddLayer(doc.Users().Layers(), 30, 1, 0);  // a group entry
+  doc.Users().SetEditLayer(empty);
   EXPECT_FALSE(doc.IsEmpty());
-  EXPECT_FALSE(doc.AreAllLayersEmpty());
-  EXPECT_TRUE(doc.IsEditLayerEmpty());
-  EXPECT_FALSE(doc.IsEditableLineLayer()) << "an empty layer is not editable";
-  EXPECT_EQ(doc.GetLayerCount(), 2) << "groups do not count";
-  EXPECT_FALSE(doc.IsEditLayerDbf());
+  EXPECT_FALSE(doc.Users().AreAllLayersEmpty());
+  EXPECT_TRUE(doc.Users().IsEditLayerEmpty());
+  EXPECT_FALSE(doc.Users().IsEditableLineLayer()) << "an empty layer is not editable";
+  EXPECT_EQ(doc.Users().GetLayerCount(), 2) << "groups do not count";
+  EXPECT_FALSE(doc.Users().IsEditLayerDbf());
 
-  doc.SetEditLayer(lines);
-  EXPECT_TRUE(doc.IsEditLayerDbf());
-  EXPECT_TRUE(CKivDoc::IsDbfLayer(lines));
-  EXPECT_TRUE(doc.IsEditableLineLayer());
-  EXPECT_FALSE(doc.IsEditablePolygonLayer());
-  EXPECT_TRUE(doc.IsEditLayerCsvEmpty());
+  doc.Users().SetEditLayer(lines);
+  EXPECT_TRUE(doc.Users().IsEditLayerDbf());
+  EXPECT_TRUE(UserLayerManager::IsDbfLayer(lines));
+  EXPECT_TRUE(doc.Users().IsEditableLineLayer());
+  EXPECT_FALSE(doc.Users().IsEditablePolygonLayer());
+  EXPECT_TRUE(doc.Users().IsEditLayerCsvEmpty());
   lines->joinedRows = 4;
-  EXPECT_FALSE(doc.IsEditLayerCsvEmpty());
+  EXPECT_FALSE(doc.Users().IsEditLayerCsvEmpty());
 
-  EXPECT_FALSE(doc.AnyLayerHasSelection());
+  EXPECT_FALSE(doc.Users().AnyLayerHasSelection());
   empty->selected = true;
-  EXPECT_TRUE(doc.AnyLayerHasSelection());
-  EXPECT_FALSE(doc.EditLayerHasSelection()) << "the selection is on another layer";
+  EXPECT_TRUE(doc.Users().AnyLayerHasSelection());
+  EXPECT_FALSE(doc.Users().EditLayerHasSelection()) << "the selection is on another layer";
 
   lines->SetAttributeLayout(3);
-  EXPECT_TRUE(doc.IsEditLayerSpecialLayout());
+  EXPECT_TRUE(doc.Users().IsEditLayerSpecialLayout());
 
-  doc.UserLayers().clear();
-  doc.SetEditLayer(nullptr);
-  AddLayer(doc.Backgrounds(CKivDoc::kShpUtm), 17, 2, 1);
+  doc.Users().Layers().clear();
+  doc.Users().SetEditLayer(nullptr);
+  AddLayer(*BackgroundListOf(doc, kDataKindShpBackgroundUtm), 17, 2, 1);
   EXPECT_FALSE(doc.IsVectorBackgroundClosed());
   EXPECT_TRUE(doc.IsRasterClosed());
   EXPECT_FALSE(doc.IsEmpty());
-  AddLayer(doc.Backgrounds(CKivDoc::kKmlOverlays), 55, 0, 0);
+  AddLayer(*BackgroundListOf(doc, kDataKindKmlOverlays), 55, 0, 0);
   EXPECT_FALSE(doc.IsRasterClosed());
 }
 
@@ -194,7 +196,7 @@ TEST_F(DocTest, UserLayersGetTheirDrawerWithTheUserLayerDefaults) {
   CKivDoc doc(nullptr);
   Gen layer;
   layer.SetGeometryKind(kKindPolygon);
-  doc.AttachUserLayerDrawer(layer);
+  doc.Users().AttachDrawer(layer);
   auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer());
   ASSERT_NE(drawer, nullptr);
   EXPECT_EQ(drawer->UserLayer(), &layer);

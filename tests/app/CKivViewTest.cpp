@@ -7,10 +7,12 @@
 
 #include <filesystem>
 
+#include "app/BackgroundListManager.h"
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "draw/KivDraw.h"
@@ -219,7 +221,7 @@ TEST_F(ViewTest, ExtentsOfTheEditLayerAndOfEverythingShown) {
   SetMercatorDisplayFlag(false);
   CKivDoc doc(nullptr);
   FRECT r{};
-  EXPECT_FALSE(doc.GetEditLayerExtent(r)) << "no user layer";
+  EXPECT_FALSE(doc.Users().GetEditLayerExtent(r)) << "no user layer";
   EXPECT_TRUE(doc.GetDataExtent(r));
   EXPECT_EQ(r, kCoastline) << "nothing open: the coastline map";
 
@@ -227,23 +229,23 @@ TEST_F(ViewTest, ExtentsOfTheEditLayerAndOfEverythingShown) {
     list.push_back(std::make_unique<ExtentLayer>(kind, e, shown));
     return list.back().get();
   };
-  KivData* empty = add(doc.UserLayers(), 2, FRECT{}, true);
-  doc.SetEditLayer(empty);
+  KivData* empty = add(doc.Users().Layers(), 2, FRECT{}, true);
+  doc.Users().SetEditLayer(empty);
   EXPECT_TRUE(doc.GetDataExtent(r));
   EXPECT_EQ(r, kCoastline) << "only a layer without extent: nothing counted";
-  EXPECT_TRUE(doc.GetEditLayerExtent(r));
+  EXPECT_TRUE(doc.Users().GetEditLayerExtent(r));
   EXPECT_EQ(r, FRECT{});
 
-  KivData* a = add(doc.UserLayers(), 2, {139, 35, 140, 36}, true);
-  add(doc.UserLayers(), 2, {100, 10, 101, 11}, false);  // hidden
-  add(doc.UserLayers(), 30, {0, 0, 200, 80}, true);      // a group entry
-  add(doc.Backgrounds(CKivDoc::kShpPlane), 16, {141, 34, 142, 35.5}, true);
-  add(doc.Backgrounds(CKivDoc::kDxf), 19, {130, 33, 131, 34}, true);
-  add(doc.Backgrounds(CKivDoc::kGsiTileImages), 49, {-180, -85, 180, 85}, true);  // not counted yet
+  KivData* a = add(doc.Users().Layers(), 2, {139, 35, 140, 36}, true);
+  add(doc.Users().Layers(), 2, {100, 10, 101, 11}, false);  // hidden
+  add(doc.Users().Layers(), 30, {0, 0, 200, 80}, true);      // a group entry
+  add(*BackgroundListOf(doc, kDataKindShpBackgroundPlane), 16, {141, 34, 142, 35.5}, true);
+  add(*BackgroundListOf(doc, kDataKindDxfBackground), 19, {130, 33, 131, 34}, true);
+  add(*BackgroundListOf(doc, kDataKindGsiTileImages), 49, {-180, -85, 180, 85}, true);  // not counted yet
   EXPECT_TRUE(doc.GetDataExtent(r));
   EXPECT_EQ(r, (FRECT{130, 33, 142, 36}));
-  doc.SetEditLayer(a);
-  EXPECT_TRUE(doc.GetEditLayerExtent(r));
+  doc.Users().SetEditLayer(a);
+  EXPECT_TRUE(doc.Users().GetEditLayerExtent(r));
   EXPECT_EQ(r, (FRECT{139, 35, 140, 36}));
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/BackgroundListManager.h"
 #include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
@@ -71,12 +73,12 @@ class Composition : public ::testing::Test {
   Composition() : target_(200, 100, QImage::Format_RGB32) { target_.fill(Qt::red); }
 
   KivData* AddUser(const std::string& name, int geometryKind, const FRECT& extent = {}) {
-    doc_.UserLayers().push_back(
+    doc_.Users().Layers().push_back(
         std::make_unique<CountedLayer>(1, geometryKind, name, &log_, extent));
-    return doc_.UserLayers().back().get();
+    return doc_.Users().Layers().back().get();
   }
   KivData* AddBackground(const std::string& name, int dataKind, int geometryKind) {
-    LayerList& list = doc_.Backgrounds(CKivDoc::kShpGeographic);
+    LayerList& list = *BackgroundListOf(doc_, kDataKindShpBackgroundGeographic);
     list.push_back(std::make_unique<CountedLayer>(dataKind, geometryKind, name, &log_));
     doc_.VectorOrder().push_back({0, list.back().get()});
     return list.back().get();
@@ -170,7 +172,7 @@ TEST_F(Composition, ThePassesRunInTheirOrder) {
   AddBackground("background polygons", 15, kKindPolygon);
   AddBackground("DXF", 19, kKindLine);  // drawn by its own drawer's passes
   AddUser("user first", kKindPoint);
-  doc_.UserLayers().push_back(std::make_unique<CountedLayer>(30, 0, "group", &log_));
+  doc_.Users().Layers().push_back(std::make_unique<CountedLayer>(30, 0, "group", &log_));
   AddUser("user last", kKindPolygon);
   Paint(MakeTransform(), kClient, kClient);
   const std::vector<std::string> expected = {"background polygons", "background lines",

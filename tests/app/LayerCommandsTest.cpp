@@ -17,6 +17,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
 #include "app/DocCommandStates.h"
+#include "app/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"
@@ -75,8 +76,8 @@ void Prepare(CKivDoc& doc, DocState state) {
   auto layer = std::make_unique<Gen>();
   layerfixtures::MakePointLayer(*layer);
   Gen& g = *layer;
-  doc.UserLayers().push_back(std::move(layer));
-  doc.SetEditLayer(&g);
+  doc.Users().Layers().push_back(std::move(layer));
+  doc.Users().SetEditLayer(&g);
   switch (state) {
     case DocState::kReadOnly: g.SetReadOnly(true); break;
     case DocState::kSelection: g.Point(2).state = kStateSelected; break;
@@ -133,8 +134,8 @@ TEST(DocCommandStates, ALongGroupNameIsCutToTheMenuTextBuffer) {
   auto layer = std::make_unique<Gen>();
   layerfixtures::MakePointLayer(*layer);
   Gen& g = *layer;
-  doc.UserLayers().push_back(std::move(layer));
-  doc.SetEditLayer(&g);
+  doc.Users().Layers().push_back(std::move(layer));
+  doc.Users().SetEditLayer(&g);
   std::string name;
   for (int i = 0; i < 120; ++i) name += "あ";
   g.Undo().BeginGroup(name, true);
@@ -193,8 +194,8 @@ class LayerCommands : public ::testing::Test {
 TEST_F(LayerCommands, UndoAndRedoFromTheEditMenuRestoreTheLayerExactly) {
   platform::ScopedRecordingUi ui;
   const std::string path = PointFile("points.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({path}));
-  auto* g = dynamic_cast<Gen*>(doc_->EditLayer());
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  auto* g = dynamic_cast<Gen*>(doc_->Users().EditLayer());
   ASSERT_NE(g, nullptr);
   const std::string before = layerfixtures::Picture(*g);
   EXPECT_EQ(ItemText(kUndo), kUndoPlain);
@@ -231,15 +232,15 @@ TEST_F(LayerCommands, CloseTakesTheEditLayerAndIsDisabledWithoutLayers) {
   platform::ScopedRecordingUi ui;
   const std::string a = PointFile("a.gen");
   const std::string b = PointFile("b.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({a, b}));
-  ASSERT_EQ(doc_->EditLayer()->PathName(), b);
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({a, b}));
+  ASSERT_EQ(doc_->Users().EditLayer()->PathName(), b);
   EXPECT_TRUE(ItemEnabled(kClose));
   ASSERT_TRUE(frame_->Router().Execute(kClose));
-  ASSERT_EQ(doc_->UserLayers().size(), 1u);
-  EXPECT_EQ(doc_->EditLayer()->PathName(), a);
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u);
+  EXPECT_EQ(doc_->Users().EditLayer()->PathName(), a);
   ASSERT_TRUE(frame_->Router().Execute(kClose));
-  EXPECT_TRUE(doc_->UserLayers().empty());
-  EXPECT_EQ(doc_->EditLayer(), nullptr);
+  EXPECT_TRUE(doc_->Users().Layers().empty());
+  EXPECT_EQ(doc_->Users().EditLayer(), nullptr);
   EXPECT_FALSE(ItemEnabled(kClose));
   EXPECT_FALSE(frame_->Router().Execute(kClose));
   EXPECT_TRUE(ui.shown().empty()) << "unmodified layers close without a question";
@@ -307,26 +308,26 @@ TEST_F(LayerCommands, TheNewLayerDialogMakesALayerOfTheChosenKindOrRefuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
     platform::ScopedRecordingUi ui;
-    ASSERT_TRUE(doc_->OpenUserLayers({roads}));
-    KivData* before = doc_->EditLayer();
+    ASSERT_TRUE(doc_->Users().OpenUserLayers({roads}));
+    KivData* before = doc_->Users().EditLayer();
     ui.Clear();
     for (Answer a : c.answers) ui.Script({a});
     RunNewLayer(frame_->Router(), c.steps);
     EXPECT_EQ(ui.Texts(), c.shown);
     if (c.created) {
-      ASSERT_EQ(doc_->UserLayers().size(), 2u);
-      KivData* made = doc_->UserLayers().back().get();
-      EXPECT_EQ(doc_->EditLayer(), made);
+      ASSERT_EQ(doc_->Users().Layers().size(), 2u);
+      KivData* made = doc_->Users().Layers().back().get();
+      EXPECT_EQ(doc_->Users().EditLayer(), made);
       EXPECT_EQ(made->GeometryKind(), c.geometry);
       EXPECT_EQ(made->DataKind(), kDataKindGen);
       EXPECT_EQ(made->GetTotalObjectCount(), 0);
       EXPECT_EQ(made->PathName(), c.steps.front().name);
     } else {
-      EXPECT_EQ(doc_->UserLayers().size(), 1u);
-      EXPECT_EQ(doc_->EditLayer(), before);
+      EXPECT_EQ(doc_->Users().Layers().size(), 1u);
+      EXPECT_EQ(doc_->Users().EditLayer(), before);
     }
     doc_->CloseAllLayers();
-    doc_->SetEditLayer(nullptr);
+    doc_->Users().SetEditLayer(nullptr);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
@@ -96,11 +97,11 @@ TEST_F(UserLayerFiles, TheOpenCommandOpensTwoFilesAndTheLaterBecomesTheEditLayer
   EXPECT_TRUE(dialog.multiSelect);
   EXPECT_TRUE(ui.shown().empty()) << ui.Texts().front();
 
-  ASSERT_EQ(doc_->UserLayers().size(), 2u);
-  EXPECT_EQ(doc_->UserLayers()[0]->PathName(), a);
-  EXPECT_EQ(doc_->UserLayers()[1]->PathName(), b);
-  EXPECT_EQ(doc_->EditLayer(), doc_->UserLayers()[1].get());
-  for (const auto& layer : doc_->UserLayers()) {
+  ASSERT_EQ(doc_->Users().Layers().size(), 2u);
+  EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), a);
+  EXPECT_EQ(doc_->Users().Layers()[1]->PathName(), b);
+  EXPECT_EQ(doc_->Users().EditLayer(), doc_->Users().Layers()[1].get());
+  for (const auto& layer : doc_->Users().Layers()) {
     EXPECT_NE(layer->Drawer(), nullptr);
     EXPECT_EQ(layer->DataKind(), kDataKindGen);
     EXPECT_EQ(layer->CoordinateKind(), 1);
@@ -114,7 +115,7 @@ TEST_F(UserLayerFiles, TheOpenCommandOpensTwoFilesAndTheLaterBecomesTheEditLayer
   // Topmost first: the edit layer leads and is selected.
   EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"  b.gen （線）", "  a.gen （線）"}));
   EXPECT_EQ(app_->Frame()->LayerCombo()->currentIndex(), 0);
-  EXPECT_EQ(app_->Frame()->LayerComboItem(1), doc_->UserLayers()[0].get());
+  EXPECT_EQ(app_->Frame()->LayerComboItem(1), doc_->Users().Layers()[0].get());
 
   // The view zoomed to the layers: their extent lies inside what it shows.
   FRECT shown;
@@ -125,7 +126,7 @@ TEST_F(UserLayerFiles, TheOpenCommandOpensTwoFilesAndTheLaterBecomesTheEditLayer
   EXPECT_GE(shown.ymax, 36.0);
 
   // A modified edit layer is marked in the title and the combo box.
-  doc_->EditLayer()->SetEditCount(1);
+  doc_->Users().EditLayer()->SetEditCount(1);
   doc_->UpdateTitle();
   EXPECT_EQ(Title(), "* " + b + " - " + CMainFrame::Title());
   EXPECT_EQ(ComboTexts()[0], "* b.gen （線）");
@@ -134,21 +135,21 @@ TEST_F(UserLayerFiles, TheOpenCommandOpensTwoFilesAndTheLaterBecomesTheEditLayer
 TEST_F(UserLayerFiles, AFileAlreadyOpenIsOpenedAgainOnlyAfterYes) {
   platform::ScopedRecordingUi ui;
   const std::string a = LineFile("a.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({a}));
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({a}));
 
   ui.Script({Answer::No});
-  EXPECT_FALSE(doc_->OpenUserLayers({a}));
+  EXPECT_FALSE(doc_->Users().OpenUserLayers({a}));
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{a + " は既に開いてます。\nさらに開きますか？"});
   EXPECT_EQ(ui.shown()[0].kind, platform::RecordingUiServices::Kind::YesNo);
-  EXPECT_EQ(doc_->UserLayers().size(), 1u);
+  EXPECT_EQ(doc_->Users().Layers().size(), 1u);
 
   ui.Clear();
   ui.Script({Answer::Yes});
-  EXPECT_TRUE(doc_->OpenUserLayers({a}));
-  ASSERT_EQ(doc_->UserLayers().size(), 2u);
+  EXPECT_TRUE(doc_->Users().OpenUserLayers({a}));
+  ASSERT_EQ(doc_->Users().Layers().size(), 2u);
   // The first copy holds its file, so the second cannot write it.
-  EXPECT_TRUE(doc_->UserLayers()[1]->IsReadOnly());
-  EXPECT_EQ(doc_->EditLayer(), doc_->UserLayers()[1].get());
+  EXPECT_TRUE(doc_->Users().Layers()[1]->IsReadOnly());
+  EXPECT_EQ(doc_->Users().EditLayer(), doc_->Users().Layers()[1].get());
   EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"  a.gen （線）", "  a.gen （線）[2]"}));
 }
 
@@ -163,12 +164,12 @@ TEST_F(UserLayerFiles, AShapefileIsSentToTheImportMenu) {
             0);
   const std::string gen = LineFile("a.gen");
 
-  EXPECT_TRUE(doc_->OpenUserLayers({shp.string(), gen}));
+  EXPECT_TRUE(doc_->Users().OpenUserLayers({shp.string(), gen}));
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{
                             shp.string() +
                             " は シェープファイル です。\nインポートメニューから開いてください。"});
-  ASSERT_EQ(doc_->UserLayers().size(), 1u) << "the other path still opens";
-  EXPECT_EQ(doc_->UserLayers()[0]->PathName(), gen);
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u) << "the other path still opens";
+  EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), gen);
 }
 
 TEST_F(UserLayerFiles, APlaneRectangularFileIsConvertedToDegrees) {
@@ -186,10 +187,10 @@ TEST_F(UserLayerFiles, APlaneRectangularFileIsConvertedToDegrees) {
   ASSERT_EQ(plane.Save(path), kResultSuccess);
 
   ui.ScriptZones({9});
-  ASSERT_TRUE(doc_->OpenUserLayers({path}));
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
   ASSERT_EQ(ui.shown().size(), 1u);
   EXPECT_EQ(ui.shown()[0].kind, platform::RecordingUiServices::Kind::PlaneZone);
-  auto* layer = dynamic_cast<Gen*>(doc_->EditLayer());
+  auto* layer = dynamic_cast<Gen*>(doc_->Users().EditLayer());
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->CoordinateKind(), 1);
   EXPECT_EQ(layer->Unit(), 1);
@@ -201,9 +202,9 @@ TEST_F(UserLayerFiles, APlaneRectangularFileIsConvertedToDegrees) {
   // A cancelled zone question abandons that file.
   ui.Clear();
   ui.Script({Answer::Yes});
-  EXPECT_FALSE(doc_->OpenUserLayers({path}));
+  EXPECT_FALSE(doc_->Users().OpenUserLayers({path}));
   EXPECT_EQ(ui.Texts().back(), "\"" + path + "\" の読み込みを中止しました。");
-  EXPECT_EQ(doc_->UserLayers().size(), 1u);
+  EXPECT_EQ(doc_->Users().Layers().size(), 1u);
 }
 
 // Another process that holds a write lock on a file until it is killed.
@@ -247,14 +248,14 @@ TEST_F(UserLayerFiles, AFileLockedByAnotherProgramOpensReadOnly) {
   OtherProcessLock other(path);
   ASSERT_TRUE(other.locked());
 
-  ASSERT_TRUE(doc_->OpenUserLayers({path}));
-  KivData* layer = doc_->EditLayer();
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  KivData* layer = doc_->Users().EditLayer();
   EXPECT_TRUE(layer->IsReadOnly());
   EXPECT_FALSE(layer->HoldsFile());
-  EXPECT_TRUE(doc_->IsEditLayerReadOnly());
+  EXPECT_TRUE(doc_->Users().IsEditLayerReadOnly());
   EXPECT_FALSE(app_->Frame()->Router().Update(57603).enabled());
 
-  EXPECT_EQ(doc_->SaveLayer(layer), CKivDoc::kSaveRefused);
+  EXPECT_EQ(doc_->Users().SaveLayer(layer), UserLayerManager::kSaveRefused);
   EXPECT_EQ(ui.Texts().back(), layer->DisplayName() + " は読み取り専用レイヤです。");
 }
 
@@ -264,8 +265,8 @@ TEST_F(UserLayerFiles, ACommandLinePathThatCannotBeOpenedIsReportedAndSkipped) {
   const std::string missing = (dir_ / "missing.gen").string();
   const CommandLineOpen plan = app_->View()->OnOpenCommandLine(missing + " " + good);
   EXPECT_FALSE(plan.workFile);
-  ASSERT_EQ(doc_->UserLayers().size(), 1u);
-  EXPECT_EQ(doc_->UserLayers()[0]->PathName(), good);
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u);
+  EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), good);
   ASSERT_EQ(ui.Texts().size(), 1u);
   EXPECT_EQ(ui.Texts()[0], missing + " を開くことができません。");
 }
@@ -275,17 +276,17 @@ TEST_F(UserLayerFiles, DroppedLayerFilesOpenAndDroppedImagesOpenNoLayer) {
   const std::string a = LineFile("a.gen");
   const std::string b = LineFile("b.gen");
   app_->Frame()->OnDropFiles({(dir_ / "photo.jpg").string(), a});
-  EXPECT_TRUE(doc_->UserLayers().empty());
+  EXPECT_TRUE(doc_->Users().Layers().empty());
   app_->Frame()->OnDropFiles({a, b});
-  ASSERT_EQ(doc_->UserLayers().size(), 2u);
-  EXPECT_EQ(doc_->EditLayer()->PathName(), b);
+  ASSERT_EQ(doc_->Users().Layers().size(), 2u);
+  EXPECT_EQ(doc_->Users().EditLayer()->PathName(), b);
 }
 
 TEST_F(UserLayerFiles, SaveWritesInPlaceAndRefusesEmptyLayers) {
   platform::ScopedRecordingUi ui;
   const std::string path = LineFile("a.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({path}));
-  auto* layer = dynamic_cast<Gen*>(doc_->EditLayer());
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  auto* layer = dynamic_cast<Gen*>(doc_->Users().EditLayer());
   ASSERT_NE(layer, nullptr);
   layer->Line(1).id = 4711;
   layer->SetEditCount(3);
@@ -300,7 +301,7 @@ TEST_F(UserLayerFiles, SaveWritesInPlaceAndRefusesEmptyLayers) {
   Gen empty;
   empty.SetGeometryKind(kKindLine);
   empty.SetPathName((dir_ / "empty.gen").string());
-  EXPECT_EQ(doc_->SaveLayer(&empty), CKivDoc::kSaveRefused);
+  EXPECT_EQ(doc_->Users().SaveLayer(&empty), UserLayerManager::kSaveRefused);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{empty.DisplayName() + " には保存するデータがありません。"});
   EXPECT_FALSE(fs::exists(dir_ / "empty.gen"));
 }
@@ -308,12 +309,12 @@ TEST_F(UserLayerFiles, SaveWritesInPlaceAndRefusesEmptyLayers) {
 TEST_F(UserLayerFiles, SaveAsWritesTheChosenFormatAndLaterSavesKeepIt) {
   platform::ScopedRecordingUi ui;
   const std::string path = LineFile("a.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({path}));
-  KivData* layer = doc_->EditLayer();
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  KivData* layer = doc_->Users().EditLayer();
   doc_->SetLastFolder(CKivDoc::kFolderGen, "/elsewhere");
 
   // Cancel changes nothing.
-  EXPECT_EQ(doc_->SaveLayerAs(layer), CKivDoc::kSaveFailed);
+  EXPECT_EQ(doc_->Users().SaveLayerAs(layer), UserLayerManager::kSaveFailed);
   ASSERT_EQ(ui.saveDialogs().size(), 1u);
   const platform::SaveFileRequest& dialog = ui.saveDialogs()[0];
   EXPECT_EQ(dialog.filter, "Generate形式 (*.gen)|*.gen|Vandrelokバイナリデータ (*.vlt)|*.vlt||");
@@ -339,7 +340,7 @@ TEST_F(UserLayerFiles, SaveAsWritesTheChosenFormatAndLaterSavesKeepIt) {
 
   // A later save writes the binary file in place, not Generate text under the .vlt name.
   layer->SetEditCount(1);
-  EXPECT_EQ(doc_->SaveLayer(layer), CKivDoc::kSaved);
+  EXPECT_EQ(doc_->Users().SaveLayer(layer), UserLayerManager::kSaved);
   EXPECT_EQ(ReadFileBytes(vlt).substr(0, 16), kBinaryMagic);
   EXPECT_EQ(ui.saveDialogs().size(), 2u) << "no further dialog";
 
@@ -351,7 +352,7 @@ TEST_F(UserLayerFiles, SaveAsWritesTheChosenFormatAndLaterSavesKeepIt) {
   // Back to Generate text with the first entry.
   const std::string gen = (dir_ / "c.gen").string();
   ui.ScriptSaveFile(platform::SaveFileChoice{gen, 0});
-  EXPECT_EQ(doc_->SaveLayerAs(layer), CKivDoc::kSaved);
+  EXPECT_EQ(doc_->Users().SaveLayerAs(layer), UserLayerManager::kSaved);
   EXPECT_EQ(layer->DataKind(), kDataKindGen);
   EXPECT_EQ(CKivDoc::SniffFileKind(gen), kDataKindGen);
   EXPECT_TRUE(fs::exists(dir_ / "c.csv"));
@@ -361,20 +362,20 @@ TEST_F(UserLayerFiles, ClosingALayerAsksAndKeepsItUnlessTheEditsAreSavedOrDroppe
   platform::ScopedRecordingUi ui;
   const std::string a = LineFile("a.gen");
   const std::string b = LineFile("b.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({a, b}));
-  KivData* first = doc_->UserLayers()[0].get();
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({a, b}));
+  KivData* first = doc_->Users().Layers()[0].get();
   const std::string question =
       "a.gen （線） は変更されています。上書き保存しますか？\n保存しない場合は、編集結果が消えてしまいます。";
 
   // An unmodified layer closes without a question; closing any layer makes the topmost
   // layer the edit layer.
-  doc_->SetEditLayer(first);
-  doc_->CloseUserLayer(doc_->UserLayers()[1].get());
+  doc_->Users().SetEditLayer(first);
+  doc_->Users().CloseUserLayer(doc_->Users().Layers()[1].get());
   EXPECT_TRUE(ui.shown().empty());
-  ASSERT_EQ(doc_->UserLayers().size(), 1u);
-  EXPECT_EQ(doc_->EditLayer(), first);
-  ASSERT_TRUE(doc_->OpenUserLayers({b}));
-  doc_->SetEditLayer(first);
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u);
+  EXPECT_EQ(doc_->Users().EditLayer(), first);
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({b}));
+  doc_->Users().SetEditLayer(first);
 
   struct Case {
     Answer answer;
@@ -390,38 +391,38 @@ TEST_F(UserLayerFiles, ClosingALayerAsksAndKeepsItUnlessTheEditsAreSavedOrDroppe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
     ui.Clear();
-    KivData* layer = doc_->UserLayers()[0].get();
+    KivData* layer = doc_->Users().Layers()[0].get();
     layer->SetEditCount(1);
     Gen* gen = dynamic_cast<Gen*>(layer);
     if (c.emptyFirst) {
       for (int i = 1; i <= gen->LineRecordCount(); ++i) gen->Line(i).state = kStateDeleted;
     }
     ui.Script({c.answer});
-    const std::size_t before = doc_->UserLayers().size();
-    doc_->CloseUserLayer(layer);
+    const std::size_t before = doc_->Users().Layers().size();
+    doc_->Users().CloseUserLayer(layer);
     ASSERT_FALSE(ui.shown().empty());
     EXPECT_EQ(ui.shown()[0].text, question);
-    EXPECT_EQ(doc_->UserLayers().size(), c.closed ? before - 1 : before);
+    EXPECT_EQ(doc_->Users().Layers().size(), c.closed ? before - 1 : before);
     if (c.emptyFirst) {
       for (int i = 1; i <= gen->LineRecordCount(); ++i) gen->Line(i).state = kStateNormal;
     }
   }
-  ASSERT_EQ(doc_->UserLayers().size(), 1u);
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u);
 
   // Yes with a new layer: its save-as dialog cancelled keeps it, a file chosen closes it.
-  KivData* last = doc_->UserLayers()[0].get();
+  KivData* last = doc_->Users().Layers()[0].get();
   last->SetNewLayer(true);
   last->SetEditCount(1);
   ui.Clear();
   ui.Script({Answer::Yes});
-  doc_->CloseUserLayer(last);
-  EXPECT_EQ(doc_->UserLayers().size(), 1u);
+  doc_->Users().CloseUserLayer(last);
+  EXPECT_EQ(doc_->Users().Layers().size(), 1u);
   const std::string saved = (dir_ / "saved.gen").string();
   ui.Script({Answer::Yes});
   ui.ScriptSaveFile(platform::SaveFileChoice{saved, 0});
-  doc_->CloseUserLayer(last);
-  EXPECT_TRUE(doc_->UserLayers().empty());
-  EXPECT_EQ(doc_->EditLayer(), nullptr);
+  doc_->Users().CloseUserLayer(last);
+  EXPECT_TRUE(doc_->Users().Layers().empty());
+  EXPECT_EQ(doc_->Users().EditLayer(), nullptr);
   EXPECT_TRUE(fs::exists(saved));
   EXPECT_EQ(Title(), CMainFrame::Title());
   EXPECT_TRUE(ComboTexts().empty());
@@ -430,8 +431,8 @@ TEST_F(UserLayerFiles, ClosingALayerAsksAndKeepsItUnlessTheEditsAreSavedOrDroppe
 TEST_F(UserLayerFiles, QuerySaveAllAsksForEditedAndImportedLayers) {
   platform::ScopedRecordingUi ui;
   const std::string a = LineFile("a.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({a}));
-  KivData* layer = doc_->EditLayer();
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({a}));
+  KivData* layer = doc_->Users().EditLayer();
   EXPECT_TRUE(doc_->QuerySaveAll());
   EXPECT_TRUE(ui.shown().empty()) << "nothing to ask";
 
@@ -479,8 +480,8 @@ class UserLayerFilesInWebMercator : public UserLayerFiles {
 TEST_F(UserLayerFilesInWebMercator, LayersAreShownInMetresAndSavedInDegrees) {
   platform::ScopedRecordingUi ui;
   const std::string path = LineFile("a.gen");
-  ASSERT_TRUE(doc_->OpenUserLayers({path}));
-  auto* layer = dynamic_cast<Gen*>(doc_->EditLayer());
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  auto* layer = dynamic_cast<Gen*>(doc_->Users().EditLayer());
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->CoordinateKind(), 3);
   // 139° east lies about 15.47 million metres east of the prime meridian on the sphere.
@@ -491,7 +492,7 @@ TEST_F(UserLayerFilesInWebMercator, LayersAreShownInMetresAndSavedInDegrees) {
     SCOPED_TRACE(name);
     const std::string target = (dir_ / name).string();
     ui.ScriptSaveFile(platform::SaveFileChoice{target, filterIndex});
-    ASSERT_EQ(doc_->SaveLayerAs(layer), CKivDoc::kSaved);
+    ASSERT_EQ(doc_->Users().SaveLayerAs(layer), UserLayerManager::kSaved);
     EXPECT_EQ(layer->CoordinateKind(), 3) << "still shown in metres";
     EXPECT_NEAR(layer->Line(2).points[1].y, metres, 1e-6);
     Gen reread;
@@ -522,10 +523,10 @@ void ChooseInCombo(CMainFrame& frame, const KivData* layer) {
 
 TEST_F(UserLayerFiles, ChoosingTheEditLayerAsksForEditsDeselectsAndShowsAHiddenLayer) {
   platform::ScopedRecordingUi ui;
-  ASSERT_TRUE(doc_->OpenUserLayers({LineFile("a.gen"), LineFile("b.gen")}));
-  KivData* a = doc_->UserLayers()[0].get();
-  KivData* b = doc_->UserLayers()[1].get();
-  ASSERT_EQ(doc_->EditLayer(), b);
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({LineFile("a.gen"), LineFile("b.gen")}));
+  KivData* a = doc_->Users().Layers()[0].get();
+  KivData* b = doc_->Users().Layers()[1].get();
+  ASSERT_EQ(doc_->Users().EditLayer(), b);
 
   // The same layer again: nothing is asked and nothing changes.
   ChooseInCombo(*app_->Frame(), b);
@@ -539,7 +540,7 @@ TEST_F(UserLayerFiles, ChoosingTheEditLayerAsksForEditsDeselectsAndShowsAHiddenL
   a->SetDrawSettings(hidden);
   ui.Script({Answer::No});
   ChooseInCombo(*app_->Frame(), a);
-  EXPECT_EQ(doc_->EditLayer(), a);
+  EXPECT_EQ(doc_->Users().EditLayer(), a);
   ASSERT_EQ(ui.Texts().size(), 1u);
   EXPECT_EQ(ui.Texts()[0], b->DisplayName() + " は変更されています。保存しますか？");
   EXPECT_FALSE(a->AnySelected()) << "deselectAllData is on by default";
@@ -553,32 +554,32 @@ TEST_F(UserLayerFiles, TheDataMenuIsTitledForTheEditLayersTable) {
   EXPECT_EQ(frame.TopMenuTitle(5), "CSVデータ(&C)");
   KivData dbfBacked;
   dbfBacked.SetDataKind(kDataKindGenEx);
-  doc_->SetEditLayer(&dbfBacked);
+  doc_->Users().SetEditLayer(&dbfBacked);
   EXPECT_EQ(frame.TopMenuTitle(5), "DBFデータ(&D)");
   frame.RebuildMenus();
   EXPECT_EQ(frame.TopMenuTitle(5), "DBFデータ(&D)") << "kept through a rebuild";
-  doc_->SetEditLayer(nullptr);
+  doc_->Users().SetEditLayer(nullptr);
   EXPECT_EQ(frame.TopMenuTitle(5), "CSVデータ(&C)");
 }
 
 TEST_F(UserLayerFiles, ANewLayerGoesOnTopAsTheEditLayerInDegrees) {
-  ASSERT_TRUE(doc_->OpenUserLayers({LineFile("a.gen")}));
-  KivData* created = doc_->CreateUserLayer("新規", kDataKindGen, 1, 0);
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({LineFile("a.gen")}));
+  KivData* created = doc_->Users().CreateUserLayer("新規", kDataKindGen, 1, 0);
   ASSERT_NE(created, nullptr);
-  EXPECT_EQ(doc_->UserLayers().back().get(), created);
-  EXPECT_EQ(doc_->EditLayer(), created);
+  EXPECT_EQ(doc_->Users().Layers().back().get(), created);
+  EXPECT_EQ(doc_->Users().EditLayer(), created);
   EXPECT_TRUE(created->IsNewLayer());
   EXPECT_EQ(created->GeometryKind(), 1);
   EXPECT_EQ(created->Datum(), 3);
   EXPECT_EQ(created->CoordinateKind(), 1);
   EXPECT_EQ(created->Unit(), 1);
   EXPECT_NE(created->Drawer(), nullptr);
-  EXPECT_EQ(doc_->CreateUserLayer("x", 7, 1, 0), nullptr) << "only Generate layers";
-  EXPECT_EQ(doc_->UserLayers().size(), 2u);
+  EXPECT_EQ(doc_->Users().CreateUserLayer("x", 7, 1, 0), nullptr) << "only Generate layers";
+  EXPECT_EQ(doc_->Users().Layers().size(), 2u);
 }
 
 TEST_F(UserLayerFilesInWebMercator, ANewLayerIsInWebMercatorMetres) {
-  KivData* created = doc_->CreateUserLayer("新規", kDataKindGen, 2, 0);
+  KivData* created = doc_->Users().CreateUserLayer("新規", kDataKindGen, 2, 0);
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->Datum(), 3);
   EXPECT_EQ(created->CoordinateKind(), 3);

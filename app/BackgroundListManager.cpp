@@ -1,0 +1,57 @@
+#include "app/BackgroundListManager.h"
+
+#include "app/CKivDoc.h"
+#include "common/DataKinds.h"
+#include "layers/GenRecords.h"
+#include "layers/KivData.h"
+
+void BackgroundListManager::CloseAll() {
+  while (!layers_.empty()) layers_.pop_back();
+}
+
+bool BackgroundListManager::IsOpenAlready(std::string_view path, int dataKind) {
+  switch (dataKind) {
+    case kDataKindReliefImages:
+    case kDataKindMapViewerImages:
+    case kDataKindGsiTileImages:
+      return RefuseReopening(layers_, path, false);
+    case kDataKindNormalisedImages:
+    case kDataKindAlignedImages:
+      return RefuseReopening(layers_, path, true);
+    default:
+      return false;
+  }
+}
+
+void BackgroundListManager::Draw(Pass pass, const DocOrderEntry* entry,
+                                 const MapDrawTarget& target) {
+  if (entry == nullptr || entry->layer == nullptr) return;
+  int geometryKind = 0;
+  switch (pass) {
+    case Pass::kAreas: geometryKind = kKindPolygon; break;
+    case Pass::kLines: geometryKind = kKindLine; break;
+    case Pass::kPoints: geometryKind = kKindPoint; break;
+    default: return;
+  }
+  KivData& layer = *entry->layer;
+  if (pass != Pass::kAreas && layer.DataKind() == kDataKindDxfBackground) return;
+  if (layer.GeometryKind() == geometryKind) DrawLayerOnto(layer, target);
+}
+
+void BackgroundListManager::AddExtent(ExtentUnion& all) const {
+  switch (dataKind_) {
+    case kDataKindShpBackgroundGeographic:
+    case kDataKindShpBackgroundPlane:
+    case kDataKindShpBackgroundUtm:
+    case kDataKindDxfBackground:
+      AddShownExtents(layers_, false, all);
+      break;
+    default:
+      break;
+  }
+}
+
+LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind) {
+  auto* list = dynamic_cast<BackgroundListManager*>(doc.ManagerOfKind(dataKind));
+  return list != nullptr ? &list->Layers() : nullptr;
+}

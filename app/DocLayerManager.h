@@ -1,0 +1,124 @@
+// DocLayerManager: one kind of data the document holds (the user layers, or one kind of
+// background) seen through the operations the document runs over every kind: opening the
+// files of its data kinds, the questions before the program closes, closing, drawing in the
+// passes of the map composition, the full extent, snapping and the lines of work files.
+//
+// The document makes one manager per row of its manager table (DocManagerTable.h) and asks
+// them in row order; an operation that a kind has nothing for keeps the answer given here.
+// The vector backgrounds are drawn and snapped to in the document's vector order, which
+// mixes the kinds: there the document hands each entry to the manager of its data kind.
+// Everything else is asked of every manager once, without an entry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/FPoint.h"
+#include "common/VcCoord.h"
+#include "layers/KivData.h"
+
+struct ExtentUnion;
+namespace platform {
+class Dc;
+}
+
+// An ordered list of layers the document owns: drawn from the head, the tail lies on top.
+using LayerList = std::vector<std::unique_ptr<KivData>>;
+
+// One entry of the drawing order of vector backgrounds: a background kind number standing
+// for a whole family of layers (12, 14, 18, 25, 26, 27), or a layer of a background list.
+struct DocOrderEntry {
+  int kind = 0;
+  KivData* layer = nullptr;
+
+  // The data kind whose manager draws the entry: the layer's, else the family's.
+  int DataKind() const;
+};
+
+// Where one composition draws: the surface, its transform, the whole target and the part to
+// draw now, both in logical units.
+struct MapDrawTarget {
+  platform::Dc& dc;
+  const VcTransform& transform;
+  const RECT& client;
+  const RECT& update;
+};
+
+// Draws one layer through its drawer onto the target; a layer without drawer draws nothing.
+void DrawLayerOnto(KivData& layer, const MapDrawTarget& target);
+// Adds the extents of the layers of list shown at the current scale, from the tail of the
+// list to its head; with skipGroups, user-layer group entries (data kind 30) are left out.
+void AddShownExtents(const LayerList& list, bool skipGroups, ExtentUnion& all);
+// True when a layer of list has path (case ignored) and, where ask is set, the user
+// answered No to "%s は既に開いてます。\nさらに開きますか？".
+bool RefuseReopening(const LayerList& list, std::string_view path, bool ask);
+
+// What an opener gives back for one file: the layer it read and the data kind it read the
+// file as; no layer when nothing was opened, after the opener reported why.
+struct OpenedLayer {
+  std::unique_ptr<KivData> layer;
+  int dataKind = 0;
+};
+// Reads the file at path as data of dataKind. It keeps nothing: the manager of the kind
+// registers what it returns.
+using KindOpener = OpenedLayer (*)(const std::string& path, int dataKind);
+
+// The best snapping candidate found so far: the point, its kind (1 vertex or point,
+// 2 segment; 0 while none was found) and its squared distance from the point snapped.
+struct SnapCandidate {
+  FPOINT point{};
+  int kind = 0;
+  double distanceSq = 0.0;
+};
+
+class DocLayerManager {
+ public:
+  // Where a kind's data stands among the document's queries of what is open.
+  enum class Role { kUserLayers, kVectorBackground, kRaster };
+  // The passes of one composition in drawing order: the rasters; the areas, lines, and
+  // points and names of the vector backgrounds, entry by entry of the vector order; the
+  // user layers over everything.
+  enum class Pass { kRaster, kAreas, kLines, kPoints, kUserLayers };
+
+  virtual ~DocLayerManager() = default;
+
+  // True when the kind holds nothing.
+  virtual bool IsClosed() const = 0;
+
+  // Opens paths (in selection order) as data of dataKind through opener and keeps what it
+  // returns; true when something was added. Refreshing is the manager's part.
+  virtual bool OpenFiles(const std::vector<std::string>& /*paths*/, int /*dataKind*/,
+                         KindOpener /*opener*/) {
+    return false;
+  }
+  // True when path must not be opened again as data of dataKind (where the kind asks, the
+  // user answered No).
+  virtual bool IsOpenAlready(std::string_view /*path*/, int /*dataKind*/) { return false; }
+  // The save questions before the program closes: false when the user cancels or a save
+  // he asked for did not succeed.
+  virtual bool QuerySave() { return true; }
+  // Deletes everything the kind holds; refreshes nothing.
+  virtual void CloseAll() = 0;
+
+  // Draws the kind's part of pass; entry is the vector-order entry in the three vector
+  // passes and nullptr in the others.
+  virtual void Draw(Pass /*pass*/, const DocOrderEntry* /*entry*/,
+                    const MapDrawTarget& /*target*/) {}
+  // Adds the extents of what the kind shows to the full extent.
+  virtual void AddExtent(ExtentUnion& /*all*/) const {}
+
+  // Offers the kind's candidates for snapping point to best, which a candidate replaces
+  // only when it is the first or strictly nearer. entry as for Draw; skipObject and
+  // skipVertex name a vertex of the edit layer that is being moved (0 and 0: none).
+  virtual void Snap(const FPOINT& /*point*/, const DocOrderEntry* /*entry*/, int /*skipObject*/,
+                    int /*skipVertex*/, SnapCandidate& /*best*/) {}
+
+  // Work files: the kind's lines ("key=value") in the order it reads them back, and the
+  // reading of one line; false when the key is not the kind's.
+  virtual void WriteWorkFileLines(std::vector<std::string>& /*lines*/) const {}
+  virtual bool ReadWorkFileLine(std::string_view /*key*/, std::string_view /*value*/) {
+    return false;
+  }
+};

@@ -1,0 +1,59 @@
+#include "app/DocManagerTable.h"
+
+#include <algorithm>
+
+#include "app/BackgroundListManager.h"
+#include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
+
+namespace {
+
+using Role = DocLayerManager::Role;
+
+std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
+                                                const DocManagerRow& /*row*/) {
+  return std::make_unique<UserLayerManager>(doc, app);
+}
+
+std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,
+                                                    const DocManagerRow& row) {
+  return std::make_unique<BackgroundListManager>(row.dataKinds.front());
+}
+
+const std::vector<DocManagerRow> kRows = {
+    // Everything that becomes a user layer: the system's own files, the imports, groups.
+    {Role::kUserLayers,
+     {kDataKindVltOld, kDataKindVlt, kDataKindGen, kDataKindShpGeographic, kDataKindShpPlane,
+      kDataKindShpUtm, kDataKindGenEx, kDataKindDxfImport, kDataKindStatistics, kDataKindGeoJson,
+      kDataKindKml, kDataKindKmz, kDataKindGpx, kDataKindMapXml, kDataKindCsvGeographic,
+      kDataKindCsvPlane, kDataKindUserGroup},
+     MakeUserLayers},
+    {Role::kVectorBackground, {kDataKindDxfBackground}, MakeBackgroundList},
+    {Role::kVectorBackground, {kDataKindDigitalMap2500}, MakeBackgroundList},
+    {Role::kVectorBackground, {kDataKindDigitalMap25000}, MakeBackgroundList},
+    {Role::kVectorBackground, {kDataKindShpBackgroundGeographic}, MakeBackgroundList},
+    {Role::kVectorBackground, {kDataKindShpBackgroundPlane}, MakeBackgroundList},
+    {Role::kVectorBackground, {kDataKindShpBackgroundUtm}, MakeBackgroundList},
+    {Role::kRaster, {kDataKindMapViewerImages}, MakeBackgroundList},
+    {Role::kRaster, {kDataKindGsiTileImages}, MakeBackgroundList},
+    {Role::kRaster, {kDataKindReliefImages}, MakeBackgroundList},
+    {Role::kRaster, {kDataKindNormalisedImages}, MakeBackgroundList},
+    // Images placed by a position file, by scale or by a world file all open as kind 51.
+    {Role::kRaster,
+     {kDataKindAlignedImages, kDataKindImagesByPositionFile, kDataKindImagesByScale,
+      kDataKindImagesWithWorldFile},
+     MakeBackgroundList},
+    {Role::kRaster, {kDataKindKmlOverlays}, MakeBackgroundList},
+};
+
+}  // namespace
+
+const std::vector<DocManagerRow>& DocManagerRows() { return kRows; }
+
+int FindDocManagerRow(int dataKind) {
+  for (std::size_t i = 0; i < kRows.size(); ++i) {
+    const std::vector<int>& kinds = kRows[i].dataKinds;
+    if (std::find(kinds.begin(), kinds.end(), dataKind) != kinds.end()) return static_cast<int>(i);
+  }
+  return -1;
+}

@@ -1,0 +1,360 @@
+// The opening, saving and closing of user layers, and the opener of their files.
+#include "app/UserLayerManager.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "common/FileKindSniffer.h"
+#include "common/MercatorDisplay.h"
+#include "common/Messages.h"
+#include "common/PathUtil.h"
+#include "layers/Gen.h"
+#include "layers/KivUndo.h"
+#include "platform/UiServices.h"
+
+namespace {
+
+constexpr const char* kOpenTitle = "ユーザレイヤファイルの選択";
+constexpr const char* kOpenFilter = "Vandrelokデータ (*.gen, *.vlt)|*.gen;*.vlt||";
+constexpr const char* kSaveFilter =
+    "Generate形式 (*.gen)|*.gen|Vandrelokバイナリデータ (*.vlt)|*.vlt||";
+constexpr const char* kSaveFilterShp = "シェープファイル (*.shp)|*.shp||";
+// The entry of kSaveFilter that writes the binary layer file.
+constexpr int kSaveFilterBinary = 1;
+
+constexpr const char* kShapefileRefused =
+    "%s は シェープファイル です。\nインポートメニューから開いてください。";
+constexpr const char* kNothingToSave = "%s には保存するデータがありません。";
+constexpr const char* kReadOnlyLayer = "%s は読み取り専用レイヤです。";
+constexpr const char* kFileLocked = "他のプログラムによって上書き禁止でファイルが開かれています。\n\n%s";
+constexpr const char* kAskSaveModified =
+    "%s は変更されています。上書き保存しますか？\n保存しない場合は、編集結果が消えてしまいます。";
+constexpr const char* kAskSaveImported = "インポートした %s をVandrelokのデータファイルとして保存しますか？";
+constexpr const char* kAskSaveEdited = "編集したレイヤが %d あります。保存しますか？";
+constexpr const char* kAskSaveAllImported =
+    "インポートしたレイヤが %d あります。\nVandrelokのデータファイルとして保存しますか？";
+
+constexpr int kCoordGeographic = 1;
+constexpr int kCoordWebMercator = 3;
+constexpr int kUnitDegree = 1;
+
+// The question text with value in place of its one "%s" or "%d".
+std::string FillQuestion(const char* format, std::string_view value) {
+  std::string text(format);
+  std::size_t at = text.find("%s");
+  if (at == std::string::npos) at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+bool IsGroupEntry(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
+
+bool IsBinaryKind(int kind) { return kind == kDataKindVltOld || kind == kDataKindVlt; }
+
+// A shapefile imported as user layer and not yet saved in the system's own formats.
+bool IsImportedShapefileKind(int kind) {
+  return kind == kDataKindShpGeographic || kind == kDataKindShpPlane || kind == kDataKindShpUtm;
+}
+
+// Shows the wait cursor while it lives, when there is a screen to show it on.
+class WaitCursor {
+ public:
+  WaitCursor() : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (shown_) QApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool shown_;
+};
+
+// Writes the layer to path as binary layer file or through its own writer (Generate text,
+// or the shapefile set of a shapefile-backed layer). Files hold degrees: the Generate
+// writer converts Web Mercator itself, the binary image is made from a layer brought back
+// to degrees for the write.
+ResultCode WriteUserLayer(KivData& layer, const std::string& path, bool binary) {
+  try {
+    if (!binary) return layer.Save(path);
+    const bool mercator = layer.CoordinateKind() == kCoordWebMercator;
+    if (mercator && !layer.WebMercatorToGeographic()) return kResultWriteFailed;
+    const ResultCode result = layer.SaveBinary(path);
+    if (mercator) layer.ToWebMercator();
+    return result;
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  }
+}
+
+// What follows every successful save: nothing left to save, nothing to undo.
+void ForgetEdits(KivData& layer) {
+  layer.SetEditCount(0);
+  if (layer.UndoStack() != nullptr) layer.UndoStack()->Clear();
+  if (layer.RedoStack() != nullptr) layer.RedoStack()->Clear();
+}
+
+}  // namespace
+
+void UserLayerManager::OnOpenUserLayer() {
+  platform::OpenFileRequest request;
+  request.title = kOpenTitle;
+  request.filter = kOpenFilter;
+  request.folder = doc_.GetLastFolder(CKivDoc::kFolderGen);
+  request.multiSelect = true;
+  const std::vector<std::string> paths = platform::Ui().ChooseFilesToOpen(request);
+  if (!paths.empty()) OpenUserLayers(paths);
+}
+
+void UserLayerManager::OnSaveEditLayer() {
+  if (editLayer_ != nullptr) SaveLayer(editLayer_);
+}
+
+void UserLayerManager::OnSaveEditLayerAs() {
+  if (editLayer_ != nullptr) SaveLayerAs(editLayer_);
+}
+
+// --- Opening -----------------------------------------------------------------------------
+
+bool UserLayerManager::OpenUserLayers(const std::vector<std::string>& paths) {
+  return OpenFiles(paths, kDataKindGen, OpenUserLayerFile);
+}
+
+bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int dataKind,
+                                 KindOpener opener) {
+  WaitCursor wait;
+  const std::size_t before = layers_.size();
+  for (const std::string& path : paths) {
+    try {
+      if (IsOpenAlready(path, dataKind)) continue;
+      OpenedLayer opened = opener(path, dataKind);
+      if (opened.layer) Register(std::move(opened), path);
+    } catch (const std::bad_alloc&) {
+      ShowFileError(kResultNoMemory, path);
+    }
+  }
+  if (layers_.size() == before) return false;
+  AfterLayersOpened(before == 0);
+  return true;
+}
+
+bool UserLayerManager::IsOpenAlready(std::string_view path, int dataKind) {
+  return dataKind == kDataKindGen && RefuseReopening(layers_, path, true);
+}
+
+OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/) {
+  OpenedLayer opened;
+  const int kind = SniffFileKindOfFile(path);
+  if (kind == kDataKindShpBackgroundGeographic) {
+    ShowWarning(kShapefileRefused, path.c_str());
+    return opened;
+  }
+  if (!IsBinaryKind(kind) && kind != kDataKindGen) return opened;
+
+  auto layer = std::make_unique<Gen>();
+  const ResultCode result = kind == kDataKindGen ? layer->Load(path) : layer->LoadBinaryFile(path);
+  if (result != kResultSuccess) {
+    ShowFileError(result, path);
+    return opened;
+  }
+  if (!ConvertOpenedUserLayer(*layer)) return opened;
+  opened.layer = std::move(layer);
+  opened.dataKind = kind;
+  return opened;
+}
+
+void UserLayerManager::Register(OpenedLayer opened, const std::string& path) {
+  // Every user layer is a Gen or derives from it.
+  auto* layer = dynamic_cast<Gen*>(opened.layer.get());
+  if (layer == nullptr) return;
+  RegisterImportedLayer(*layer, opened.dataKind);
+  if (layer->IsFileInUse(path)) {
+    layer->SetReadOnly(true);
+  } else {
+    layer->OpenFileHandle(path);
+  }
+  layers_.push_back(std::move(opened.layer));
+  if (!doc_.workFileLoading && app_ != nullptr) app_->RecentFiles().Add(path);
+  doc_.SetLastFolder(CKivDoc::kFolderGen, GetFolderPart(path));
+}
+
+void UserLayerManager::RegisterImportedLayer(Gen& layer, int dataKind) {
+  AttachDrawer(layer);
+  layer.SetDataKind(dataKind);
+  layer.SetCoordinateKind(kCoordGeographic);
+  layer.SetUnit(kUnitDegree);
+  // The layer is still in degrees here, whatever the display: it is measured as such.
+  layer.UpdateMeasures(false);
+  if (!CKivDoc::IsGeographicDisplay()) {
+    layer.ToWebMercator();
+  }
+  layer.BuildNodes();
+}
+
+void UserLayerManager::AfterLayersOpened(bool zoomToFull) {
+  SetEditLayer(TopUserLayer());
+  if (doc_.workFileLoading) return;
+  for (const auto& layer : layers_) layer->DeselectAll();
+  // Making the pan tool current belongs here once the view has its tools.
+  doc_.layerBitmapStale = true;
+  emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
+                                (zoomToFull ? CKivDoc::kChangeZoomToExtent : 0u) |
+                                CKivDoc::kChangeLayers,
+                            FRECT{});
+  doc_.UpdateTitle();
+}
+
+// --- Saving ------------------------------------------------------------------------------
+
+namespace {
+
+// The refusals every save starts with; kSaved when the layer may be saved.
+int RefuseUnsavable(const KivData& layer) {
+  if (layer.GetTotalObjectCount() == 0) {
+    ShowWarning(kNothingToSave, layer.DisplayName().c_str());
+    return UserLayerManager::kSaveRefused;
+  }
+  if (layer.IsReadOnly()) {
+    ShowWarning(kReadOnlyLayer, layer.DisplayName().c_str());
+    return UserLayerManager::kSaveRefused;
+  }
+  return UserLayerManager::kSaved;
+}
+
+}  // namespace
+
+int UserLayerManager::SaveLayer(KivData* layer) {
+  if (layer == nullptr) return kSaveRefused;
+  if (int refused = RefuseUnsavable(*layer); refused != kSaved) return refused;
+  const int kind = layer->DataKind();
+  if (layer->IsNewLayer() || !(IsBinaryKind(kind) || kind == kDataKindGen || kind == kDataKindGenEx)) {
+    return SaveLayerAs(layer);
+  }
+  const std::string path = layer->PathName();
+  if (layer->IsFileInUse(path)) {
+    ShowWarning(kFileLocked, path.c_str());
+    return kSaveRefused;
+  }
+  const ResultCode result = WriteUserLayer(*layer, path, IsBinaryKind(kind));
+  if (result != kResultSuccess) {
+    ShowFileError(result, path);
+    return kSaveFailed;
+  }
+  ForgetEdits(*layer);
+  doc_.UpdateTitle();
+  return kSaved;
+}
+
+int UserLayerManager::SaveLayerAs(KivData* layer) {
+  if (layer == nullptr) return kSaveRefused;
+  if (int refused = RefuseUnsavable(*layer); refused != kSaved) return refused;
+  const bool shapefileBacked = layer->DataKind() == kDataKindGenEx;
+  platform::SaveFileRequest request;
+  request.folder = doc_.GetLastFolder(CKivDoc::kFolderGen);
+  if (shapefileBacked) {
+    request.filter = kSaveFilterShp;
+    request.defaultExtension = "shp";
+    request.defaultName = GetFileNamePart(layer->PathName());
+  } else {
+    request.filter = kSaveFilter;
+    request.defaultExtension = "gen";
+    request.defaultName = GetFileTitlePart(layer->PathName());
+  }
+  const std::optional<platform::SaveFileChoice> choice = platform::Ui().ChooseFileToSave(request);
+  if (!choice || choice->path.empty()) return kSaveFailed;
+  const std::string& path = choice->path;
+  if (!layer->IsNewLayer() && layer->IsFileInUse(path)) {
+    ShowWarning(kFileLocked, path.c_str());
+    return kSaveRefused;
+  }
+  const bool binary = !shapefileBacked && choice->filterIndex == kSaveFilterBinary;
+  const ResultCode result = WriteUserLayer(*layer, path, binary);
+  if (result != kResultSuccess) {
+    ShowFileError(result, path);
+    return kSaveFailed;
+  }
+  ForgetEdits(*layer);
+  layer->SetPathName(path);
+  layer->SetNewLayer(false);
+  // The data kind follows the format written, so that the next save writes the same
+  // format under this name.
+  if (!shapefileBacked) layer->SetDataKind(binary ? kDataKindVlt : kDataKindGen);
+  doc_.UpdateTitle();
+  if (app_ != nullptr) app_->RecentFiles().Add(path);
+  doc_.SetLastFolder(CKivDoc::kFolderGen, GetFolderPart(path));
+  return kSaved;
+}
+
+bool UserLayerManager::QuerySave() {
+  std::vector<KivData*> edited;
+  std::vector<KivData*> imported;
+  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+    KivData* layer = it->get();
+    if (IsGroupEntry(*layer) || layer->IsReadOnly()) continue;
+    if (layer->EditCount() != 0) edited.push_back(layer);
+    // A read-only import cannot be saved; counting it would only make the close fail.
+    if (IsImportedShapefileKind(layer->DataKind())) imported.push_back(layer);
+  }
+  auto askAndSave = [this](const std::vector<KivData*>& layers, const char* question) {
+    if (layers.empty()) return true;
+    const std::string text = FillQuestion(question, std::to_string(layers.size()));
+    const platform::Answer answer = platform::Ui().AskYesNoCancel(text);
+    if (answer == platform::Answer::Cancel) return false;
+    if (answer == platform::Answer::No) return true;
+    for (KivData* layer : layers) {
+      if (SaveLayer(layer) != kSaved) return false;
+    }
+    return true;
+  };
+  return askAndSave(edited, kAskSaveEdited) && askAndSave(imported, kAskSaveAllImported);
+}
+
+// --- Closing -----------------------------------------------------------------------------
+
+void UserLayerManager::CloseUserLayer(KivData* layer) {
+  if (layer == nullptr) return;
+  auto entry = std::find_if(layers_.begin(), layers_.end(),
+                            [layer](const auto& p) { return p.get() == layer; });
+  if (entry == layers_.end()) return;
+
+  const char* question = nullptr;
+  if (layer->EditCount() != 0) {
+    question = kAskSaveModified;
+  } else if (IsImportedShapefileKind(layer->DataKind()) && !layer->IsReadOnly()) {
+    question = kAskSaveImported;
+  }
+  if (question != nullptr) {
+    const std::string text = FillQuestion(question, layer->DisplayName());
+    const platform::Answer answer = platform::Ui().AskYesNoCancel(text);
+    if (answer == platform::Answer::Cancel) return;
+    // Edits are dropped only when the user said so: a refused save keeps the layer too.
+    if (answer == platform::Answer::Yes && SaveLayer(layer) != kSaved) return;
+  }
+
+  if (editLayer_ == layer) editLayer_ = nullptr;
+  KivData* group = layer->ParentGroup();
+  if (group != nullptr) {
+    std::vector<KivData*>& members = group->Members();
+    members.erase(std::remove(members.begin(), members.end(), layer), members.end());
+    layer->SetParentGroup(nullptr);
+  }
+  layers_.erase(entry);
+  if (group != nullptr && group->Members().empty()) {
+    std::erase_if(layers_, [group](const auto& p) { return p.get() == group; });
+  }
+
+  SetEditLayer(TopUserLayer());
+  doc_.layerBitmapStale = true;
+  emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+  doc_.UpdateTitle();
+}
+

@@ -1,0 +1,285 @@
+// The user-layer list and its edit layer: state queries, the choice of the edit layer, new
+// layers, undo and redo, and the user layers' part of the composition.
+#include "app/UserLayerManager.h"
+
+#include <QMainWindow>
+
+#include <algorithm>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CLayerNewDlg.h"
+#include "common/PathUtil.h"
+#include "common/TextHelpers.h"
+#include "draw/DrawerHost.h"
+#include "draw/GenDraw.h"
+#include "layers/ExtentUnion.h"
+#include "layers/Gen.h"
+#include "layers/KivUndo.h"
+#include "layers/LayerHost.h"
+#include "platform/UiServices.h"
+
+namespace {
+
+// Follows the layer's name in the question asked before the edit layer changes.
+constexpr const char* kAskSaveOnSwitch = " は変更されています。保存しますか？";
+
+constexpr int kDatumJgd2011 = 3;
+constexpr int kCoordGeographic = 1;
+constexpr int kCoordWebMercator = 3;
+constexpr int kUnitNone = 0;
+constexpr int kUnitDegree = 1;
+
+bool IsGroupEntry(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
+
+bool IsEditableOfKind(const KivData* edit, int geometryKind) {
+  return edit != nullptr && edit->GetTotalObjectCount() > 0 && !edit->IsReadOnly() &&
+         edit->GeometryKind() == geometryKind;
+}
+
+// Layers whose drawing reaches beyond their objects (texts, vector marks, graphs ...).
+bool NeedsFullRedraw(const KivData& layer) {
+  const auto* gen = dynamic_cast<const Gen*>(&layer);
+  return gen != nullptr && gen->NeedsFullRedraw();
+}
+
+}  // namespace
+
+UserLayerManager::UserLayerManager(CKivDoc& doc, CKivApp* app) : doc_(doc), app_(app) {}
+
+// --- The list and the edit layer ---------------------------------------------------------
+
+void UserLayerManager::SetEditLayer(KivData* layer) {
+  editLayer_ = layer;
+  emit doc_.DocumentChanged(CKivDoc::kChangeEditLayer, FRECT{});
+}
+
+void UserLayerManager::SelectEditLayer(KivData* layer) {
+  if (layer == nullptr || layer == editLayer_) return;
+  const SysEnvSettings& env = LayerEnvironment();
+  if (env.askSaveLayer != 0 && editLayer_ != nullptr && editLayer_->EditCount() != 0) {
+    const std::string text = editLayer_->DisplayName() + kAskSaveOnSwitch;
+    // Whatever the save gives, the edit layer changes.
+    if (platform::Ui().AskYesNo(text) == platform::Answer::Yes) SaveLayer(editLayer_);
+  }
+  if (env.deselectAllData != 0) {
+    for (const auto& entry : layers_) entry->DeselectAll();
+  }
+  // Making the pan tool current belongs here once the view has its tools.
+  SetEditLayer(layer);
+  DrawSetting settings = layer->GetDrawSettings();
+  if ((settings.layerFlags & DrawSetting::kLayerShown) == 0) {
+    settings.layerFlags |= DrawSetting::kLayerShown;
+    layer->SetDrawSettings(settings);
+    doc_.layerBitmapStale = true;
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+    // The layer's class and graph legend windows are shown here once they exist.
+  }
+  doc_.UpdateTitle();
+}
+
+KivData* UserLayerManager::CreateUserLayer(const std::string& name, int dataKind,
+                                           int geometryKind, int attributeLayout) {
+  FRECT extent;
+  doc_.GetDataExtent(extent);
+  if (dataKind != kDataKindGen) return nullptr;
+  auto layer = std::make_unique<Gen>();
+  Gen& gen = *layer;
+  AttachDrawer(gen);
+  gen.SetDataKind(dataKind);
+  gen.SetGeometryKind(geometryKind);
+  gen.SetAttributeLayout(attributeLayout);
+  gen.SetNewLayer(true);
+  gen.SetPathName(name);
+  gen.SetExtent(extent);
+  if (DrawerHost* host = doc_.Host()) {
+    if (std::optional<VcTransform> transform = host->ViewTransform()) gen.SetTransform(*transform);
+  }
+  gen.SetDatum(kDatumJgd2011);
+  if (CKivDoc::IsGeographicDisplay()) {
+    gen.SetCoordinateKind(kCoordGeographic);
+    gen.SetUnit(kUnitDegree);
+  } else {
+    gen.SetCoordinateKind(kCoordWebMercator);
+    gen.SetUnit(kUnitNone);
+  }
+  layers_.push_back(std::move(layer));
+  SetEditLayer(&gen);
+  for (const auto& entry : layers_) entry->DeselectAll();
+  doc_.UpdateTitle();
+  return &gen;
+}
+
+void UserLayerManager::AttachDrawer(Gen& layer) { layer.SetDrawer(CreateDrawer(layer)); }
+
+std::unique_ptr<KivDraw> UserLayerManager::CreateDrawer(Gen& layer) {
+  MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
+  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
+  return std::make_unique<GenDraw>(&layer, marks, patterns, doc_.Host());
+}
+
+KivData* UserLayerManager::TopUserLayer() const {
+  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+    if (!IsGroupEntry(**it)) return it->get();
+  }
+  return layers_.empty() ? nullptr : layers_.front().get();
+}
+
+bool UserLayerManager::IsLayerNameUsed(std::string_view name) const {
+  for (const auto& entry : layers_) {
+    if (EqualsIgnoreCase(GetFileTitlePart(entry->PathName()), name)) return true;
+  }
+  return false;
+}
+
+// --- State queries -----------------------------------------------------------------------
+
+const KivData* UserLayerManager::ActiveEditLayer() const {
+  return layers_.empty() ? nullptr : editLayer_;
+}
+
+bool UserLayerManager::AreAllLayersEmpty() const {
+  for (const auto& layer : layers_) {
+    if (layer->GetTotalObjectCount() != 0) return false;
+  }
+  return true;
+}
+
+bool UserLayerManager::IsEditLayerEmpty() const {
+  const KivData* edit = ActiveEditLayer();
+  return edit == nullptr || edit->GetTotalObjectCount() == 0;
+}
+
+bool UserLayerManager::IsEditLayerCsvEmpty() const {
+  const KivData* edit = ActiveEditLayer();
+  return edit == nullptr || edit->GetJoinedRowCount() <= 0;
+}
+
+bool UserLayerManager::EditLayerHasSelection() const {
+  const KivData* edit = ActiveEditLayer();
+  return edit != nullptr && edit->AnySelected();
+}
+
+bool UserLayerManager::AnyLayerHasSelection() const {
+  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+    if ((*it)->AnySelected()) return true;
+  }
+  return false;
+}
+
+bool UserLayerManager::IsEditLayerReadOnly() const {
+  const KivData* edit = ActiveEditLayer();
+  return edit != nullptr && edit->IsReadOnly();
+}
+
+bool UserLayerManager::IsEditLayerDbf() const { return IsDbfLayer(ActiveEditLayer()); }
+
+bool UserLayerManager::IsDbfLayer(const KivData* layer) {
+  return layer != nullptr && layer->DataKind() == kDataKindGenEx;
+}
+
+bool UserLayerManager::IsEditLayerSpecialLayout() const {
+  const KivData* edit = ActiveEditLayer();
+  return edit != nullptr && (edit->AttributeLayout() == 2 || edit->AttributeLayout() == 3);
+}
+
+bool UserLayerManager::IsEditLayerGraphShown() const {
+  const KivData* edit = ActiveEditLayer();
+  return edit != nullptr &&
+         (edit->GetDrawSettings().thematicFlags & DrawSetting::kGraphsShown) != 0;
+}
+
+bool UserLayerManager::IsEditableLineLayer() const {
+  return IsEditableOfKind(ActiveEditLayer(), 2);
+}
+
+bool UserLayerManager::IsEditablePolygonLayer() const {
+  return IsEditableOfKind(ActiveEditLayer(), 3);
+}
+
+int UserLayerManager::GetLayerCount() const {
+  int count = 0;
+  for (const auto& layer : layers_) {
+    if (!IsGroupEntry(*layer)) ++count;
+  }
+  return count;
+}
+
+bool UserLayerManager::AnyLayerShowsTooltips() const {
+  for (const auto& layer : layers_) {
+    if (!IsGroupEntry(*layer) && layer->GetTooltipSettings().on != 0) return true;
+  }
+  return false;
+}
+
+bool UserLayerManager::GetEditLayerExtent(FRECT& out) const {
+  if (layers_.empty()) return false;
+  out = editLayer_ != nullptr ? editLayer_->Extent() : FRECT{};
+  return true;
+}
+
+// --- Closing everything ------------------------------------------------------------------
+
+void UserLayerManager::CloseAll() {
+  while (!layers_.empty()) layers_.pop_back();
+  editLayer_ = nullptr;
+}
+
+// --- Commands ----------------------------------------------------------------------------
+
+void UserLayerManager::OnNewUserLayer() {
+  CLayerNewDlg dialog(this, app_ != nullptr ? app_->MainWindow() : nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const int geometry = CLayerNewDlg::GeometryKindOfChoice(dialog.KindChoice());
+  if (geometry == 0) return;
+  CreateUserLayer(dialog.LayerName(), kDataKindGen, geometry, 0);
+  // The add tool becomes current here once the view has its editing tools.
+}
+
+void UserLayerManager::OnCloseEditLayer() {
+  if (editLayer_ != nullptr) CloseUserLayer(editLayer_);
+}
+
+void UserLayerManager::OnUndo() { ReplayEditLayer(false); }
+
+void UserLayerManager::OnRedo() { ReplayEditLayer(true); }
+
+void UserLayerManager::ReplayEditLayer(bool redo) {
+  if (layers_.empty() || editLayer_ == nullptr) return;
+  KivData& layer = *editLayer_;
+  KivUndo* stack = redo ? layer.RedoStack() : layer.UndoStack();
+  if (stack == nullptr) return;
+  std::vector<FRECT> rects;
+  std::vector<int> restored;
+  std::vector<int> removed;
+  int objectCount = 0;
+  int rowCount = 0;
+  if (!stack->Replay(rects, restored, removed, objectCount, rowCount)) return;
+  const int step = redo ? 1 : -1;
+  if (objectCount > 0) layer.AddEdits(step);
+  if (rowCount > 0) layer.SetJoinedEditCount(layer.JoinedEditCount() + step);
+  layer.RefreshDataWindows(nullptr);
+  layer.CalcExtent();
+  if (redo || layer.EditCount() == 0) doc_.UpdateTitle();
+  // The leader lines and measurement windows of information windows follow the restored
+  // objects here once those windows exist.
+  doc_.layerBitmapStale = true;
+  // A layer drawn whole is repainted whole even when no object gave a rectangle.
+  if (rects.empty() && NeedsFullRedraw(layer)) {
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+  }
+  for (const FRECT& r : rects) emit doc_.DocumentChanged(CKivDoc::kChangeEditLayerObjects, r);
+}
+
+// --- Composition and extent --------------------------------------------------------------
+
+void UserLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/,
+                            const MapDrawTarget& target) {
+  if (pass != Pass::kUserLayers) return;
+  for (const auto& layer : layers_) {
+    if (IsGroupEntry(*layer)) continue;
+    DrawLayerOnto(*layer, target);
+  }
+}
+
+void UserLayerManager::AddExtent(ExtentUnion& all) const { AddShownExtents(layers_, true, all); }

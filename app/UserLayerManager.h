@@ -1,0 +1,141 @@
+// UserLayerManager: the document's user layers, the first of its managers. It owns the
+// user-layer list with its group entries and the edit layer, and runs what is done to them
+// as a whole: opening their files, new layers, the choice of the edit layer, saving, the save
+// questions, closing, undo and redo of the edit layer, and their part of the composition and
+// the full extent. What the view and the frame show of it follows the document's
+// DocumentChanged notification, which it sends.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/DocLayerManager.h"
+
+class CKivApp;
+class CKivDoc;
+class Gen;
+class KivDraw;
+
+class UserLayerManager : public DocLayerManager {
+ public:
+  // Results of the save operations.
+  static constexpr int kSaved = 1;
+  static constexpr int kSaveFailed = 2;   // failed or cancelled; the failure was reported
+  static constexpr int kSaveRefused = 7;  // nothing to save, read-only, or locked; reported
+
+  // The layers' drawers take the application's point marks and fill patterns (none without
+  // an application).
+  UserLayerManager(CKivDoc& doc, CKivApp* app);
+
+  // The user layers with their group entries (data kind 30), in list order; the members of
+  // a group stand just before its entry. The edit layer is one of them, or none.
+  LayerList& Layers() { return layers_; }
+  const LayerList& Layers() const { return layers_; }
+  KivData* EditLayer() const { return editLayer_; }
+  // Makes layer (or none) the edit layer.
+  void SetEditLayer(KivData* layer);
+  // The user's choice of an edit layer (edit-layer box, panel): the save question when the
+  // setting asks for it, deselection, showing a hidden layer, title and windows.
+  void SelectEditLayer(KivData* layer);
+  // A new empty user layer on top of the others, made the edit layer. dataKind 5; other
+  // kinds create nothing (the dBase-backed layer comes with its own issue).
+  KivData* CreateUserLayer(const std::string& name, int dataKind, int geometryKind,
+                           int attributeLayout);
+  // Gives a user layer its drawer, with the application's point marks and fill patterns,
+  // repainting through the document's drawer host.
+  void AttachDrawer(Gen& layer);
+
+  // State queries of the command handlers; those about the edit layer are false without
+  // user layers.
+  bool AreAllLayersEmpty() const;
+  bool IsEditLayerEmpty() const;
+  bool IsEditLayerCsvEmpty() const;
+  bool EditLayerHasSelection() const;
+  bool AnyLayerHasSelection() const;
+  bool IsEditLayerReadOnly() const;
+  bool IsEditLayerDbf() const;
+  static bool IsDbfLayer(const KivData* layer);
+  bool IsEditLayerSpecialLayout() const;
+  bool IsEditLayerGraphShown() const;
+  bool IsEditableLineLayer() const;
+  bool IsEditablePolygonLayer() const;
+  // Entries that are not groups.
+  int GetLayerCount() const;
+  // True when any layer that is not a group shows pointer-hover tooltips.
+  bool AnyLayerShowsTooltips() const;
+  // The edit layer's extent for the zoom to it: false without user layers.
+  bool GetEditLayerExtent(FRECT& out) const;
+  // True when the file title (path without folder and extension) of some user layer equals
+  // name, ignoring case.
+  bool IsLayerNameUsed(std::string_view name) const;
+
+  // --- Opening, saving and closing ---------------------------------------------------------
+  // Opens user layer files in order (a file already open only after the question); a
+  // path that fails at any step is reported and skipped. True when a layer was added.
+  bool OpenUserLayers(const std::vector<std::string>& paths);
+  // Finishes a user layer that was loaded in degrees: its drawer, data kind, coordinate
+  // kind 1 and unit 1, measures (in degrees), Web Mercator when the map is shown so, nodes.
+  void RegisterImportedLayer(Gen& layer, int dataKind);
+  // After layers were appended: the last non-group entry becomes the edit layer; unless a
+  // work file is being read, the selections are cleared, the layers redrawn, the full
+  // extent recomputed (zoomed to when asked) and the title updated.
+  void AfterLayersOpened(bool zoomToFull);
+  // Writes the layer to its own file (through SaveLayerAs when it has none or its kind
+  // has no writer here): kSaved, kSaveFailed or kSaveRefused.
+  int SaveLayer(KivData* layer);
+  // Asks for a file and writes the layer there as Generate text or as binary layer file,
+  // by the format chosen; the layer takes the new path and the data kind of that format.
+  int SaveLayerAs(KivData* layer);
+  // Closes one user layer after the save question; a layer whose save did not succeed
+  // stays open. The topmost non-group layer becomes the edit layer.
+  void CloseUserLayer(KivData* layer);
+
+  // The commands of the File and Edit menus on user layers.
+  void OnOpenUserLayer();
+  void OnSaveEditLayer();
+  void OnSaveEditLayerAs();
+  void OnNewUserLayer();
+  void OnCloseEditLayer();
+  void OnUndo();
+  void OnRedo();
+
+  // --- DocLayerManager ---------------------------------------------------------------------
+  bool IsClosed() const override { return layers_.empty(); }
+  bool OpenFiles(const std::vector<std::string>& paths, int dataKind, KindOpener opener) override;
+  // A user layer (5) of that path is opened again only after the question.
+  bool IsOpenAlready(std::string_view path, int dataKind) override;
+  // The questions for edited layers, then for imported shapefiles not yet saved.
+  bool QuerySave() override;
+  // Deletes every entry and leaves no edit layer.
+  void CloseAll() override;
+  // In the user-layer pass: every entry that is not a group, in list order.
+  void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
+  // Entries that are not groups and are shown at the current scale.
+  void AddExtent(ExtentUnion& all) const override;
+
+ private:
+  // Finishes and appends a layer the opener read from path.
+  void Register(OpenedLayer opened, const std::string& path);
+  std::unique_ptr<KivDraw> CreateDrawer(Gen& layer);
+  // The topmost entry that is not a group; the first entry when all are groups; none for
+  // an empty list.
+  KivData* TopUserLayer() const;
+  // The edit layer when user layers exist.
+  const KivData* ActiveEditLayer() const;
+  // Replays the newest group of the edit layer's undo (redo) stack and brings counts,
+  // extent, title and view up to date.
+  void ReplayEditLayer(bool redo);
+
+  CKivDoc& doc_;
+  CKivApp* app_;
+  LayerList layers_;
+  KivData* editLayer_ = nullptr;
+};
+
+// The opener of user-layer files: the system's binary layer file and Generate text are
+// read into a Gen and brought to degrees; a shapefile is refused with a message that sends
+// it to the import menu and other kinds are skipped. dataKind is the kind asked for; the
+// result carries the kind the file was read as.
+OpenedLayer OpenUserLayerFile(const std::string& path, int dataKind);
