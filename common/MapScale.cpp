@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "common/GeoConstants.h"
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
 
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-constexpr double kDegToRad = 0.017453292519943295;
 // Latitudes above this mark metric data.
 constexpr double kMetricLatitude = 999;
 

@@ -3,10 +3,10 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <numbers>
 
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
+#include "common/GeoConstants.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
@@ -183,9 +183,8 @@ bool Gen::BuildAttributeCsv(const std::string& csvPath, int coordinateColumns, b
         if (coordinateColumns == kCsvLatLon) {
           AppendFormat(text, "%.8f,%.8f,", lat, lon);
         } else {
-          constexpr double kRadians = std::numbers::pi / 180.0;
           FPOINT xy;
-          projection.Forward(xy, FPOINT{lon * kRadians, lat * kRadians});
+          projection.Forward(xy, FPOINT{lon * kDegToRad, lat * kDegToRad});
           AppendFormat(text, "%.4f,%.4f,", xy.y, xy.x);
         }
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/GeoConstants.h"
 #include "common/MapScale.h"
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-constexpr double kSecondsPerDegree = 3600.0;
-constexpr double kPi = 3.14159265358979323846;
 
 double Width(const FRECT& r) { return r.xmax - r.xmin; }
 double Height(const FRECT& r) { return r.ymax - r.ymin; }
