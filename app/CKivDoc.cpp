@@ -297,8 +297,10 @@ bool HasSize(const QImage& image, int width, int height) {
 
 void DrawLayer(KivData& layer, platform::Dc& dc, const VcTransform& transform, const RECT& client,
                const RECT& update) {
-  KivDraw* drawer = layer.Drawer();
+  KivDraw* drawer = KivDrawOf(layer);
   if (drawer == nullptr) return;
+  // The layer's hit tests measure their pixel tolerances with the scales last drawn.
+  layer.SetScaleOffset(transform.scaleX, transform.scaleY, transform.offsetX, transform.offsetY);
   PrepareDrawer(*drawer, &dc, transform, client, update);
   drawer->Draw();
   drawer->SetSurface(nullptr);
@@ -306,7 +308,22 @@ void DrawLayer(KivData& layer, platform::Dc& dc, const VcTransform& transform, c
 
 }  // namespace
 
-void CKivDoc::AttachUserLayerDrawer(Gen& layer) { layer.SetDrawer(CreateUserLayerDrawer(layer)); }
+void CKivDoc::AttachUserLayerDrawer(Gen& layer) {
+  layer.SetEnvironment(Environment());
+  layer.SetDrawer(CreateUserLayerDrawer(layer));
+}
+
+const SysEnvSettings& CKivDoc::Environment() const {
+  return app_ != nullptr ? app_->Environment() : kDefaultSysEnvSettings;
+}
+
+void CKivDoc::AttachView(CKivView* view) {
+  view_ = view;
+  // The drawers' quick redraws go to the view that shows them, and to none without one.
+  for (const auto& layer : userLayers_) {
+    if (KivDraw* drawer = KivDrawOf(*layer)) drawer->SetHost(view);
+  }
+}
 
 QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& client) {
   if (!HasSize(layerBitmap_, Width(client), Height(client)) || !(layerRect_ == client) ||

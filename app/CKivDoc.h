@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "app/CommandTarget.h"
-#include "common/FPoint.h"
-#include "common/VcCoord.h"
 #include "common/DataKinds.h"
-#include "draw/FontInfo.h"
+#include "common/FPoint.h"
+#include "common/FontInfo.h"
+#include "common/SysEnvSettings.h"
+#include "common/VcCoord.h"
 #include "layers/KivData.h"
 
 class CKivApp;
@@ -63,9 +64,12 @@ class CKivDoc : public CommandTarget {
   CKivDoc(const CKivDoc&) = delete;
   CKivDoc& operator=(const CKivDoc&) = delete;
 
-  // Gives a user layer its drawer, with the mark manager and fill patterns of the
-  // application the document belongs to (none without an application).
+  // Gives a user layer the application's environment options and its drawer, with the
+  // mark manager and fill patterns of the application the document belongs to (none
+  // without an application) and the map view as the drawer's host.
   void AttachUserLayerDrawer(Gen& layer);
+  // The application's environment options; the defaults without an application.
+  const SysEnvSettings& Environment() const;
 
   // The framework's modified flag; layer edits keep their own counters and do not set it.
   bool IsModified() const { return modified_; }
@@ -144,9 +148,9 @@ class CKivDoc : public CommandTarget {
   };
   const CompositionCounts& Counts() const { return counts_; }
 
-  // The map view the composition asks for its scroll state and print-range shade; set by
-  // the view while it lives.
-  void AttachView(CKivView* view) { view_ = view; }
+  // The map view the composition asks for its scroll state and print-range shade, and the
+  // host of the user layers' drawers; set by the view while it lives.
+  void AttachView(CKivView* view);
   CKivView* View() const { return view_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist

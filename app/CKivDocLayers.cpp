@@ -10,7 +10,6 @@
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "layers/KivUndo.h"
-#include "layers/LayerHost.h"
 
 #include <QComboBox>
 #include "layers/Gen.h"
@@ -53,7 +52,7 @@ void CKivDoc::SetEditLayer(KivData* layer) {
 
 void CKivDoc::SelectEditLayer(KivData* layer) {
   if (layer == nullptr || layer == editLayer_) return;
-  const SysEnvSettings& env = LayerEnvironment();
+  const SysEnvSettings& env = Environment();
   if (env.askSaveLayer != 0 && editLayer_ != nullptr && editLayer_->EditCount() != 0) {
     const std::string text = editLayer_->DisplayName() + kAskSaveOnSwitch;
     // Whatever the save gives, the edit layer changes.

@@ -109,7 +109,6 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   }
 
   if (doc_ != nullptr) doc_->AttachView(this);
-  SetDrawerHost(this);
 
   MapCommand(kZoomToEditLayer, [this] {
     if (track_) track_->ZoomToEditLayer();
@@ -136,7 +135,6 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 CKivView::~CKivView() {
   linkTimer_.stop();
   gpsTimer_.stop();
-  if (GetDrawerHost() == this) SetDrawerHost(nullptr);
   if (doc_ != nullptr && doc_->View() == this) doc_->AttachView(nullptr);
 }
 
@@ -465,7 +463,7 @@ void CKivView::InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& re
     return;
   }
   if (!track_) return;
-  const KivDraw* drawer = layer.Drawer();
+  const KivDraw* drawer = KivDrawOf(layer);
   const RECT labels = drawer != nullptr ? drawer->GetLabelMargin() : RECT{};
   for (const FRECT& r : rects) {
     InvalidateLogicalRect(WorldRectToRepaint(*track_, r, kLayerRepaintMargin, labels));
@@ -489,7 +487,7 @@ void CKivView::InvalidateChangedObjects(KivData& layer) {
 }
 
 void CKivView::InvalidateDataExtent(KivData& layer) {
-  KivDraw* drawer = layer.Drawer();
+  KivDraw* drawer = KivDrawOf(layer);
   if (drawer == nullptr) return;
   if (NeedsFullRedraw(layer) || drawer->PreviousSettings().UsesLabelExpression()) {
     RedrawAll();

@@ -27,7 +27,7 @@
 #include "app/DroppedFiles.h"
 #include "app/ToolbarPictures.h"
 #include "platform/Settings.h"
-#include "platform/WindowUtil.h"
+#include "platform/ui/WindowUtil.h"
 
 namespace {
 

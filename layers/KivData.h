@@ -25,12 +25,13 @@
 #include "attributes/TooltipSettings.h"
 #include "common/FPoint.h"
 #include "common/FileUtil.h"
+#include "common/FontInfo.h"
+#include "common/SysEnvSettings.h"
 #include "common/VcCoord.h"
-#include "draw/DrawSetting.h"
-#include "draw/FontInfo.h"
+#include "layers/DrawSetting.h"
+#include "layers/LayerDrawer.h"
 #include "layers/LayerOperations.h"
 
-class KivDraw;
 class KivUndo;
 class QWidget;
 
@@ -183,9 +184,16 @@ class KivData : public VcCoord,
   int SnapPoint(const FPOINT& point, FPOINT& snapped, double& distanceSq, int skipObject,
                 int skipVertex);
 
+  // --- Environment ------------------------------------------------------------------
+  // The application's environment options, handed over by the document that holds the
+  // layer (the record must outlive the layer); the defaults until then. The selection
+  // dispatch and the drawer read them.
+  void SetEnvironment(const SysEnvSettings& environment) { environment_ = &environment; }
+  const SysEnvSettings& Environment() const { return *environment_; }
+
   // --- Drawer -----------------------------------------------------------------------
-  KivDraw* Drawer() const { return drawer_.get(); }
-  void SetDrawer(std::unique_ptr<KivDraw> drawer);
+  LayerDrawer* Drawer() const { return drawer_.get(); }
+  void SetDrawer(std::unique_ptr<LayerDrawer> drawer);
   // The drawer's settings (defaults without a drawer); setters answer whether anything
   // changed (false without a drawer).
   DrawSetting GetDrawSettings() const;
@@ -261,7 +269,7 @@ class KivData : public VcCoord,
   // Takes the two stacks and makes each the other's partner.
   void SetUndoStacks(std::unique_ptr<KivUndo> undo, std::unique_ptr<KivUndo> redo);
 
-  std::unique_ptr<KivDraw> drawer_;
+  std::unique_ptr<LayerDrawer> drawer_;
 
  private:
   std::string path_;
@@ -290,10 +298,18 @@ class KivData : public VcCoord,
   std::unique_ptr<KivUndo> redo_;
   KivData* parentGroup_ = nullptr;
   std::vector<KivData*> members_;
+  const SysEnvSettings* environment_ = &kDefaultSysEnvSettings;
 };
 
 // (ax − bx)² + (ay − by)².
 double SquaredDistance(const FPOINT& a, const FPOINT& b);
+
+// The hit geometry of KivData on any transform and clip extent: the Cohen-Sutherland clip
+// of segment a-b to coord's visible extent (ClipSegmentToHitRect), and the label point of a
+// polyline (FindLineLabelPoint) in coord's device units.
+bool ClipSegmentToExtent(const VcCoord& coord, const FPOINT& a, const FPOINT& b, FPOINT& outA,
+                         FPOINT& outB);
+bool FindLineLabelPoint(const VcCoord& coord, int n, const FPOINT* points, POINT& out);
 
 // The points of the cutting line cut[0..cutCount) that lie on the polyline (through
 // layer.LocatePointOnPolyline), sorted by index and then by d. Without allEnds only

@@ -40,14 +40,6 @@ FPOINT VcTrack::LogicalToWorld(const POINT& p) const {
   return out;
 }
 
-double GroundMetresPerDeviceUnit(double worldY, double pixelsPerUnit) {
-  if (pixelsPerUnit == 0.0) return 0.0;
-  const double y = MercatorDisplayFlag() ? MercatorYToLat(worldY) : worldY;
-  const double lat = std::clamp(y, -kMercatorClampLat, kMercatorClampLat);
-  if (MercatorDisplayFlag()) return std::cos(lat * kPi / 180.0) / pixelsPerUnit;
-  return (1.0 / pixelsPerUnit) * kSecondsPerDegree * MetresPerSecondLon(lat);
-}
-
 double VcTrack::MetresPerPixel(double worldY, double pixelsPerUnit) const {
   return GroundMetresPerDeviceUnit(worldY, pixelsPerUnit == 0.0 ? sx_ : pixelsPerUnit);
 }
