@@ -6,9 +6,10 @@
 // layer classes the same selection dispatch and pixel-tolerance hit geometry.
 //
 // The layer's own VcCoord part carries the view's scales (pixel tolerances become map
-// units through them) and a clip extent: the drawer hands it the visible extent before
-// each drawing, and the hit tests overwrite it with the current hit square. Two queries on
-// one layer must therefore not interleave; everything runs on the user-interface thread.
+// units through them; the document hands over the scales of every paint) and a clip
+// extent, which the hit tests overwrite with the current hit square. Two queries on one
+// layer must therefore not interleave; everything runs on the user-interface thread. The
+// drawer never writes either: it works on its own VcCoord.
 //
 // Codes: geometry kind 1 point, 2 line, 3 polygon, 5 text (4 names nodes in queries);
 // datum 0 not set, 1 Tokyo, 2 JGD2000, 3 JGD2011, 4 WGS84; coordinate kind 0 not set,
