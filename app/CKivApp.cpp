@@ -38,7 +38,6 @@ constexpr FontSpec kFonts[CKivApp::kFontCount] = {
 
 CKivApp::CKivApp() {
   g_app = this;
-  SetLayerHost(this);
   CreateFonts();
 }
 
@@ -47,7 +46,6 @@ CKivApp::~CKivApp() {
   frame_.reset();
   document_.reset();
   markManager_.reset();
-  if (GetLayerHost() == this) SetLayerHost(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 

@@ -15,12 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppSettings.h"
 #include "app/CommandTarget.h"
 #include "app/RecentFileList.h"
-#include "app/SysEnvSettings.h"
 #include "draw/FillPatterns.h"
 #include "draw/MarkManager.h"
-#include "layers/LayerHost.h"
 
 class CKivDoc;
 class CKivView;
@@ -29,7 +28,7 @@ class QMainWindow;
 
 // The last of the command targets: application-wide commands reach it after the view, the
 // document and the frame.
-class CKivApp : public CommandTarget, public LayerHost {
+class CKivApp : public CommandTarget {
  public:
   static constexpr const char* kApplicationId = "Olk.VandrelokDesk.Version4";
   static constexpr const char* kApplicationName = "VandrelokDesk";
@@ -78,7 +77,8 @@ class CKivApp : public CommandTarget, public LayerHost {
   // user's settings alone.
   void SaveSettings() { settings_.SaveSettings(); }
   AppSettings& Settings() { return settings_; }
-  const SysEnvSettings& Environment() const override { return settings_.Env(); }
+  // The environment options of the run; the document hands them to its layers.
+  const SysEnvSettings& Environment() const { return settings_.Env(); }
 
   RecentFileList& RecentFiles() { return recentFiles_; }
 

@@ -13,6 +13,7 @@
 #include "app/BackgroundListManager.h"
 #include "app/DocManagerTable.h"
 #include "app/UserLayerManager.h"
+#include "draw/KivDraw.h"
 #include "layers/ExtentUnion.h"
 #include "layers/GenRecords.h"
 #include "platform/Settings.h"
@@ -209,6 +210,17 @@ bool HasSize(const QImage& image, int width, int height) {
 }
 
 }  // namespace
+
+const SysEnvSettings& CKivDoc::Environment() const {
+  return app_ != nullptr ? app_->Environment() : kDefaultSysEnvSettings;
+}
+
+void CKivDoc::AttachDrawerHost(DrawerHost* host) {
+  host_ = host;
+  for (const auto& layer : Users().Layers()) {
+    if (KivDraw* drawer = KivDrawOf(*layer)) drawer->SetHost(host);
+  }
+}
 
 QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& client) {
   if (!HasSize(layerBitmap_, Width(client), Height(client)) || !(layerRect_ == client) ||

@@ -27,10 +27,11 @@
 
 #include "app/CommandTarget.h"
 #include "app/DocLayerManager.h"
-#include "common/FPoint.h"
-#include "common/VcCoord.h"
 #include "common/DataKinds.h"
-#include "draw/FontInfo.h"
+#include "common/FPoint.h"
+#include "common/FontInfo.h"
+#include "common/SysEnvSettings.h"
+#include "common/VcCoord.h"
 #include "layers/KivData.h"
 
 class CKivApp;
@@ -98,6 +99,9 @@ class CKivDoc : public QObject, public CommandTarget {
   CKivDoc(const CKivDoc&) = delete;
   CKivDoc& operator=(const CKivDoc&) = delete;
 
+  // The application's environment options; the defaults without an application.
+  const SysEnvSettings& Environment() const;
+
   // The framework's modified flag; layer edits keep their own counters and do not set it.
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(int modified) { modified_ = modified != 0; }
@@ -141,8 +145,9 @@ class CKivDoc : public QObject, public CommandTarget {
   const CompositionCounts& Counts() const { return counts_; }
 
   // The host the drawers of user layers repaint through and whose transform a new layer
-  // copies: the map view, set by it while it lives.
-  void AttachDrawerHost(DrawerHost* host) { host_ = host; }
+  // copies: the map view, set by it while it lives. The drawers already made follow it,
+  // so that none keeps a view that is gone.
+  void AttachDrawerHost(DrawerHost* host);
   DrawerHost* Host() const { return host_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist

@@ -111,7 +111,6 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
     QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
                      [this](unsigned what, const FRECT& rect) { OnDocumentChanged(what, rect); });
   }
-  SetDrawerHost(this);
 
   MapCommand(kZoomToEditLayer, [this] {
     if (track_) track_->ZoomToEditLayer();
@@ -139,7 +138,6 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 CKivView::~CKivView() {
   linkTimer_.stop();
   gpsTimer_.stop();
-  if (GetDrawerHost() == this) SetDrawerHost(nullptr);
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
 }
 
@@ -481,7 +479,7 @@ void CKivView::InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& re
     return;
   }
   if (!track_) return;
-  const KivDraw* drawer = layer.Drawer();
+  const KivDraw* drawer = KivDrawOf(layer);
   const RECT labels = drawer != nullptr ? drawer->GetLabelMargin() : RECT{};
   for (const FRECT& r : rects) {
     InvalidateLogicalRect(WorldRectToRepaint(*track_, r, kLayerRepaintMargin, labels));
@@ -506,7 +504,7 @@ void CKivView::InvalidateChangedObjects(KivData& layer) {
 }
 
 void CKivView::InvalidateDataExtent(KivData& layer) {
-  KivDraw* drawer = layer.Drawer();
+  KivDraw* drawer = KivDrawOf(layer);
   if (drawer == nullptr) return;
   if (NeedsFullRedraw(layer) || drawer->PreviousSettings().UsesLabelExpression()) {
     RedrawAll();

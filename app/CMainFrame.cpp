@@ -18,6 +18,8 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
@@ -26,7 +28,7 @@
 #include "app/ToolbarPictures.h"
 #include "app/UserLayerManager.h"
 #include "platform/Settings.h"
-#include "platform/WindowUtil.h"
+#include "platform/ui/WindowUtil.h"
 
 namespace {
 
@@ -91,20 +93,25 @@ constexpr const char* kDbfMenuTitle = "DBFデータ(&D)";
 std::vector<std::string> MakeLayerComboTexts(const std::vector<LayerComboEntry>& entries) {
   static constexpr int kLastNumber = 999;
   std::vector<std::string> texts;
-  auto taken = [&texts](const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  };
+  texts.reserve(entries.size());
+  std::unordered_set<std::string> taken;
+  // Per text, the first number that may still be free: texts are only ever added, so every
+  // number below it stays taken and a later search for the same text starts there.
+  std::unordered_map<std::string, int> firstCandidate;
   for (const LayerComboEntry& entry : entries) {
     std::string text = (entry.modified ? "* " : "  ") + entry.displayName;
-    if (taken(text)) {
-      for (int n = 2; n <= kLastNumber; ++n) {
+    if (taken.contains(text)) {
+      int& n = firstCandidate.try_emplace(text, 2).first->second;
+      for (; n <= kLastNumber; ++n) {
         std::string numbered = text + "[" + std::to_string(n) + "]";
-        if (!taken(numbered)) {
+        if (!taken.contains(numbered)) {
           text = std::move(numbered);
+          ++n;
           break;
         }
       }
     }
+    taken.insert(text);
     texts.push_back(std::move(text));
   }
   return texts;

@@ -20,8 +20,11 @@ constexpr const char* kAlreadyOpen = " は既に開いてます。\nさらに開
 int DocOrderEntry::DataKind() const { return layer != nullptr ? layer->DataKind() : kind; }
 
 void DrawLayerOnto(KivData& layer, const MapDrawTarget& target) {
-  KivDraw* drawer = layer.Drawer();
+  KivDraw* drawer = KivDrawOf(layer);
   if (drawer == nullptr) return;
+  // The layer's hit tests measure their pixel tolerances with the scales last drawn.
+  const VcTransform& t = target.transform;
+  layer.SetScaleOffset(t.scaleX, t.scaleY, t.offsetX, t.offsetY);
   PrepareDrawer(*drawer, &target.dc, target.transform, target.client, target.update);
   drawer->Draw();
   drawer->SetSurface(nullptr);

@@ -16,7 +16,6 @@
 #include "layers/ExtentUnion.h"
 #include "layers/Gen.h"
 #include "layers/KivUndo.h"
-#include "layers/LayerHost.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -56,7 +55,7 @@ void UserLayerManager::SetEditLayer(KivData* layer) {
 
 void UserLayerManager::SelectEditLayer(KivData* layer) {
   if (layer == nullptr || layer == editLayer_) return;
-  const SysEnvSettings& env = LayerEnvironment();
+  const SysEnvSettings& env = doc_.Environment();
   if (env.askSaveLayer != 0 && editLayer_ != nullptr && editLayer_->EditCount() != 0) {
     const std::string text = editLayer_->DisplayName() + kAskSaveOnSwitch;
     // Whatever the save gives, the edit layer changes.
@@ -110,7 +109,10 @@ KivData* UserLayerManager::CreateUserLayer(const std::string& name, int dataKind
   return &gen;
 }
 
-void UserLayerManager::AttachDrawer(Gen& layer) { layer.SetDrawer(CreateDrawer(layer)); }
+void UserLayerManager::AttachDrawer(Gen& layer) {
+  layer.SetEnvironment(doc_.Environment());
+  layer.SetDrawer(CreateDrawer(layer));
+}
 
 std::unique_ptr<KivDraw> UserLayerManager::CreateDrawer(Gen& layer) {
   MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;

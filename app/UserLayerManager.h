@@ -43,8 +43,9 @@ class UserLayerManager : public DocLayerManager {
   // kinds create nothing (the dBase-backed layer comes with its own issue).
   KivData* CreateUserLayer(const std::string& name, int dataKind, int geometryKind,
                            int attributeLayout);
-  // Gives a user layer its drawer, with the application's point marks and fill patterns,
-  // repainting through the document's drawer host.
+  // Gives a user layer the application's environment options and its drawer, with the
+  // application's point marks and fill patterns, repainting through the document's drawer
+  // host.
   void AttachDrawer(Gen& layer);
 
   // State queries of the command handlers; those about the edit layer are false without

@@ -8,7 +8,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CommandLine.h"
-#include "platform/QtUiServices.h"
+#include "platform/ui/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
   QApplication qtApp(argc, argv);

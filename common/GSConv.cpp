@@ -3,25 +3,14 @@
 #include <cmath>
 #include <utility>
 
+#include "common/GeoConstants.h"
+
 namespace {
-
-constexpr double kDegToRad = 0.0174532925199433;
-constexpr double kRadToDeg = 57.2957795130823;
-
-// Bessel as the Tokyo datum's shift is defined with (1/f = 299.152813).
-constexpr double kBesselA = 6377397.155;
-constexpr double kBesselE2 = 0.006674372227347433;
-constexpr double kBesselOneMinusE2 = 0.9933256277726525;
 
 // The published Tokyo datum to JGD2000 translation, metres.
 constexpr double kShiftX = -146.414;
 constexpr double kShiftY = 507.337;
 constexpr double kShiftZ = 680.507;
-
-constexpr double kGrs80A = 6378137.0;
-constexpr double kGrs80E2 = 0.006694380022900787;
-constexpr double kGrs80OneMinusF = 0.9966471893188177;
-constexpr double kGrs80E2A = 42697.67291612436;
 
 constexpr double kPolarAxisLimit = 1e-12;
 
@@ -83,21 +72,21 @@ bool GeocentricToGrs80(double x, double y, double z, double& outLatitude, double
 
 void TokyoToJgdByShift(double longitude, double latitude, double& outLongitude,
                        double& outLatitude) {
-  double lat = latitude * kDegToRad;
-  double lon = longitude * kDegToRad;
+  double lat = latitude * kShiftDegToRad;
+  double lon = longitude * kShiftDegToRad;
   double sinLat = std::sin(lat);
-  double n = kBesselA / std::sqrt(1.0 - kBesselE2 * sinLat * sinLat);
+  double n = kBesselA / std::sqrt(1.0 - kShiftBesselE2 * sinLat * sinLat);
   double x = n * std::cos(lat) * std::cos(lon) + kShiftX;
   double y = n * std::cos(lat) * std::sin(lon) + kShiftY;
-  double z = n * kBesselOneMinusE2 * sinLat + kShiftZ;
+  double z = n * kShiftBesselOneMinusE2 * sinLat + kShiftZ;
   double outLat, outLon, height;
   if (!GeocentricToGrs80(x, y, z, outLat, outLon, height)) {
     outLongitude = longitude;
     outLatitude = latitude;
     return;
   }
-  outLongitude = outLon * kRadToDeg;
-  outLatitude = outLat * kRadToDeg;
+  outLongitude = outLon * kShiftRadToDeg;
+  outLatitude = outLat * kShiftRadToDeg;
 }
 
 GSConv::GSConv() : GSConv(CurrentDatumGrids()) {}

@@ -1,14 +1,16 @@
 #include "common/MapScale.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "common/GeoConstants.h"
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
+#include "common/WebMercator.h"
 
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-constexpr double kDegToRad = 0.017453292519943295;
 // Latitudes above this mark metric data.
 constexpr double kMetricLatitude = 999;
 
@@ -28,4 +30,12 @@ void ScaleToPixelsPerUnit(double latitude, double scaleDenominator, double dpi, 
   const double secondLon = MetresPerSecondLon(latitude);
   outX = secondLon * 3600 * 1000 * dpi / kMillimetresPerInch / scaleDenominator;
   outY = outX / (secondLon / MetresPerSecondLat(latitude));
+}
+
+double GroundMetresPerDeviceUnit(double worldY, double pixelsPerUnit) {
+  if (pixelsPerUnit == 0.0) return 0.0;
+  const double y = MercatorDisplayFlag() ? MercatorYToLat(worldY) : worldY;
+  const double lat = std::clamp(y, -kMercatorClampLat, kMercatorClampLat);
+  if (MercatorDisplayFlag()) return std::cos(lat * kPi / 180.0) / pixelsPerUnit;
+  return (1.0 / pixelsPerUnit) * kSecondsPerDegree * MetresPerSecondLon(lat);
 }

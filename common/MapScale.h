@@ -1,5 +1,6 @@
 // The conversion of a map scale into device pixels per world unit, for the three kinds of
-// map coordinates: Web Mercator metres, plain metres and longitude/latitude degrees.
+// map coordinates: Web Mercator metres, plain metres and longitude/latitude degrees, and
+// back from a device unit to ground metres.
 #pragma once
 
 // Pixels per world unit at 1:scaleDenominator on a device of dpi dots per inch, at the
@@ -12,3 +13,8 @@
 //   the ground lengths of an arc-second on GRS80 at that latitude.
 void ScaleToPixelsPerUnit(double latitude, double scaleDenominator, double dpi, double& outX,
                           double& outY);
+
+// Ground metres of one device unit at world y for pixelsPerUnit device units per world unit
+// in x (a latitude in geographic display, a Mercator y in Mercator display; either taken as
+// a latitude clamped to -86..86); 0 without a scale.
+double GroundMetresPerDeviceUnit(double worldY, double pixelsPerUnit);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "common/GeoConstants.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ constexpr double kGeometryEpsilon = 1e-12;
 
 // The turning angles of a counter-clockwise ring add up to 2π; this much either way is
 // allowed for rounding.
-constexpr double kRingTurnLow = 1.99 * std::numbers::pi;
-constexpr double kRingTurnHigh = 2.01 * std::numbers::pi;
+constexpr double kRingTurnLow = 1.99 * kPi;
+constexpr double kRingTurnHigh = 2.01 * kPi;
 
 inline double Cross(const FPOINT& a, const FPOINT& b) { return a.x * b.y - a.y * b.x; }
 inline FPOINT Sub(const FPOINT& a, const FPOINT& b) { return FPOINT{a.x - b.x, a.y - b.y}; }
@@ -120,7 +121,7 @@ bool IsCounterClockwiseRing(const FPOINT* points, int count) {
         // straight on
       } else if (m <= -1) {
         if (cross == 0) return false;  // the ring doubles back on itself
-        sum += cross > 0 ? std::numbers::pi : -std::numbers::pi;
+        sum += cross > 0 ? kPi : -kPi;
       } else {
         sum += cross > 0 ? std::acos(m) : -std::acos(m);
       }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "common/GeoConstants.h"
 
 namespace {
 
@@ -86,7 +87,6 @@ double PolygonArea(const FPOINT* points, int n) {
 }
 
 double Atan2Positive(double x, double y) {
-  constexpr double kTwoPi = 2.0 * std::numbers::pi;
   double a = std::atan2(y, x);
   if (a < 0.0) a += kTwoPi;
   // A tiny negative angle plus 2π rounds to 2π itself, which lies outside the promised range;

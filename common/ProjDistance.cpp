@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
+#include "common/GeoConstants.h"
 #include "common/MercatorDisplay.h"
 #include "common/ParaLine.h"
 #include "common/PointArray.h"
@@ -12,12 +12,6 @@
 #include "common/WebMercator.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegToRad = 0.017453292519943295;
-// 1 - f of GRS80, for reduced latitudes, and f / 8 of Lambert's correction.
-constexpr double kGrs80OneMinusF = 0.9966471893188176;
-constexpr double kGrs80FOver8 = 0.00041910133514778985;
 
 // The limits within which a polygon is measured in one UTM zone.
 constexpr double kUtmMaxLonSpan = 6;
@@ -66,13 +60,13 @@ FPOINT WebMercatorToLonLat(const FPOINT& p) {
 double MetresPerSecondLat(double lat) {
   double phi = std::clamp(lat, -90.0, 90.0) * kDegToRad;
   double s = std::sin(phi);
-  return (1 - kGrs80E2) * kGrs80A / std::pow(1 - kGrs80E2 * s * s, 1.5) * ArcSecondRadians;
+  return (1 - kGrs80E2) * kGrs80A / std::pow(1 - kGrs80E2 * s * s, 1.5) * kArcSecondRadians;
 }
 
 double MetresPerSecondLon(double lat) {
   double phi = std::clamp(lat, -90.0, 90.0) * kDegToRad;
   double s = std::sin(phi);
-  return kGrs80A * std::cos(phi) / std::sqrt(1 - kGrs80E2 * s * s) * ArcSecondRadians;
+  return kGrs80A * std::cos(phi) / std::sqrt(1 - kGrs80E2 * s * s) * kArcSecondRadians;
 }
 
 double LonLatAspect(double lat) { return MetresPerSecondLon(lat) / MetresPerSecondLat(lat); }

@@ -18,11 +18,8 @@
 #include <vector>
 
 #include "common/FPoint.h"
+#include "common/GeoConstants.h"
 
-inline constexpr double kGrs80A = 6378137;
-inline constexpr double kGrs80E2 = 0.006694380022900787;
-// Radius of the sphere of great-circle work and of the equal-area fallback.
-inline constexpr double kSphereRadius = 6371000;
 
 // Ground length in metres of one arc-second of latitude / longitude at a latitude in degrees
 // (clamped to -90..90), and their ratio longitude / latitude.

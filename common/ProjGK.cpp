@@ -6,14 +6,11 @@
 #include <limits>
 #include <string>
 
+#include "common/GeoConstants.h"
 #include "common/Messages.h"
 #include "common/TextHelpers.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegToRad = std::numbers::pi / 180;
-constexpr double kRadToDeg = 180 / std::numbers::pi;
 
 constexpr double kUtmScale = 0.9996;
 constexpr double kUtmFalseEasting = 500000;
@@ -58,8 +55,8 @@ constexpr ZoneOriginDegrees kZoneOrigins[kPlaneZoneCount] = {
 constexpr std::array<FPOINT, kPlaneZoneCount> MakePlaneZoneOrigins() {
   std::array<FPOINT, kPlaneZoneCount> origins{};
   for (int i = 0; i < kPlaneZoneCount; ++i) {
-    origins[i].x = kZoneOrigins[i].longitude * std::numbers::pi / 180;
-    origins[i].y = kZoneOrigins[i].latitude * std::numbers::pi / 180;
+    origins[i].x = kZoneOrigins[i].longitude * kPi / 180;
+    origins[i].y = kZoneOrigins[i].latitude * kPi / 180;
   }
   return origins;
 }
@@ -81,25 +78,25 @@ bool ProjBase::SetDatum(std::string_view name) {
   // Bessel and GRS80 carry their derived values as constants, equal to what SetEllipsoid
   // computes, so that every conversion of the program uses the very same numbers.
   if (EqualsIgnoreCase(name, "BESSEL")) {
-    a_ = 6377397.155;
-    e2_ = 0.006674372231802145;
+    a_ = kBesselA;
+    e2_ = kBesselE2;
     e_ = std::sqrt(e2_);
-    inverseA_ = 1.5680378306312334e-07;
-    oneMinusE2_ = 0.9933256277681979;
-    inverseOneMinusE2_ = 1.0067192187991747;
+    inverseA_ = kBesselInverseA;
+    oneMinusE2_ = kBesselOneMinusE2;
+    inverseOneMinusE2_ = kBesselInverseOneMinusE2;
     return true;
   }
   if (EqualsIgnoreCase(name, "GRS80")) {
-    a_ = 6378137;
-    e2_ = 0.006694380022900787;
+    a_ = kGrs80A;
+    e2_ = kGrs80E2;
     e_ = std::sqrt(e2_);
-    inverseA_ = 1.567855942887398e-07;
-    oneMinusE2_ = 0.9933056199770992;
-    inverseOneMinusE2_ = 1.006739496775479;
+    inverseA_ = kGrs80InverseA;
+    oneMinusE2_ = kGrs80OneMinusE2;
+    inverseOneMinusE2_ = kGrs80InverseOneMinusE2;
     return true;
   }
   if (EqualsIgnoreCase(name, "WGS84")) {
-    SetEllipsoid(6378137, 298.257223563);
+    SetEllipsoid(kWgs84A, kWgs84InverseFlattening);
     return true;
   }
   ShowWarningNoActivate("NOT support DATUM %s\n", std::string(name).c_str());

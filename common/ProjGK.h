@@ -15,15 +15,10 @@
 
 #include <array>
 #include <cstddef>
-#include <numbers>
 #include <string_view>
 
 #include "common/FPoint.h"
-
-// Latitude limit of the inverse series: a footpoint at or beyond it is the pole.
-inline constexpr double kHalfPi = std::numbers::pi / 2;
-// One arc-second in radians; the ground lengths of the geodesic routines are built on it.
-inline constexpr double ArcSecondRadians = std::numbers::pi / 180 / 3600;
+#include "common/GeoConstants.h"
 
 // Projection types of ProjGK.
 inline constexpr int kProjUtm = 0;

@@ -1,9 +1,9 @@
 #include "common/SheetCorners.h"
 
-#include <numbers>
 #include <optional>
 #include <string>
 
+#include "common/GeoConstants.h"
 #include "common/GridSysTbl.h"
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 180 / std::numbers::pi;
 constexpr std::size_t kSheet2500TitleLength = 7;
 constexpr std::size_t kSheet1000TitleLength = 8;
 constexpr std::size_t kZoneDigits = 2;

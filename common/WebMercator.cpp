@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string>
 
+#include "common/GeoConstants.h"
 #include "common/Messages.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegToRad = 0.017453292519943295;
 
 // 2^z as a double, with z brought into 0..kMaxTileZoom.
 double TileCount(int z) { return std::ldexp(1.0, std::clamp(z, 0, kMaxTileZoom)); }

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "common/FPoint.h"
+#include "common/GeoConstants.h"
 
-inline constexpr double kWebMercatorRadius = 6378137.0;
 // The latitude limit of the Web Mercator display, degrees.
 inline constexpr double kMercatorClampLat = 86.0;
 

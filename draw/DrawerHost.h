@@ -3,8 +3,8 @@
 // for repaints, and the crossing-point circles are handed to the window to be drawn at its
 // next paint. Nothing is drawn on the window outside its paint event.
 //
-// The map view registers itself as the host of the process (SetDrawerHost); a drawer made
-// without a host of its own uses that one. Without any host the quick redraw does nothing.
+// Each drawer is handed its host when it is made (or when the map view changes); without a
+// host the quick redraw does nothing.
 #pragma once
 
 #include <optional>
@@ -49,7 +49,3 @@ class DrawerHost {
   // Circles around these world points, drawn once at the next paint.
   virtual void ShowCrossingCircles(const std::vector<FPOINT>& points) = 0;
 };
-
-// The host of the process; none until the map view registers one.
-void SetDrawerHost(DrawerHost* host);
-DrawerHost* GetDrawerHost();

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/SysEnvSettings.h"
+#include "common/MapScale.h"
+#include "common/SysEnvSettings.h"
 #include "draw/CDib.h"
 #include "draw/FillPatterns.h"
 #include "draw/MarkManager.h"
 #include "draw/MarkTables.h"
 #include "layers/Gen.h"
-#include "layers/LayerHost.h"
-#include "tools/VcTrack.h"
 
 namespace {
 
@@ -531,7 +530,7 @@ void GenDraw::DrawEndPointMarks() {
   dc_->SaveDC();
   dc_->SelectPen(Pen{platform::kPenSolid, ScaleLineWidth(1), NodeMarkColour(), {}});
   dc_->SelectBrush(Brush{BrushKind::Null, 0});
-  const int style = LayerEnvironment().tnodeStyle;
+  const int style = Environment().tnodeStyle;
   const int mask = OutputMode() == kOutputScreen ? NoOffsetState() : 0;
   const bool hide = HidesUnclassified();
   for (int i = 1; i <= gen_->NodeRecordCount(); ++i) {
@@ -697,7 +696,7 @@ void GenDraw::FillRings(Dc& dc, int polygon, Colour colour) {
   if (static_cast<int>(ringBuffer_.size()) < total) ringBuffer_.resize(static_cast<std::size_t>(total));
   POINT* out = ringBuffer_.data();
   if (p.LineCount() == 1) {
-    const int n = gen_->PolygonLineToDevice(polygon, 0, out, 0);
+    const int n = gen_->PolygonLineToDevice(*this, polygon, 0, out, 0);
     if (n > 0) {
       ApplyPrintOffset(out, n);
       dc.Polygon(out, n);
@@ -720,7 +719,7 @@ void GenDraw::FillRings(Dc& dc, int polygon, Colour colour) {
     ringCounts_.clear();
     int end = 0;
     for (int r = 0; r < rings && line < p.LineCount(); ++r, ++line) {
-      const int next = gen_->PolygonLineToDevice(polygon, line, out, end);
+      const int next = gen_->PolygonLineToDevice(*this, polygon, line, out, end);
       if (next > end) {
         ringCounts_.push_back(next - end);
         end = next;
@@ -774,7 +773,7 @@ void GenDraw::DrawPolygonVertexMarks(const GenPolygon& polygon) {
 void GenDraw::DrawPolygonEndPointMarks(const GenPolygon& polygon) {
   dc_->SaveDC();
   dc_->SelectPen(Pen{platform::kPenSolid, ScaleLineWidth(1), NodeMarkColour(), {}});
-  const int style = LayerEnvironment().tnodeStyle;
+  const int style = Environment().tnodeStyle;
   for (std::int32_t index : polygon.lines) {
     if (index < 1 || index > gen_->LineRecordCount()) continue;
     const GenLine& line = gen_->Line(index);

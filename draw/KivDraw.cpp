@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/SysEnvSettings.h"
 #include "common/CsvFields.h"
 #include "draw/DrawerHost.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
-#include "layers/LayerHost.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -78,7 +76,11 @@ void KivDraw::GetDefaultLabelFont(FontInfo&) const {}
 
 int KivDraw::RefreshDataWindows(QWidget*) { return 0; }
 
-DrawerHost* KivDraw::Host() const { return host_ != nullptr ? host_ : GetDrawerHost(); }
+const SysEnvSettings& KivDraw::Environment() const {
+  return layer_ != nullptr ? layer_->Environment() : kDefaultSysEnvSettings;
+}
+
+KivDraw* KivDrawOf(const KivData& layer) { return dynamic_cast<KivDraw*>(layer.Drawer()); }
 
 // --- One paint ------------------------------------------------------------------------------
 
@@ -120,8 +122,7 @@ void PrepareDrawer(KivDraw& drawer, platform::Dc* dc, const VcTransform& transfo
 }
 
 void KivDraw::PrepareColors() {
-  if (layer_ != nullptr) layer_->SetScaleOffset(sx_, sy_, ox_, oy_);
-  const SysEnvSettings& env = LayerEnvironment();
+  const SysEnvSettings& env = Environment();
   vertexColour_ = static_cast<platform::Colour>(env.bendColor);
   nodeColour_ = static_cast<platform::Colour>(env.tnodeColor);
 }
@@ -157,8 +158,10 @@ bool KivDraw::GetLineLabelPoint(int n, const FPOINT* points, POINT& out) const {
   if (layer_ == nullptr) return false;
   FRECT client;
   if (!DeviceRectToWorld(DrawingRect(), client)) return false;
-  layer_->SetViewExtent(client);
-  if (!layer_->FindLineLabelPoint(n, points, out)) return false;
+  // The search clips to the whole drawing area, on a copy of this drawer's transform.
+  VcCoord coord = *this;
+  coord.SetViewExtent(client);
+  if (!FindLineLabelPoint(coord, n, points, out)) return false;
   ApplyPrintOffset(&out, 1);
   return true;
 }
@@ -298,7 +301,7 @@ void DrawCrossingCircles(Dc& dc, const VcCoord& coord, const std::vector<FPOINT>
 }
 
 void KivDraw::DrawBendMark(const FPOINT& p) {
-  DrawNodeMark(p, LayerEnvironment().bendStyle, vertexColour_);
+  DrawNodeMark(p, Environment().bendStyle, vertexColour_);
 }
 
 void KivDraw::DrawNodeMark(const FPOINT& p, int style, platform::Colour colour) {

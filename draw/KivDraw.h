@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "attributes/TooltipSettings.h"
+#include "common/FontInfo.h"
+#include "common/SysEnvSettings.h"
 #include "common/VcCoord.h"
-#include "draw/DrawSetting.h"
-#include "draw/FontInfo.h"
+#include "layers/DrawSetting.h"
+#include "layers/LayerDrawer.h"
 #include "platform/Dc.h"
 #include "thematic/RankSetting.h"
 
@@ -49,11 +51,11 @@ void DrawAnchorMarkScaled(platform::Dc& dc, int x, int y, int dpi);
 // magenta pen of ScaleLineWidth(2), no fill, (x-8, y-8)-(x+9, y+9).
 void DrawCrossingCircles(platform::Dc& dc, const VcCoord& coord, const std::vector<FPOINT>& points);
 
-class KivDraw : public VcCoord {
+class KivDraw : public VcCoord, public LayerDrawer {
  public:
   // The drawer of layer (which owns it); both settings copies start at their defaults.
-  // host: the window the quick redraw and the crossing circles go to; nullptr takes the
-  // process's host (GetDrawerHost) at the time of use.
+  // host: the window the quick redraw and the crossing circles go to; without one the quick
+  // redraw does nothing.
   explicit KivDraw(KivData* layer, DrawerHost* host = nullptr);
   ~KivDraw() override;
   KivDraw(const KivDraw&) = delete;
@@ -61,25 +63,29 @@ class KivDraw : public VcCoord {
 
   KivData* Layer() const { return layer_; }
 
-  const DrawSetting& DisplaySettings() const { return settings_; }
+  const DrawSetting& DisplaySettings() const override { return settings_; }
   const DrawSetting& PreviousSettings() const { return previous_; }
 
   // Replaces the settings when they differ from the current ones; the current record
   // becomes the previous copy. True when something changed.
-  bool SetDisplaySettings(const DrawSetting& settings);
+  bool SetDisplaySettings(const DrawSetting& settings) override;
   // Replaces only the label style when it differs; the whole current record is first
   // copied to the previous copy. True when it changed.
-  bool SetLabelFont(const FontInfo& font);
+  bool SetLabelFont(const FontInfo& font) override;
 
-  const TooltipSettings& Tooltips() const { return tooltips_; }
-  void SetTooltips(const TooltipSettings& settings) { tooltips_ = settings; }
+  const TooltipSettings& Tooltips() const override { return tooltips_; }
+  void SetTooltips(const TooltipSettings& settings) override { tooltips_ = settings; }
+
+  // The environment options of the layer (vertex and end-point marks); the defaults without
+  // a layer.
+  const SysEnvSettings& Environment() const;
 
   // Whether objects or labels of a geometry kind are shown at this drawer's current scale
   // denominator: never while the layer flags lack kLayerShown; then true when the kind's
   // display word has one of its object bits and the shape range holds the scale, or has
   // the label bit and the label range holds it. Kind 0: any kind's object bits, without
   // a scale test.
-  bool IsKindVisible(int kind) const;
+  bool IsKindVisible(int kind) const override;
 
   // --- One paint -------------------------------------------------------------------------
   // Draws the layer onto the surface of the paint in progress.
@@ -88,8 +94,7 @@ class KivDraw : public VcCoord {
   platform::Dc* Surface() const { return dc_; }
   void SetSurface(platform::Dc* dc) { dc_ = dc; }
 
-  // The first step of every layer draw: the drawer's scale and offset go to the layer (so
-  // its hit tests see the current view), and the colours of this draw are fixed.
+  // The first step of every layer draw: the colours of this draw are fixed.
   void PrepareColors();
   platform::Colour VertexMarkColour() const { return vertexColour_; }
   platform::Colour NodeMarkColour() const { return nodeColour_; }
@@ -142,21 +147,22 @@ class KivDraw : public VcCoord {
   virtual bool CanPrintOpaque(const VcTransform&, const RECT&) { return true; }
 
   // Operations the drawer classes give; the base answers as noted.
-  virtual void GetDefaultLabelFont(FontInfo& font) const;  // leaves font alone
-  virtual void ShowSelectionData() {}
+  void GetDefaultLabelFont(FontInfo& font) const override;  // leaves font alone
+  void ShowSelectionData() override {}
   // Refreshes the layer's open list and card windows except sender; the base has none
   // and answers 0.
-  virtual int RefreshDataWindows(QWidget* sender);
-  virtual bool HasVectorMarks() const { return false; }
+  int RefreshDataWindows(QWidget* sender) override;
+  bool HasVectorMarks() const override { return false; }
   // The quick redraw after a selection change or an edit: refreshes the data windows
   // except sender, draws the marked objects in their normal look and the selected ones in
   // the selection look into the document's current map image and has the window repaint
   // it; the rectangles that need a true recomposition (objects under other layers) are
   // redrawn through the host. Falls back to a full redraw when a partial one cannot be
   // right (selected-only mode, print output, no current map image, text layers).
-  virtual void RedrawAfterEdit(QWidget* sender);
+  void RedrawAfterEdit(QWidget* sender) override;
 
-  DrawerHost* Host() const;
+  DrawerHost* Host() const { return host_; }
+  void SetHost(DrawerHost* host) { host_ = host; }
 
  protected:
   // Draws the objects of mask (1 marked, 2 selected) into image, set up as the window's
@@ -176,6 +182,10 @@ class KivDraw : public VcCoord {
   std::unique_ptr<RankSetting> rank_;
   TooltipSettings tooltips_;
 };
+
+// The drawer of layer as the drawing code knows it; nullptr when the layer has none (or one
+// that is not a KivDraw).
+KivDraw* KivDrawOf(const KivData& layer);
 
 // Sets drawer up for one paint on dc with the paint's transform, the client rectangle and
 // the update rectangle (the part drawn now, whose top-left is the print offset of every

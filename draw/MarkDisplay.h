@@ -7,7 +7,7 @@
 // Tools are the tool manager's tool numbers; operations the pending operation of the view.
 #pragma once
 
-#include "draw/DrawSetting.h"
+#include "layers/DrawSetting.h"
 
 // The marks an editing tool shows on a layer.
 enum class EditMarks {

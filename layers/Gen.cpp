@@ -300,13 +300,18 @@ int Gen::AppendPolygonLinePoints(int polygon, int i, FPOINT* out, int at) const 
 }
 
 int Gen::PolygonLineToDevice(int polygon, int i, POINT* out, int at) const {
-  if (ScaleX() == 0.0 || ScaleY() == 0.0) return 0;
+  return PolygonLineToDevice(*this, polygon, i, out, at);
+}
+
+int Gen::PolygonLineToDevice(const VcCoord& coord, int polygon, int i, POINT* out,
+                             int at) const {
+  if (coord.ScaleX() == 0.0 || coord.ScaleY() == 0.0) return 0;
   if (polygon < 1 || polygon > polygonCount_) return at;
   const GenLine* line = BoundaryLine(polygons_[polygon], i);
   if (line == nullptr) return at;
   // One pixel in map units: closer vertices add nothing to a fill.
-  const double pixelX = 1.0 / ScaleX();
-  const double pixelY = 1.0 / std::fabs(ScaleY());
+  const double pixelX = 1.0 / coord.ScaleX();
+  const double pixelY = 1.0 / std::fabs(coord.ScaleY());
   constexpr double kNoPoint = -999999999.999;
   FPOINT last{kNoPoint, kNoPoint};
   const int n = line->VertexCount();
@@ -315,7 +320,7 @@ int Gen::PolygonLineToDevice(int polygon, int i, POINT* out, int at) const {
     const FPOINT& v = line->points[k];
     const bool isLast = k == n - 1;
     if (!isLast && std::fabs(v.x - last.x) < pixelX && std::fabs(v.y - last.y) < pixelY) continue;
-    WorldToDevice(v, out[end++]);
+    coord.WorldToDevice(v, out[end++]);
     last = v;
   }
   constexpr int kFewestFillPoints = 4;

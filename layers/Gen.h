@@ -153,6 +153,8 @@ class Gen : public KivData {
   // the last point written, or at when fewer than 4 points result (the line adds nothing);
   // 0 when the transform has a zero scale. out needs room for the line's vertex count.
   int PolygonLineToDevice(int polygon, int i, POINT* out, int at) const;
+  // The same through coord's transform (a drawer's).
+  int PolygonLineToDevice(const VcCoord& coord, int polygon, int i, POINT* out, int at) const;
 
   // --- Nodes and regions ----------------------------------------------------------------
   // Rebuilds the node table: line ends with exactly equal coordinates share a node; the

@@ -1,9 +1,9 @@
 // Conversions of the user layer's coordinates between plane rectangular, UTM, Web
 // Mercator and geographic coordinates, and from the Tokyo datum to JGD2011. Each works in
 // place over every record, deleted ones included, and recomputes the extents.
-#include <numbers>
 
 #include "common/GSConv.h"
+#include "common/GeoConstants.h"
 #include "common/PointArray.h"
 #include "common/ProjGK.h"
 #include "common/WebMercator.h"
@@ -19,7 +19,6 @@ constexpr int kCoordUtm = 4;
 constexpr int kUnitNone = 0;
 constexpr int kUnitDegree = 1;
 constexpr int kDatumJgd2011 = 3;
-constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 }  // namespace
 

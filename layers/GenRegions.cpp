@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "common/Messages.h"
-#include "draw/RingTree.h"
+#include "common/RingTree.h"
 #include "layers/Gen.h"
 
 namespace {

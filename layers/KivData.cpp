@@ -10,7 +10,6 @@
 
 #include "common/FileUtil.h"
 #include "common/PathUtil.h"
-#include "draw/KivDraw.h"
 #include "layers/KivUndo.h"
 #include "platform/KeyState.h"
 #include "platform/TextCodec.h"
@@ -255,7 +254,7 @@ int KivData::SnapPoint(const FPOINT& point, FPOINT& snapped, double& distanceSq,
 
 // --- Drawer ---------------------------------------------------------------------------
 
-void KivData::SetDrawer(std::unique_ptr<KivDraw> drawer) { drawer_ = std::move(drawer); }
+void KivData::SetDrawer(std::unique_ptr<LayerDrawer> drawer) { drawer_ = std::move(drawer); }
 
 DrawSetting KivData::GetDrawSettings() const {
   return drawer_ ? drawer_->DisplaySettings() : DrawSetting{};

@@ -6,9 +6,10 @@
 // layer classes the same selection dispatch and pixel-tolerance hit geometry.
 //
 // The layer's own VcCoord part carries the view's scales (pixel tolerances become map
-// units through them) and a clip extent: the drawer hands it the visible extent before
-// each drawing, and the hit tests overwrite it with the current hit square. Two queries on
-// one layer must therefore not interleave; everything runs on the user-interface thread.
+// units through them; the document hands over the scales of every paint) and a clip
+// extent, which the hit tests overwrite with the current hit square. Two queries on one
+// layer must therefore not interleave; everything runs on the user-interface thread. The
+// drawer never writes either: it works on its own VcCoord.
 //
 // Codes: geometry kind 1 point, 2 line, 3 polygon, 5 text (4 names nodes in queries);
 // datum 0 not set, 1 Tokyo, 2 JGD2000, 3 JGD2011, 4 WGS84; coordinate kind 0 not set,
@@ -25,12 +26,13 @@
 #include "attributes/TooltipSettings.h"
 #include "common/FPoint.h"
 #include "common/FileUtil.h"
+#include "common/FontInfo.h"
+#include "common/SysEnvSettings.h"
 #include "common/VcCoord.h"
-#include "draw/DrawSetting.h"
-#include "draw/FontInfo.h"
+#include "layers/DrawSetting.h"
+#include "layers/LayerDrawer.h"
 #include "layers/LayerOperations.h"
 
-class KivDraw;
 class KivUndo;
 class QWidget;
 
@@ -183,9 +185,16 @@ class KivData : public VcCoord,
   int SnapPoint(const FPOINT& point, FPOINT& snapped, double& distanceSq, int skipObject,
                 int skipVertex);
 
+  // --- Environment ------------------------------------------------------------------
+  // The application's environment options, handed over by the document that holds the
+  // layer (the record must outlive the layer); the defaults until then. The selection
+  // dispatch and the drawer read them.
+  void SetEnvironment(const SysEnvSettings& environment) { environment_ = &environment; }
+  const SysEnvSettings& Environment() const { return *environment_; }
+
   // --- Drawer -----------------------------------------------------------------------
-  KivDraw* Drawer() const { return drawer_.get(); }
-  void SetDrawer(std::unique_ptr<KivDraw> drawer);
+  LayerDrawer* Drawer() const { return drawer_.get(); }
+  void SetDrawer(std::unique_ptr<LayerDrawer> drawer);
   // The drawer's settings (defaults without a drawer); setters answer whether anything
   // changed (false without a drawer).
   DrawSetting GetDrawSettings() const;
@@ -261,7 +270,7 @@ class KivData : public VcCoord,
   // Takes the two stacks and makes each the other's partner.
   void SetUndoStacks(std::unique_ptr<KivUndo> undo, std::unique_ptr<KivUndo> redo);
 
-  std::unique_ptr<KivDraw> drawer_;
+  std::unique_ptr<LayerDrawer> drawer_;
 
  private:
   std::string path_;
@@ -290,10 +299,18 @@ class KivData : public VcCoord,
   std::unique_ptr<KivUndo> redo_;
   KivData* parentGroup_ = nullptr;
   std::vector<KivData*> members_;
+  const SysEnvSettings* environment_ = &kDefaultSysEnvSettings;
 };
 
 // (ax − bx)² + (ay − by)².
 double SquaredDistance(const FPOINT& a, const FPOINT& b);
+
+// The hit geometry of KivData on any transform and clip extent: the Cohen-Sutherland clip
+// of segment a-b to coord's visible extent (ClipSegmentToHitRect), and the label point of a
+// polyline (FindLineLabelPoint) in coord's device units.
+bool ClipSegmentToExtent(const VcCoord& coord, const FPOINT& a, const FPOINT& b, FPOINT& outA,
+                         FPOINT& outB);
+bool FindLineLabelPoint(const VcCoord& coord, int n, const FPOINT* points, POINT& out);
 
 // The points of the cutting line cut[0..cutCount) that lie on the polyline (through
 // layer.LocatePointOnPolyline), sorted by index and then by d. Without allEnds only

@@ -2,10 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SysEnvSettings.h"
-#include "draw/KivDraw.h"
 #include "layers/KivData.h"
-#include "layers/LayerHost.h"
 
 namespace {
 
@@ -53,7 +50,7 @@ int KivData::PickAtPoint(int kind, const FPOINT& point) {
 int KivData::PickInArea(int kind, const FRECT& area) {
   std::vector<int> list;
   const int count = FindInArea(kind, area, list);
-  const bool select = LayerEnvironment().ctrlRectSelect != 0;
+  const bool select = Environment().ctrlRectSelect != 0;
   for (int index : list) {
     if (select) {
       SelectObject(GeometryKind(), index);
@@ -221,12 +218,17 @@ double KivData::SetHitRect(const FPOINT& point, double pixels) {
 
 bool KivData::ClipSegmentToHitRect(const FPOINT& a, const FPOINT& b, FPOINT& outA,
                                    FPOINT& outB) const {
+  return ClipSegmentToExtent(*this, a, b, outA, outB);
+}
+
+bool ClipSegmentToExtent(const VcCoord& coord, const FPOINT& a, const FPOINT& b, FPOINT& outA,
+                         FPOINT& outB) {
   if (a == b) return false;
-  const FRECT& r = ViewExtent();
+  const FRECT& r = coord.ViewExtent();
   FPOINT p = a;
   FPOINT q = b;
-  int cp = ClipCode(p);
-  int cq = ClipCode(q);
+  int cp = coord.ClipCode(p);
+  int cq = coord.ClipCode(q);
   for (int step = 0; (cp | cq) != 0; ++step) {
     if ((cp & cq) != 0 || step == kMaxClipSteps) return false;
     const bool moveFirst = cp != 0;
@@ -245,9 +247,9 @@ bool KivData::ClipSegmentToHitRect(const FPOINT& a, const FPOINT& b, FPOINT& out
     }
     m = moved;
     if (moveFirst) {
-      cp = ClipCode(p);
+      cp = coord.ClipCode(p);
     } else {
-      cq = ClipCode(q);
+      cq = coord.ClipCode(q);
     }
   }
   outA = p;
@@ -305,14 +307,18 @@ int KivData::LocatePointOnPolyline(const FPOINT& point, int n, const FPOINT* poi
 }
 
 bool KivData::FindLineLabelPoint(int n, const FPOINT* points, POINT& out) const {
+  return ::FindLineLabelPoint(*this, n, points, out);
+}
+
+bool FindLineLabelPoint(const VcCoord& coord, int n, const FPOINT* points, POINT& out) {
   if (n < 2 || points == nullptr) return false;
   const int h = n / 2;
   const int firstForward = h + n % 2;   // forward candidates: segments ending at j = firstForward..n-1
   const int firstBackward = n % 2 != 0 ? h : h - 1;  // backward: j = firstBackward..1
   auto tryEnding = [&](int j) {
     FPOINT a, b;
-    if (!ClipSegmentToHitRect(points[j - 1], points[j], a, b)) return false;
-    return WorldXYToDevice((a.x + b.x) * 0.5, (a.y + b.y) * 0.5, out) != 0;
+    if (!ClipSegmentToExtent(coord, points[j - 1], points[j], a, b)) return false;
+    return coord.WorldXYToDevice((a.x + b.x) * 0.5, (a.y + b.y) * 0.5, out) != 0;
   };
   for (int k = 0;; ++k) {
     const int forward = firstForward + k;

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/FPoint.h"
+#include "platform/DeviceCoords.h"
 #include "platform/LogFont.h"
 
 class QImage;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/GeoConstants.h"
 #include "common/MapScale.h"
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-constexpr double kSecondsPerDegree = 3600.0;
-constexpr double kPi = 3.14159265358979323846;
 
 double Width(const FRECT& r) { return r.xmax - r.xmin; }
 double Height(const FRECT& r) { return r.ymax - r.ymin; }
@@ -39,14 +38,6 @@ FPOINT VcTrack::LogicalToWorld(const POINT& p) const {
   FPOINT out{};
   DeviceToWorld(p, out);
   return out;
-}
-
-double GroundMetresPerDeviceUnit(double worldY, double pixelsPerUnit) {
-  if (pixelsPerUnit == 0.0) return 0.0;
-  const double y = MercatorDisplayFlag() ? MercatorYToLat(worldY) : worldY;
-  const double lat = std::clamp(y, -kMercatorClampLat, kMercatorClampLat);
-  if (MercatorDisplayFlag()) return std::cos(lat * kPi / 180.0) / pixelsPerUnit;
-  return (1.0 / pixelsPerUnit) * kSecondsPerDegree * MetresPerSecondLon(lat);
 }
 
 double VcTrack::MetresPerPixel(double worldY, double pixelsPerUnit) const {

@@ -24,11 +24,6 @@
 
 class VcTool;
 
-// Ground metres of one device unit at world y for pixelsPerUnit device units per world unit
-// in x (a latitude in geographic display, a Mercator y in Mercator display; either taken as
-// a latitude clamped to -86..86); 0 without a scale.
-double GroundMetresPerDeviceUnit(double worldY, double pixelsPerUnit);
-
 // What the tool manager needs of the window it moves.
 class VcTrackView {
  public:

@@ -3,10 +3,10 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <numbers>
 
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
+#include "common/GeoConstants.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
@@ -442,9 +442,8 @@ bool Write(Gen& layer, const std::string& csvPath, int coordinateColumns, bool s
         if (coordinateColumns == kCsvLatLon) {
           AppendFormat(text, "%.8f,%.8f,", lat, lon);
         } else {
-          constexpr double kRadians = std::numbers::pi / 180.0;
           FPOINT xy;
-          projection.Forward(xy, FPOINT{lon * kRadians, lat * kRadians});
+          projection.Forward(xy, FPOINT{lon * kDegToRad, lat * kDegToRad});
           AppendFormat(text, "%.4f,%.4f,", xy.y, xy.x);
         }
       }

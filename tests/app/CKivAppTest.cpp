@@ -7,8 +7,10 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
 #include "common/FileUtil.h"
 #include "common/MercatorDisplay.h"
+#include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -134,12 +136,15 @@ TEST_F(AppTest, FontsAndFillPatterns) {
 TEST_F(AppTest, LayersReadTheApplicationsEnvironment) {
   {
     CKivApp app;
+    CKivDoc doc(&app);
+    Gen layer;
+    doc.Users().AttachDrawer(layer);
     app.Settings().Env().ctrlRectSelect = 1;
-    EXPECT_EQ(GetLayerHost(), &app);
-    EXPECT_EQ(LayerEnvironment().ctrlRectSelect, 1);
+    EXPECT_EQ(&layer.Environment(), &app.Environment());
+    EXPECT_EQ(layer.Environment().ctrlRectSelect, 1);
   }
-  EXPECT_EQ(GetLayerHost(), nullptr);
-  EXPECT_EQ(LayerEnvironment().ctrlRectSelect, 0) << "the defaults without an application";
+  Gen alone;
+  EXPECT_EQ(alone.Environment().ctrlRectSelect, 0) << "the defaults without an application";
 }
 
 TEST(RecentFileList, KeepsFourNewestFirstWithoutRepeats) {

@@ -89,29 +89,57 @@ struct PilView {
   std::vector<std::uint32_t> pixels;  // COLORREF
 };
 
-bool ReadWithPil(const std::filesystem::path& file, PilView& view) {
+// PIL's views of several files, read by one run of the interpreter (its start-up is the
+// expensive part); false when it fails or reports fewer files.
+bool ReadWithPil(const std::vector<std::filesystem::path>& files, std::vector<PilView>& views) {
   const char* program =
       "import sys\n"
       "from PIL import Image\n"
-      "im = Image.open(sys.argv[1])\n"
-      "print(im.mode, im.tile[0][3][0] if isinstance(im.tile[0][3], tuple) else im.tile[0][3], im.size[0], im.size[1])\n"
-      "print(' '.join(str(v) for v in (im.getpalette() or [])))\n"
-      "rgb = im.convert('RGB')\n"
-      "print(' '.join(str(r | (g << 8) | (b << 16)) for (r, g, b) in rgb.getdata()))\n";
-  const testsupport::CommandResult r = testsupport::RunPython(program, {file.string()});
+      "for name in sys.argv[1:]:\n"
+      "    im = Image.open(name)\n"
+      "    print(im.mode, im.tile[0][3][0] if isinstance(im.tile[0][3], tuple) else im.tile[0][3], im.size[0], im.size[1])\n"
+      "    print(' '.join(str(v) for v in (im.getpalette() or [])))\n"
+      "    rgb = im.convert('RGB')\n"
+      "    print(' '.join(str(r | (g << 8) | (b << 16)) for (r, g, b) in rgb.getdata()))\n";
+  std::vector<std::string> args;
+  for (const auto& file : files) args.push_back(file.string());
+  const testsupport::CommandResult r = testsupport::RunPython(program, args);
   if (r.exitCode != 0) return false;
   std::istringstream lines(r.out);
-  std::string line;
-  std::getline(lines, line);
-  std::istringstream head(line);
-  head >> view.mode >> view.rawmode >> view.width >> view.height;
-  std::getline(lines, line);
-  std::istringstream pal(line);
-  for (int v; pal >> v;) view.palette.push_back(v);
-  std::getline(lines, line);
-  std::istringstream px(line);
-  for (std::uint32_t v; px >> v;) view.pixels.push_back(v);
+  views.assign(files.size(), PilView{});
+  for (PilView& view : views) {
+    std::string line;
+    if (!std::getline(lines, line)) return false;
+    std::istringstream head(line);
+    head >> view.mode >> view.rawmode >> view.width >> view.height;
+    std::getline(lines, line);
+    std::istringstream pal(line);
+    for (int v; pal >> v;) view.palette.push_back(v);
+    std::getline(lines, line);
+    std::istringstream px(line);
+    for (std::uint32_t v; px >> v;) view.pixels.push_back(v);
+  }
   return true;
+}
+
+// One ImageMagick file to make: the convert arguments that draw it and the output (format
+// prefix and path, "BMP3:/tmp/x.bmp").
+struct ConvertJob {
+  std::vector<std::string> args;
+  std::string output;
+};
+
+// Makes every file with one run of convert: each job in its own parentheses, so that its
+// settings stay its own, written where it ends. The files are those separate runs make.
+bool ConvertAll(const std::vector<ConvertJob>& jobs) {
+  std::vector<std::string> argv = {"convert", "-respect-parentheses"};
+  for (const ConvertJob& job : jobs) {
+    argv.push_back("(");
+    argv.insert(argv.end(), job.args.begin(), job.args.end());
+    argv.insert(argv.end(), {"-write", job.output, ")"});
+  }
+  argv.push_back("null:");
+  return testsupport::Run(argv).exitCode == 0;
 }
 
 // ImageMagick's verbose report of a file.
@@ -288,14 +316,21 @@ TEST(CDib, WrittenFilesReadByPilAndImageMagick) {
       {32, "RGB", "BGRX", "DirectClass", "8-bit"},
   };
   const int width = 13, height = 7;  // odd sizes, so that every row carries padding
+  auto fileOf = [&dir](const Case& c) { return dir / ("w" + std::to_string(c.bits) + ".bmp"); };
+  std::vector<std::filesystem::path> files;
   for (const Case& c : cases) {
     const std::string note = std::to_string(c.bits) + " bits";
     const CDib dib = MakePicture(width, height, c.bits);
-    const auto file = dir / ("w" + std::to_string(c.bits) + ".bmp");
-    ASSERT_EQ(dib.WriteBmp(file), kResultSuccess) << note;
-
-    PilView pil;
-    ASSERT_TRUE(ReadWithPil(file, pil)) << note;
+    files.push_back(fileOf(c));
+    ASSERT_EQ(dib.WriteBmp(files.back()), kResultSuccess) << note;
+  }
+  std::vector<PilView> views;
+  ASSERT_TRUE(ReadWithPil(files, views));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string note = std::to_string(c.bits) + " bits";
+    const auto& file = files[i];
+    const PilView& pil = views[i];
     EXPECT_EQ(pil.mode, c.pilMode) << note;
     EXPECT_EQ(pil.rawmode, c.pilRawmode) << note;
     EXPECT_EQ(pil.width, width);
@@ -322,6 +357,15 @@ TEST(CDib, WrittenFilesReadByPilAndImageMagick) {
     }
   }
 }
+
+// Runs PIL programs that each write the file named by argv[1], given as pairs of program and
+// file, in one interpreter.
+constexpr const char* kRunPilMakers =
+    "import sys\n"
+    "pairs = sys.argv[1:]\n"
+    "for program, name in zip(pairs[0::2], pairs[1::2]):\n"
+    "    sys.argv = [sys.argv[0], name]\n"
+    "    exec(program, {'__name__': '__main__'})\n";
 
 TEST(CDib, ReadsFilesMadeByImageMagickAndPil) {
   if (!testsupport::HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
@@ -350,19 +394,27 @@ TEST(CDib, ReadsFilesMadeByImageMagickAndPil) {
            "im.save(sys.argv[1])\n",
        24, "PIL true colour"},
   };
-  int n = 0;
+  std::vector<std::filesystem::path> files;
+  std::vector<ConvertJob> jobs;
+  std::vector<std::string> pilMakers;  // program, file, program, file ...
   for (const Case& c : cases) {
-    const auto file = dir / ("in" + std::to_string(n++) + ".bmp");
+    files.push_back(dir / ("in" + std::to_string(files.size()) + ".bmp"));
     if (c.pilProgram) {
-      ASSERT_EQ(testsupport::RunPython(c.pilProgram, {file.string()}).exitCode, 0) << c.note;
+      pilMakers.insert(pilMakers.end(), {c.pilProgram, files.back().string()});
     } else {
-      std::vector<std::string> argv = {"convert"};
-      argv.insert(argv.end(), c.makeArgs.begin(), c.makeArgs.end());
-      argv.insert(argv.end(), {"-compress", "None", "BMP3:" + file.string()});
-      ASSERT_EQ(testsupport::Run(argv).exitCode, 0) << c.note;
+      std::vector<std::string> args = c.makeArgs;
+      args.insert(args.end(), {"-compress", "None"});
+      jobs.push_back({args, "BMP3:" + files.back().string()});
     }
-    PilView pil;
-    ASSERT_TRUE(ReadWithPil(file, pil)) << c.note;
+  }
+  ASSERT_TRUE(ConvertAll(jobs)) << "ImageMagick";
+  ASSERT_EQ(testsupport::RunPython(kRunPilMakers, pilMakers).exitCode, 0) << "PIL";
+  std::vector<PilView> views;
+  ASSERT_TRUE(ReadWithPil(files, views));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const auto& file = files[i];
+    const PilView& pil = views[i];
     CDib dib;
     ASSERT_EQ(dib.ReadBmp(file), kResultSuccess) << c.note;
     EXPECT_EQ(dib.BitsPerPixel(), c.bits) << c.note;
@@ -390,13 +442,16 @@ TEST(CDib, RefusesOs2AndRunLengthFiles) {
        "run-length encoded"},
       {{"-size", "13x7", "gradient:red-blue", "BMP:"}, "a later, longer info header"},
   };
-  int n = 0;
+  std::vector<std::filesystem::path> files;
+  std::vector<ConvertJob> jobs;
   for (const Case& c : cases) {
-    const auto file = dir / ("r" + std::to_string(n++) + ".bmp");
-    std::vector<std::string> argv = {"convert"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end() - 1);
-    argv.push_back(c.args.back() + file.string());
-    ASSERT_EQ(testsupport::Run(argv).exitCode, 0) << c.note;
+    files.push_back(dir / ("r" + std::to_string(files.size()) + ".bmp"));
+    jobs.push_back({{c.args.begin(), c.args.end() - 1}, c.args.back() + files.back().string()});
+  }
+  ASSERT_TRUE(ConvertAll(jobs)) << "ImageMagick";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const auto& file = files[i];
     CDib dib = MakePicture(2, 2, 24);
     EXPECT_EQ(dib.ReadBmp(file), kResultBadFormat) << c.note;
     EXPECT_EQ(dib.Width(), 2) << c.note << ": the previous image stays";

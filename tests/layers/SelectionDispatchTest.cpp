@@ -3,32 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/SysEnvSettings.h"
-#include "layers/LayerHost.h"
+#include "common/SysEnvSettings.h"
 #include "tests/layers/RecordingLayer.h"
 
 namespace {
 
 using layertest::RecordingLayer;
-
-class TestHost : public LayerHost {
- public:
-  const SysEnvSettings& Environment() const override { return env; }
-  SysEnvSettings env;
-};
-
-// Registers a host for the life of a test.
-class ScopedHost {
- public:
-  explicit ScopedHost(int ctrlRectSelect) {
-    host_.env.ctrlRectSelect = ctrlRectSelect;
-    SetLayerHost(&host_);
-  }
-  ~ScopedHost() { SetLayerHost(nullptr); }
-
- private:
-  TestHost host_;
-};
 
 enum class Op { kAtPoint, kInArea, kNearPoint, kAlongPath, kPickVertex };
 
@@ -149,8 +129,10 @@ TEST(SelectionDispatch, ToolInputsReachTheLayerOperations) {
        "nothing found"},
   };
   for (const Case& c : kCases) {
-    ScopedHost host(c.ctrlRectSelect);
+    SysEnvSettings env;
+    env.ctrlRectSelect = c.ctrlRectSelect;
     RecordingLayer layer(c.layerKind);
+    layer.SetEnvironment(env);
     layer.SetShown(c.shown);
     layer.pointAt = c.answers.pointAt;
     layer.lineAt = c.answers.lineAt;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Clipboard.h"
-#include "platform/WindowUtil.h"
+#include "platform/ui/WindowUtil.h"
 
 namespace {
 

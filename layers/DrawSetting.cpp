@@ -1,4 +1,4 @@
-#include "draw/DrawSetting.h"
+#include "layers/DrawSetting.h"
 
 #include "platform/TextCodec.h"
 

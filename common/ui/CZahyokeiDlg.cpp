@@ -1,4 +1,4 @@
-#include "common/CZahyokeiDlg.h"
+#include "common/ui/CZahyokeiDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/QtUiServices.h"
+#include "platform/ui/QtUiServices.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/CsvFields.h"
-#include "draw/FontInfo.h"
+#include "common/FontInfo.h"
 #include "platform/TextCodec.h"
 
 namespace {

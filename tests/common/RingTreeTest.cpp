@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/RingTree.h"
+#include "common/RingTree.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

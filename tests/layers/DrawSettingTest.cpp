@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "draw/DrawSetting.h"
 #include "draw/KivDraw.h"
+#include "layers/DrawSetting.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "draw/FontInfo.h"
+#include "common/FontInfo.h"
 
 struct DrawSetting {
   // The expression fields are 256-byte texts with their terminator in the system's files.

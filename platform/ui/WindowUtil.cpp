@@ -1,4 +1,4 @@
-#include "platform/WindowUtil.h"
+#include "platform/ui/WindowUtil.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

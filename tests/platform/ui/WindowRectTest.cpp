@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/WindowUtil.h"
+#include "platform/ui/WindowUtil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "draw/FontInfo.h"
+#include "common/FontInfo.h"
 
 #include <algorithm>
 #include <limits>

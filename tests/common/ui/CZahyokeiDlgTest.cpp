@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "common/CZahyokeiDlg.h"
 #include "common/PlaneZoneChoice.h"
+#include "common/ui/CZahyokeiDlg.h"
 #include "platform/UiServices.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/SysEnvSettings.h"
+#include "app/AppSettings.h"
 
 #include <utility>
 

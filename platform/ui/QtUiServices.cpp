@@ -1,4 +1,4 @@
-#include "platform/QtUiServices.h"
+#include "platform/ui/QtUiServices.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "common/CZahyokeiDlg.h"
+#include "common/ui/CZahyokeiDlg.h"
 
 namespace platform {
 namespace {

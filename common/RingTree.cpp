@@ -1,4 +1,4 @@
-#include "draw/RingTree.h"
+#include "common/RingTree.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,34 @@
+// SysEnvSettings: the twenty environment options of the application, in their order, with
+// their defaults; each is stored under the "Config" key of the same name. Colours are
+// 0x00BBGGRR. A plain record: the application owns the one of the run (AppSettings loads and
+// saves it), and layers and drawers are handed a reference to it by whoever owns them.
+#pragma once
+
+struct SysEnvSettings {
+  int titleFullpath = 1;    // the title shows the edit layer's whole path
+  int setCurLayer = 0;      // choosing a layer in the display settings window makes it the edit layer
+  int askSaveLayer = 1;     // switching the edit layer asks to save the previous one
+  int deselectAllData = 1;  // switching the edit layer clears every selection
+  int setSelectLayer = 1;   // selection commands ask for the target layer
+  int ctrlRectSelect = 0;   // a rectangle selection with Ctrl keeps the selection
+  int notDeselect = 0;      // move, scale and rotate keep the selection
+  int continuousExec = 0;   // scale and rotate repeat (with notDeselect)
+  int moveDialog = 1;       // floating windows follow the main window
+  int mouseWheel = 0;       // reversed wheel zoom
+  int mfcColorDialog = 0;   // the hexagon-palette colour dialog
+  int getSysEnvMode = 0;    // work files bring their environment settings
+  int projMerca = 1;        // Web Mercator display from the next start
+  int regRelation = 1;      // file associations registered
+  int layerBarWidth = 200;  // width of the edit-layer combo box, 100 to 800 pixels
+  int maxDenomi = 50;       // finest display scale 1 : maxDenomi
+  int bendColor = 0xC00000;  // vertex marks
+  int bendStyle = 2;
+  int tnodeColor = 0xFF0000;  // end-point marks
+  int tnodeStyle = 1;
+
+  friend bool operator==(const SysEnvSettings&, const SysEnvSettings&) = default;
+};
+
+// The options before any were read: what layers and drawers see until they are handed the
+// application's record.
+inline constexpr SysEnvSettings kDefaultSysEnvSettings{};

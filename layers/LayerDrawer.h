@@ -1,0 +1,39 @@
+// LayerDrawer: what a layer asks of the drawer it owns. The layer keeps no display state of
+// its own: its display and tooltip settings live in the drawer, and after a selection
+// change it hands the repaint to the drawer. The drawers of the drawing code implement it
+// (KivDraw); the layer never sees more of them than this.
+#pragma once
+
+#include "attributes/TooltipSettings.h"
+#include "common/FontInfo.h"
+#include "layers/DrawSetting.h"
+
+class QWidget;  // a data window that caused a change (only its identity is used)
+
+class LayerDrawer {
+ public:
+  virtual ~LayerDrawer() = default;
+
+  // The current display settings; setters answer whether anything changed (see KivDraw).
+  virtual const DrawSetting& DisplaySettings() const = 0;
+  virtual bool SetDisplaySettings(const DrawSetting& settings) = 0;
+  virtual bool SetLabelFont(const FontInfo& font) = 0;
+  // The label font the drawer's class starts with; leaves font alone when it has none.
+  virtual void GetDefaultLabelFont(FontInfo& font) const = 0;
+
+  virtual const TooltipSettings& Tooltips() const = 0;
+  virtual void SetTooltips(const TooltipSettings& settings) = 0;
+
+  // Whether objects or labels of a geometry kind are shown at the current scale.
+  virtual bool IsKindVisible(int kind) const = 0;
+  // True when point marks are drawn as vector figures (their bounds are the redraw
+  // rectangles).
+  virtual bool HasVectorMarks() const = 0;
+
+  // The layer's list and card windows: shows the selection; refreshes them except sender
+  // and answers how many were refreshed.
+  virtual void ShowSelectionData() = 0;
+  virtual int RefreshDataWindows(QWidget* sender) = 0;
+  // The repaint after a selection change or an edit of the layer.
+  virtual void RedrawAfterEdit(QWidget* sender) = 0;
+};
