@@ -109,8 +109,8 @@ int ParseFixedInt(std::string_view text, int len) {
       break;
     }
   }
-  int v = static_cast<int>(value);
-  return negative ? -v : v;
+  // Negated as unsigned, so that the most negative value and wrapped fields stay defined.
+  return static_cast<int>(negative ? 0u - value : value);
 }
 
 unsigned ParseFixedHex(std::string_view text, int len) {

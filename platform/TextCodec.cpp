@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include <memory>
+
 namespace platform {
 namespace {
 
@@ -66,6 +68,18 @@ Converter& ToCp932() {
 Converter& ToUtf16() {
   thread_local Converter converter("UTF-16LE", "UTF-8");
   return converter;
+}
+
+// The converter from one other code page to UTF-8, kept while the same code page is asked
+// for again (a table is converted value by value).
+Converter* FromCodePage(const std::string& codePage) {
+  thread_local std::string name;
+  thread_local std::unique_ptr<Converter> converter;
+  if (converter == nullptr || name != codePage) {
+    converter = std::make_unique<Converter>("UTF-8", codePage.c_str());
+    name = codePage;
+  }
+  return converter->Valid() ? converter.get() : nullptr;
 }
 
 // The length of the character at the front of rest; a broken sequence counts up to its
@@ -140,5 +154,17 @@ std::string CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes) {
   }
   return std::string(utf8.substr(0, pos));
 }
+
+bool Utf8FromCodePage(std::string_view bytes, const std::string& codePage, std::string& out) {
+  Converter* converter = FromCodePage(codePage);
+  if (converter == nullptr) return false;
+  converter->Convert(bytes, out, [](std::string_view, std::string& o) {
+    o += kReplacementUtf8;
+    return std::size_t{1};
+  });
+  return true;
+}
+
+bool IsKnownCodePage(const std::string& codePage) { return FromCodePage(codePage) != nullptr; }
 
 }  // namespace platform

@@ -32,4 +32,13 @@ std::string CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes);
 // The byte length of the UTF-8 sequence that starts with lead (1 for a stray byte).
 std::size_t Utf8SequenceLength(unsigned char lead);
 
+// Bytes in another code page, named as the system's converter names it ("CP1252",
+// "ISO-8859-5", "EUC-JP"), to UTF-8, for tables written by other programs. Invalid bytes
+// become U+FFFD, one per bad byte. False (out unchanged) when the converter does not know
+// the code page.
+bool Utf8FromCodePage(std::string_view bytes, const std::string& codePage, std::string& out);
+
+// True when Utf8FromCodePage can convert from the code page.
+bool IsKnownCodePage(const std::string& codePage);
+
 }  // namespace platform

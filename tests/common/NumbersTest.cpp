@@ -77,6 +77,8 @@ TEST(Numbers, FixedWidthFields) {
   } const ints[] = {
       {" 00 12", 6, 12}, {"12 34", 5, 12}, {"-5", 2, -5}, {"12345", 3, 123},
       {"99", 0, 0},      {"7", 10, 7},     {"5-3", 3, 5}, {"  -  8", 6, -8},
+      // The int32 limits, as fields of nine or more digits hold them.
+      {"-2147483648", 11, -2147483647 - 1}, {"2147483647", 10, 2147483647},
   };
   for (const IntCase& c : ints) EXPECT_EQ(ParseFixedInt(c.text, c.len), c.expected) << c.text;
 

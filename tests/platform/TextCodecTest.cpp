@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/TextCodec.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -59,6 +60,37 @@ TEST(TextCodec, LengthsAndCutsCountCp932Bytes) {
 
 TEST(TextCodec, Utf16) {
   EXPECT_EQ(platform::Utf16FromUtf8("a日😀"), std::u16string(u"a日😀"));
+}
+
+// Tables of other programs: bytes of other code pages, checked against python's codecs.
+TEST(TextCodec, OtherCodePages) {
+  struct Case {
+    const char* codePage;
+    std::string bytes;
+    const char* python;  // python's codec name
+  };
+  const Case cases[] = {
+      {"CP1252", "caf\xE9 \x80", "cp1252"},
+      {"CP1251", "\xC4\xE0", "cp1251"},
+      {"ISO-8859-5", "\xB4\xD0", "iso8859_5"},
+      {"CP936", "\xD6\xD0\xCE\xC4", "gbk"},
+      {"EUC-JP", "\xC5\xEC\xB5\xFE", "euc_jp"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "unchanged";
+    ASSERT_TRUE(platform::Utf8FromCodePage(c.bytes, c.codePage, out)) << c.codePage;
+    const auto python = testsupport::RunPython(
+        "import sys; sys.stdout.write(sys.stdin.buffer.read().decode(sys.argv[1]))", {c.python}, c.bytes);
+    EXPECT_EQ(out, python.out) << c.codePage;
+    EXPECT_TRUE(platform::IsKnownCodePage(c.codePage));
+  }
+  std::string out = "unchanged";
+  EXPECT_FALSE(platform::Utf8FromCodePage("abc", "NO-SUCH-PAGE", out));
+  EXPECT_EQ(out, "unchanged");
+  EXPECT_FALSE(platform::IsKnownCodePage("NO-SUCH-PAGE"));
+  // A bad byte of a multi-byte code page reads as U+FFFD; the rest goes on.
+  ASSERT_TRUE(platform::Utf8FromCodePage("a\x81", "CP936", out));
+  EXPECT_EQ(out, "a\xEF\xBF\xBD");
 }
 
 }  // namespace
