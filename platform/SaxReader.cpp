@@ -21,6 +21,17 @@ namespace {
 // The numeric conversions read at most this many bytes of a text.
 constexpr std::size_t kMaxNumberChars = 99;
 
+// Decimal numbers of at most this many digits and no exponent are converted as an integer
+// divided by a power of ten: both are exact doubles then, and the one rounding of the
+// division gives the correctly rounded value, the same as the general conversion.
+constexpr int kFastPathDigits = 15;
+constexpr double kPowersOfTen[kFastPathDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Qualified names are built once per (prefix, local name) pair of the parser's name table,
+// whose strings are unique, for this many pairs; documents use only a handful.
+constexpr std::size_t kQNameCacheSize = 64;
+
 // libxml2 options: never the network. Entity substitution, DTD loading and DTD attribute
 // defaults stay off (their options are simply not given); XML_PARSE_HUGE is not given
 // either, so the parser keeps its own limits on names, nesting and single constructs.
@@ -106,10 +117,30 @@ struct SaxReader::Impl {
   bool fatalReported = false;
   std::uint64_t fed = 0;
   std::string text;           // characters since the last tag
-  std::string elementQName;   // "prefix:local" of the current element
+  std::string elementQName;   // "prefix:local" of an element when the cache is full
   std::string buffer;         // attribute names and values that needed building
   std::vector<PendingAttribute> pending;
   std::vector<SaxAttribute> attributes;
+  struct CachedQName {
+    const xmlChar* prefix;
+    const xmlChar* local;
+    std::string qName;
+  };
+  // Reserved once and never grown, so that views of its names stay valid.
+  std::vector<CachedQName> qNames;
+
+  // The qualified name of a prefixed name from the cache; empty when the cache is full.
+  std::string_view CachedName(const xmlChar* prefix, const xmlChar* local) {
+    for (const CachedQName& c : qNames) {
+      if (c.prefix == prefix && c.local == local) return c.qName;
+    }
+    if (qNames.size() == qNames.capacity()) return {};
+    std::string q(View(prefix));
+    q += ':';
+    q.append(View(local));
+    qNames.push_back(CachedQName{prefix, local, std::move(q)});
+    return qNames.back().qName;
+  }
 
   // Ends the parse with status (the first failure wins).
   void Fail(SaxStatus s) {
@@ -170,6 +201,8 @@ struct SaxReader::Impl {
 
   std::string_view QName(const xmlChar* prefix, const xmlChar* local, std::string& out) {
     if (prefix == nullptr) return View(local);
+    const std::string_view cached = CachedName(prefix, local);
+    if (!cached.empty()) return cached;
     out.assign(View(prefix));
     out += ':';
     out.append(View(local));
@@ -189,6 +222,8 @@ struct SaxReader::Impl {
       a.name.uri = View(uri);
       if (prefix == nullptr) {
         a.name.qName = a.name.localName;
+      } else if (const std::string_view cached = CachedName(prefix, local); !cached.empty()) {
+        a.name.qName = cached;
       } else {
         a.qNameOwned = true;
         a.qNameOffset = buffer.size();
@@ -338,6 +373,7 @@ struct SaxReader::Impl {
 SaxReader::SaxReader(std::size_t maxTextRunBytes) : impl_(std::make_unique<Impl>()) {
   InitLibraryOnce();
   impl_->maxTextRun = maxTextRunBytes;
+  impl_->qNames.reserve(kQNameCacheSize);
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
@@ -469,6 +505,27 @@ double WideToDouble(std::string_view text) {
   if (!IsDigit(text[i]) && !(text[i] == '.' && i + 1 < text.size() && IsDigit(text[i + 1]))) {
     return 0.0;
   }
+  // The common case of coordinates: a few digits with a point, no exponent.
+  {
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    std::size_t j = i;
+    for (; j < text.size() && IsDigit(text[j]) && digits <= kFastPathDigits; ++j, ++digits) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[j] - '0');
+    }
+    if (j < text.size() && text[j] == '.') {
+      for (++j; j < text.size() && IsDigit(text[j]) && digits <= kFastPathDigits; ++j, ++digits, ++decimals) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[j] - '0');
+      }
+    }
+    const bool more = j < text.size() && (IsDigit(text[j]) || text[j] == 'e' || text[j] == 'E' ||
+                                          text[j] == '.');
+    if (digits <= kFastPathDigits && !more) {
+      const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+      return negative ? -value : value;
+    }
+  }
   double value = 0.0;
   const auto result =
       std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
@@ -484,7 +541,15 @@ void WideToAnsi(std::string_view text, std::string& out) {
     out.assign(text);
     return;
   }
-  out = Utf8FromCp932(Cp932FromUtf8(text));
+  // Readers meet the same texts over and over (a type per feature): the last conversion is
+  // kept.
+  thread_local std::string lastText;
+  thread_local std::string lastResult;
+  if (text != lastText) {
+    lastResult = Utf8FromCp932(Cp932FromUtf8(text));
+    lastText.assign(text);
+  }
+  out = lastResult;
 }
 
 void GetSaxAttribute(SaxAttributes attributes, std::string_view key, std::string& out) {

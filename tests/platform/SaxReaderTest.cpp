@@ -6,10 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <climits>
 #include <clocale>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <new>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -487,6 +491,21 @@ TEST(SaxReader, NumberConversions) {
       {"35.123456789", 35.123456789, "as the C library reads it"},
   };
   for (const Case& c : doubles) EXPECT_EQ(platform::WideToDouble(c.text), c.value) << c.note;
+
+  // Coordinates as files write them, and longer forms, read exactly as the C library reads
+  // them (signed zero included).
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> any(-200.0, 200.0);
+  for (int i = 0; i < 20000; ++i) {
+    for (const char* format : {"%.9f", "%.6f", "%.15f", "%.17g", "%.3e", "%.0f"}) {
+      char text[64];
+      std::snprintf(text, sizeof text, format, any(random));
+      const double want = std::strtod(text, nullptr);
+      const double got = platform::WideToDouble(text);
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
+    }
+  }
+  EXPECT_TRUE(std::signbit(platform::WideToDouble("-0.000")));
 
   struct IntCase {
     std::string text;
