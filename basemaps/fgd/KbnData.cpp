@@ -42,7 +42,9 @@ void GrowRect(FRECT& r, const FRECT& add, bool& first) {
 
 }  // namespace
 
-void KbnArc::UpdateExtent() { CalcBounds(points.data(), PointCount(), extent); }
+void KbnArc::UpdateExtent() {
+  if (!points.empty()) CalcBounds(points.data(), PointCount(), extent);
+}
 
 KbnData::KbnData() {
   SetDatum(kDatumJgd2011);
@@ -54,14 +56,16 @@ KbnData::KbnData() {
 KbnData::~KbnData() = default;
 
 void KbnData::ClearRecords() {
+  pointStore_ = KbnPointStore();
   arcs_.assign(1, KbnArc{});
   points_.assign(1, KbnPoint{});
   polygons_.assign(1, KbnPolygon{});
   longestArc_ = 0;
 }
 
-void KbnData::SetRecords(std::vector<KbnArc> arcs, std::vector<KbnPoint> points,
-                         std::vector<KbnPolygon> polygons) {
+void KbnData::SetRecords(KbnPointStore store, std::vector<KbnArc> arcs,
+                         std::vector<KbnPoint> points, std::vector<KbnPolygon> polygons) {
+  pointStore_ = std::move(store);
   arcs_ = std::move(arcs);
   points_ = std::move(points);
   polygons_ = std::move(polygons);
@@ -166,10 +170,10 @@ int KbnData::CountPolygonPoints(int polygon) const {
 bool KbnData::ToWebMercator() {
   if (CoordinateKind() != kCoordGeographic || Unit() != kUnitDegree) return false;
   CheckMercatorRange(GetFileNamePart(PathName()), Extent());
-  for (std::size_t i = 1; i < arcs_.size(); ++i) {
-    LonLatArrayToMercator(arcs_[i].points.data(), arcs_[i].PointCount());
-    arcs_[i].UpdateExtent();
-  }
+  pointStore_.ForEachBlock([](std::span<FPOINT> block) {
+    LonLatArrayToMercator(block.data(), static_cast<std::ptrdiff_t>(block.size()));
+  });
+  for (std::size_t i = 1; i < arcs_.size(); ++i) arcs_[i].UpdateExtent();
   for (std::size_t i = 1; i < points_.size(); ++i) {
     FPOINT p{points_[i].x, points_[i].y};
     LonLatToMercator(p, p);
@@ -190,10 +194,10 @@ bool KbnData::ToWebMercator() {
 
 bool KbnData::WebMercatorToGeographic() {
   if (CoordinateKind() != kCoordWebMercator) return false;
-  for (std::size_t i = 1; i < arcs_.size(); ++i) {
-    MercatorArrayToLonLat(arcs_[i].points.data(), arcs_[i].PointCount());
-    arcs_[i].UpdateExtent();
-  }
+  pointStore_.ForEachBlock([](std::span<FPOINT> block) {
+    MercatorArrayToLonLat(block.data(), static_cast<std::ptrdiff_t>(block.size()));
+  });
+  for (std::size_t i = 1; i < arcs_.size(); ++i) arcs_[i].UpdateExtent();
   for (std::size_t i = 1; i < points_.size(); ++i) {
     FPOINT p{points_[i].x, points_[i].y};
     MercatorToLonLat(p, p);

@@ -7,7 +7,8 @@
 // loops and the converted file address records by their numbers directly.
 //
 // Coordinates are longitude (x) and latitude (y) in degrees on JGD2011, or Web Mercator
-// metres after ToWebMercator. A sheet is filled once, by the GML reader (Read, Load) or by
+// metres after ToWebMercator. The points of all arcs live in one point store of the sheet;
+// an arc views its points there. A sheet is filled once, by the GML reader (Read, Load) or by
 // the converted file, then only converted between degrees and Web Mercator.
 //
 // Operations that follow stored numbers (a polygon's arc numbers, a patch's ring count)
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "basemaps/fgd/KbnFeatureType.h"
+#include "basemaps/fgd/KbnPointStore.h"
 #include "common/FPoint.h"
 #include "layers/KivData.h"
 
@@ -35,7 +37,7 @@ struct KbnArc {
   std::int32_t typeIndex = 0;  // index of the type text in the type-name table
   std::string name;            // empty: none; always none for contours and rings
   std::int32_t altitude = 0;   // contours only: whole metres
-  std::vector<FPOINT> points;
+  std::span<const FPOINT> points;  // in the sheet's point store
   FRECT extent{};
 
   int PointCount() const { return static_cast<int>(points.size()); }
@@ -130,9 +132,10 @@ class KbnData : public KivData {
   std::span<const KbnArc> Arcs() const { return arcs_; }
   std::span<const KbnPoint> Points() const { return points_; }
   std::span<const KbnPolygon> Polygons() const { return polygons_; }
-  // Replaces every record (slot 0 of each vector is the empty slot and is reset). The
-  // readers fill a sheet through here, all at once.
-  void SetRecords(std::vector<KbnArc> arcs, std::vector<KbnPoint> points,
+  // Replaces every record (slot 0 of each vector is the empty slot and is reset); the arcs'
+  // points lie in store, which the sheet keeps. The readers fill a sheet through here, all
+  // at once.
+  void SetRecords(KbnPointStore store, std::vector<KbnArc> arcs, std::vector<KbnPoint> points,
                   std::vector<KbnPolygon> polygons);
 
   // --- Types and classes --------------------------------------------------------------
@@ -181,6 +184,7 @@ class KbnData : public KivData {
 
   int featureType_ = kKbnNoType;
   int longestArc_ = 0;
+  KbnPointStore pointStore_;
   std::vector<KbnArc> arcs_;
   std::vector<KbnPoint> points_;
   std::vector<KbnPolygon> polygons_;

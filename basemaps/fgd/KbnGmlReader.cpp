@@ -12,6 +12,7 @@
 #include "common/PathUtil.h"
 #include "common/XmlParse.h"
 #include "platform/ByteSource.h"
+#include "platform/LargeBuffer.h"
 #include "platform/SaxReader.h"
 
 namespace {
@@ -38,6 +39,14 @@ constexpr SniffEntry kSniffOrder[] = {
 
 // Records are numbered with int32 in the sheet, its converted file and the drawing.
 constexpr std::size_t kMaxRecords = INT32_MAX - 1;
+// Every feature of the public files takes more bytes of GML than this, so a file's size
+// over it bounds the records reserved up front (reserved room that is not filled is never
+// touched, so it costs no memory).
+constexpr std::uint64_t kMinFeatureBytes = 256;
+constexpr std::uint64_t kMaxReservedRecords = std::uint64_t{1} << 26;
+// A coordinate pair of the public files takes more bytes than this; it sizes the first
+// block of the point store.
+constexpr std::uint64_t kMinBytesPerPoint = 16;
 
 constexpr const char kNoDataInHead[] = "%s\nVandrelokで読み込めるデータがありませんでした。";
 constexpr const char kNoDataParsed[] = "%s\n\nVandrelokで読み込めるデータがありませんでした。";
@@ -78,6 +87,130 @@ class HeadThenRest final : public platform::ByteSource {
  private:
   std::span<const std::uint8_t> head_;
   platform::ByteSource& rest_;
+};
+
+// Turns each kept feature into records as it ends, so that a feature's coordinates move
+// into its record once and no list of features is held besides the records. The handler
+// keeps only features of the sheet's type, so one family arrives.
+class RecordBuilder final : public KbnFeatureSink {
+ public:
+  RecordBuilder(const KbnData& sheet, std::uint64_t totalBytes)
+      : store(static_cast<std::size_t>(totalBytes / kMinBytesPerPoint)), sheet_(sheet) {
+    // Room for as many records as the file can hold: the arrays then grow without being
+    // copied over and over.
+    const std::size_t estimate = static_cast<std::size_t>(
+        std::min<std::uint64_t>(totalBytes / kMinFeatureBytes, kMaxReservedRecords));
+    const int family = KbnFamilyOf(sheet.FeatureType());
+    try {
+      if (family == kKbnPointFamily) Reserve(points, estimate + 1);
+      if (family != kKbnPointFamily) Reserve(arcs, estimate + 1);
+      if (family == kKbnPolygonFamily) Reserve(polygons, estimate + 1);
+    } catch (const std::bad_alloc&) {
+      // Growing as needed works too.
+    }
+    arcs.emplace_back();
+    points.emplace_back();
+    polygons.emplace_back();
+  }
+
+  KbnPointStore& PointStore() override { return store; }
+
+  void AddPoint(KbnPointFeature&& f) override {
+    if (points.size() > kMaxRecords) throw std::bad_alloc();
+    KbnPoint p;
+    p.x = f.x;
+    p.y = f.y;
+    p.typeIndex = TypeIndex(f.type);
+    p.drawClass = KbnData::DrawingClass(f.featureType, p.typeIndex, f.altitude, f.gcpClass);
+    switch (f.featureType) {
+      case kKbnAdmPt:
+      case kKbnCommPt:
+        p.text = std::move(f.name);
+        p.admCode = f.admCode;
+        break;
+      case kKbnElevPt:
+      case kKbnGCP:
+        p.altitude = f.altitude;
+        break;
+      case kKbnSBAPt:
+        p.text = std::move(f.sbaNo);
+        break;
+      default:
+        break;
+    }
+    points.push_back(std::move(p));
+  }
+
+  void AddCurve(KbnCurveFeature&& f) override {
+    if (arcs.size() > kMaxRecords) throw std::bad_alloc();
+    KbnArc a;
+    a.points = f.points;
+    a.UpdateExtent();
+    a.typeIndex = TypeIndex(f.type);
+    a.drawClass = KbnData::DrawingClass(f.featureType, a.typeIndex, f.altitude, {});
+    if (f.featureType == kKbnCntr) {
+      a.altitude = f.altitude / 1000;
+    } else if (f.featureType != kKbnRdASL && f.featureType != kKbnSBBdry) {
+      a.name = std::move(f.name);
+    }
+    longestArc = std::max(longestArc, a.PointCount());
+    arcs.push_back(std::move(a));
+  }
+
+  void AddSurface(KbnSurfaceFeature&& f) override {
+    if (polygons.size() > kMaxRecords) throw std::bad_alloc();
+    KbnPolygon g;
+    g.drawClass = TypeIndex(f.type);
+    g.admCode = f.admCode;
+    g.name = std::move(f.name);
+    const bool oneRing = f.patches.size() == 1 && f.patches.front().interiors.empty();
+    if (!oneRing) g.patchCount = static_cast<std::int32_t>(f.patches.size());
+    // Rings are numbered across the sheet: surfaces in order, then patches, each exterior
+    // before its interiors.
+    auto addRing = [&](std::span<const FPOINT> ring) {
+      if (arcs.size() > kMaxRecords) throw std::bad_alloc();
+      KbnArc a;
+      a.points = ring;
+      a.UpdateExtent();
+      longestArc = std::max(longestArc, a.PointCount());
+      g.arcNumbers.push_back(static_cast<std::int32_t>(arcs.size()));
+      arcs.push_back(std::move(a));
+    };
+    for (KbnPatch& patch : f.patches) {
+      if (!oneRing) g.ringsPerPatch.push_back(static_cast<std::int32_t>(1 + patch.interiors.size()));
+      addRing(patch.exterior);
+      for (std::span<const FPOINT> interior : patch.interiors) addRing(interior);
+    }
+    polygons.push_back(std::move(g));
+  }
+
+  KbnPointStore store;
+  std::vector<KbnArc> arcs;
+  std::vector<KbnPoint> points;
+  std::vector<KbnPolygon> polygons;
+  int longestArc = 0;
+
+ private:
+  template <typename T>
+  static void Reserve(std::vector<T>& records, std::size_t n) {
+    records.reserve(n);
+    platform::AdviseHugePages(records.data(), records.capacity() * sizeof(T));
+  }
+
+  // Features of one file mostly share a few type texts: the last lookup is kept.
+  int TypeIndex(const std::string& type) {
+    if (!haveLastType_ || type != lastType_) {
+      lastType_ = type;
+      lastTypeIndex_ = sheet_.FindTypeIndex(type);
+      haveLastType_ = true;
+    }
+    return lastTypeIndex_;
+  }
+
+  const KbnData& sheet_;
+  std::string lastType_;
+  int lastTypeIndex_ = 0;
+  bool haveLastType_ = false;
 };
 
 }  // namespace
@@ -162,7 +295,8 @@ ResultCode KbnData::ReadSniffed(platform::ByteSource& source, std::span<const st
     }
     // Only features of the sniffed type become records, so that a sheet's records always
     // belong to its feature type, whose tables and display classes they index.
-    KbnHandler handler(path, featureType_, progress_, &reader, totalBytes);
+    RecordBuilder records(*this, totalBytes);
+    KbnHandler handler(path, featureType_, records, progress_, &reader, totalBytes);
     platform::SAXErrorHandlerImpl errors;
     reader.putContentHandler(&handler);
     reader.putErrorHandler(&errors);
@@ -185,94 +319,13 @@ ResultCode KbnData::ReadSniffed(platform::ByteSource& source, std::span<const st
       return 0;
     }
     if (handler.MetadataSeen()) return kResultNoData;
-
-    std::vector<KbnPointFeature>& pointFeatures = handler.PointFeatures();
-    std::vector<KbnCurveFeature>& curveFeatures = handler.CurveFeatures();
-    std::vector<KbnSurfaceFeature>& surfaceFeatures = handler.SurfaceFeatures();
-    if (pointFeatures.empty() && curveFeatures.empty() && surfaceFeatures.empty()) {
+    if (handler.KeptCount() == 0) {
       ShowWarning(kNoDataParsed, path.c_str());
       return 0;
     }
 
-    std::vector<KbnArc> arcs(1);
-    std::vector<KbnPoint> points(1);
-    std::vector<KbnPolygon> polygons(1);
-    // One family becomes records: points when there are any, else curves, else surfaces.
-    if (!pointFeatures.empty()) {
-      if (pointFeatures.size() > kMaxRecords) throw std::bad_alloc();
-      points.reserve(pointFeatures.size() + 1);
-      for (KbnPointFeature& f : pointFeatures) {
-        KbnPoint p;
-        p.x = f.x;
-        p.y = f.y;
-        p.typeIndex = FindTypeIndex(f.type);
-        p.drawClass = DrawingClass(f.featureType, p.typeIndex, f.altitude, f.gcpClass);
-        switch (f.featureType) {
-          case kKbnAdmPt:
-          case kKbnCommPt:
-            p.text = std::move(f.name);
-            p.admCode = f.admCode;
-            break;
-          case kKbnElevPt:
-          case kKbnGCP:
-            p.altitude = f.altitude;
-            break;
-          case kKbnSBAPt:
-            p.text = std::move(f.sbaNo);
-            break;
-          default:
-            break;
-        }
-        points.push_back(std::move(p));
-      }
-    } else if (!curveFeatures.empty()) {
-      if (curveFeatures.size() > kMaxRecords) throw std::bad_alloc();
-      arcs.reserve(curveFeatures.size() + 1);
-      for (KbnCurveFeature& f : curveFeatures) {
-        KbnArc a;
-        a.points = std::move(f.points);
-        a.UpdateExtent();
-        a.typeIndex = FindTypeIndex(f.type);
-        a.drawClass = DrawingClass(f.featureType, a.typeIndex, f.altitude, {});
-        if (f.featureType == kKbnCntr) {
-          a.altitude = f.altitude / 1000;
-        } else if (f.featureType != kKbnRdASL && f.featureType != kKbnSBBdry) {
-          a.name = std::move(f.name);
-        }
-        arcs.push_back(std::move(a));
-      }
-    } else {
-      polygons.reserve(surfaceFeatures.size() + 1);
-      for (KbnSurfaceFeature& f : surfaceFeatures) {
-        KbnPolygon g;
-        g.drawClass = FindTypeIndex(f.type);
-        g.admCode = f.admCode;
-        g.name = std::move(f.name);
-        const bool oneRing = f.patches.size() == 1 && f.patches.front().interiors.empty();
-        if (!oneRing) g.patchCount = static_cast<std::int32_t>(f.patches.size());
-        for (KbnPatch& patch : f.patches) {
-          if (!oneRing) g.ringsPerPatch.push_back(static_cast<std::int32_t>(1 + patch.interiors.size()));
-          // Rings are numbered across the sheet: surfaces in order, then patches, each
-          // exterior before its interiors.
-          auto addRing = [&](std::vector<FPOINT>& ring) {
-            if (arcs.size() > kMaxRecords) throw std::bad_alloc();
-            KbnArc a;
-            a.points = std::move(ring);
-            a.UpdateExtent();
-            g.arcNumbers.push_back(static_cast<std::int32_t>(arcs.size()));
-            arcs.push_back(std::move(a));
-          };
-          addRing(patch.exterior);
-          for (std::vector<FPOINT>& interior : patch.interiors) addRing(interior);
-        }
-        if (polygons.size() > kMaxRecords) throw std::bad_alloc();
-        polygons.push_back(std::move(g));
-      }
-    }
-
-    int longest = 0;
-    for (const KbnArc& a : arcs) longest = std::max(longest, a.PointCount());
-    SetRecords(std::move(arcs), std::move(points), std::move(polygons));
+    SetRecords(std::move(records.store), std::move(records.arcs), std::move(records.points),
+               std::move(records.polygons));
     if (GetPolygonCount() > 0) {
       UpdatePolygonExtents();
       if (featureType_ != kKbnAdmArea) {
@@ -281,7 +334,7 @@ ResultCode KbnData::ReadSniffed(platform::ByteSource& source, std::span<const st
     }
     SetPathName(path);
     SetDisplayName(GetFileTitlePart(path));
-    longestArc_ = longest;
+    longestArc_ = records.longestArc;
     CalcExtent();
     return kResultSuccess;
   } catch (...) {

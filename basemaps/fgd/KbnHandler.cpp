@@ -72,18 +72,19 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 // The complete pairs of numbers as (y, x) points: the first number is the latitude.
 void AppendPairs(const std::vector<double>& numbers, std::vector<FPOINT>& out) {
-  out.reserve(out.size() + numbers.size() / 2);
   for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) out.push_back({numbers[i + 1], numbers[i]});
 }
 
 }  // namespace
 
-KbnHandler::KbnHandler(const std::string& path, int keepType, KbnLoadProgress* progress,
-                       const platform::SaxReader* reader, std::uint64_t totalBytes)
+KbnHandler::KbnHandler(const std::string& path, int keepType, KbnFeatureSink& sink,
+                       KbnLoadProgress* progress, const platform::SaxReader* reader,
+                       std::uint64_t totalBytes)
     : fileName_(GetFileNamePart(path)),
       keepType_(keepType),
       progress_(progress),
-      reader_(reader) {
+      reader_(reader),
+      sink_(sink) {
   progressRange_ = static_cast<int>(std::min<std::uint64_t>(totalBytes / kProgressUnitBytes, INT_MAX));
   if (progress_ != nullptr) progress_->Begin(kProgressTitle, fileName_, progressRange_);
 }
@@ -316,8 +317,7 @@ void KbnHandler::EndFeature() {
 }
 
 void KbnHandler::EndPointFeature() {
-  if (coordinates_.size() != 2) return;
-  if (keepType_ != 0 && openFeature_ != keepType_) return;
+  if (coordinates_.size() != 2 || !Keeps()) return;
   KbnPointFeature f;
   f.featureType = openFeature_;
   f.x = coordinates_[1];
@@ -328,31 +328,32 @@ void KbnHandler::EndPointFeature() {
   f.gcpClass = std::move(gcpClass_);
   f.altitude = altitude_;
   f.sbaNo = std::move(sbaNo_);
-  pointFeatures_.push_back(std::move(f));
+  sink_.AddPoint(std::move(f));
+  ++kept_;
 }
 
 void KbnHandler::EndLineFeature() {
-  if (coordinates_.size() < 2) return;
-  if (keepType_ != 0 && openFeature_ != keepType_) return;
+  if (coordinates_.size() < 2 || !Keeps()) return;
   KbnCurveFeature f;
   f.featureType = openFeature_;
-  AppendPairs(coordinates_, f.points);
+  f.points = sink_.PointStore().AddLatLonPairs(coordinates_);
   f.name = std::move(name_);
   f.type = std::move(type_);
   f.altitude = altitude_;
-  curveFeatures_.push_back(std::move(f));
+  sink_.AddCurve(std::move(f));
+  ++kept_;
 }
 
 void KbnHandler::EndPolygonFeature() {
-  if (patches_.empty()) return;
-  if (keepType_ != 0 && openFeature_ != keepType_) return;
+  if (patches_.empty() || !Keeps()) return;
   KbnSurfaceFeature f;
   f.featureType = openFeature_;
   f.patches = std::move(patches_);
   f.name = std::move(name_);
   f.type = std::move(type_);
   f.admCode = admCode_;
-  surfaceFeatures_.push_back(std::move(f));
+  sink_.AddSurface(std::move(f));
+  ++kept_;
 }
 
 void KbnHandler::ClearFeatureValues() {
@@ -372,9 +373,22 @@ void KbnHandler::EndArea() {
 }
 
 void KbnHandler::EndPatch() {
-  if (!exterior_.empty()) patches_.push_back(KbnPatch{std::move(exterior_), std::move(interiors_)});
+  // Only the patches of a kept feature take room in the store.
+  if (!exterior_.empty() && Keeps()) {
+    KbnPointStore& store = sink_.PointStore();
+    KbnPatch patch;
+    patch.exterior = store.Add(exterior_);
+    std::size_t begin = 0;
+    for (std::size_t end : interiorEnds_) {
+      patch.interiors.push_back(
+          store.Add(std::span<const FPOINT>(interiorPoints_).subspan(begin, end - begin)));
+      begin = end;
+    }
+    patches_.push_back(std::move(patch));
+  }
   exterior_.clear();
-  interiors_.clear();
+  interiorPoints_.clear();
+  interiorEnds_.clear();
 }
 
 void KbnHandler::EndRing(bool exterior) {
@@ -388,8 +402,8 @@ void KbnHandler::EndRing(bool exterior) {
       // A second exterior in one area continues the first ring.
       AppendPairs(coordinates_, exterior_);
     } else {
-      interiors_.emplace_back();
-      AppendPairs(coordinates_, interiors_.back());
+      AppendPairs(coordinates_, interiorPoints_);
+      interiorEnds_.push_back(interiorPoints_.size());
     }
   }
   coordinates_.clear();

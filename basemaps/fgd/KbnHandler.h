@@ -20,14 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "basemaps/fgd/KbnPointStore.h"
 #include "common/FPoint.h"
 #include "platform/SaxReader.h"
 
 class KbnLoadProgress;
 
+// Rings and lines view their points in the point store of the sink that keeps them.
 struct KbnPatch {
-  std::vector<FPOINT> exterior;
-  std::vector<std::vector<FPOINT>> interiors;
+  std::span<const FPOINT> exterior;
+  std::vector<std::span<const FPOINT>> interiors;
 };
 
 struct KbnPointFeature {
@@ -44,7 +46,7 @@ struct KbnPointFeature {
 
 struct KbnCurveFeature {
   int featureType = 0;
-  std::vector<FPOINT> points;
+  std::span<const FPOINT> points;
   std::string name;
   std::string type;
   std::int32_t altitude = 0;  // millimetres
@@ -58,16 +60,42 @@ struct KbnSurfaceFeature {
   std::int32_t admCode = 0;
 };
 
+// Receives every feature the handler keeps, as it ends, in file order.
+class KbnFeatureSink {
+ public:
+  virtual ~KbnFeatureSink() = default;
+  // Where the points of the kept lines and rings go.
+  virtual KbnPointStore& PointStore() = 0;
+  virtual void AddPoint(KbnPointFeature&& feature) = 0;
+  virtual void AddCurve(KbnCurveFeature&& feature) = 0;
+  virtual void AddSurface(KbnSurfaceFeature&& feature) = 0;
+};
+
+// The kept features as three lists.
+class KbnFeatureLists : public KbnFeatureSink {
+ public:
+  KbnPointStore& PointStore() override { return store; }
+  void AddPoint(KbnPointFeature&& feature) override { points.push_back(std::move(feature)); }
+  void AddCurve(KbnCurveFeature&& feature) override { curves.push_back(std::move(feature)); }
+  void AddSurface(KbnSurfaceFeature&& feature) override { surfaces.push_back(std::move(feature)); }
+
+  KbnPointStore store;
+  std::vector<KbnPointFeature> points;
+  std::vector<KbnCurveFeature> curves;
+  std::vector<KbnSurfaceFeature> surfaces;
+};
+
 class KbnHandler : public platform::SAXContentHandlerImpl {
  public:
   // The title of the progress window.
   static constexpr const char* kProgressTitle = "基盤地図情報の読み込み";
 
-  // keepType: the feature type whose features are kept (0 keeps every feature). progress
-  // (may be null) is begun with the file name of path and a range of totalBytes in KiB;
-  // its position is the count of bytes reader has taken, in KiB.
-  KbnHandler(const std::string& path, int keepType, KbnLoadProgress* progress,
-             const platform::SaxReader* reader, std::uint64_t totalBytes);
+  // keepType: the feature type whose features are kept and handed to sink (0 keeps every
+  // feature). progress (may be null) is begun with the file name of path and a range of
+  // totalBytes in KiB; its position is the count of bytes reader has taken, in KiB.
+  KbnHandler(const std::string& path, int keepType, KbnFeatureSink& sink,
+             KbnLoadProgress* progress, const platform::SaxReader* reader,
+             std::uint64_t totalBytes);
   ~KbnHandler() override;
   KbnHandler(const KbnHandler&) = delete;
   KbnHandler& operator=(const KbnHandler&) = delete;
@@ -81,10 +109,8 @@ class KbnHandler : public platform::SAXContentHandlerImpl {
   const std::string& RefusedSrsName() const { return refusedSrsName_; }
   // Features finished so far, kept or not.
   int FeatureCount() const { return counter_; }
-
-  std::vector<KbnPointFeature>& PointFeatures() { return pointFeatures_; }
-  std::vector<KbnCurveFeature>& CurveFeatures() { return curveFeatures_; }
-  std::vector<KbnSurfaceFeature>& SurfaceFeatures() { return surfaceFeatures_; }
+  // Features handed to the sink.
+  int KeptCount() const { return kept_; }
 
   // Whether an srsName value names geographic JGD2000, JGD2011 or JGD2024 (letter case
   // and surrounding blanks aside). A blank value names nothing and is not refused.
@@ -102,6 +128,7 @@ class KbnHandler : public platform::SAXContentHandlerImpl {
   void EndRing(bool exterior);
   void AppendNumbers(std::string_view text);
   void ClearFeatureValues();
+  bool Keeps() const { return keepType_ == 0 || openFeature_ == keepType_; }
 
   std::string fileName_;
   int keepType_ = 0;
@@ -133,13 +160,15 @@ class KbnHandler : public platform::SAXContentHandlerImpl {
   std::int32_t admCode_ = 0;
   std::int32_t altitude_ = 0;
   std::vector<double> coordinates_;
+  // The rings of the open patch, until the patch ends: the exterior, and the interiors one
+  // after another with the end of each.
   std::vector<FPOINT> exterior_;
-  std::vector<std::vector<FPOINT>> interiors_;
+  std::vector<FPOINT> interiorPoints_;
+  std::vector<std::size_t> interiorEnds_;
   std::vector<KbnPatch> patches_;
 
-  std::vector<KbnPointFeature> pointFeatures_;
-  std::vector<KbnCurveFeature> curveFeatures_;
-  std::vector<KbnSurfaceFeature> surfaceFeatures_;
+  KbnFeatureSink& sink_;
   int counter_ = 0;
+  int kept_ = 0;
   std::string refusedSrsName_;
 };

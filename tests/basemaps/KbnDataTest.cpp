@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "basemaps/fgd/KbnData.h"
+#include "basemaps/fgd/KbnPointStore.h"
 #include "common/PointArray.h"
 #include "platform/UiServices.h"
 
 namespace {
 
-KbnArc Ring(std::vector<FPOINT> points) {
+KbnArc Ring(KbnPointStore& store, const std::vector<FPOINT>& points) {
   KbnArc a;
-  a.points = std::move(points);
+  a.points = store.Add(points);
   a.UpdateExtent();
   return a;
 }
@@ -24,6 +25,7 @@ std::vector<FPOINT> Square(double x0, double y0, double x1, double y1) {
 // A polygon sheet of the given patches (rings: exterior first); a single ring without
 // patches makes a polygon of patch count 0, as the reader does.
 struct SheetBuilder {
+  KbnPointStore store;
   std::vector<KbnArc> arcs{KbnArc{}};
   std::vector<KbnPolygon> polygons{KbnPolygon{}};
 
@@ -35,14 +37,14 @@ struct SheetBuilder {
       if (!oneRing) g.ringsPerPatch.push_back(static_cast<int>(patch.size()));
       for (const auto& ring : patch) {
         g.arcNumbers.push_back(static_cast<int>(arcs.size()));
-        arcs.push_back(Ring(ring));
+        arcs.push_back(Ring(store, ring));
       }
     }
     polygons.push_back(g);
   }
   void Fill(KbnData& sheet) {
     sheet.SetFeatureType(kKbnBldA);
-    sheet.SetRecords(arcs, {}, polygons);
+    sheet.SetRecords(std::move(store), arcs, {}, polygons);
     sheet.UpdatePolygonExtents();
   }
 };
@@ -219,7 +221,8 @@ TEST(KbnData, InsidePatchAndStoredNumbersOutsideTheArrays) {
 
   // Arc numbers as a converted file may hand them in: negative ones stand for their
   // absolute value, 0 and numbers beyond the arcs are skipped.
-  std::vector<KbnArc> arcs{KbnArc{}, Ring(Square(0, 0, 1, 1)), Ring(Square(5, 5, 6, 7))};
+  KbnPointStore store;
+  std::vector<KbnArc> arcs{KbnArc{}, Ring(store, Square(0, 0, 1, 1)), Ring(store, Square(5, 5, 6, 7))};
   KbnPolygon g;
   g.patchCount = 1;
   g.ringsPerPatch = {4};
@@ -229,7 +232,7 @@ TEST(KbnData, InsidePatchAndStoredNumbersOutsideTheArrays) {
   lost.ringsPerPatch = {1};
   lost.arcNumbers = {INT32_MIN, 7};
   KbnData odd;
-  odd.SetRecords(arcs, {}, {KbnPolygon{}, g, lost});
+  odd.SetRecords(std::move(store), arcs, {}, {KbnPolygon{}, g, lost});
   odd.UpdatePolygonExtents();
   EXPECT_EQ(odd.Polygon(1).extent, (FRECT{0, 0, 6, 7}));
   EXPECT_EQ(odd.CountPolygonPoints(1), 10);
@@ -249,19 +252,21 @@ TEST(KbnData, ExtentsOfPointsAndArcs) {
   KbnPoint b;
   b.x = 139.7;
   b.y = 35.6;
-  points.SetRecords({}, {KbnPoint{}, a, b}, {});
+  points.SetRecords(KbnPointStore(), {}, {KbnPoint{}, a, b}, {});
   points.CalcExtent();
   EXPECT_EQ(points.Extent(), (FRECT{139.5, 35.5, 139.7, 35.6}));
 
   KbnData one;
-  one.SetRecords({}, {KbnPoint{}, a}, {});
+  one.SetRecords(KbnPointStore(), {}, {KbnPoint{}, a}, {});
   one.CalcExtent();
   EXPECT_EQ(one.Extent(), (FRECT{139.5 - 0.009, 35.5 - 0.009, 139.5 + 0.009, 35.5 + 0.009}))
       << "a single point is widened";
 
   KbnData lines;
-  lines.SetRecords({KbnArc{}, Ring({{139, 35}, {139.1, 35.2}}), Ring({{138.9, 35.1}, {139.05, 35.05}})},
-                   {}, {});
+  KbnPointStore lineStore;
+  std::vector<KbnArc> lineArcs{KbnArc{}, Ring(lineStore, {{139, 35}, {139.1, 35.2}}),
+                               Ring(lineStore, {{138.9, 35.1}, {139.05, 35.05}})};
+  lines.SetRecords(std::move(lineStore), lineArcs, {}, {});
   lines.CalcExtent();
   EXPECT_EQ(lines.Extent(), (FRECT{138.9, 35, 139.1, 35.2}));
   EXPECT_EQ(lines.GetLineCount(), 2);
@@ -276,7 +281,7 @@ TEST(KbnData, WebMercatorAndBack) {
   b.Fill(sheet);
   sheet.ComputeLabelPoint(1);
   sheet.CalcExtent();
-  const KbnArc before = sheet.Arc(1);
+  const std::vector<FPOINT> before(sheet.Arc(1).points.begin(), sheet.Arc(1).points.end());
   const FPOINT label = sheet.Polygon(1).labelPoint;
 
   EXPECT_FALSE(sheet.WebMercatorToGeographic()) << "already geographic";
@@ -290,12 +295,47 @@ TEST(KbnData, WebMercatorAndBack) {
   ASSERT_TRUE(sheet.WebMercatorToGeographic());
   EXPECT_EQ(sheet.CoordinateKind(), 1);
   EXPECT_EQ(sheet.Unit(), 1);
-  for (std::size_t i = 0; i < before.points.size(); ++i) {
-    EXPECT_NEAR(sheet.Arc(1).points[i].x, before.points[i].x, 1e-9);
-    EXPECT_NEAR(sheet.Arc(1).points[i].y, before.points[i].y, 1e-9);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(sheet.Arc(1).points[i].x, before[i].x, 1e-9);
+    EXPECT_NEAR(sheet.Arc(1).points[i].y, before[i].y, 1e-9);
   }
+  EXPECT_NEAR(sheet.Arc(2).points[2].y, 35.64, 1e-9) << "the hole converted too";
   EXPECT_NEAR(sheet.Polygon(1).labelPoint.y, label.y, 1e-9);
   EXPECT_NEAR(sheet.Extent().ymin, 35.6, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KbnPointStore, PointsStayWhereTheyAreAcrossBlocksAndMoves) {
+  KbnPointStore store(10);  // the smallest first block
+  std::vector<std::span<const FPOINT>> spans;
+  std::vector<std::vector<FPOINT>> expected;
+  // Enough points for several blocks, and one request larger than any block so far.
+  for (int i = 0; i < 300; ++i) {
+    std::vector<FPOINT> ring;
+    const int n = i == 150 ? static_cast<int>(KbnPointStore::kMinBlockPoints) * 3 : 1 + i % 97;
+    for (int k = 0; k < n; ++k) ring.push_back({i + k * 1e-3, -i - k * 1e-3});
+    spans.push_back(store.Add(ring));
+    expected.push_back(std::move(ring));
+  }
+  const std::vector<double> numbers = {35.1, 139.1, 35.2, 139.2, 35.3};
+  const std::span<const FPOINT> pairs = store.AddLatLonPairs(numbers);
+  EXPECT_EQ(std::vector<FPOINT>(pairs.begin(), pairs.end()),
+            (std::vector<FPOINT>{{139.1, 35.1}, {139.2, 35.2}}))
+      << "latitude first; an odd last number is left out";
+
+  KbnPointStore moved = std::move(store);
+  std::size_t total = 2;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    ASSERT_EQ(std::vector<FPOINT>(spans[i].begin(), spans[i].end()), expected[i]) << i;
+    total += expected[i].size();
+  }
+  EXPECT_EQ(moved.PointCount(), total);
+  std::size_t seen = 0;
+  moved.ForEachBlock([&](std::span<FPOINT> block) { seen += block.size(); });
+  EXPECT_EQ(seen, total) << "the blocks hold exactly the stored points";
 }
 
 }  // namespace

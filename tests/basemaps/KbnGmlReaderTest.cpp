@@ -59,6 +59,8 @@ class FailAfterSource : public platform::ByteSource {
   std::size_t pos_ = 0;
 };
 
+std::vector<FPOINT> Points(const KbnArc& arc) { return {arc.points.begin(), arc.points.end()}; }
+
 // Every record of a sheet as text, so that two reads compare completely.
 std::string Picture(const KbnData& sheet) {
   std::string s = "type " + std::to_string(sheet.FeatureType()) + " longest " +
@@ -126,7 +128,7 @@ const ElementExpectation kExpectations[] = {
     {"WStrL", 23, {6, 6}, {6, 6}, "", 0, 0},
 };
 
-void ExpectSame(const std::vector<FPOINT>& got, const fgdfixtures::Ring& want, const std::string& note) {
+void ExpectSame(std::span<const FPOINT> got, const fgdfixtures::Ring& want, const std::string& note) {
   ASSERT_EQ(got.size(), want.size()) << note;
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].x, want[i].x) << note << " point " << i;
@@ -159,7 +161,8 @@ TEST(KbnGmlReader, EveryFeatureTypeAgreesWithXmllint) {
       ASSERT_EQ(sheet.GetPointCount(), 6) << note;
       EXPECT_EQ(sheet.GetLineCount() + sheet.GetPolygonCount(), 0) << note;
       for (int i = 1; i <= 6; ++i) {
-        ExpectSame({{sheet.Point(i).x, sheet.Point(i).y}}, want[i - 1][0], note);
+        const FPOINT p{sheet.Point(i).x, sheet.Point(i).y};
+        ExpectSame(std::span(&p, 1), want[i - 1][0], note);
       }
       for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(sheet.Point(i + 1).typeIndex, e.typeIndex[i]) << note;
@@ -396,7 +399,7 @@ TEST(KbnGmlReader, FeaturesAsTheDataSetWritesThem) {
     KbnData sheet;
     ASSERT_EQ(sheet.ReadBytes(Bytes(FileOf({curve})), kPath), 1);
     ASSERT_EQ(sheet.GetLineCount(), 1);
-    EXPECT_EQ(sheet.Arc(1).points, (std::vector<FPOINT>{{139.1, 35.1}, {139.2, 35.2}, {139.3, 35.3}}))
+    EXPECT_EQ(Points(sheet.Arc(1)), (std::vector<FPOINT>{{139.1, 35.1}, {139.2, 35.2}, {139.3, 35.3}}))
         << "an odd last number is dropped";
   }
   {
@@ -416,7 +419,7 @@ TEST(KbnGmlReader, FeaturesAsTheDataSetWritesThem) {
     EXPECT_EQ(sheet.Polygon(1).patchCount, 1);
     EXPECT_EQ(sheet.Polygon(1).ringsPerPatch, std::vector<int>{3});
     EXPECT_EQ(sheet.Polygon(1).arcNumbers, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(sheet.Arc(3).points, hole2);
+    EXPECT_EQ(Points(sheet.Arc(3)), hole2);
     EXPECT_EQ(sheet.Polygon(1).drawClass, 2);
     EXPECT_EQ(sheet.Polygon(1).extent, (FRECT{139.0, 35.0, 139.1, 35.1}));
   }
