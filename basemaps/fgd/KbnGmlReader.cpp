@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::string_view kMetadataTag = "<MD_Metadata";
 
+constexpr int kDatumJgd2011 = 3;
+constexpr int kCoordGeographic = 1;
+constexpr int kUnitDegree = 1;
+
 struct SniffEntry {
   std::string_view tag;
   int type;
@@ -43,7 +47,7 @@ constexpr std::size_t kMaxRecords = INT32_MAX - 1;
 // over it bounds the records reserved up front (reserved room that is not filled is never
 // touched, so it costs no memory).
 constexpr std::uint64_t kMinFeatureBytes = 256;
-constexpr std::uint64_t kMaxReservedRecords = std::uint64_t{1} << 26;
+constexpr std::uint64_t kMaxReservedRecords = std::uint64_t{1} << 22;
 // A coordinate pair of the public files takes more bytes than this; it sizes the first
 // block of the point store.
 constexpr std::uint64_t kMinBytesPerPoint = 16;
@@ -234,8 +238,13 @@ int KbnData::SniffFeatureType(const std::string& path) {
     return 0;
   }
   std::vector<std::uint8_t> head;
-  if (!ReadHead(file, head)) {
-    ShowFileError(kResultReadFailed, path);
+  try {
+    if (!ReadHead(file, head)) {
+      ShowFileError(kResultReadFailed, path);
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    ShowWarning(kNoMemory, path.c_str());
     return 0;
   }
   const int type = SniffHead(head);
@@ -334,6 +343,10 @@ ResultCode KbnData::ReadSniffed(platform::ByteSource& source, std::span<const st
     }
     SetPathName(path);
     SetDisplayName(GetFileTitlePart(path));
+    // The files hold longitude and latitude in degrees, taken as JGD2011.
+    SetDatum(kDatumJgd2011);
+    SetCoordinateKind(kCoordGeographic);
+    SetUnit(kUnitDegree);
     longestArc_ = records.longestArc;
     CalcExtent();
     return kResultSuccess;
