@@ -357,8 +357,8 @@ struct SaxReader::Impl {
         case XML_ERR_FATAL:
           if (self->errors != nullptr) self->errors->fatalError(line, column, message);
           self->fatalReported = true;
-          // Like the platform readers it stands in for, the parse stops at the first fatal
-          // error, so its line and column are the ones reported.
+          // The parse stops at the first fatal error, so that its line and column are the
+          // ones reported rather than those of errors that follow from it.
           self->Fail(SaxStatus::NotWellFormed);
           break;
         default:
