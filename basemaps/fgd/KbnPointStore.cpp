@@ -1,0 +1,42 @@
+#include "basemaps/fgd/KbnPointStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+KbnPointStore::KbnPointStore(std::size_t expectedPoints)
+    : nextBlockPoints_(std::clamp(expectedPoints, kMinBlockPoints, kMaxBlockPoints)) {}
+
+FPOINT* KbnPointStore::Reserve(std::size_t n) {
+  if (capacity_ - used_ < n) {
+    const std::size_t points = std::max(n, nextBlockPoints_);
+    if (points > SIZE_MAX / sizeof(FPOINT)) throw std::bad_alloc();
+    platform::LargeBuffer block(points * sizeof(FPOINT));
+    if (block.data() == nullptr) throw std::bad_alloc();
+    if (!blocks_.empty()) filled_.push_back(used_);
+    blocks_.push_back(std::move(block));
+    used_ = 0;
+    capacity_ = points;
+    nextBlockPoints_ = std::min(nextBlockPoints_ * 2, kMaxBlockPoints);
+  }
+  FPOINT* at = static_cast<FPOINT*>(blocks_.back().data()) + used_;
+  used_ += n;
+  count_ += n;
+  return at;
+}
+
+std::span<const FPOINT> KbnPointStore::Add(std::span<const FPOINT> points) {
+  FPOINT* at = Reserve(points.size());
+  std::uninitialized_copy(points.begin(), points.end(), at);
+  return {at, points.size()};
+}
+
+std::span<const FPOINT> KbnPointStore::AddLatLonPairs(std::span<const double> numbers) {
+  const std::size_t n = numbers.size() / 2;
+  FPOINT* at = Reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::construct_at(at + i, FPOINT{numbers[2 * i + 1], numbers[2 * i]});
+  }
+  return {at, n};
+}
