@@ -39,6 +39,7 @@ constexpr FontSpec kFonts[CKivApp::kFontCount] = {
 CKivApp::CKivApp() {
   g_app = this;
   SetLayerHost(this);
+  SetControlHost(this);
   CreateFonts();
 }
 
@@ -48,10 +49,15 @@ CKivApp::~CKivApp() {
   document_.reset();
   markManager_.reset();
   if (GetLayerHost() == this) SetLayerHost(nullptr);
+  if (GetControlHost() == this) SetControlHost(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
 CKivApp* CKivApp::Instance() { return g_app; }
+
+const void* CKivApp::EditLayer() const {
+  return document_ != nullptr ? static_cast<const void*>(document_->EditLayer()) : nullptr;
+}
 
 QMainWindow* CKivApp::MainWindow() const { return frame_.get(); }
 
