@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "common/DatumGrids.h"
@@ -38,6 +39,7 @@ constexpr FontSpec kFonts[CKivApp::kFontCount] = {
 
 CKivApp::CKivApp() {
   g_app = this;
+  SetControlHost(this);
   CreateFonts();
 }
 
@@ -46,10 +48,15 @@ CKivApp::~CKivApp() {
   frame_.reset();
   document_.reset();
   markManager_.reset();
+  if (GetControlHost() == this) SetControlHost(nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
 CKivApp* CKivApp::Instance() { return g_app; }
+
+const void* CKivApp::EditLayer() const {
+  return document_ != nullptr ? static_cast<const void*>(document_->Users().EditLayer()) : nullptr;
+}
 
 QMainWindow* CKivApp::MainWindow() const { return frame_.get(); }
 

@@ -20,6 +20,7 @@
 #include "app/RecentFileList.h"
 #include "draw/FillPatterns.h"
 #include "draw/MarkManager.h"
+#include "draw/controls/ControlHost.h"
 
 class CKivDoc;
 class CKivView;
@@ -28,7 +29,7 @@ class QMainWindow;
 
 // The last of the command targets: application-wide commands reach it after the view, the
 // document and the frame.
-class CKivApp : public CommandTarget {
+class CKivApp : public CommandTarget, public ControlHost {
  public:
   static constexpr const char* kApplicationId = "Olk.VandrelokDesk.Version4";
   static constexpr const char* kApplicationName = "VandrelokDesk";
@@ -84,6 +85,12 @@ class CKivApp : public CommandTarget {
 
   // The one point-mark manager, made after the settings; nullptr before and after.
   MarkManager* GetMarkManager() const { return markManager_.get(); }
+
+  // What the generic controls take from the application.
+  MarkManager* Marks() override { return markManager_.get(); }
+  FillPatterns* Patterns() override { return &fillPatterns_; }
+  bool UseExtendedColourDialog() const override { return settings_.Env().mfcColorDialog != 0; }
+  const void* EditLayer() const override;
 
   const std::vector<std::string>& Steps() const { return steps_; }
 

@@ -31,6 +31,14 @@ class ConsoleUiServices : public UiServices {
     std::fprintf(stderr, "%s: plane zone [Cancel]\n", title.c_str());
     return 0;
   }
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t, bool) override {
+    std::fprintf(stderr, "colour [Cancel]\n");
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string&) override {
+    std::fprintf(stderr, "%s [Cancel]\n", title.c_str());
+    return std::nullopt;
+  }
 };
 
 ConsoleUiServices& Console() {
@@ -96,6 +104,29 @@ int RecordingUiServices::AskPlaneZone(const std::string& title, bool, bool* same
   return zone;
 }
 
+std::optional<std::uint32_t> RecordingUiServices::ChooseColour(std::uint32_t initial, bool extended) {
+  colourDialogs_.push_back({initial, extended});
+  if (colours_.empty()) {
+    ++unscripted_;
+    return std::nullopt;
+  }
+  const std::optional<std::uint32_t> colour = colours_.front();
+  colours_.pop_front();
+  return colour;
+}
+
+std::optional<std::string> RecordingUiServices::ChooseFolder(const std::string& title,
+                                                            const std::string& folder) {
+  folderDialogs_.push_back({title, folder});
+  if (folders_.empty()) {
+    ++unscripted_;
+    return std::nullopt;
+  }
+  std::optional<std::string> chosen = std::move(folders_.front());
+  folders_.pop_front();
+  return chosen;
+}
+
 Answer RecordingUiServices::Next(Answer safe) {
   if (answers_.empty()) {
     ++unscripted_;
@@ -120,6 +151,10 @@ void RecordingUiServices::Clear() {
   saveDialogs_.clear();
   saveFiles_.clear();
   zones_.clear();
+  colours_.clear();
+  colourDialogs_.clear();
+  folders_.clear();
+  folderDialogs_.clear();
   unscripted_ = 0;
 }
 

@@ -7,6 +7,7 @@
 // code running without a user never blocks.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <optional>
@@ -26,6 +27,7 @@ struct OpenFileRequest {
   std::string filter;
   std::string folder;  // where the dialog starts; empty: wherever the toolkit chooses
   bool multiSelect = true;
+  std::string fileName;  // a file proposed (selected) when the dialog opens; empty: none
 };
 
 // A save-file dialog that asks before overwriting, with read-only choices hidden.
@@ -69,6 +71,16 @@ class UiServices {
   // sameForFollowing then receives when given). The zone 1-19, or 0 when cancelled.
   virtual int AskPlaneZone(const std::string& title, bool moreFilesFollow,
                            bool* sameForFollowing = nullptr) = 0;
+
+  // The colour dialog opened on initial (COLORREF 0x00BBGGRR); extended asks for the
+  // richer form of the dialog where the toolkit has one. The chosen colour, or nothing when
+  // the user cancels.
+  virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial, bool extended) = 0;
+
+  // The folder picker titled title, starting at folder. The chosen folder, or nothing when
+  // the user cancels.
+  virtual std::optional<std::string> ChooseFolder(const std::string& title,
+                                                  const std::string& folder) = 0;
 };
 
 // The installed implementation.
@@ -95,6 +107,28 @@ class RecordingUiServices : public UiServices {
   // Records the title; answers from the zone script (0, cancel, when it is empty).
   int AskPlaneZone(const std::string& title, bool moreFilesFollow,
                    bool* sameForFollowing = nullptr) override;
+
+  // Answers from the colour and folder scripts; a dialog without a scripted answer is
+  // cancelled (and counted as unscripted).
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial, bool extended) override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& folder) override;
+
+  // What the next colour dialogs return, in order: a colour, or nothing for Cancel.
+  void ScriptColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
+  struct ColourDialog {
+    std::uint32_t initial;
+    bool extended;
+  };
+  const std::vector<ColourDialog>& colourDialogs() const { return colourDialogs_; }
+
+  // What the next folder pickers return, in order: a folder, or nothing for Cancel.
+  void ScriptFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
+  struct FolderDialog {
+    std::string title;
+    std::string folder;
+  };
+  const std::vector<FolderDialog>& folderDialogs() const { return folderDialogs_; }
 
   // Zones given to the next zone questions, in order.
   void ScriptZones(std::initializer_list<int> zones) { zones_.insert(zones_.end(), zones); }
@@ -129,6 +163,10 @@ class RecordingUiServices : public UiServices {
   std::vector<SaveFileRequest> saveDialogs_;
   std::deque<std::optional<SaveFileChoice>> saveFiles_;
   std::deque<int> zones_;
+  std::deque<std::optional<std::uint32_t>> colours_;
+  std::vector<ColourDialog> colourDialogs_;
+  std::deque<std::optional<std::string>> folders_;
+  std::vector<FolderDialog> folderDialogs_;
   int unscripted_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/QtUiServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
@@ -44,12 +45,14 @@ std::vector<std::string> QtUiServices::ChooseFilesToOpen(const OpenFileRequest& 
   const QString filters = QtNameFilters(request.filter).join(QStringLiteral(";;"));
   const auto options = QFileDialog::HideNameFilterDetails;
   QStringList chosen;
+  // A start path that names a file opens its folder with the file selected.
+  const QString start = FromUtf8(request.fileName.empty() ? request.folder : request.fileName);
   if (request.multiSelect) {
-    chosen = QFileDialog::getOpenFileNames(mainWindow_, FromUtf8(request.title),
-                                           FromUtf8(request.folder), filters, nullptr, options);
+    chosen = QFileDialog::getOpenFileNames(mainWindow_, FromUtf8(request.title), start, filters,
+                                           nullptr, options);
   } else {
-    QString one = QFileDialog::getOpenFileName(mainWindow_, FromUtf8(request.title),
-                                               FromUtf8(request.folder), filters, nullptr, options);
+    QString one = QFileDialog::getOpenFileName(mainWindow_, FromUtf8(request.title), start,
+                                               filters, nullptr, options);
     if (!one.isEmpty()) chosen.append(one);
   }
   std::vector<std::string> paths;
@@ -117,6 +120,23 @@ int QtUiServices::AskPlaneZone(const std::string& title, bool moreFilesFollow,
   if (dialog.exec() != QDialog::Accepted || dialog.zoneIndex() < 0) return 0;
   if (sameForFollowing != nullptr) *sameForFollowing = dialog.sameZoneForFollowing() != 0;
   return dialog.zoneIndex() + 1;
+}
+
+std::optional<std::uint32_t> QtUiServices::ChooseColour(std::uint32_t initial, bool) {
+  const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                     static_cast<int>((initial >> 16) & 0xFF));
+  const QColor chosen = QColorDialog::getColor(start, nullptr);
+  if (!chosen.isValid()) return std::nullopt;
+  return static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
+         (static_cast<std::uint32_t>(chosen.blue()) << 16);
+}
+
+std::optional<std::string> QtUiServices::ChooseFolder(const std::string& title,
+                                                     const std::string& folder) {
+  const QString chosen =
+      QFileDialog::getExistingDirectory(mainWindow_, FromUtf8(title), FromUtf8(folder));
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.toStdString();
 }
 
 }  // namespace platform

@@ -26,6 +26,10 @@ class QtUiServices : public UiServices {
   std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) override;
   int AskPlaneZone(const std::string& title, bool moreFilesFollow,
                    bool* sameForFollowing = nullptr) override;
+  // The toolkit has one colour dialog; both forms open it, without a parent.
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t initial, bool extended) override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& folder) override;
 
  private:
   QWidget* mainWindow_;

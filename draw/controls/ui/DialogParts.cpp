@@ -1,0 +1,42 @@
+#include "draw/controls/ui/DialogParts.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+QFont PixelFont(const char* face, int pixels, bool bold) {
+  QFont font(QString::fromStdString(platform::FontFamilyForFace(face)));
+  font.setPixelSize(pixels);
+  font.setWeight(bold ? QFont::Bold : QFont::Normal);
+  return font;
+}
+
+QFont PointFont(const char* face, int points) {
+  return QFont(QString::fromStdString(platform::FontFamilyForFace(face)), points);
+}
+
+QPushButton* NumberedButton(const QString& text, int id, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(Number(id));
+  return button;
+}
+
+QString Number(int id) { return QString::number(id); }
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QColor ToQColor(platform::Colour c) {
+  return QColor(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
+}
+
+platform::Colour FromQColor(const QColor& c) { return platform::Rgb(c.red(), c.green(), c.blue()); }
+
+void PaintSelectionOverlay(QPainter& painter, const QRect& rect, const QColor& highlight) {
+  QColor overlay = highlight;
+  overlay.setAlpha(kSelectionOverlayAlpha);
+  painter.fillRect(rect, overlay);
+  painter.save();
+  painter.setPen(QPen(highlight, 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.restore();
+}
