@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/SysEnvSettings.h"
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 #include "draw/FillPatterns.h"
 #include "draw/MarkManager.h"
 #include "draw/MarkTables.h"
