@@ -346,8 +346,9 @@ ResultCode DecodeTiff(TIFF* tif, std::uint64_t fileSize, std::uint64_t maxPixels
   if (std::uint64_t{width} * height > maxPixels) return RefuseTooLarge(width, height);
 
   const std::vector<RgbQuad> table = ColourTable(tif, bits, samples, photo);
-  const int depth = samples * bits;
-  const std::uint64_t rowBytes = CDib::GetStride(width, depth);
+  // Bits of one pixel as the file stores it; any value of the two fields is taken here.
+  const std::uint64_t fileDepth = std::uint64_t{samples} * bits;
+  const std::uint64_t rowBytes = (fileDepth * width + 31) / 32 * 4;
   if (rowBytes * height + 4 * table.size() + kInfoHeaderBytes >= kMaxBlockBytes) {
     return RefuseTooLarge(width, height);
   }
@@ -356,7 +357,9 @@ ResultCode DecodeTiff(TIFF* tif, std::uint64_t fileSize, std::uint64_t maxPixels
 
   const bool tiled = TIFFIsTiled(tif) != 0;
   CDib decoded;
-  if (!table.empty() && (!tiled || depth == 1)) {
+  if (!table.empty() && (!tiled || fileDepth == 1)) {
+    // A table comes only with one sample of 1, 4 or 8 bits.
+    const int depth = static_cast<int>(fileDepth);
     if (!decoded.Create(static_cast<int>(width), static_cast<int>(height), depth)) return kResultNoMemory;
     decoded.SetColorTable(table);
     const ResultCode read = ReadPaletteRows(tif, decoded, width, height);
