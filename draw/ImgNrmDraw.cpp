@@ -19,14 +19,25 @@ constexpr int kLabelHeight = -16;
 constexpr int kLabelWeight = 700;
 constexpr int kDefaultCharSet = 1;
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
+// Device rectangles of an image seen from very close can reach the limits of int; their
+// sizes are taken in 64 bits and such rectangles are not drawn.
+constexpr long long kMaxDeviceSpan = 1LL << 30;
 
-RECT Shifted(const RECT& r, int dx, int dy) {
-  return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+long long Width(const RECT& r) { return static_cast<long long>(r.right) - r.left; }
+long long Height(const RECT& r) { return static_cast<long long>(r.bottom) - r.top; }
+
+int ClampToInt(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, -2147483647LL - 1, 2147483647LL));
 }
 
-QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, Width(r), Height(r)); }
+RECT Shifted(const RECT& r, int dx, int dy) {
+  return RECT{ClampToInt(0LL + r.left + dx), ClampToInt(0LL + r.top + dy),
+              ClampToInt(0LL + r.right + dx), ClampToInt(0LL + r.bottom + dy)};
+}
+
+QRect ToQRect(const RECT& r) {
+  return QRect(r.left, r.top, static_cast<int>(Width(r)), static_cast<int>(Height(r)));
+}
 
 FRECT Intersect(const FRECT& a, const FRECT& b) {
   return FRECT{std::max(a.xmin, b.xmin), std::max(a.ymin, b.ymin), std::min(a.xmax, b.xmax),
@@ -47,7 +58,10 @@ QRect SourceRect(const SourceSpan& span, int bitmapHeight) {
 // Lays the stretched pixels of src onto dest, as far as the surface reaches.
 void Blit(platform::Dc& dc, const CDib& bitmap, const RECT& dest, const QRect& src,
           const QRect& surface, const ImageDispSetting& display) {
-  if (Width(dest) <= 0 || Height(dest) <= 0 || src.isEmpty()) return;
+  if (Width(dest) <= 0 || Height(dest) <= 0 || Width(dest) > kMaxDeviceSpan ||
+      Height(dest) > kMaxDeviceSpan || src.isEmpty()) {
+    return;
+  }
   const QRect target = ToQRect(dest);
   const QImage part = bitmap.StretchToImage(target, src, surface);
   if (part.isNull()) return;

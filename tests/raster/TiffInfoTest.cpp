@@ -95,6 +95,38 @@ class TiffBuilder {
   std::vector<Entry> entries_;
 };
 
+TEST(ByteOrder, ReadersStopAtTheEndAndWritersAppend) {
+  std::vector<std::uint8_t> bytes;
+  WriteUInt16LE(bytes, 0x1234);
+  WriteUInt16BE(bytes, 0x1234);
+  WriteUInt32LE(bytes, 0x89ABCDEF);
+  WriteUInt32BE(bytes, 0x89ABCDEF);
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x34, 0x12, 0x12, 0x34, 0xEF, 0xCD, 0xAB, 0x89, 0x89,
+                                              0xAB, 0xCD, 0xEF}));
+  ByteSource in{bytes, 0};
+  std::uint16_t a = 0, b = 0;
+  std::uint32_t c = 0, d = 0;
+  ASSERT_TRUE(ReadUInt16LE(in, a) && ReadUInt16BE(in, b) && ReadUInt32LE(in, c) && ReadUInt32BE(in, d));
+  EXPECT_EQ(a, 0x1234);
+  EXPECT_EQ(b, 0x1234);
+  EXPECT_EQ(c, 0x89ABCDEFu);
+  EXPECT_EQ(d, 0x89ABCDEFu);
+  EXPECT_FALSE(ReadUInt16LE(in, a)) << "nothing left";
+  ASSERT_TRUE(in.Seek(10));
+  EXPECT_FALSE(ReadUInt32BE(in, c)) << "two bytes are not four";
+  EXPECT_EQ(in.pos, 10u) << "a failed read leaves the position";
+  EXPECT_FALSE(in.Seek(13));
+
+  // 1.5 as a double: 3F F8 00 ... in big-endian order, reversed in little-endian.
+  const std::uint8_t big[8] = {0x3F, 0xF8, 0, 0, 0, 0, 0, 0};
+  const std::uint8_t little[8] = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F};
+  EXPECT_EQ(GetDoubleBE(big), 1.5);
+  EXPECT_EQ(GetDoubleLE(little), 1.5);
+  ByteSource seven{std::span<const std::uint8_t>(big, 7), 0};
+  double v = 0;
+  EXPECT_FALSE(ReadDoubleBE(seven, v));
+}
+
 class TiffWalkers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
