@@ -107,6 +107,7 @@ void Ras::SaveOriginalPalette() {
   display_.color = ToColorRef(bitmap_.GetColor(ink));
   savedPalette_.fill(RgbQuad{});
   for (int i = 0; i < count; ++i) savedPalette_[static_cast<std::size_t>(i)] = bitmap_.GetColor(i);
+  paletteSaved_ = true;
 }
 
 void Ras::RecolorPalette(std::uint32_t colour) {
@@ -129,6 +130,15 @@ bool Ras::ApplyDispSettings(const ImageDispSetting& setting) {
   const int bits = bitmap_.BitsPerPixel();
   if ((setting.colorChange != display_.colorChange || setting.color != display_.color) &&
       (bits == 1 || bits == 8)) {
+    // An image whose opener kept no table (tiles, sheet images) keeps its own, unlightened,
+    // before the first recolouring: turning the change off again must find it.
+    if (!paletteSaved_) {
+      SetLightenLevel(0);
+      for (int i = 0; i < bitmap_.ColorCount() && i < kSavedPaletteEntries; ++i) {
+        savedPalette_[static_cast<std::size_t>(i)] = bitmap_.GetColor(i);
+      }
+      paletteSaved_ = true;
+    }
     if (setting.colorChange != 0) {
       RecolorPalette(setting.color);
     } else {

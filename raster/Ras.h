@@ -57,7 +57,9 @@ class Ras : public KivData {
   const ImageDispSetting& Display() const { return display_; }
   // Makes setting current: recolours a 1- or 8-bit bitmap when the colour change or its
   // colour changed (the lightening then starts again from 0) and steps the lightening to
-  // setting.tone. False, changing nothing, when setting equals the current record.
+  // setting.tone. An image without a saved table keeps its own before it is first
+  // recoloured, so that turning the change off restores it. False, changing nothing, when
+  // setting equals the current record.
   bool ApplyDispSettings(const ImageDispSetting& setting);
   // Brings the bitmap's colours to lightening level 0-2 step by step; true when a step was
   // taken. Nothing without a bitmap.
@@ -141,6 +143,7 @@ class Ras : public KivData {
   int level_ = 0;
   std::string resolution_;
   std::array<RgbQuad, kSavedPaletteEntries> savedPalette_{};
+  bool paletteSaved_ = false;  // savedPalette_ holds the image's own table
   std::string positionPath_;
   std::array<FPOINT, 4> corners_{};
   double pixelScaleX_ = 0.0;

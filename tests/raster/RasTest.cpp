@@ -123,6 +123,23 @@ TEST(Ras, ColourChangeOnAndOffRestoresTheScanAndKeepsTheTone) {
   EXPECT_EQ(ras.Bitmap().GetColor(3).green, 3);
 }
 
+TEST(Ras, AnImageWithoutASavedTableGetsItsOwnBackAfterTheColourChange) {
+  // Tiles and sheet images keep no table when they are loaded.
+  Ras ras;
+  MakeGreyScan(ras);
+  ImageDispSetting s = ras.Display();
+  s.colorChange = 1;
+  s.color = 0x00FF00;
+  ASSERT_TRUE(ras.ApplyDispSettings(s));
+  EXPECT_EQ(ColourOf(ras.Bitmap().GetColor(0)), 0x00FF00u);
+  s.colorChange = 0;
+  ASSERT_TRUE(ras.ApplyDispSettings(s));
+  for (int i : {0, 1, 128, 254, 255}) {
+    EXPECT_EQ(ColourOf(ras.Bitmap().GetColor(i)), static_cast<std::uint32_t>(i * 0x010101))
+        << "the grey table as loaded: " << i;
+  }
+}
+
 TEST(Ras, TwoColourInkAndRecolouring) {
   struct Case {
     RgbQuad first, second;
