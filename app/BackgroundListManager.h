@@ -34,6 +34,7 @@ class BackgroundListManager : public DocLayerManager {
   LayerList layers_;
 };
 
-// The list of the plain background manager that answers for dataKind in doc; nullptr when
-// the kind has a manager of its own or none.
+// The list of the background manager that answers for dataKind in doc, when that manager
+// keeps its layers in a plain list (a placeholder, or a list-keeping manager such as the
+// raster images'); nullptr for the user layers, the other managers and unknown kinds.
 LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind);

@@ -160,7 +160,8 @@ class CKivDoc : public QObject, public CommandTarget {
 
   // The extent the full-view command zooms to: everything shown (what each manager counts:
   // user layers that are not groups and are drawn at the current scale, then the shapefile
-  // and DXF backgrounds under the same test); the built-in coastline map's extent when
+  // and DXF backgrounds under the same test, and the shown normalised map images); the
+  // built-in coastline map's extent when
   // nothing is open or nothing counted. Always true.
   bool GetDataExtent(FRECT& out) const;
 

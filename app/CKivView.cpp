@@ -27,7 +27,7 @@
 #include "common/Dms.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"

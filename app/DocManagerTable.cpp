@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/BackgroundListManager.h"
+#include "app/RasterImageManager.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 
@@ -18,6 +19,11 @@ std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,
                                                     const DocManagerRow& row) {
   return std::make_unique<BackgroundListManager>(row.dataKinds.front());
+}
+
+std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* /*app*/,
+                                                  const DocManagerRow& row) {
+  return std::make_unique<RasterImageManager>(doc, row.dataKinds.front());
 }
 
 const std::vector<DocManagerRow> kRows = {
@@ -37,7 +43,7 @@ const std::vector<DocManagerRow> kRows = {
     {Role::kRaster, {kDataKindMapViewerImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindGsiTileImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindReliefImages}, MakeBackgroundList},
-    {Role::kRaster, {kDataKindNormalisedImages}, MakeBackgroundList},
+    {Role::kRaster, {kDataKindNormalisedImages}, MakeRasterImages},
     // Images placed by a position file, by scale or by a world file all open as kind 51.
     {Role::kRaster,
      {kDataKindAlignedImages, kDataKindImagesByPositionFile, kDataKindImagesByScale,

@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 
 class FillPatterns {
  public:

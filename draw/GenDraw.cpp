@@ -6,7 +6,7 @@
 
 #include "common/MapScale.h"
 #include "common/SysEnvSettings.h"
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 #include "draw/FillPatterns.h"
 #include "draw/MarkManager.h"
 #include "draw/MarkTables.h"

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "common/FPoint.h"
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 #include "draw/MarkTables.h"
 #include "platform/Dc.h"
 

@@ -449,6 +449,25 @@ void Dc::BlendNonWhite(int x, int y, const QImage& image, int opacity) {
   s_->p->restore();
 }
 
+void Dc::AlphaBlend(int x, int y, const QImage& image, int opacity) {
+  if (!s_->p || image.isNull() || opacity <= 0) return;
+  s_->p->save();
+  s_->p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  s_->p->setOpacity(std::min(opacity, 255) / 255.0);
+  s_->p->drawImage(QPoint(x, y), image);
+  s_->p->restore();
+}
+
+void Dc::MultiplyBlend(int x, int y, const QImage& image, int strength) {
+  if (!s_->p || image.isNull() || strength <= 0) return;
+  // A multiply at opacity s is exactly surface × (image × s + 255 × (1 − s)) / 255.
+  s_->p->save();
+  s_->p->setCompositionMode(QPainter::CompositionMode_Multiply);
+  s_->p->setOpacity(std::min(strength, 255) / 255.0);
+  s_->p->drawImage(QPoint(x, y), image);
+  s_->p->restore();
+}
+
 void Dc::SetSmoothing(bool on) {
   if (!s_->p) return;
   s_->p->setRenderHint(QPainter::Antialiasing, on);

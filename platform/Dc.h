@@ -178,6 +178,12 @@ class Dc {
   // Every pixel of image that is not pure white, laid over the surface at (x, y) with the
   // constant opacity 0-255: surface × (1 − a) + image × a. White pixels keep the surface.
   void BlendNonWhite(int x, int y, const QImage& image, int opacity);
+  // The image unscaled at (x, y) at the constant opacity 0-255:
+  // surface × (1 − a) + image × a; 255 replaces the surface, 0 leaves it.
+  void AlphaBlend(int x, int y, const QImage& image, int opacity);
+  // The image unscaled at (x, y) multiplied into the surface at strength 0-255: every
+  // channel becomes surface × (image × s + 255 × (1 − s)) / 255; 0 leaves the surface.
+  void MultiplyBlend(int x, int y, const QImage& image, int strength);
 
   // Antialiased drawing of lines, shapes and text (off unless asked for).
   void SetSmoothing(bool on);

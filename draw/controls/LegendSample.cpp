@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/VcCoord.h"
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 #include "draw/FillPatterns.h"
 #include "draw/MarkManager.h"
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/Messages.h"
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

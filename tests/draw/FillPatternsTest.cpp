@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "draw/CDib.h"
+#include "raster/CDib.h"
 #include "draw/FillPatterns.h"
 
 namespace {

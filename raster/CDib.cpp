@@ -1,6 +1,4 @@
-#include "draw/CDib.h"
-
-#include "common/FileUtil.h"
+#include "raster/CDib.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,8 +12,6 @@
 #include <limits>
 #include <new>
 #include <string>
-
-#include "common/FileUtil.h"
 
 #include "common/FileUtil.h"
 

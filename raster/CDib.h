@@ -169,6 +169,17 @@ class CDib {
   void DrawMultiplyMasked(QPainter* painter, int x, int y, int width, int height, int strength,
                           const CDib& mask) const;
 
+  // The source rectangle src stretched onto dest as the draw operations would lay it, but
+  // only the pixels of dest that lie inside clip, as an RGB32 image of dest ∩ clip (its
+  // pixel (0, 0) is that rectangle's top-left corner). The stretch mode decides: nearest
+  // pixel takes the source pixel under each destination pixel's centre; smoothing averages
+  // the source pixels a destination pixel covers when shrinking and interpolates between
+  // neighbours when enlarging. Nothing but the result is allocated, so the cost follows the
+  // area drawn (and, when shrinking, the source pixels under it), however large the bitmap.
+  // A src reaching beyond the bitmap keeps its share of dest, as DrawRect does. A null
+  // image when nothing would be drawn or memory runs out.
+  QImage StretchToImage(const QRect& dest, const QRect& src, const QRect& clip) const;
+
   int GetStretchMode() const { return stretchMode_; }
   void SetStretchMode(int mode) { stretchMode_ = mode; }
 
