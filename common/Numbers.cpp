@@ -27,10 +27,6 @@ locale_t CLocale() {
 
 }  // namespace
 
-int RoundToInt(double x) {
-  return x >= 0 ? static_cast<int>(x + 0.5) : static_cast<int>(x - 0.5);
-}
-
 double ReadDouble(std::string_view text, std::size_t* consumed) {
   std::string copy(text);
   char* end = nullptr;

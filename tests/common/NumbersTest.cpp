@@ -23,6 +23,31 @@ TEST(Numbers, RoundToIntHalfAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
 }
 
+// Coordinates of any size a file can hold reach the rounding of device units (found by
+// fuzzing: a layer with 2e22 in it).
+TEST(Numbers, RoundToIntClampsToTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    double x;
+    int expected;
+  } const cases[] = {
+      {2e22, kMax},
+      {-2e22, kMin},
+      {std::numeric_limits<double>::infinity(), kMax},
+      {-std::numeric_limits<double>::infinity(), kMin},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {2147483646.4, 2147483646},
+      {2147483646.5, kMax},
+      {2147483647.0, kMax},
+      {-2147483647.4, -2147483647},
+      {-2147483647.5, kMin},
+      {-2147483648.0, kMin},
+      {-2147483649.0, kMin},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
+}
+
 TEST(Numbers, ParseNumber) {
   struct Case {
     std::string text;
