@@ -105,8 +105,9 @@ int ParseFixedInt(std::string_view text, int len) {
       break;
     }
   }
-  int v = static_cast<int>(value);
-  return negative ? -v : v;
+  // Negated as unsigned too: an overlong field that wrapped to the lowest int stays there
+  // instead of overflowing.
+  return static_cast<int>(negative ? 0u - value : value);
 }
 
 unsigned ParseFixedHex(std::string_view text, int len) {

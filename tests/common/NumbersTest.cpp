@@ -105,6 +105,16 @@ TEST(Numbers, FixedWidthFields) {
   };
   for (const IntCase& c : ints) EXPECT_EQ(ParseFixedInt(c.text, c.len), c.expected) << c.text;
 
+  // Fields beyond the range of int wrap around as the digits are taken; the negative of the
+  // lowest int is itself (found by fuzzing).
+  const IntCase wrapping[] = {
+      {"-2147483648", 11, std::numeric_limits<int>::min()},
+      {"2147483648", 10, std::numeric_limits<int>::min()},
+      {"-4294967295", 11, 1},
+      {"-10000000000000000000000000000000000000000000000000000", 53, 0},
+  };
+  for (const IntCase& c : wrapping) EXPECT_EQ(ParseFixedInt(c.text, c.len), c.expected) << c.text;
+
   struct HexCase {
     std::string text;
     int len;
