@@ -107,6 +107,15 @@ std::map<std::string, Seeds> MakeCorpora() {
     corpora["file_sniffer"][s.name + ".gen"] = Byte(0) + s.gen.substr(0, kSniffHeadBytes);
     corpora["file_sniffer"][s.name + ".vlt"] = Byte(1) + s.binary.substr(0, kSniffHeadBytes);
   }
+  // The older versions of the binary image, and the oddities of version 5.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"v3"}, {"v4"}, {"v6"}, {"v5text"}, {"v5plus2", "2"}}) {
+    const std::string image = HandMadeBinaryImage(args);
+    EXPECT_FALSE(image.empty()) << args[0];
+    corpora["binary"]["hand-" + args[0] + ".vlt"] = image;
+    corpora["layer_draw"]["hand-" + args[0] + ".vlt"] = image;
+  }
+
   // A text whose quoted fields hold line feeds, commas and quotes.
   corpora["text_file"]["quoted.csv"] = Byte(8) + "1,\"a\r\nb\",\"c,\"\"d\"\"\"\r\n2,,\"\"\r\n";
 
