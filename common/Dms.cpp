@@ -12,6 +12,18 @@ constexpr double kPlaneCoordinateLimit = 100000.0;
 // Keeps values such as 35.9999999999 from showing as 35:59:60 through rounding below.
 constexpr double kDmsNudge = 1e-12;
 
+// Values that split into degrees, minutes and seconds; anything else (metres, infinities,
+// NaN) is written as a plain signed number, as no int can hold its degrees.
+bool IsAngle(double value) {
+  return std::isfinite(value) && std::fabs(value) <= kPlaneCoordinateLimit;
+}
+
+std::string PlainNumber(double value, int decimals) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
 struct DmsParts {
   int degrees;
   int minutes;
@@ -28,6 +40,7 @@ std::string FormatSeconds(double seconds, int decimals) {
   return buffer;
 }
 
+// value must be an angle (IsAngle).
 DmsParts SplitDms(double value, int decimals) {
   double v = std::fabs(value) + kDmsNudge;
   double degrees = std::trunc(v);
@@ -51,17 +64,15 @@ DmsParts SplitDms(double value, int decimals) {
 }  // namespace
 
 std::string FormatDms(double value, int decimals) {
-  char buffer[400];
-  if (!std::isfinite(value) || std::fabs(value) > kPlaneCoordinateLimit) {
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-  }
+  if (!IsAngle(value)) return PlainNumber(value, decimals);
   DmsParts p = SplitDms(value, decimals);
+  char buffer[128];
   std::snprintf(buffer, sizeof buffer, "%d:%02d:%s", p.degrees, p.minutes, p.seconds.c_str());
   return buffer;
 }
 
 std::string FormatDmsPacked(double value, int decimals) {
+  if (!IsAngle(value)) return PlainNumber(value, decimals);
   DmsParts p = SplitDms(value, decimals);
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, "%s%d%02d%s", value < 0 ? "-" : "", p.degrees, p.minutes,

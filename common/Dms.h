@@ -7,10 +7,12 @@
 #include "common/FPoint.h"
 
 // "135:30:05.25" for 135.5014583 with 2 decimals; no sign. Values beyond ±100000 are plane
-// coordinates in metres and come back as signed fixed-point numbers.
+// coordinates in metres and come back as signed fixed-point numbers, as do the infinities
+// and NaN.
 std::string FormatDms(double value, int decimals);
 
-// The packed form DDDMMSS.ss, with "-" in front of a negative value.
+// The packed form DDDMMSS.ss, with "-" in front of a negative value; values that are no
+// angle as for FormatDms.
 std::string FormatDmsPacked(double value, int decimals);
 
 // "N 35:30:00  E 139:45:00": latitude letter and value, two blanks, longitude letter and

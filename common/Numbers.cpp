@@ -27,10 +27,6 @@ locale_t CLocale() {
 
 }  // namespace
 
-int RoundToInt(double x) {
-  return x >= 0 ? static_cast<int>(x + 0.5) : static_cast<int>(x - 0.5);
-}
-
 double ReadDouble(std::string_view text, std::size_t* consumed) {
   std::string copy(text);
   char* end = nullptr;
@@ -109,7 +105,8 @@ int ParseFixedInt(std::string_view text, int len) {
       break;
     }
   }
-  // Negated as unsigned, so that the most negative value and wrapped fields stay defined.
+  // Negated as unsigned too: an overlong field that wrapped to the lowest int stays there
+  // instead of overflowing.
   return static_cast<int>(negative ? 0u - value : value);
 }
 

@@ -10,8 +10,21 @@
 // table fields, sorting).
 inline constexpr double kNoNumber = 1e-12;
 
-// Rounds half away from zero; the rounding of every world-to-device conversion.
-int RoundToInt(double x);
+// Rounds half away from zero; the rounding of every world-to-device conversion. Values
+// beyond the range of int are clamped to its ends and NaN gives 0, so that coordinates of any
+// size a file can hold never overflow.
+inline int RoundToInt(double x) {
+  const double r = x >= 0.0 ? x + 0.5 : x - 0.5;
+  if (!(r < 2147483647.0)) return r >= 2147483647.0 ? 2147483647 : 0;
+  if (!(r > -2147483648.0)) return -2147483647 - 1;
+  return static_cast<int>(r);
+}
+
+// v clamped to the range of int: sums and differences of device units are taken in 64 bits
+// and brought back through it, so that a coordinate clamped by RoundToInt stays clamped.
+inline int ClampToInt(long long v) {
+  return v > 2147483647LL ? 2147483647 : v < -2147483648LL ? -2147483647 - 1 : static_cast<int>(v);
+}
 
 // Reads a number that may carry thousands commas. An empty or blank text, or one longer
 // than 31 characters after its leading blanks, gives kNoNumber; a text that does not begin

@@ -50,15 +50,20 @@ ResultCode TFile::Load(const std::filesystem::path& path) {
   std::uintmax_t expected = std::filesystem::file_size(path, ec);
   if (ec) expected = 0;
   return Take([&file, expected](std::string& content) {
-    content.reserve(static_cast<std::size_t>(expected) + 10);
-    // Read to the end rather than trusting the size: the file may change meanwhile.
+    // Read to the end rather than trusting the size: the file may change meanwhile. The
+    // first read asks for one byte more than the size, so that a file that stayed as it
+    // was is read at once into a buffer of its own size; a file that grew is read on in
+    // large chunks.
+    constexpr std::size_t kMinChunk = 4096;
     constexpr std::size_t kChunk = 1 << 20;
+    std::size_t chunk = std::max(kMinChunk, static_cast<std::size_t>(expected) + 1);
     std::size_t used = 0;
     for (;;) {
-      content.resize(used + kChunk);
-      std::size_t got = std::fread(content.data() + used, 1, kChunk, file.get());
+      content.resize(used + chunk);
+      std::size_t got = std::fread(content.data() + used, 1, chunk, file.get());
       used += got;
-      if (got < kChunk) break;
+      if (got < chunk) break;
+      chunk = kChunk;
     }
     content.resize(used);
     return std::ferror(file.get()) ? kResultCannotOpen : kResultSuccess;
@@ -150,7 +155,13 @@ std::size_t TFile::ReadCsvRecord(std::string& record, std::size_t n) {
   std::uint64_t quotes = 0;
   std::string line;
   while (position_ < buffer_.size()) {
-    ReadLine(line, n);
+    // A limit below 2 leaves no room for a single byte: every line is too long for it.
+    // Otherwise the line read holds at least one byte.
+    if (!ReadLine(line, n)) {
+      ShowWarning("読み込みに失敗しました。レコードサイズ\n");
+      record.clear();
+      return 0;
+    }
     const bool full = n != kNoLimit && line.size() == n - 1;
     if (full && line.back() != '\n' && position_ < buffer_.size()) {
       ShowWarning("読み込みに失敗しました。レコードサイズ\n");

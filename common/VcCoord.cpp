@@ -219,8 +219,8 @@ void VcCoord::ApplyPrintOffset(POINT* points, int count) const {
   if (noOffset_ != 0 || points == nullptr) return;
   if (printRect_.left == 0 && printRect_.top == 0) return;
   for (int i = 0; i < count; ++i) {
-    points[i].x -= printRect_.left;
-    points[i].y -= printRect_.top;
+    points[i].x = ClampToInt(static_cast<long long>(points[i].x) - printRect_.left);
+    points[i].y = ClampToInt(static_cast<long long>(points[i].y) - printRect_.top);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/FPoint.h"
+#include "common/Numbers.h"
 #include "platform/Dc.h"
 
 // The transform a view hands to its drawers at every paint.
@@ -38,6 +39,15 @@ struct VcTransform {
 inline constexpr int kOutputScreen = 0;
 inline constexpr int kOutputPrintPage = 1;  // drawers keep page coordinates (no print offset)
 inline constexpr int kOutputPrint = 2;
+
+// Device units farther than this from the origin lie off every surface (a printer page has
+// a few tens of thousands of dots a side). Marks centred there are not drawn: their shapes
+// add offsets to the centre, which for a far-off point lies at an end of int.
+inline constexpr int kFarDeviceUnits = 1 << 30;
+inline bool IsFarOffDevice(const POINT& p) {
+  return p.x > kFarDeviceUnits || p.x < -kFarDeviceUnits || p.y > kFarDeviceUnits ||
+         p.y < -kFarDeviceUnits;
+}
 
 // Kinds of pen a line-style code gives.
 inline constexpr int kPenKindNone = -1;       // no line is drawn
@@ -181,14 +191,8 @@ class VcCoord {
                      platform::Colour colour) const;
 
  protected:
-  // Half away from zero, then truncation; values beyond the int range are clamped and NaN
-  // gives 0, so that far-off points cannot overflow.
-  static int Round(double v) {
-    double r = v >= 0.0 ? v + 0.5 : v - 0.5;
-    if (!(r < 2147483647.0)) return r >= 2147483647.0 ? 2147483647 : 0;
-    if (!(r > -2147483648.0)) return -2147483647 - 1;
-    return static_cast<int>(r);
-  }
+  // RoundToInt: half away from zero, clamped to the int range, NaN 0.
+  static int Round(double v) { return RoundToInt(v); }
 
   double sx_ = 0.0;
   double sy_ = 0.0;

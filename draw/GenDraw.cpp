@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/MapScale.h"
+#include "common/Numbers.h"
 #include "common/SysEnvSettings.h"
 #include "raster/CDib.h"
 #include "draw/FillPatterns.h"
@@ -56,9 +58,6 @@ constexpr double kSin22_5 = 0.3826834324;
 // 25 for the widths 1 to 4 that the style pickers offer, and the same steps for the widths
 // no picker offers.
 int RailwayDash(int width) { return 5 * (std::max(width, 1) + 1); }
-
-// Half away from zero.
-int RoundHalf(double v) { return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5); }
 
 Colour NotWhite(Colour c) { return (c & 0xFFFFFF) == kWhite ? kNearWhite : c; }
 
@@ -183,7 +182,7 @@ void GenDraw::DrawPoints(int object) {
   const Pen selectionPen{platform::kPenSolid, ScaleLineWidth(1), kSelectionColour, {}};
   dc.SelectBrush(Brush{BrushKind::Null, 0});
   const double resolution = GroundResolution();
-  const int vectorPenWidth = resolution > 0 ? RoundHalf(kVectorPenMetres / resolution) : 1;
+  const int vectorPenWidth = resolution > 0 ? RoundToInt(kVectorPenMetres / resolution) : 1;
   const int half = ScaleLineWidth(kBitmapMarkHalfSize);
   const bool screen = OutputMode() == kOutputScreen;
   const bool imageOutput = OutputMode() == kOutputPrintPage;
@@ -207,6 +206,7 @@ void GenDraw::DrawPoints(int object) {
       POINT d;
       if (!WorldXYToDevice(p.x, p.y, d)) continue;
       ApplyPrintOffset(&d, 1);
+      if (IsFarOffDevice(d)) continue;
       if (IsVectorMarkCode(code)) {
         bool drawn;
         if (imageOutput) {
@@ -266,12 +266,12 @@ bool GenDraw::PaintVectorMark(Dc& dc, int x, int y, int code, Colour colour, boo
   auto circle = [&](int r) { dc.Ellipse(x - r, y - r, x + r + 1, y + r + 1); };
   if (code >= 10101) {
     // Numbered marks: the number in a white circle.
-    const int r = RoundHalf(0.75 * s);
+    const int r = RoundToInt(0.75 * s);
     dc.SaveDC();
     dc.SelectBrush(Brush{BrushKind::Solid, kWhite});
     circle(r);
     LogFont font;
-    font.height = RoundHalf(1.2 * s);
+    font.height = RoundToInt(1.2 * s);
     font.weight = 400;
     font.charSet = 1;
     font.faceName = "MS UI Gothic";
@@ -288,10 +288,10 @@ bool GenDraw::PaintVectorMark(Dc& dc, int x, int y, int code, Colour colour, boo
     return true;
   }
   if (code == 10001) {
-    circle(RoundHalf(1.25 * s));
-    circle(RoundHalf(0.75 * s));
+    circle(RoundToInt(1.25 * s));
+    circle(RoundToInt(0.75 * s));
   } else {
-    circle(RoundHalf(s));
+    circle(RoundToInt(s));
   }
   const FPOINT* shape = nullptr;
   int count = GetVectorMarkShape(code, &shape);
@@ -304,7 +304,7 @@ bool GenDraw::PaintVectorMark(Dc& dc, int x, int y, int code, Colour colour, boo
   for (int k = 0; k < count; ++k) {
     const FPOINT& v = shape[k];
     if (v.x <= kShapeEndX) {
-      part.push_back({x + RoundHalf(s * v.x), y - RoundHalf(s * v.y)});
+      part.push_back({x + RoundToInt(s * v.x), y - RoundToInt(s * v.y)});
       continue;
     }
     // The figure before the first end is the outline circle, drawn above.
@@ -481,24 +481,27 @@ void GenDraw::DrawArrowHead(Dc& dc, const GenLine& line, int penWidth, Colour co
   if (n < 2) return;
   POINT last;
   if (!WorldToDevice(line.points[static_cast<std::size_t>(n - 1)], last)) return;
+  // The direction in doubles: the device units of a far vertex lie at the ends of int.
   double dx = 0;
   double dy = 0;
   bool found = false;
   for (int k = n - 2; k >= 0 && !found; --k) {
     POINT q;
     WorldToDevice(line.points[static_cast<std::size_t>(k)], q);
-    dx = q.x - last.x;
-    dy = q.y - last.y;
+    dx = static_cast<double>(q.x) - last.x;
+    dy = static_cast<double>(q.y) - last.y;
     found = dx != 0 || dy != 0;
   }
   if (!found) return;
   const double l = ScaleLineWidth(kArrowLength) / std::hypot(dx, dy);
+  auto corner = [&last, l](double ux, double uy) {
+    return POINT{ClampToInt(static_cast<long long>(last.x) + RoundToInt(l * ux)),
+                 ClampToInt(static_cast<long long>(last.y) + RoundToInt(l * uy))};
+  };
   POINT head[3] = {
       last,
-      {last.x + RoundHalf(l * (dx * kCos22_5 - dy * kSin22_5)),
-       last.y + RoundHalf(l * (dx * kSin22_5 + dy * kCos22_5))},
-      {last.x + RoundHalf(l * (dx * kCos22_5 + dy * kSin22_5)),
-       last.y + RoundHalf(l * (-dx * kSin22_5 + dy * kCos22_5))},
+      corner(dx * kCos22_5 - dy * kSin22_5, dx * kSin22_5 + dy * kCos22_5),
+      corner(dx * kCos22_5 + dy * kSin22_5, -dx * kSin22_5 + dy * kCos22_5),
   };
   ApplyPrintOffset(head, 3);
   dc.SaveDC();
@@ -649,7 +652,9 @@ bool GenDraw::FillPolygon(Dc& dc, int polygon, int brushCode, Colour colour) {
   if (DrawsSelected(p.state)) colour = kSelectionColour;
   RECT box;
   if (!WorldRectToDevice(p.extent, box)) return false;
-  if (std::abs(box.right - box.left) < 2 && std::abs(box.bottom - box.top) < 2) {
+  // Sizes in 64 bits: a box reaching far off has corners at the ends of int.
+  if (std::llabs(static_cast<long long>(box.right) - box.left) < 2 &&
+      std::llabs(static_cast<long long>(box.bottom) - box.top) < 2) {
     POINT corner{std::min(box.left, box.right), std::min(box.top, box.bottom)};
     ApplyPrintOffset(&corner, 1);
     dc.SetPixel(corner.x, corner.y, colour);

@@ -294,6 +294,7 @@ void DrawCrossingCircles(Dc& dc, const VcCoord& coord, const std::vector<FPOINT>
     POINT d;
     if (!coord.WorldToDevice(p, d)) continue;
     coord.ApplyPrintOffset(&d, 1);
+    if (IsFarOffDevice(d)) continue;
     dc.Ellipse(d.x - kCrossingRadius, d.y - kCrossingRadius, d.x + kCrossingRadius + 1,
                d.y + kCrossingRadius + 1);
   }
@@ -309,6 +310,7 @@ void KivDraw::DrawNodeMark(const FPOINT& p, int style, platform::Colour colour) 
   POINT d;
   if (!WorldToDevice(p, d)) return;
   ApplyPrintOffset(&d, 1);
+  if (IsFarOffDevice(d)) return;
   if (OutputMode() == kOutputScreen) {
     DrawVertexMark(*dc_, d.x, d.y, style, colour);
   } else {
@@ -321,6 +323,7 @@ void KivDraw::DrawAnchorMark(const FPOINT& p) {
   POINT d;
   if (!WorldToDevice(p, d)) return;
   ApplyPrintOffset(&d, 1);
+  if (IsFarOffDevice(d)) return;
   const int x = d.x;
   const int y = d.y;
   if (OutputMode() == kOutputScreen) {

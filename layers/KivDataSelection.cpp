@@ -6,11 +6,10 @@
 
 namespace {
 
-// Clip-code bits of VcCoord::ClipCode.
+// Clip-code bits of VcCoord::ClipCode (8, above, is what remains when below is not set).
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
 constexpr int kBelow = 4;
-constexpr int kAbove = 8;
 
 // A clip needs at most one move per edge and end; more means rounding keeps a point just
 // outside an edge, which counts as a miss.

@@ -246,6 +246,16 @@ QImage PatternTexture(const QImage& pattern, Colour colour) {
   return texture;
 }
 
+struct Box {
+  int left, top, right, bottom;
+};
+
+int LimitCorner(int v) { return std::clamp(v, -Dc::kBoxCornerLimit, Dc::kBoxCornerLimit); }
+
+Box LimitBox(int left, int top, int right, int bottom) {
+  return {LimitCorner(left), LimitCorner(top), LimitCorner(right), LimitCorner(bottom)};
+}
+
 }  // namespace
 
 void Dc::SelectBrush(const Brush& brush) {
@@ -317,7 +327,16 @@ void Dc::RestoreDC() {
 
 void Dc::FillRect(int left, int top, int right, int bottom, Colour colour) {
   if (!s_->p || right <= left || bottom <= top) return;
-  s_->p->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(colour));
+  const Box b = LimitBox(left, top, right, bottom);
+  if (b.right <= b.left || b.bottom <= b.top) return;  // wholly beyond the limit
+  s_->p->fillRect(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top), ToQColor(colour));
+}
+
+void Dc::SetPixel(int x, int y, Colour colour) {
+  if (x >= kBoxCornerLimit || y >= kBoxCornerLimit || x < -kBoxCornerLimit || y < -kBoxCornerLimit) {
+    return;  // far off every surface
+  }
+  FillRect(x, y, x + 1, y + 1, colour);
 }
 
 void Dc::Polyline(const POINT* points, int n) {
@@ -392,13 +411,17 @@ TextSize Dc::GetTextExtent(std::string_view utf8) {
 
 void Dc::Ellipse(int left, int top, int right, int bottom) {
   if (!s_->p || right <= left || bottom <= top) return;
+  const Box b = LimitBox(left, top, right, bottom);
+  if (b.right <= b.left || b.bottom <= b.top) return;  // wholly beyond the limit
   // QPainter's outline of a rectangle reaches one pixel beyond its width and height.
-  s_->p->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+  s_->p->drawEllipse(QRect(b.left, b.top, b.right - b.left - 1, b.bottom - b.top - 1));
 }
 
 void Dc::Rectangle(int left, int top, int right, int bottom) {
   if (!s_->p || right <= left || bottom <= top) return;
-  s_->p->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+  const Box b = LimitBox(left, top, right, bottom);
+  if (b.right <= b.left || b.bottom <= b.top) return;  // wholly beyond the limit
+  s_->p->drawRect(QRect(b.left, b.top, b.right - b.left - 1, b.bottom - b.top - 1));
 }
 
 void Dc::TransparentBlt(int x, int y, int width, int height, const QImage& image, Colour key) {

@@ -146,6 +146,12 @@ class Dc {
   // Keep and restore the selected pen, brush, font, colours and origin, as a pair.
   void SaveDC();
   void RestoreDC();
+
+  // Box corners (FillRect, SetPixel, Ellipse, Rectangle) beyond this many device units from
+  // the origin are moved to it: no surface reaches so far, and the box's size then always
+  // fits an int, whatever coordinates a far-off object gave.
+  static constexpr int kBoxCornerLimit = 1 << 29;
+
   // Fills left..right-1 by top..bottom-1 with a colour, leaving the selection alone.
   void FillRect(int left, int top, int right, int bottom, Colour colour);
 
@@ -156,7 +162,7 @@ class Dc {
   // are holes) and each outlined with the pen; counts[i] points belong to ring i.
   void PolyPolygon(const POINT* points, const int* counts, int rings);
   // One pixel of colour.
-  void SetPixel(int x, int y, Colour colour) { FillRect(x, y, x + 1, y + 1, colour); }
+  void SetPixel(int x, int y, Colour colour);
   void TextOut(int x, int y, std::string_view utf8);
   TextSize GetTextExtent(std::string_view utf8);
 

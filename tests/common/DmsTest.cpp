@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "common/Dms.h"
 
 namespace {
@@ -24,6 +28,33 @@ TEST(Dms, Format) {
       EXPECT_EQ(FormatDmsPacked(c.value, c.decimals), c.packed) << c.value;
     }
   }
+}
+
+// Values no int can hold as degrees are written as plain numbers by every form (found by
+// fuzzing: a layer with 1e284 in it).
+TEST(Dms, ValuesThatAreNoAngleArePlainNumbers) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } const cases[] = {
+      {1e20, 1, "100000000000000000000.0"},
+      {-3e9, 0, "-3000000000"},
+      {std::numeric_limits<double>::infinity(), 2, "inf"},
+      {-std::numeric_limits<double>::infinity(), 2, "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), 2, "nan"},
+      {100000.0, 0, "100000:00:00"},  // the limit itself is still an angle
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatDms(c.value, c.decimals), c.text) << c.value;
+    if (std::fabs(c.value) > 100000.0 || !std::isfinite(c.value)) {
+      EXPECT_EQ(FormatDmsPacked(c.value, c.decimals), c.text) << c.value;
+    }
+  }
+  const std::string huge = FormatDmsPacked(1e284, 2);
+  EXPECT_EQ(huge.substr(0, 4), "1000");
+  EXPECT_EQ(huge.substr(huge.size() - 3), ".00");
+  EXPECT_EQ(FormatLatLonDmsXY(1e284, -1e284, 0).substr(0, 6), "S -100");
 }
 
 TEST(Dms, LatLonLettersAndFolding) {

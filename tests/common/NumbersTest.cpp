@@ -23,6 +23,31 @@ TEST(Numbers, RoundToIntHalfAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
 }
 
+// Coordinates of any size a file can hold reach the rounding of device units (found by
+// fuzzing: a layer with 2e22 in it).
+TEST(Numbers, RoundToIntClampsToTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    double x;
+    int expected;
+  } const cases[] = {
+      {2e22, kMax},
+      {-2e22, kMin},
+      {std::numeric_limits<double>::infinity(), kMax},
+      {-std::numeric_limits<double>::infinity(), kMin},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {2147483646.4, 2147483646},
+      {2147483646.5, kMax},
+      {2147483647.0, kMax},
+      {-2147483647.4, -2147483647},
+      {-2147483647.5, kMin},
+      {-2147483648.0, kMin},
+      {-2147483649.0, kMin},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
+}
+
 TEST(Numbers, ParseNumber) {
   struct Case {
     std::string text;
@@ -81,6 +106,16 @@ TEST(Numbers, FixedWidthFields) {
       {"-2147483648", 11, -2147483647 - 1}, {"2147483647", 10, 2147483647},
   };
   for (const IntCase& c : ints) EXPECT_EQ(ParseFixedInt(c.text, c.len), c.expected) << c.text;
+
+  // Fields beyond the range of int wrap around as the digits are taken; the negative of the
+  // lowest int is itself (found by fuzzing).
+  const IntCase wrapping[] = {
+      {"-2147483648", 11, std::numeric_limits<int>::min()},
+      {"2147483648", 10, std::numeric_limits<int>::min()},
+      {"-4294967295", 11, 1},
+      {"-10000000000000000000000000000000000000000000000000000", 53, 0},
+  };
+  for (const IntCase& c : wrapping) EXPECT_EQ(ParseFixedInt(c.text, c.len), c.expected) << c.text;
 
   struct HexCase {
     std::string text;

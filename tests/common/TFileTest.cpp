@@ -170,4 +170,26 @@ TEST(TFile, RecordLongerThanTheLineBufferFailsWithAWarning) {
   EXPECT_EQ(ui.Texts().size(), 1u);
 }
 
+// A limit of 0 or 1 leaves no room for a byte: every record is too long for it, empty
+// lines included; nothing is read before the start of the line (found by fuzzing).
+TEST(TFile, RecordLimitWithoutRoomForAByteFailsWithAWarning) {
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::size_t limit;
+  };
+  const Case kCases[] = {{"\n", 1}, {"\n", 0}, {"a,b\n", 1}, {"\"\n\"\n", 0}};
+  for (const Case& c : kCases) {
+    platform::ScopedRecordingUi ui;
+    WriteFileBytes(dir / "t.csv", c.bytes);
+    TFile f;
+    ASSERT_EQ(f.Load(dir / "t.csv"), kResultSuccess);
+    std::string record = "old";
+    EXPECT_EQ(f.ReadCsvRecord(record, c.limit), 0u) << c.limit;
+    EXPECT_EQ(record, "") << c.limit;
+    ASSERT_EQ(ui.Texts().size(), 1u) << c.limit;
+    EXPECT_EQ(ui.Texts()[0], "読み込みに失敗しました。レコードサイズ\n");
+  }
+}
+
 }  // namespace

@@ -252,6 +252,23 @@ TEST(VcCoord, PrintOffset) {
   EXPECT_EQ(pts[0], (POINT{0, 0}));
 }
 
+// Far-off points sit at the ends of int; the print offset keeps them there instead of
+// overflowing (found by fuzzing: a layer with a vertex at 1e20 printed in bands).
+TEST(VcCoord, PrintOffsetOfFarPointsSaturates) {
+  constexpr int kMax = 2147483647;
+  constexpr int kMin = -2147483647 - 1;
+  VcCoord v = MakeCoord(1, 1, 0, 0);
+  v.SetPrintRect({24, -30, 500, 600});
+  POINT pts[3];
+  ASSERT_EQ(v.WorldToDevice({-1e20, -1e20}, pts[0]), 1);
+  ASSERT_EQ(v.WorldToDevice({1e20, 1e20}, pts[1]), 1);
+  pts[2] = {kMin + 10, kMax - 10};
+  v.ApplyPrintOffset(pts, 3);
+  EXPECT_EQ(pts[0], (POINT{kMin, kMax}));
+  EXPECT_EQ(pts[1], (POINT{kMax - 24, kMin + 30}));
+  EXPECT_EQ(pts[2], (POINT{kMin, kMax}));
+}
+
 TEST(VcCoord, ClipCodesAndRectangleTests) {
   VcCoord v;
   v.SetViewExtent({0, 0, 10, 10});

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/MercatorDisplay.h"
@@ -392,6 +393,48 @@ TEST(GenDraw, ArrowheadsOnStylesFromThousandAndWhenAskedFor) {
     // The head spreads 12 × sin 22.5° ≈ 4.6 pixels either side 11 pixels back, 3.7 at 9 back.
     EXPECT_EQ(image.pixel(141, 97) != kWhitePixel, c.arrow) << c.style;
     EXPECT_EQ(image.pixel(141, 103) != kWhitePixel, c.arrow) << c.style;
+  }
+}
+
+// A vertex at 1e20 lies at the end of int in device units; the fill, the arrowhead that
+// points back from it, the vertex marks and the print offset of a band all work on it
+// without overflowing, and the part on the page is drawn (found by fuzzing: a Generate file
+// with 1e20 in it, opened and shown).
+TEST(GenDraw, FarVerticesDrawTheirVisiblePart) {
+  constexpr double kFar = 1e20;
+  for (const int mode : {kOutputScreen, kOutputPrint}) {
+    SCOPED_TRACE(mode);
+    Scene polygons(kKindPolygon);
+    polygons.AddPolygon({polygons.AddRing({{10, 10}, {kFar, 10}, {10, 190}})}, 0, 0x0000FF);
+    Scene lines(kKindLine);
+    lines.AddLine({{kFar, 100}, {-kFar, 150}, {150, 100}}, 3, 0x000000);
+    DrawSetting s = lines.drawer->DisplaySettings();
+    s.lineFlags |= 4 | DrawSetting::kVertexBit;
+    lines.drawer->SetDisplaySettings(s);
+
+    // A band of the page below y = 50 drawn now: the print offset moves everything up.
+    VcTransform t;
+    t.scaleX = t.scaleY = 1;
+    t.offsetY = kSize;
+    t.scaleDenominator = 25000;
+    t.outputMode = mode;
+    t.dpi = 96;
+    const RECT band{0, 50, kSize, kSize};
+    QImage polygonImage = Blank(kSize, kSize - 50);
+    QImage lineImage = Blank(kSize, kSize - 50);
+    for (auto [scene, image] : {std::pair{&polygons, &polygonImage}, std::pair{&lines, &lineImage}}) {
+      platform::Dc dc(image);
+      PrepareDrawer(*scene->drawer, &dc, t, RECT{0, 0, kSize, kSize}, band);
+      scene->drawer->Draw();
+      scene->drawer->SetSurface(nullptr);
+    }
+    EXPECT_EQ(polygonImage.pixel(100, 100 - 50), qRgb(255, 0, 0)) << "inside the triangle";
+    EXPECT_EQ(polygonImage.pixel(5, 100 - 50), kWhitePixel) << "left of it";
+    // The last segment comes from the far vertex at -1e20, 150 (up and left on the page);
+    // the arrowhead at (150, 100) opens towards it.
+    EXPECT_NE(lineImage.pixel(144, 98 - 50), kWhitePixel) << "one wing of the arrowhead";
+    EXPECT_NE(lineImage.pixel(144, 102 - 50), kWhitePixel) << "the other wing";
+    EXPECT_EQ(lineImage.pixel(160, 98 - 50), kWhitePixel) << "nothing beyond the last vertex";
   }
 }
 

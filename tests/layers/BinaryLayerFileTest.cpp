@@ -210,44 +210,7 @@ TEST(BinaryLayerFileTest, EmptyLayerWritesNoFile) {
   EXPECT_FALSE(fs::exists(dir / "empty.vlt"));
 }
 
-// Small python writer of hand-made files: each program prints the file's bytes.
-const char* kPythonWriter = R"(
-import struct, sys
-SH = 53
-def shift(b): return bytes(0 if x == 0 else (x - 1 + SH) % 255 + 1 for x in b)
-def attrs(titles): return shift(b''.join(t.encode('cp932') + b'\0' * 9 for t in titles))
-def header(ver, w20, w24, w28, counts):
-    h = b'Vandrelok Binary v%d\0' % ver + struct.pack('<3i', w20, w24, w28) + struct.pack('<%di' % len(counts), *counts)
-    return h + b'\0' * ((64 if ver >= 5 else 48) - len(h))
-def line(i, pts, c, s): return struct.pack('<ii', i, len(pts)) + b''.join(struct.pack('<dd', *p) for p in pts) + struct.pack('<ii', c, s)
-def box(x0, y0, x1, y1): return [(x0, y0), (x1, y0), (x1, y1), (x0, y1), (x0, y0)]
-def text(x, y, face, tail):
-    return struct.pack('<iddiiiii', 77, x, y, 0x0000FF, 0xFFFFFF, 2, 0, 250) + face.encode('cp932').ljust(32, b'\0') + struct.pack('<3i', 12, 400, 300) + tail
-kind = sys.argv[1]
-if kind == 'v3':
-    body = line(1, box(139, 35, 140, 36), 5, 1) + line(2, box(141, 35, 142, 36), 6, 1)
-    body += struct.pack('<iddi', 11, 139.5, 35.5, 1) + struct.pack('<i', 1) + struct.pack('<ii', 0, 0x00FF00) + struct.pack('<i', 8)
-    body += struct.pack('<iddi', 12, 141.5, 35.5, 1) + struct.pack('<i', 2) + struct.pack('<i', 0) + struct.pack('<ii', 0x0000FF, 3)
-    body += attrs(['古い面1', '古い面2'])
-    img = header(3, 0x7777, 48 + len(body), 0x5555, [0, 2, 2, 2]) + body
-elif kind == 'v4':
-    body = struct.pack('<iddii', 5, 139.75, 35.25, 0x123456, 3) + attrs(['四'])
-    img = header(4, 48 + len(body) + 2, 2, 0, [1, 0, 0, 1]) + body
-elif kind == 'v6':
-    body = text(139.5, 35.5, 'ＭＳ ゴシック', struct.pack('<Bii', 1, 1, 2) + b'\xee' * 8) + attrs(['六'])
-    img = header(6, 64 + len(body), 0, 1, [0, 0, 0, 1, 1]) + body
-elif kind == 'v5text':
-    body = text(139.5, 35.5, 'IPAGothic', struct.pack('<B', 0x15)) + attrs(['五'])
-    img = header(5, 64 + len(body), 0, 0, [0, 0, 0, 1, 1]) + body
-elif kind == 'v5plus2':
-    body = struct.pack('<iddii', 9, 139.0, 35.0, 1, 2) + attrs(['x'])
-    img = header(5, 64 + len(body) + 2, int(sys.argv[2]), 0, [1, 0, 0, 0, 1]) + body
-sys.stdout.buffer.write(img)
-)";
-
-std::string HandMade(const std::vector<std::string>& args) {
-  return testsupport::RunPython(kPythonWriter, args).out;
-}
+std::string HandMade(const std::vector<std::string>& args) { return HandMadeBinaryImage(args); }
 
 TEST(BinaryLayerFileTest, HandMadeOldAndNewVersionsRead) {
   platform::ScopedRecordingUi ui;

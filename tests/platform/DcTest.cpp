@@ -343,6 +343,30 @@ TEST(Dc, RectangleAndEllipseFillTheirBoxRightAndBottomExcluded) {
   }
 }
 
+// Boxes reaching to the ends of int (a far-off object's device units) draw their visible
+// part; a pixel at the end of int draws nothing.
+TEST(Dc, BoxesWithFarCornersDrawTheirVisiblePart) {
+  constexpr int kMax = 2147483647;
+  constexpr int kMin = -2147483647 - 1;
+  QImage image = WhiteImage(40, 40, 96);
+  {
+    Dc dc(&image);
+    dc.FillRect(kMin, 5, kMax, 8, platform::Rgb(0, 0, 255));
+    dc.SetPixel(kMax, kMax, platform::Rgb(0, 0, 0));
+    dc.SetPixel(kMin, kMin, platform::Rgb(0, 0, 0));
+    dc.SelectPen(Pen{platform::kPenSolid, 1, platform::Rgb(0, 0, 0), {}});
+    dc.SelectBrush(platform::Brush{platform::BrushKind::Solid, platform::Rgb(255, 0, 0)});
+    dc.Rectangle(20, kMin, kMax, kMax);
+    dc.Ellipse(kMax - 5, kMax - 5, kMax, kMax);
+  }
+  EXPECT_EQ(image.pixel(0, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(19, 7), qRgb(0, 0, 255));
+  EXPECT_FALSE(Ink(image, 10, 8));
+  EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0)) << "the rectangle's left edge";
+  EXPECT_EQ(image.pixel(30, 20), qRgb(255, 0, 0)) << "its fill up to the image's edge";
+  EXPECT_FALSE(Ink(image, 10, 20));
+}
+
 TEST(Dc, GeometricPenJoins) {
   // A right-angled corner drawn 11 wide: the mitre fills the outer corner square, the bevel
   // cuts it, a round join rounds it.

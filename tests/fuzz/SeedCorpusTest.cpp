@@ -1,0 +1,189 @@
+// The seed corpora of the fuzz targets (fuzz/corpus/<target>/) are small valid files made
+// here by the tests' own generators: the layers of the layer tests saved in both formats,
+// bitmaps, grids and texts as the readers' tests make them. The test checks that the
+// stored corpora are exactly what the generators make now, so that a change of a writer
+// shows; with VANDRELOK_UPDATE_FUZZ_CORPUS=1 in the environment it writes them instead.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/DateTime.h"
+#include "common/Dms.h"
+#include "common/FileKindSniffer.h"
+#include "common/Numbers.h"
+#include "raster/CDib.h"
+#include "draw/MarkManager.h"
+#include "draw/MyPageFile.h"
+#include "layers/Gen.h"
+#include "platform/TextCodec.h"
+#include "platform/UiServices.h"
+#include "tests/common/GridFixtures.h"
+#include "tests/layers/LayerFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace layerfixtures;
+
+// Seeds of one target: file name to bytes.
+using Seeds = std::map<std::string, std::string>;
+
+fs::path CorpusDir() { return fs::path(VANDRELOK_SOURCE_DIR) / "fuzz" / "corpus"; }
+
+std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
+
+struct SavedLayer {
+  std::string name;
+  int kind;  // the attribute_csv target's kind byte: 0 points, 1 lines, 2 polygons
+  int objects;
+  std::string gen;
+  std::string csv;
+  std::string binary;
+};
+
+// The layers of the layer tests, saved as Generate file with attribute CSV and as binary.
+std::vector<SavedLayer> SavedLayers() {
+  platform::ScopedRecordingUi ui;
+  testsupport::TempDir dir;
+  struct Maker {
+    const char* name;
+    Gen* (*make)(Gen&);
+    int kind;
+  };
+  const Maker makers[] = {{"points", MakePointLayer, 0},
+                          {"lines", MakeLineLayer, 1},
+                          {"polygons", MakePolygonLayer, 2},
+                          {"texts", MakeTextLayer, 0}};
+  std::vector<SavedLayer> saved;
+  for (const Maker& m : makers) {
+    Gen layer;
+    m.make(layer);
+    layer.UpdateMeasures(false);
+    const fs::path gen = dir / (std::string(m.name) + ".gen");
+    EXPECT_EQ(layer.Save(gen.string()), kResultSuccess) << m.name;
+    SavedLayer s{m.name, m.kind, static_cast<int>(layer.Attributes().size()) - 1,
+                 testsupport::ReadFileBytes(gen),
+                 testsupport::ReadFileBytes(fs::path(gen).replace_extension(".csv")), {}};
+    EXPECT_GT(layer.BuildBinary(s.binary, nullptr, false), 0) << m.name;
+    saved.push_back(std::move(s));
+  }
+  return saved;
+}
+
+std::string Bmp(int width, int height, int bits) {
+  CDib dib;
+  EXPECT_TRUE(dib.Create(width, height, bits));
+  auto pixels = dib.Pixels();
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 37);
+  if (bits <= 8) {
+    std::vector<RgbQuad> table(static_cast<std::size_t>(1) << bits);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      table[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 128, 0};
+    }
+    dib.SetColorTable(table);
+  }
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(dib.EncodeBmp(bytes), kResultSuccess);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::map<std::string, Seeds> MakeCorpora() {
+  std::map<std::string, Seeds> corpora;
+  for (const SavedLayer& s : SavedLayers()) {
+    corpora["generate"][s.name + ".gen"] = s.gen;
+    corpora["attribute_csv"][s.name + ".csv"] = Byte(s.kind) + Byte(s.objects) + s.csv;
+    corpora["binary"][s.name + ".vlt"] = s.binary;
+    corpora["layer_draw"][s.name + ".gen"] = s.gen;
+    corpora["layer_draw"][s.name + ".vlt"] = s.binary;
+    corpora["text_file"][s.name + ".gen"] = Byte(40) + s.gen;
+    corpora["text_file"][s.name + ".csv"] = Byte(40) + s.csv;
+    corpora["csv_fields"][s.name + ".csv"] = Byte(20) + platform::Utf8FromCp932(s.csv);
+    corpora["file_sniffer"][s.name + ".gen"] = Byte(0) + s.gen.substr(0, kSniffHeadBytes);
+    corpora["file_sniffer"][s.name + ".vlt"] = Byte(1) + s.binary.substr(0, kSniffHeadBytes);
+  }
+  // The older versions of the binary image, and the oddities of version 5.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"v3"}, {"v4"}, {"v6"}, {"v5text"}, {"v5plus2", "2"}}) {
+    const std::string image = HandMadeBinaryImage(args);
+    EXPECT_FALSE(image.empty()) << args[0];
+    corpora["binary"]["hand-" + args[0] + ".vlt"] = image;
+    corpora["layer_draw"]["hand-" + args[0] + ".vlt"] = image;
+  }
+
+  // A text whose quoted fields hold line feeds, commas and quotes.
+  corpora["text_file"]["quoted.csv"] = Byte(8) + "1,\"a\r\nb\",\"c,\"\"d\"\"\"\r\n2,,\"\"\r\n";
+
+  for (const int bits : {1, 4, 8, 24, 32}) {
+    corpora["bmp"]["bits" + std::to_string(bits) + ".bmp"] = Bmp(5, 3, bits);
+  }
+
+  corpora["grid_par"]["two.par"] = testsupport::MakeParText(
+      {{"53394600", 12.79799, -8.13354}, {"53394601", 12.8, -8.14}, {"53394611", 12.81, -8.15}});
+  const std::vector<float> lat = {10, 11, 12, 13, 14, 15};
+  const std::vector<float> lon = {-8, -9, -10, -11, -12, -13};
+  testsupport::GridTiffOptions strips;
+  strips.tiled = false;
+  strips.blockSide = 1;
+  strips.deflatePredictor = false;
+  testsupport::GridTiffOptions area;
+  area.pixelIsPoint = false;
+  corpora["grid_geotiff"]["tiled.tif"] = testsupport::MakeGridTiff(139.5, 35.5, 3, 2, lat, lon);
+  corpora["grid_geotiff"]["strips.tif"] = testsupport::MakeGridTiff(139.5, 35.5, 3, 2, lat, lon, strips);
+  corpora["grid_geotiff"]["area.tif"] = testsupport::MakeGridTiff(139.5, 35.5, 3, 2, lat, lon, area);
+
+  // The extension byte picks ".kml" (3), ".xml" (5) and ".dxf" (6).
+  corpora["file_sniffer"]["map.xml"] =
+      Byte(5) + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<地図 xmlns=\"x\">\n";
+  corpora["file_sniffer"]["doc.kml"] = Byte(3) + "<?xml version=\"1.0\"?>\n<kml>\n";
+  corpora["file_sniffer"]["drawing.dxf"] = Byte(6) + "  0\nSECTION\n  2\nHEADER\n";
+
+  {
+    MarkManager marks;
+    std::vector<MarkRow> rows;
+    for (const int code : {1, 2, 10005, 500}) marks.AddMyPageRow(rows, code);
+    corpora["my_page"]["mypage.txt"] = platform::Cp932FromUtf8(FormatMyPageFile(rows));
+  }
+
+  corpora["numbers"]["thousands.txt"] = Byte(12) + FormatThousands("-1234567.891");
+  corpora["numbers"]["e21.txt"] = Byte(21) + make_E21(139.123456789012345);
+  corpora["numbers"]["hex.txt"] = Byte(6) + "00FF80";
+  corpora["date_time"]["ymd.txt"] = "2024/3/5";
+  corpora["date_time"]["iso.txt"] = FormatIsoDateTime(false, 1700000000);
+  corpora["date_time"]["utc.txt"] = FormatIsoDateTime(true, 1700000000);
+  corpora["dms"]["packed.txt"] = Byte(2) + FormatDmsPacked(135.5014583, 2);
+  corpora["dms"]["negative.txt"] = Byte(4) + FormatDmsPacked(-35.25, 4);
+  return corpora;
+}
+
+TEST(SeedCorpus, StoredCorporaAreWhatTheGeneratorsMake) {
+  const char* update = std::getenv("VANDRELOK_UPDATE_FUZZ_CORPUS");
+  const bool write = update != nullptr && std::string(update) == "1";
+  for (const auto& [target, seeds] : MakeCorpora()) {
+    const fs::path dir = CorpusDir() / target;
+    if (write) {
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+    }
+    for (const auto& [name, bytes] : seeds) {
+      if (write) {
+        testsupport::WriteFileBytes(dir / name, bytes);
+      } else {
+        EXPECT_EQ(testsupport::ReadFileBytes(dir / name), bytes)
+            << (dir / name) << " differs from its generator; run this test with "
+            << "VANDRELOK_UPDATE_FUZZ_CORPUS=1 to write the corpora again";
+      }
+    }
+    std::size_t stored = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) stored += entry.is_regular_file();
+    EXPECT_EQ(stored, seeds.size()) << dir << " holds files that no generator makes";
+  }
+}
+
+}  // namespace
