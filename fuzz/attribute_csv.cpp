@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/attrcsv/AttributeCsvFormat.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "layers/Gen.h"
 
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Gen layer;
   if (layer.Load(path.string()) != kResultSuccess) return 0;
   std::string csv;
-  layer.BuildAttributeCsv((path.parent_path() / "out.csv").string(), kCsvNoCoordinates, false, csv);
+  formats::attrcsv::Write(layer, (path.parent_path() / "out.csv").string(), kCsvNoCoordinates, false,
+                          csv);
   return 0;
 }

@@ -397,7 +397,14 @@ SaxReader::SaxReader(std::size_t maxTextRunBytes) : impl_(std::make_unique<Impl>
 }
 
 SaxReader::~SaxReader() {
-  if (impl_->ctxt != nullptr) xmlFreeParserCtxt(impl_->ctxt);
+  if (impl_->ctxt == nullptr) return;
+  // A document with entity declarations makes the parser build a document of its own to
+  // hold them (even with our handlers); the context does not free it.
+  if (impl_->ctxt->myDoc != nullptr) {
+    xmlFreeDoc(impl_->ctxt->myDoc);
+    impl_->ctxt->myDoc = nullptr;
+  }
+  xmlFreeParserCtxt(impl_->ctxt);
 }
 
 bool SaxReader::IsCreated() const { return impl_->ctxt != nullptr; }

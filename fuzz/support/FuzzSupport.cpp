@@ -33,6 +33,10 @@ class QuietUiServices : public platform::UiServices {
     if (sameForFollowing != nullptr) *sameForFollowing = false;
     return kQuietPlaneZone;
   }
+  std::optional<std::uint32_t> ChooseColour(std::uint32_t, bool) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
 };
 
 std::filesystem::path& FolderPath() {

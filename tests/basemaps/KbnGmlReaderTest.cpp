@@ -578,11 +578,7 @@ class RecordingProgress : public KbnLoadProgress {
   void SetPos(int pos) override {
     positions.push_back(pos);
     if (sampleMemory) {
-      std::ifstream statm("/proc/self/statm");
-      std::uint64_t size = 0;
-      std::uint64_t resident = 0;
-      statm >> size >> resident;
-      peakResident = std::max(peakResident, resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)));
+      peakResident = std::max(peakResident, testsupport::ResidentBytes());
     }
   }
   void End() override { log.push_back("end"); }
@@ -648,6 +644,7 @@ class RepeatedFeatures : public platform::ByteSource {
 };
 
 TEST(KbnGmlReader, MemoryDoesNotGrowWithFeaturesTheSheetDoesNotKeep) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident sizes mean nothing here";
   // A road-edge sheet followed by about 48 MB of contours: the parse streams through them
   // and keeps nothing of them.
   GmlFeature road;
@@ -664,11 +661,7 @@ TEST(KbnGmlReader, MemoryDoesNotGrowWithFeaturesTheSheetDoesNotKeep) {
   progress.sampleMemory = true;
   KbnData sheet;
   sheet.SetLoadProgress(&progress);
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t size = 0;
-  std::uint64_t resident = 0;
-  statm >> size >> resident;
-  const std::uint64_t before = resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t before = testsupport::ResidentBytes();
   ASSERT_EQ(sheet.Read(source, kPath), 1);
   EXPECT_EQ(sheet.GetLineCount(), 1);
   ASSERT_GT(progress.positions.size(), 100u);

@@ -334,14 +334,7 @@ class RepeatSource : public platform::ByteSource {
   std::size_t offset_ = 0;
 };
 
-// Resident memory of this process in bytes.
-std::uint64_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t size = 0;
-  std::uint64_t resident = 0;
-  statm >> size >> resident;
-  return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-}
+using testsupport::ResidentBytes;
 
 class CountingHandler : public platform::SAXContentHandlerImpl {
  public:
@@ -355,6 +348,7 @@ class CountingHandler : public platform::SAXContentHandlerImpl {
 };
 
 TEST(SaxReader, MemoryStaysFlatOverALongDocument) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident sizes mean nothing here";
   // About 64 MB of features streamed from a generator: what the reader holds must not grow
   // with the document.
   const std::string body =

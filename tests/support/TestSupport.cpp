@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 CommandResult Run(const std::vector<std::string>& argv, const std::string& input) {
@@ -63,6 +65,28 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t size = 0;
+  std::uint64_t resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // answers the tests compare against.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ class TempDir {
 };
 
 std::string ReadFileBytes(const std::filesystem::path& file);
+
+// Resident memory of this process in bytes.
+std::uint64_t ResidentBytes();
+// True in the sanitizer build, whose allocator holds freed memory back in quarantine: the
+// resident size says nothing about our own memory there.
+bool UnderAddressSanitizer();
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace testsupport
