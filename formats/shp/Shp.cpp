@@ -256,6 +256,11 @@ int Shp::GetPointCount() const {
 }
 
 void Shp::CalcExtent() {
+  SetExtent(ObjectExtent());
+  WidenFlatExtent();
+}
+
+FRECT Shp::ObjectExtent() const {
   FRECT box{};
   bool first = true;
   if (contents_.parts.size() > 1) {
@@ -268,8 +273,7 @@ void Shp::CalcExtent() {
       if (p.state != kObjectDeleted) Grow(box, FRECT{p.x, p.y, p.x, p.y}, first);
     }
   }
-  SetExtent(box);
-  WidenFlatExtent();
+  return box;
 }
 
 void Shp::ComputePolygonExtents() {
@@ -332,7 +336,8 @@ bool Shp::PlaneToGeographic() {
   }
   projection.Setup();
   ProjectedToGeographic(projection);
-  const FRECT& e = Extent();
+  // The objects' own extent: the layer's has already been widened when it was flat.
+  const FRECT e = ObjectExtent();
   if (e.xmax - e.xmin < kFlatDegrees || e.ymax - e.ymin < kFlatDegrees) {
     ShowWarning("\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、平面直角座標系ではありません。\n\n経緯度座標系で開いてみて下さい。\n",
                 PathName().c_str());

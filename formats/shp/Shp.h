@@ -72,6 +72,8 @@ class Shp : public KivData {
   // The union of the vertex lists' boxes, else the points' range; deleted objects do not
   // count. A flat extent is widened.
   void CalcExtent() override;
+  // The union of the live objects' boxes as CalcExtent finds it, not widened.
+  FRECT ObjectExtent() const;
   // Every polygon's box becomes the union of its rings' boxes.
   void ComputePolygonExtents();
 
