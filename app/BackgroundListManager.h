@@ -34,6 +34,7 @@ class BackgroundListManager : public DocLayerManager {
   LayerList layers_;
 };
 
-// The list of the plain background manager that answers for dataKind in doc; nullptr when
-// the kind has a manager of its own or none.
+// The list of the background manager that answers for dataKind in doc (a plain list, or the
+// shapefile backgrounds' list); nullptr for the user layers, other kinds with a manager of
+// their own, and kinds without one.
 LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind);
