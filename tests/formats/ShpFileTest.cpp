@@ -189,6 +189,27 @@ TEST(ShpFile, WrittenFilesReadByOgrinfo) {
   EXPECT_NE(info.out.find("POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))"), std::string::npos)
       << info.out;
   EXPECT_NE(info.out.find("POLYGON ((20 0,20 1,21 1,20 0))"), std::string::npos) << info.out;
+  // Python's struct reads the same records: number, parts, points, and the index entries.
+  const testsupport::CommandResult py = testsupport::RunPython(R"(
+import struct, sys
+shp = open(sys.argv[1], 'rb').read(); shx = open(sys.argv[2], 'rb').read()
+code, = struct.unpack('>i', shp[:4]); length, = struct.unpack('>i', shp[24:28])
+assert code == 9994 and length * 2 == len(shp)
+assert struct.unpack('>i', shx[24:28])[0] * 2 == len(shx)
+pos = 100; i = 0
+while pos < len(shp):
+    num, words = struct.unpack('>ii', shp[pos:pos + 8])
+    off, w2 = struct.unpack('>ii', shx[100 + 8 * i:108 + 8 * i])
+    assert off * 2 == pos and w2 == words
+    t, = struct.unpack('<i', shp[pos + 8:pos + 12])
+    parts, points = struct.unpack('<ii', shp[pos + 44:pos + 52])
+    starts = struct.unpack('<%di' % parts, shp[pos + 52:pos + 52 + 4 * parts])
+    print(num, t, parts, points, *starts)
+    pos += 8 + 2 * words; i += 1
+)",
+                                                           {(dir / "areas.shp").string(), (dir / "areas.shx").string()});
+  EXPECT_EQ(py.exitCode, 0);
+  EXPECT_EQ(py.out, "1 5 2 10 0 5\n2 5 1 4 0\n");
 
   // Points, and our own reading of all three files agrees with what was written.
   ShpContents pts;

@@ -4,6 +4,7 @@
 // coordinate conversions against the coordinates ogr2ogr projected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -254,9 +255,17 @@ TEST(ShpLayer, PlaneZoneConvertedAgainstOgr) {
   ASSERT_EQ(u.Load(utm), kResultSuccess);
   EXPECT_EQ(u.CoordinateKind(), 4);
   EXPECT_EQ(u.UtmZone(), 54);
+  const FPOINT utmPoint = u.Contents().parts[2].points[0];
   ASSERT_TRUE(u.UtmToGeographic());
   EXPECT_NEAR(u.Contents().parts[2].points[0].x, 139.70, 1e-8);
   EXPECT_NEAR(u.Contents().parts[2].points[0].y, 35.60, 1e-8);
+  // And projected back to its zone, where ogr2ogr put it.
+  ASSERT_TRUE(u.GeographicToUtm());
+  EXPECT_EQ(u.CoordinateKind(), 4);
+  EXPECT_EQ(u.Unit(), 2);
+  EXPECT_NEAR(u.Contents().parts[2].points[0].x, utmPoint.x, 1e-3);
+  EXPECT_NEAR(u.Contents().parts[2].points[0].y, utmPoint.y, 1e-3);
+  EXPECT_NEAR(u.Extent().xmin, std::min(utmPoint.x, u.Contents().parts[1].points[0].x), 1e-3);
 }
 
 }  // namespace
