@@ -431,6 +431,36 @@ TEST(ShpFile, DamagedFilesAreRefused) {
   EXPECT_TRUE(report.unsupportedType);
 }
 
+TEST(ShpFile, MultiPatchPartTypesAreSkipped) {
+  Builder b(kShpMultiPatch);
+  std::string c;
+  Builder::Little(c, kShpMultiPatch);
+  for (double v : {0.0, 0.0, 10.0, 10.0}) Builder::Double(c, v);
+  Builder::Little(c, 2);  // parts
+  Builder::Little(c, 9);  // points
+  Builder::Little(c, 0);
+  Builder::Little(c, 5);
+  Builder::Little(c, 5);  // part types (outer ring, inner ring), skipped
+  Builder::Little(c, 4);
+  for (double v : {0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 2}) Builder::Double(c, v);
+  b.Record(c);
+  b.Finish();
+  ShpContents contents;
+  ShpReadReport report;
+  ASSERT_EQ(formats::shp::Read(ToBytes(b.shp), ToBytes(b.shx), contents, report), kResultSuccess);
+  ASSERT_EQ(contents.polygons.size(), 2u);
+  ASSERT_EQ(contents.parts.size(), 3u);
+  EXPECT_EQ(contents.parts[1].points, (std::vector<FPOINT>{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}));
+  EXPECT_EQ(contents.parts[2].points, (std::vector<FPOINT>{{2, 2}, {8, 2}, {8, 8}, {2, 2}}));
+  EXPECT_EQ(contents.polygons[1].regionRings, (std::vector<std::int32_t>{2}));
+  // The part types take their room in the content: a point count one above what is left
+  // after them is refused.
+  std::string shp = b.shp;
+  shp.replace(100 + 8 + 40, 4, std::string("\x0a\0\0\0", 4));
+  EXPECT_EQ(formats::shp::Read(ToBytes(shp), ToBytes(b.shx), contents, report), kResultBadFormat);
+  EXPECT_EQ(report.badRecord, 1);
+}
+
 TEST(ShpFile, TypeNamesAndGroups) {
   struct Case {
     int type;
