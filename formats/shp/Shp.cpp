@@ -175,7 +175,7 @@ ResultCode Shp::Save(const std::string& pathIn) {
 
   std::string shp, shx, dbf, prj;
   try {
-    formats::shp::Write(plain, Extent(), contents_, shp, shx);
+    if (!formats::shp::Write(plain, Extent(), contents_, shp, shx)) return kResultWriteFailed;
     const std::vector<int> ids = CollectRecordIds();
     const ResultCode tableRc = table_.BuildDbf(ids, TodayForDbf(), dbf);
     if (tableRc != kResultSuccess) {
@@ -457,7 +457,7 @@ int Shp::FindNearestPoint(const FPOINT& point, FPOINT& position, double& distanc
   const double tolerance = SetHitRect(point, kHitPixelsVertex);
   double best = tolerance;
   int found = -1;
-  for (std::size_t i = contents_.points.size() - 1; i >= 1; --i) {
+  for (std::size_t i = contents_.points.size(); i-- > 1;) {
     const ShpPoint& p = contents_.points[i];
     if (p.state == kObjectDeleted) continue;
     const FPOINT v{p.x, p.y};

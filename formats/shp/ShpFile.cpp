@@ -487,6 +487,12 @@ ResultCode Read(std::span<const std::uint8_t> shp, std::span<const std::uint8_t>
 bool Write(int shapeType, const FRECT& box, const ShpContents& contents, std::string& shp,
            std::string& shx) {
   if (shapeType != kShpPoint && shapeType != kShpPolyLine && shapeType != kShpPolygon) return false;
+  // Polygons name their rings by number: every number must name a vertex list.
+  for (std::size_t i = 1; i < contents.polygons.size(); ++i) {
+    for (std::int32_t r : contents.polygons[i].rings) {
+      if (r < 1 || static_cast<std::size_t>(r) >= contents.parts.size()) return false;
+    }
+  }
   shp.clear();
   shx.clear();
   auto header = [&](std::string& out) {

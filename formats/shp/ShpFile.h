@@ -163,7 +163,8 @@ ResultCode Read(std::span<const std::uint8_t> shp, std::span<const std::uint8_t>
                 ShpContents& out, ShpReadReport& report);
 
 // The main file and index of the live records of type 1, 3 or 5 (the records of the
-// type's group; others ignored), with box in both headers. False for another type.
+// type's group; others ignored), with box in both headers. False for another type, or a
+// polygon naming a ring that is not there.
 bool Write(int shapeType, const FRECT& box, const ShpContents& contents, std::string& shp,
            std::string& shx);
 
