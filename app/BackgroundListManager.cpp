@@ -1,6 +1,7 @@
 #include "app/BackgroundListManager.h"
 
 #include "app/CKivDoc.h"
+#include "app/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
@@ -52,6 +53,8 @@ void BackgroundListManager::AddExtent(ExtentUnion& all) const {
 }
 
 LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind) {
-  auto* list = dynamic_cast<BackgroundListManager*>(doc.ManagerOfKind(dataKind));
+  DocLayerManager* manager = doc.ManagerOfKind(dataKind);
+  if (auto* shapefiles = dynamic_cast<ShpBackgroundManager*>(manager)) return &shapefiles->Layers();
+  auto* list = dynamic_cast<BackgroundListManager*>(manager);
   return list != nullptr ? &list->Layers() : nullptr;
 }

@@ -36,5 +36,6 @@ class BackgroundListManager : public DocLayerManager {
 
 // The list of the background manager that answers for dataKind in doc, when that manager
 // keeps its layers in a plain list (a placeholder, or a list-keeping manager such as the
-// raster images'); nullptr for the user layers, the other managers and unknown kinds.
+// raster images' or the shapefile backgrounds'); nullptr for the user layers, the other
+// managers and unknown kinds.
 LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind);

@@ -4,6 +4,7 @@
 
 #include "app/BackgroundListManager.h"
 #include "app/RasterImageManager.h"
+#include "app/ShpBackgroundManager.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 
@@ -14,6 +15,11 @@ using Role = DocLayerManager::Role;
 std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
                                                 const DocManagerRow& /*row*/) {
   return std::make_unique<UserLayerManager>(doc, app);
+}
+
+std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp* app,
+                                                          const DocManagerRow& row) {
+  return std::make_unique<ShpBackgroundManager>(doc, app, row.dataKinds.front());
 }
 
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,
@@ -37,9 +43,9 @@ const std::vector<DocManagerRow> kRows = {
     {Role::kVectorBackground, {kDataKindDxfBackground}, MakeBackgroundList},
     {Role::kVectorBackground, {kDataKindDigitalMap2500}, MakeBackgroundList},
     {Role::kVectorBackground, {kDataKindDigitalMap25000}, MakeBackgroundList},
-    {Role::kVectorBackground, {kDataKindShpBackgroundGeographic}, MakeBackgroundList},
-    {Role::kVectorBackground, {kDataKindShpBackgroundPlane}, MakeBackgroundList},
-    {Role::kVectorBackground, {kDataKindShpBackgroundUtm}, MakeBackgroundList},
+    {Role::kVectorBackground, {kDataKindShpBackgroundGeographic}, MakeShapefileBackgrounds},
+    {Role::kVectorBackground, {kDataKindShpBackgroundPlane}, MakeShapefileBackgrounds},
+    {Role::kVectorBackground, {kDataKindShpBackgroundUtm}, MakeShapefileBackgrounds},
     {Role::kRaster, {kDataKindMapViewerImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindGsiTileImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindReliefImages}, MakeBackgroundList},

@@ -1,5 +1,6 @@
 #include "app/FileKindDispatch.h"
 
+#include "app/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "common/FileUtil.h"
 #include "platform/UiServices.h"
@@ -45,9 +46,11 @@ const std::vector<FileKindEntry> kEntries = {
     {kDataKindStatistics, kFilterShp, "総務省 統計GISからダウンロードしたシェープファイルの選択",
      CKivDoc::kFolderPlaza, nullptr},
     {kDataKindShpBackgroundGeographic, kFilterShp, kTitleShpGeographic, CKivDoc::kFolderShp,
-     nullptr},
-    {kDataKindShpBackgroundPlane, kFilterShp, kTitleShpPlane, CKivDoc::kFolderShp, nullptr},
-    {kDataKindShpBackgroundUtm, kFilterShp, kTitleShpUtm, CKivDoc::kFolderShp, nullptr},
+     OpenShapefileBackground},
+    {kDataKindShpBackgroundPlane, kFilterShp, kTitleShpPlane, CKivDoc::kFolderShp,
+     OpenShapefileBackground},
+    {kDataKindShpBackgroundUtm, kFilterShp, kTitleShpUtm, CKivDoc::kFolderShp,
+     OpenShapefileBackground},
     {kDataKindDm, kFilterDm, "DM（デジタルマッピング）の選択", CKivDoc::kFolderDm, nullptr},
     {kDataKindDxfBackground, kFilterDxf, kTitleDxf, CKivDoc::kFolderDxf, nullptr},
     {kDataKindGeoJson, kFilterGeoJson, "GeoJSONファイルの選択", CKivDoc::kFolderGeoJson, nullptr},
