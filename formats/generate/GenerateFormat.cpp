@@ -359,6 +359,11 @@ ResultCode ReadText(TFile& file, Gen& layer) {
   file.Close();
   if (result != kResultSuccess) return result;
   layer.SetGeometryKind(kind);
+  // Every vertex group may have been dropped (a single vertex): nothing is left to show.
+  if (layer.ObjectRecordCount() == 0) {
+    layer.FreeObjects();
+    return kResultNoData;
+  }
   layer.CalcExtent();
   return kResultSuccess;
 }

@@ -830,3 +830,30 @@ TEST(GenFile, BadLinesAreShownReadablyAndForeignFilesWithoutTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file whose every vertex group is dropped (one vertex is no line) holds no object: it
+// gives the no-data result after the group's own message, not an empty layer.
+TEST(GenFile, AFileWhoseOnlyGroupIsDroppedHasNoData) {
+  struct Case {
+    const char* note;
+    const char* text;
+  } const cases[] = {
+      {"a line of one vertex", "12\n139.5 35.5\nEND\nEND\n"},
+      {"two lines of one vertex", "12\n139.5 35.5\nEND\n13\n139.6 35.6\nEND\nEND\n"},
+      {"a polygon of one vertex", "12 139.5 35.5\n139.5 35.5\nEND\nEND\n"},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedRecordingUi ui;
+    TempDir dir;
+    WriteFileBytes(dir / "one.gen", c.text);
+    Gen layer;
+    EXPECT_EQ(layer.Load((dir / "one.gen").string()), kResultNoData) << c.note;
+    EXPECT_EQ(layer.ObjectRecordCount(), 0) << c.note;
+    ASSERT_FALSE(ui.Texts().empty()) << c.note;
+    EXPECT_NE(ui.Texts()[0].find("の座標数が 1"), std::string::npos) << c.note << ui.Texts()[0];
+  }
+}
+
+}  // namespace
