@@ -874,3 +874,21 @@ TEST_F(UserLayerFiles, FailuresAreNamedForWhatIsWrong) {
 
 }  // namespace
 
+
+namespace {
+
+// A read-only edit layer says so in the title, where the user looks for its name.
+TEST_F(UserLayerFiles, TheTitleMarksAReadOnlyEditLayer) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("held.gen");
+  const std::string free = LineFile("free.gen");
+  OtherProcessLock other(path);
+  ASSERT_TRUE(other.locked());
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  ASSERT_TRUE(doc_->Users().EditLayer()->IsReadOnly());
+  EXPECT_EQ(Title(), path + " [読み取り専用] - " + CMainFrame::Title());
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({free}));
+  EXPECT_EQ(Title(), free + " - " + CMainFrame::Title());
+}
+
+}  // namespace
