@@ -892,3 +892,22 @@ TEST_F(UserLayerFiles, TheTitleMarksAReadOnlyEditLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file named on the command line relative to the starting folder is kept under its
+// absolute path: the title shows it and saves go to it.
+TEST_F(UserLayerFiles, ACommandLinePathIsKeptAbsolute) {
+  platform::ScopedRecordingUi ui;
+  const std::string good = LineFile("good.gen");
+  const fs::path before = fs::current_path();
+  fs::create_directory(dir_ / "sub");
+  fs::current_path(dir_ / "sub");
+  app_->View()->OnOpenCommandLine("../good.gen");
+  fs::current_path(before);
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u) << (ui.Texts().empty() ? "" : ui.Texts()[0]);
+  EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), good);
+  EXPECT_EQ(Title(), good + " - " + CMainFrame::Title());
+}
+
+}  // namespace
