@@ -383,7 +383,11 @@ ResultCode WriteTemporaryBeside(const std::filesystem::path& path,
                                 std::span<const std::uint8_t> bytes, PendingFile& pending) {
   const mode_t mode = ModeFor(path);
   pending = PendingFile{};
-  const int unnamed = open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  // An unnamed file gets its name through /proc; without /proc it could never be linked.
+  static const bool canLinkUnnamed = access("/proc/self/fd", X_OK) == 0;
+  const int unnamed = canLinkUnnamed
+                          ? open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)
+                          : -1;
   if (unnamed >= 0) {
     if (fchmod(unnamed, mode) != 0 || !WriteAll(unnamed, bytes)) {
       close(unnamed);
@@ -394,7 +398,9 @@ ResultCode WriteTemporaryBeside(const std::filesystem::path& path,
   }
   // EACCES, EROFS and the like refuse a named file as well; only a file system without
   // unnamed files falls back to a named one.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return kResultCannotOpen;
+  if (canLinkUnnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return kResultCannotOpen;
+  }
 
   std::string temp = HiddenNamePattern(path);
   const int fd = mkstemp(temp.data());
