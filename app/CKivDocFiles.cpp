@@ -59,6 +59,12 @@ void CKivDoc::CloseAllLayers() {
 
 // --- Title -------------------------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kReadOnlyTitleMark = " [読み取り専用]";
+
+}  // namespace
+
 std::string CKivDoc::MakeTitle(std::string_view applicationTitle) const {
   const bool fullPath = app_ == nullptr || app_->Environment().titleFullpath != 0;
   auto name = [fullPath](const std::string& path) {
@@ -69,6 +75,8 @@ std::string CKivDoc::MakeTitle(std::string_view applicationTitle) const {
   if (!users_->Layers().empty() && edit != nullptr) {
     if (edit->EditCount() != 0) title += "* ";
     title += name(edit->PathName());
+    // A layer that cannot be saved says so where the user looks for its name.
+    if (edit->IsReadOnly()) title += kReadOnlyTitleMark;
     title += " - ";
   }
   if (!workFilePath_.empty()) {

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <utility>
 
@@ -794,6 +795,13 @@ bool CKivView::eventFilter(QObject* watched, QEvent* event) {
 
 CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
   CommandLineOpen plan = PlanCommandLineOpen(commandLine);
+  // A name given relative to the folder the program was started in is kept absolute: the
+  // layer's path is shown in the title and saved to, and means the same file from anywhere.
+  for (std::string& path : plan.paths) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error) path = absolute.lexically_normal().string();
+  }
   // The work-file reader takes plan.paths[0] when plan.workFile is set, once it is built.
   // A path that cannot be opened is reported and skipped; the program goes on.
   if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) {

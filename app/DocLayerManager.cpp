@@ -1,6 +1,8 @@
 #include "app/DocLayerManager.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "common/DataKinds.h"
 #include "common/TextHelpers.h"
@@ -39,8 +41,22 @@ void AddShownExtents(const LayerList& list, bool skipGroups, ExtentUnion& all) {
 }
 
 bool RefuseReopening(const LayerList& list, std::string_view path, bool ask) {
-  const bool open = std::any_of(list.begin(), list.end(), [path](const auto& layer) {
-    return EqualsIgnoreCase(layer->PathName(), path);
+  // The same file under another spelling (a link, "..") is the same file; names that differ
+  // only in case are two files here.
+  auto canonical = [](std::string_view p) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::path(p), error);
+    return error ? std::filesystem::path(p).lexically_normal() : resolved;
+  };
+  // A name that does not exist opens the same name in another case, when there is one: it
+  // is then the file of a layer whose name differs only in case.
+  const std::filesystem::path wanted = canonical(path);
+  std::error_code error;
+  const bool missing = !std::filesystem::exists(std::filesystem::path(path), error);
+  const bool open = std::any_of(list.begin(), list.end(), [&](const auto& layer) {
+    if (layer->PathName().empty()) return false;
+    const std::filesystem::path held = canonical(layer->PathName());
+    return held == wanted || (missing && EqualsIgnoreCase(held.string(), wanted.string()));
   });
   if (!open) return false;
   if (!ask) return true;

@@ -4,7 +4,12 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -31,12 +36,15 @@ constexpr int kSaveFilterBinary = 1;
 
 constexpr const char* kShapefileRefused =
     "%s は シェープファイル です。\nインポートメニューから開いてください。";
+constexpr const char* kDamagedFile = "%s\n\nファイルが壊れています。";
+constexpr const char* kFolderNotWritable = "%s\n\nフォルダに書き込むことができません。";
 constexpr const char* kNothingToSave = "%s には保存するデータがありません。";
 constexpr const char* kReadOnlyLayer = "%s は読み取り専用レイヤです。";
 constexpr const char* kFileLocked = "他のプログラムによって上書き禁止でファイルが開かれています。\n\n%s";
 constexpr const char* kAskSaveModified =
     "%s は変更されています。上書き保存しますか？\n保存しない場合は、編集結果が消えてしまいます。";
 constexpr const char* kAskSaveImported = "インポートした %s をVandrelokのデータファイルとして保存しますか？";
+constexpr const char* kAskOverwrite = "%s は既に存在します。\n上書きしますか？";
 constexpr const char* kAskSaveEdited = "編集したレイヤが %d あります。保存しますか？";
 constexpr const char* kAskSaveAllImported =
     "インポートしたレイヤが %d あります。\nVandrelokのデータファイルとして保存しますか？";
@@ -94,6 +102,38 @@ ResultCode WriteUserLayer(KivData& layer, const std::string& path, bool binary) 
   } catch (const std::bad_alloc&) {
     return kResultNoMemory;
   }
+}
+
+// The path a save as writes: the format chosen in the dialog decides, and the name's
+// extension follows it. The other format's extension is replaced, any other is kept and
+// the format's own is added ("x.vlt" saved as Generate text becomes "x.gen", "x" and
+// "x.v2" saved as binary become "x.vlt" and "x.v2.vlt").
+std::string PathForFormat(const std::string& path, bool binary) {
+  const std::string wanted = binary ? ".vlt" : ".gen";
+  const std::string other = binary ? ".gen" : ".vlt";
+  std::string extension = GetExtensionPart(path);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == wanted) return path;
+  if (extension == other) return ReplaceExtension(path, wanted);
+  return path + wanted;
+}
+
+// The message of a failed save. A temporary file that cannot be made beside the target
+// means, nearly always, a folder that cannot be written: that is said rather than that the
+// file cannot be opened.
+void ShowSaveError(ResultCode result, const std::string& path) {
+  if (result == kResultCannotOpen) {
+    const std::string folder = GetFolderPart(path).empty() ? std::string("./") : GetFolderPart(path);
+    std::string probe = folder + ".vandrelok-probe.XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+      ShowWarning(kFolderNotWritable, folder.c_str());
+      return;
+    }
+    close(fd);
+    unlink(probe.c_str());
+  }
+  ShowFileError(result, path);
 }
 
 // What follows every successful save: nothing left to save, nothing to undo.
@@ -163,7 +203,13 @@ OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/) {
   auto layer = std::make_unique<Gen>();
   const ResultCode result = kind == kDataKindGen ? layer->Load(path) : layer->LoadBinaryFile(path);
   if (result != kResultSuccess) {
-    ShowFileError(result, path);
+    // The sniffer found the binary file's header: what follows it is damaged, not of
+    // another format.
+    if (IsBinaryKind(kind) && result == kResultBadFormat) {
+      ShowWarning(kDamagedFile, path.c_str());
+    } else {
+      ShowFileError(result, path);
+    }
     return opened;
   }
   if (!ConvertOpenedUserLayer(*layer)) return opened;
@@ -246,7 +292,7 @@ int UserLayerManager::SaveLayer(KivData* layer) {
   }
   const ResultCode result = WriteUserLayer(*layer, path, IsBinaryKind(kind));
   if (result != kResultSuccess) {
-    ShowFileError(result, path);
+    ShowSaveError(result, path);
     return kSaveFailed;
   }
   ForgetEdits(*layer);
@@ -271,15 +317,21 @@ int UserLayerManager::SaveLayerAs(KivData* layer) {
   }
   const std::optional<platform::SaveFileChoice> choice = platform::Ui().ChooseFileToSave(request);
   if (!choice || choice->path.empty()) return kSaveFailed;
-  const std::string& path = choice->path;
+  const bool binary = !shapefileBacked && choice->filterIndex == kSaveFilterBinary;
+  const std::string path = shapefileBacked ? choice->path : PathForFormat(choice->path, binary);
+  // The dialog asked about overwriting the name chosen there, not the one the format gave.
+  std::error_code error;
+  if (path != choice->path && std::filesystem::exists(path, error) &&
+      platform::Ui().AskYesNo(FillQuestion(kAskOverwrite, path)) != platform::Answer::Yes) {
+    return kSaveFailed;
+  }
   if (!layer->IsNewLayer() && layer->IsFileInUse(path)) {
     ShowWarning(kFileLocked, path.c_str());
     return kSaveRefused;
   }
-  const bool binary = !shapefileBacked && choice->filterIndex == kSaveFilterBinary;
   const ResultCode result = WriteUserLayer(*layer, path, binary);
   if (result != kResultSuccess) {
-    ShowFileError(result, path);
+    ShowSaveError(result, path);
     return kSaveFailed;
   }
   ForgetEdits(*layer);

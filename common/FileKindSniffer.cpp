@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/DataKinds.h"
+#include "common/FileUtil.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
@@ -84,13 +85,8 @@ int SniffFileKindFromBytes(std::span<const std::uint8_t> head, std::string_view 
 
 int SniffFileKindOfFile(std::string_view path) {
   const std::string name(path);
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  // A folder opens for reading here but cannot be read: it is no file to open.
-  struct stat st {};
-  if (f != nullptr && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
-    f = nullptr;
-  }
+  // Folders, pipes and devices are no files to open: a pipe would wait for a writer.
+  std::FILE* f = OpenRegularFileForReading(name);
   if (f == nullptr) {
     ShowWarning("%s を開くことができません。", name.c_str());
     return 0;

@@ -341,48 +341,126 @@ bool OpenLink(std::string_view target) {
 
 namespace {
 
-// Writes bytes to a new private temporary file beside path, with the permissions path has
-// (or the usual ones), synced; temp receives its name. Nothing is left behind on failure.
+// A file written beside its target and not yet in place. Where the file system allows,
+// it has no name until the whole save is complete (O_TMPFILE), so a save killed half-way
+// leaves nothing behind; elsewhere it is a hidden file named after the target.
+struct PendingFile {
+  int fd = -1;       // the unnamed file, open until it is linked
+  std::string temp;  // the named file, or the name the unnamed one was linked under
+};
+
+// The permissions of the file at path, or the usual ones for a new file.
+mode_t ModeFor(const std::filesystem::path& path) {
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return fsync(fd) == 0;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+std::string HiddenNamePattern(const std::filesystem::path& path) {
+  return (FolderOf(path) / ("." + path.filename().string() + ".XXXXXX")).string();
+}
+
+// Writes bytes to a new private file beside path, with the permissions path has (or the
+// usual ones), synced. Nothing is left behind on failure.
 ResultCode WriteTemporaryBeside(const std::filesystem::path& path,
-                                std::span<const std::uint8_t> bytes, std::string& temp) {
-  const std::filesystem::path folder =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    temp.clear();
+                                std::span<const std::uint8_t> bytes, PendingFile& pending) {
+  const mode_t mode = ModeFor(path);
+  pending = PendingFile{};
+  // An unnamed file gets its name through /proc; without /proc it could never be linked.
+  static const bool canLinkUnnamed = access("/proc/self/fd", X_OK) == 0;
+  const int unnamed = canLinkUnnamed
+                          ? open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)
+                          : -1;
+  if (unnamed >= 0) {
+    if (fchmod(unnamed, mode) != 0 || !WriteAll(unnamed, bytes)) {
+      close(unnamed);
+      return kResultWriteFailed;
+    }
+    pending.fd = unnamed;
+    return kResultSuccess;
+  }
+  // EACCES, EROFS and the like refuse a named file as well; only a file system without
+  // unnamed files falls back to a named one.
+  if (canLinkUnnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return kResultCannotOpen;
   }
 
-  struct stat old {};
-  mode_t mode;
-  if (stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  bool ok = fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
+  std::string temp = HiddenNamePattern(path);
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return kResultCannotOpen;
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
   if (close(fd) != 0) ok = false;
   if (!ok) {
     unlink(temp.c_str());
-    temp.clear();
     return kResultWriteFailed;
   }
+  pending.temp = std::move(temp);
   return kResultSuccess;
 }
 
+// Gives an unnamed pending file a hidden name beside path, so that it can be renamed into
+// place; a named one keeps its name.
+bool NamePending(const std::filesystem::path& path, PendingFile& pending) {
+  if (pending.fd < 0) return true;
+  const std::string proc = "/proc/self/fd/" + std::to_string(pending.fd);
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string name = HiddenNamePattern(path);
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+      name[i] = kLetters[static_cast<std::size_t>(std::rand()) % (sizeof kLetters - 1)];
+    }
+    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      close(pending.fd);
+      pending.fd = -1;
+      pending.temp = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+void DiscardPending(PendingFile& pending) {
+  if (pending.fd >= 0) close(pending.fd);
+  if (!pending.temp.empty()) unlink(pending.temp.c_str());
+  pending = PendingFile{};
+}
+
 }  // namespace
+
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& path) {
+  // O_NONBLOCK: opening a pipe without a writer would wait for one for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) close(fd);
+  return stream;
+}
 
 ResultCode WriteFileReplacing(const std::filesystem::path& path,
                               std::span<const std::uint8_t> bytes) {
@@ -392,28 +470,25 @@ ResultCode WriteFileReplacing(const std::filesystem::path& path,
 }
 
 ResultCode WriteFilesReplacing(std::span<const ReplacedFile> files) {
-  std::vector<std::string> temps;
-  temps.reserve(files.size());
+  std::vector<PendingFile> pending(files.size());
   ResultCode result = kResultSuccess;
-  for (const ReplacedFile& file : files) {
-    std::string temp;
-    result = WriteTemporaryBeside(
-        file.path,
-        std::span(reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()),
-        temp);
-    if (result != kResultSuccess) break;
-    temps.push_back(std::move(temp));
-  }
   for (std::size_t i = 0; result == kResultSuccess && i < files.size(); ++i) {
-    if (std::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
+    result = WriteTemporaryBeside(
+        files[i].path,
+        std::span(reinterpret_cast<const std::uint8_t*>(files[i].bytes.data()), files[i].bytes.size()),
+        pending[i]);
+  }
+  // Every file is complete: only now do they get names and go into place.
+  for (std::size_t i = 0; result == kResultSuccess && i < files.size(); ++i) {
+    if (!NamePending(files[i].path, pending[i])) {
+      result = kResultWriteFailed;
+    } else if (std::rename(pending[i].temp.c_str(), files[i].path.c_str()) != 0) {
       result = kResultWriteFailed;
     } else {
-      temps[i].clear();
+      pending[i].temp.clear();
     }
   }
-  for (const std::string& temp : temps) {
-    if (!temp.empty()) unlink(temp.c_str());
-  }
+  for (PendingFile& file : pending) DiscardPending(file);
   return result;
 }
 

@@ -39,6 +39,12 @@ struct ReplacedFile {
 // no temporary file is left behind. Results as WriteFileReplacing.
 ResultCode WriteFilesReplacing(std::span<const ReplacedFile> files);
 
+// Opens path for reading in binary mode when it is a regular file; nullptr for anything
+// else (missing, unreadable, a folder, a pipe, a device or a socket). A pipe or device is
+// never waited on: the file is opened without blocking and refused before anything is read.
+// The caller closes the stream.
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& path);
+
 // The first existing file among path with the extensions .bmp, .jpg, .jpeg, .png, .tif and
 // .tiff, tried in that order (each also in other letter case); none when none exists.
 std::optional<std::string> FindImageWithBaseName(std::string_view path);

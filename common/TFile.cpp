@@ -1,5 +1,7 @@
 #include "common/TFile.h"
 
+#include "common/FileUtil.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -43,10 +45,9 @@ ResultCode TFile::Take(Fill fill) {
 }
 
 ResultCode TFile::Load(const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path));
   if (!file) return kResultCannotOpen;
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return kResultCannotOpen;
   std::uintmax_t expected = std::filesystem::file_size(path, ec);
   if (ec) expected = 0;
   return Take([&file, expected](std::string& content) {

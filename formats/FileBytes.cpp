@@ -1,5 +1,7 @@
 #include "formats/FileBytes.h"
 
+#include "common/FileUtil.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,7 +19,7 @@ struct FileCloser {
 
 ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                          std::uint64_t maxBytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path));
   if (file == nullptr) return kResultCannotOpen;
   struct stat info {};
   if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return kResultCannotOpen;
@@ -38,7 +40,7 @@ ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
 
 ResultCode LoadFileHead(const std::string& path, std::vector<std::uint8_t>& bytes,
                         std::size_t maxBytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path));
   if (file == nullptr) return kResultCannotOpen;
   struct stat info {};
   if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return kResultCannotOpen;

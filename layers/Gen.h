@@ -297,6 +297,16 @@ class Gen : public KivData {
 // through its UTM zone; a plane rectangular layer, or one whose extent cannot be
 // longitude and latitude, through its plane zone (asked for when missing; datum JGD2011
 // when unset) and then, on the Tokyo datum, to JGD2011. False, after the message that
-// the loading of the file was abandoned, when a conversion failed; the caller drops the
-// layer.
+// the loading of the file was abandoned, when a conversion failed, and after a message
+// naming the object when a coordinate is not a longitude and latitude afterwards (a plane
+// or UTM coordinate outside its projection's domain); the caller drops the layer.
 bool ConvertOpenedUserLayer(Gen& layer);
+
+// The index (of the layer's kind) of the first object with a coordinate that is not a
+// finite longitude and latitude in degrees (-180 to 180, -90 to 90); 0 when there is none.
+int FirstObjectOutsideDegrees(const Gen& layer);
+// The index of the first object with a coordinate that is not a finite number; 0 when none.
+int FirstObjectNotFinite(const Gen& layer);
+// True, after a message naming the object, when a coordinate of layer is not a finite
+// number: a file holding one could not be read again, so the writers refuse the save.
+bool RefuseSavingNonFinite(const Gen& layer);

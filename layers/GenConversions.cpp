@@ -2,6 +2,11 @@
 // Mercator and geographic coordinates, and from the Tokyo datum to JGD2011. Each works in
 // place over every record, deleted ones included, and recomputes the extents.
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
 #include "common/PointArray.h"
@@ -19,6 +24,9 @@ constexpr int kCoordUtm = 4;
 constexpr int kUnitNone = 0;
 constexpr int kUnitDegree = 1;
 constexpr int kDatumJgd2011 = 3;
+// How far a plane or UTM point may land from itself when projected to degrees and back:
+// inside the projection's domain the round trip is good to well under a millimetre.
+constexpr double kRoundTripMetres = 0.01;
 
 }  // namespace
 
@@ -59,8 +67,15 @@ bool Gen::ProjectedToGeographic(const ProjBase& projection) {
   ConvertAllCoordinates([&projection](FPOINT& p) {
     FPOINT lonLat;
     projection.Inverse(lonLat, p);
-    p.x = lonLat.x * kRadToDeg;
-    p.y = lonLat.y * kRadToDeg;
+    // Outside the projection's domain the inverse still gives an answer (the pole, a far
+    // meridian); such a point does not project back to where it was and is marked as no
+    // position at all.
+    FPOINT back;
+    projection.Forward(back, lonLat);
+    const bool returns = std::fabs(back.x - p.x) <= kRoundTripMetres &&
+                         std::fabs(back.y - p.y) <= kRoundTripMetres;
+    p.x = returns ? lonLat.x * kRadToDeg : std::numeric_limits<double>::quiet_NaN();
+    p.y = returns ? lonLat.y * kRadToDeg : std::numeric_limits<double>::quiet_NaN();
   });
   SetCoordinateKind(kCoordGeographic);
   SetUnit(kUnitDegree);
@@ -119,6 +134,67 @@ bool Gen::ConvertTokyoDatum() {
   return true;
 }
 
+namespace {
+
+// Finds the first object of the layer's kind with a coordinate that good refuses.
+template <typename Good>
+int FirstObjectWith(const Gen& layer, Good good) {
+  auto allGood = [&good](const std::vector<FPOINT>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [&good](const FPOINT& p) { return good(p.x, p.y); });
+  };
+  switch (layer.GeometryKind()) {
+    case kKindPoint:
+      for (int i = 1; i <= layer.PointRecordCount(); ++i) {
+        if (!good(layer.Point(i).x, layer.Point(i).y)) return i;
+      }
+      break;
+    case kKindText:
+      for (int i = 1; i <= layer.TextRecordCount(); ++i) {
+        if (!good(layer.Text(i).x, layer.Text(i).y)) return i;
+      }
+      break;
+    case kKindLine:
+      for (int i = 1; i <= layer.LineRecordCount(); ++i) {
+        if (!allGood(layer.Line(i).points)) return i;
+      }
+      break;
+    case kKindPolygon:
+      for (int i = 1; i <= layer.PolygonRecordCount(); ++i) {
+        const GenPolygon& polygon = layer.Polygon(i);
+        if (!good(polygon.labelX, polygon.labelY)) return i;
+        for (int j = 0; j < polygon.LineCount(); ++j) {
+          const GenLine* ring = layer.BoundaryLine(polygon, j);
+          if (ring != nullptr && !allGood(ring->points)) return i;
+        }
+      }
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int FirstObjectOutsideDegrees(const Gen& layer) {
+  return FirstObjectWith(layer, [](double lon, double lat) {
+    return std::isfinite(lon) && std::isfinite(lat) && std::fabs(lon) <= 180.0 &&
+           std::fabs(lat) <= 90.0;
+  });
+}
+
+int FirstObjectNotFinite(const Gen& layer) {
+  return FirstObjectWith(layer, [](double x, double y) { return std::isfinite(x) && std::isfinite(y); });
+}
+
+bool RefuseSavingNonFinite(const Gen& layer) {
+  const int bad = FirstObjectNotFinite(layer);
+  if (bad == 0) return false;
+  ShowWarning("%d 番目の図形（ID %d）の座標値が不正です。\n保存を中止しました。", bad,
+              layer.GetObjectId(bad));
+  return true;
+}
+
 bool ConvertOpenedUserLayer(Gen& layer) {
   bool converted = true;
   if (layer.CoordinateKind() == kCoordUtm) {
@@ -129,6 +205,16 @@ bool ConvertOpenedUserLayer(Gen& layer) {
     converted = layer.PlaneToGeographic();
     if (converted && layer.Datum() == 1) converted = layer.ConvertTokyoDatum();
   }
-  if (!converted) ShowWarning("\"%s\" の読み込みを中止しました。", layer.PathName().c_str());
-  return converted;
+  if (!converted) {
+    ShowWarning("\"%s\" の読み込みを中止しました。", layer.PathName().c_str());
+    return false;
+  }
+  // Coordinates outside the projection's domain come back as infinities or as far-off
+  // degrees; such a layer cannot be shown, and saving it would write what no reader takes.
+  if (const int bad = FirstObjectOutsideDegrees(layer); bad != 0) {
+    ShowWarning("\"%s\" の %d 番目の図形（ID %d）の座標値が不正です。\n読み込みを中止しました。",
+                layer.PathName().c_str(), bad, layer.GetObjectId(bad));
+    return false;
+  }
+  return true;
 }

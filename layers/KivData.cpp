@@ -72,16 +72,17 @@ int KivData::GetRedoCount() const { return redo_ != nullptr ? redo_->GroupCount(
 // --- File and names -------------------------------------------------------------------
 
 void KivData::SetPathName(const std::string& path) {
-  path_ = platform::CutToCp932Bytes(path, kPathBytes);
-  displayName_ = platform::CutToCp932Bytes(GetFileNamePart(path_), kPathBytes);
+  // A path is kept whole: a shortened one names another file, which a save would write.
+  path_ = path;
+  displayName_ = platform::CutToCp932Bytes(GetFileNamePart(path_), kNameBytes);
 }
 
 void KivData::SetDisplayName(const std::string& name) {
-  displayName_ = platform::CutToCp932Bytes(name, kPathBytes);
+  displayName_ = platform::CutToCp932Bytes(name, kNameBytes);
 }
 
 void KivData::SetJoinedTablePath(const std::string& path) {
-  joinedTablePath_ = platform::CutToCp932Bytes(path, kPathBytes);
+  joinedTablePath_ = path;
 }
 
 // --- Coordinate description -------------------------------------------------------------

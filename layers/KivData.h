@@ -72,8 +72,8 @@ class KivData : public VcCoord,
                 public LayerAttributes,
                 public LayerDisplay {
  public:
-  // Paths and names keep at most this many CP932 bytes.
-  static constexpr std::size_t kPathBytes = 259;
+  // Display names keep at most this many CP932 bytes; paths have no limit.
+  static constexpr std::size_t kNameBytes = 259;
 
   KivData();
   // Releases the held file and deletes the drawer; group members stay alive (the document

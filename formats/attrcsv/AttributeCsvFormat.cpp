@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
@@ -12,6 +15,7 @@
 #include "common/PathUtil.h"
 #include "common/ProjGK.h"
 #include "common/TFile.h"
+#include "common/TextHelpers.h"
 #include "common/WebMercator.h"
 #include "layers/Gen.h"
 #include "platform/TextCodec.h"
@@ -334,9 +338,40 @@ ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer, std::string_vie
   }
 }
 
+std::string CompanionCsvPath(const std::string& layerPath) {
+  const std::string exact = ReplaceExtension(layerPath, ".csv");
+  std::error_code error;
+  if (std::filesystem::exists(exact, error) || error) return exact;
+  // Only the extension may differ in case: a title in another case belongs to another layer
+  // here ("a.gen" and "A.gen" are two files), whose attributes a save would overwrite.
+  const std::filesystem::path wanted(exact);
+  const std::string title = wanted.stem().string();
+  const std::filesystem::path folder =
+      wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
+  std::string found;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::filesystem::path& candidate = it->path();
+    if (candidate.stem().string() == title && EqualsIgnoreCase(candidate.extension().string(), ".csv") &&
+        (found.empty() || candidate.filename().string() < std::filesystem::path(found).filename().string())) {
+      found = (wanted.has_parent_path() ? wanted.parent_path() / candidate.filename()
+                                        : candidate.filename()).string();
+    }
+  }
+  return found.empty() ? exact : found;
+}
+
 ResultCode ReadFile(const std::string& path, Gen& layer) {
   TFile file;
   if (file.Load(path) != kResultSuccess) {
+    // Only a file that is not there may be replaced by empty records: one that is there
+    // but cannot be read holds attributes that the next save would lose.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() != std::filesystem::file_type::not_found) {
+      ShowFileError(kResultCannotOpen, path);
+      return kResultReported;
+    }
     if (!layer.HasDbf()) {
       const std::string question =
           layer.PathName() + " には属性データファイルがありません。\n読み込みを続行しますか？";

@@ -36,8 +36,16 @@ ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer, std::string_vie
 bool Write(Gen& layer, const std::string& csvPath, int coordinateColumns, bool selectedOnly,
            std::string& out);
 
-// Reads the CSV at path as Read does. When it cannot be read every object gets an empty
-// record, after asking whether to go on (layers with their own table do not ask).
+// The attribute CSV beside the layer file at layerPath: its title with ".csv", or with the
+// extension in another case (".CSV") when only that exists (files copied from Windows), so
+// that reading and saving use the one file that is there. A title in another case is
+// another layer's table and is never taken.
+std::string CompanionCsvPath(const std::string& layerPath);
+
+// Reads the CSV at path as Read does. When there is no file every object gets an empty
+// record, after asking whether to go on (layers with their own table do not ask). A file
+// that is there but cannot be read (no permission, not a regular file) is reported and
+// gives kResultReported: going on would replace its attributes at the next save.
 ResultCode ReadFile(const std::string& path, Gen& layer);
 // Writes the CSV safely over path: 1 when written, 0 otherwise after the message.
 int WriteFile(Gen& layer, const std::string& path, int coordinateColumns, bool selectedOnly);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/ByteCursor.h"
+#include "common/FileUtil.h"
 #include "common/PathUtil.h"
 #include "formats/binary/LayerImage.h"
 #include "layers/Gen.h"
@@ -332,10 +333,10 @@ int Write(const Gen& layer, std::string& out, const std::string* basePath, bool 
 // --- Files -----------------------------------------------------------------------------------
 
 ResultCode ReadFile(const std::string& path, Gen& layer) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFileForReading(path);
   if (file == nullptr) return kResultCannotOpen;
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fileno(file), &info) != 0) {
     std::fclose(file);
     return kResultReadFailed;
   }
@@ -379,6 +380,7 @@ ResultCode ReadFile(const std::string& path, Gen& layer) {
 
 ResultCode WriteFile(Gen& layer, const std::string& path) {
   std::string image;
+  if (RefuseSavingNonFinite(layer)) return kResultReported;
   if (Write(layer, image, &path, false) <= 0) return kResultReported;
   return layer.WriteLayerFile(path, image);
 }

@@ -17,6 +17,7 @@
 #include "common/WebMercator.h"
 #include "formats/attrcsv/AttributeCsvFormat.h"
 #include "layers/Gen.h"
+#include "platform/TextCodec.h"
 
 namespace formats::generate {
 
@@ -105,9 +106,14 @@ bool ParseIdToken(std::string_view token, int& id) {
   return true;
 }
 
+// The line as the message shows it: the file's CP932 in UTF-8, control bytes as "?".
 std::string Printable(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return std::string(line);
+  std::string text = platform::Utf8FromCp932(line);
+  for (char& c : text) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) c = '?';
+  }
+  return text;
 }
 
 ResultCode MalformedLine(int lineNumber, std::string_view line) {
@@ -296,6 +302,7 @@ ResultCode ReadText(TFile& file, Gen& layer) {
   long long largestGroup = 0;
   long long vertexGroups = 0;
   long long recordLines = 0;
+  bool sawData = false;
   while (file.ReadLine(line, kLineBuffer)) {
     ++lineNumber;
     const GenLineView view = ClassifyLine(line);
@@ -303,9 +310,15 @@ ResultCode ReadText(TFile& file, Gen& layer) {
     if (view.type == LineType::kEnd) {
       if (groupVertices > 0) ++vertexGroups;
       groupVertices = 0;
+      sawData = true;
       continue;
     }
-    if (!HasOnlyNumberCharacters(line)) return MalformedLine(lineNumber, line);
+    if (!HasOnlyNumberCharacters(line)) {
+      // A file that is no Generate text from its first line on (another format, binary
+      // bytes) is just refused: its line would mean nothing to the user.
+      return sawData ? MalformedLine(lineNumber, line) : kResultBadFormat;
+    }
+    sawData = true;
     if (view.tokens == 2) {
       largestGroup = std::max(largestGroup, ++groupVertices);
     } else if (view.tokens == 3) {
@@ -346,6 +359,11 @@ ResultCode ReadText(TFile& file, Gen& layer) {
   file.Close();
   if (result != kResultSuccess) return result;
   layer.SetGeometryKind(kind);
+  // Every vertex group may have been dropped (a single vertex): nothing is left to show.
+  if (layer.ObjectRecordCount() == 0) {
+    layer.FreeObjects();
+    return kResultNoData;
+  }
   layer.CalcExtent();
   return kResultSuccess;
 }
@@ -392,7 +410,7 @@ ResultCode ReadFile(const std::string& path, Gen& layer) {
     const ResultCode read = ReadWith(layer, [&path](TFile& file) { return file.Load(path); });
     if (read != kResultSuccess) return read;
     layer.SetPathName(path);
-    return attrcsv::ReadFile(ReplaceExtension(path, ".csv"), layer);
+    return attrcsv::ReadFile(attrcsv::CompanionCsvPath(path), layer);
   } catch (const std::bad_alloc&) {
     return kResultNoMemory;
   }
@@ -400,6 +418,8 @@ ResultCode ReadFile(const std::string& path, Gen& layer) {
 
 ResultCode Write(const Gen& layer, std::string& gen) {
   gen.clear();
+  // "inf" or "nan" in the file would make it unreadable: the saved layer would be lost.
+  if (RefuseSavingNonFinite(layer)) return kResultReported;
   try {
     const bool mercator = layer.CoordinateKind() == kCoordWebMercator;
     auto appendXY = [&gen, mercator](double x, double y) {
@@ -489,7 +509,7 @@ ResultCode Write(const Gen& layer, std::string& gen) {
 }
 
 ResultCode WriteFile(Gen& layer, const std::string& path) {
-  const std::string csvPath = ReplaceExtension(path, ".csv");
+  const std::string csvPath = attrcsv::CompanionCsvPath(path);
   std::string gen;
   std::string csv;
   try {

@@ -29,12 +29,15 @@ bool Identify(std::span<const std::uint8_t> bytes);
 ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer);
 
 // The Generate text of the layer's live objects into out; a layer in Web Mercator metres is
-// written in degrees without changing the layer. kResultSuccess or kResultNoMemory.
+// written in degrees without changing the layer. kResultSuccess; kResultNoMemory;
+// kResultReported, after a message naming the object, when a coordinate is not a finite
+// number (the text would hold what no reader takes).
 ResultCode Write(const Gen& layer, std::string& out);
 
-// Reads the file at path and then its attribute CSV (the same path with ".csv") into
+// Reads the file at path and then its attribute CSV (attrcsv::CompanionCsvPath) into
 // layer, which then holds path as its name. 1; 10 or 16 when the file cannot be read; 14
-// malformed (message shown); 17 no object; 18 declined at a question on the CSV.
+// malformed (message shown); 17 no object; 18 declined at a question on the CSV or a CSV
+// that is there but cannot be read (message shown).
 ResultCode ReadFile(const std::string& path, Gen& layer);
 
 // Writes the Generate file and its attribute CSV safely: both go to temporary files and are

@@ -73,7 +73,7 @@ std::optional<SaveFileChoice> QtUiServices::ChooseFileToSave(const SaveFileReque
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                    [&dialog, &filters, &request](const QString& selected) {
                      const std::string extension =
-                         FilterEntryExtension(request.filter, static_cast<int>(filters.indexOf(selected)));
+                         FilterEntryExtension(request.filter, NameFilterIndex(filters, selected));
                      dialog.setDefaultSuffix(FromUtf8(extension.empty() ? request.defaultExtension
                                                                         : extension));
                    });
@@ -81,8 +81,23 @@ std::optional<SaveFileChoice> QtUiServices::ChooseFileToSave(const SaveFileReque
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   SaveFileChoice choice;
   choice.path = dialog.selectedFiles().front().toStdString();
-  choice.filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+  choice.filterIndex = std::max(0, NameFilterIndex(filters, dialog.selectedNameFilter()));
   return choice;
+}
+
+int NameFilterIndex(const QStringList& filters, const QString& selected) {
+  const qsizetype exact = filters.indexOf(selected);
+  if (exact >= 0) return static_cast<int>(exact);
+  // With the details hidden the dialog reports an entry without its last parenthesised
+  // group of patterns.
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    const QString& entry = filters[i];
+    const qsizetype open = entry.lastIndexOf(QStringLiteral(" ("));
+    if (open >= 0 && entry.endsWith(QLatin1Char(')')) && entry.left(open) == selected) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
 }
 
 std::string FilterEntryExtension(std::string_view filter, int index) {

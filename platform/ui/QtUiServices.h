@@ -42,6 +42,10 @@ class QtUiServices : public UiServices {
 // sees the descriptions as the system words them.
 QStringList QtNameFilters(std::string_view filter);
 
+// The index of the entry of filters (as QtNameFilters makes them) that a dialog reports as
+// selected, whether it reports the entry whole or without its patterns; -1 when none.
+int NameFilterIndex(const QStringList& filters, const QString& selected);
+
 // The extension (without the dot) of the first pattern of filter entry index ("*.vlt" gives
 // "vlt"); empty when the entry has none or its pattern has no fixed extension.
 std::string FilterEntryExtension(std::string_view filter, int index);

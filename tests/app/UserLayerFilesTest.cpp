@@ -6,10 +6,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <utility>
 #include <string>
 #include <vector>
@@ -23,6 +29,7 @@
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
+#include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -584,6 +591,323 @@ TEST_F(UserLayerFilesInWebMercator, ANewLayerIsInWebMercatorMetres) {
   EXPECT_EQ(created->Datum(), 3);
   EXPECT_EQ(created->CoordinateKind(), 3);
   EXPECT_EQ(created->Unit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The type chosen in the dialog decides the format, and the name's extension follows it.
+TEST_F(UserLayerFiles, SaveAsWritesTheChosenTypeUnderItsExtension) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("a.gen");
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  KivData* layer = doc_->Users().EditLayer();
+  struct Case {
+    const char* typed;
+    int filterIndex;
+    const char* written;
+    bool binary;
+    const char* note;
+  } const cases[] = {
+      {"b", 1, "b.vlt", true, "a name without extension gets the binary one"},
+      {"c.gen", 1, "c.vlt", true, "the other format's extension is replaced"},
+      {"d.VLT", 1, "d.VLT", true, "the format's own extension in any case stays"},
+      {"e.vlt", 0, "e.gen", false, "Generate text never goes under .vlt"},
+      {"f.v2", 1, "f.v2.vlt", true, "another extension is kept and the format's added"},
+  };
+  for (const Case& c : cases) {
+    ui.ScriptSaveFile(platform::SaveFileChoice{(dir_ / c.typed).string(), c.filterIndex});
+    ASSERT_EQ(doc_->Users().SaveLayerAs(layer), UserLayerManager::kSaved) << c.note;
+    const std::string written = (dir_ / c.written).string();
+    EXPECT_EQ(layer->PathName(), written) << c.note;
+    if (c.typed != std::string(c.written)) {
+      EXPECT_FALSE(fs::exists(dir_ / c.typed)) << c.note;
+    }
+    const std::string bytes = ReadFileBytes(written);
+    EXPECT_EQ(bytes.substr(0, 16) == kBinaryMagic, c.binary) << c.note;
+    EXPECT_EQ(fs::exists(fs::path(written).replace_extension(".csv")), !c.binary) << c.note;
+  }
+  EXPECT_TRUE(ui.shown().empty()) << ui.Texts().front();
+
+  // A name the format gives that exists already is overwritten only after Yes.
+  ui.ScriptSaveFile(platform::SaveFileChoice{(dir_ / "b.gen").string(), 1});
+  ui.Script({Answer::No});
+  layer->SetEditCount(1);
+  EXPECT_EQ(doc_->Users().SaveLayerAs(layer), UserLayerManager::kSaveFailed);
+  ASSERT_EQ(ui.Texts().size(), 1u);
+  EXPECT_EQ(ui.Texts()[0], (dir_ / "b.vlt").string() + " は既に存在します。\n上書きしますか？");
+  EXPECT_EQ(layer->EditCount(), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "b.gen"));
+}
+
+}  // namespace
+
+namespace {
+
+// Lets a reader go that waits for a writer of the pipe at path: after a grace time the
+// pipe is opened for writing once and closed again. rescued() tells whether it had to.
+class PipeRescuer {
+ public:
+  explicit PipeRescuer(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  ~PipeRescuer() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool rescued() const { return rescued_; }
+
+ private:
+  void Run() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!stop_ && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    while (!stop_) {
+      const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        rescued_ = true;
+        close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> rescued_{false};
+  std::thread thread_;
+};
+
+// A pipe or other non-regular file under a layer's name would block the program in its
+// open for as long as no writer comes: it is refused at once, and the other files open.
+TEST_F(UserLayerFiles, APipeNamedAsALayerIsRefusedWithoutWaiting) {
+  platform::ScopedRecordingUi ui;
+  const std::string pipe = (dir_ / "x.gen").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string good = LineFile("good.gen");
+  {
+    PipeRescuer rescuer(pipe);
+    EXPECT_TRUE(doc_->Users().OpenUserLayers({pipe, good}));
+    EXPECT_FALSE(rescuer.rescued()) << "the open waited for a writer of the pipe";
+  }
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u);
+  EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), good);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{pipe + " を開くことができません。"});
+}
+
+// An attribute CSV that is there but cannot be read is no missing one: going on without it
+// would write empty records over it at the next save.
+TEST_F(UserLayerFiles, AnUnreadableAttributeCsvStopsTheOpenAndIsKept) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool needsNonRoot;
+  } const cases[] = {
+      {"a folder", [](const fs::path& csv) { fs::create_directory(csv); }, false},
+      {"a pipe", [](const fs::path& csv) { ASSERT_EQ(mkfifo(csv.c_str(), 0600), 0); }, false},
+      {"no read permission",
+       [](const fs::path& csv) {
+         testsupport::WriteFileBytes(csv, "UserID,タイトル\r\n7,大切\r\n8,大事\r\n");
+         fs::permissions(csv, fs::perms::none);
+       },
+       true},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    if (c.needsNonRoot && geteuid() == 0) continue;  // root reads every file
+    platform::ScopedRecordingUi ui;
+    const std::string name = "u" + std::to_string(++number);
+    const std::string gen = LineFile(name + ".gen");
+    const fs::path csv = dir_ / (name + ".csv");
+    fs::remove(csv);
+    c.make(csv);
+    const fs::file_type typeBefore = fs::symlink_status(csv).type();
+    {
+      PipeRescuer rescuer(csv.string());
+      ui.Script({Answer::Yes});
+      EXPECT_FALSE(doc_->Users().OpenUserLayers({gen})) << c.name;
+      EXPECT_FALSE(rescuer.rescued()) << c.name;
+    }
+    EXPECT_TRUE(doc_->Users().Layers().empty()) << c.name;
+    ASSERT_EQ(ui.shown().size(), 1u) << c.name;
+    EXPECT_EQ(ui.shown()[0].kind, platform::RecordingUiServices::Kind::Warning) << c.name;
+    EXPECT_EQ(ui.Texts()[0].rfind(csv.string(), 0), 0u) << c.name << ": " << ui.Texts()[0];
+    EXPECT_NE(ui.Texts()[0].find("を開くことができません。"), std::string::npos) << c.name;
+    EXPECT_EQ(fs::symlink_status(csv).type(), typeBefore) << c.name;
+    fs::permissions(csv, fs::perms::owner_all);
+  }
+}
+
+// Files copied from Windows keep whatever case their names had: the attribute CSV is found
+// in another case, and saving writes that same file rather than a second one.
+TEST_F(UserLayerFiles, TheAttributeCsvIsFoundAndSavedInAnotherCase) {
+  platform::ScopedRecordingUi ui;
+  const std::string gen = LineFile("ROAD.GEN");
+  fs::rename(dir_ / "ROAD.csv", dir_ / "ROAD.CSV");
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({gen}));
+  EXPECT_TRUE(ui.shown().empty()) << ui.Texts().front();
+  auto* layer = dynamic_cast<Gen*>(doc_->Users().EditLayer());
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->GetAttributes(2), nullptr);
+  EXPECT_EQ(layer->GetAttributes(2)->fields[kAttrTitle], "線2");
+
+  layer->GetAttributes(1)->fields[kAttrTitle] = "国道";
+  layer->SetEditCount(1);
+  EXPECT_EQ(doc_->Users().SaveLayer(layer), UserLayerManager::kSaved);
+  EXPECT_FALSE(fs::exists(dir_ / "ROAD.csv"));
+  const std::string csv = ReadFileBytes((dir_ / "ROAD.CSV").string());
+  EXPECT_NE(csv.find(platform::Cp932FromUtf8("国道")), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Paths have no length limit: a long one is kept whole, so a save writes the files the
+// layer was read from and the already-open test still knows it.
+TEST_F(UserLayerFiles, ALongPathIsSavedInPlaceAndKnownAsOpen) {
+  platform::ScopedRecordingUi ui;
+  fs::path folder = dir_.path();
+  while (folder.string().size() < 340) folder /= "長いフォルダの名前";
+  fs::create_directories(folder);
+  const std::string gen = (folder / "道路.gen").string();
+  ASSERT_GT(gen.size(), 300u);
+  {
+    Gen layer;
+    layerfixtures::MakeLineLayer(layer);
+    ASSERT_EQ(layer.Save(gen), kResultSuccess);
+  }
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({gen}));
+  auto* layer = dynamic_cast<Gen*>(doc_->Users().EditLayer());
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->PathName(), gen);
+  layer->Line(1).id = 4711;
+  layer->GetAttributes(1)->fields[kAttrTitle] = "国道";
+  layer->SetEditCount(1);
+  EXPECT_EQ(doc_->Users().SaveLayer(layer), UserLayerManager::kSaved);
+  EXPECT_TRUE(ui.shown().empty()) << ui.Texts().front();
+  EXPECT_EQ(ReadFileBytes(gen).substr(0, 6), "4711\r\n");
+  const std::string csv = ReadFileBytes((folder / "道路.csv").string());
+  EXPECT_NE(csv.find(platform::Cp932FromUtf8("国道")), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"道路.csv", "道路.gen"}));
+
+  ui.Script({Answer::No});
+  EXPECT_FALSE(doc_->Users().OpenUserLayers({gen}));
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{gen + " は既に開いてます。\nさらに開きますか？"});
+}
+
+// The already-open test compares files: another spelling of the same file (a link, "..")
+// asks, a name that differs only in case is another file and opens without a question.
+TEST_F(UserLayerFiles, TheAlreadyOpenTestComparesFilesExactly) {
+  platform::ScopedRecordingUi ui;
+  const std::string lower = LineFile("a.gen");
+  const std::string upper = LineFile("A.gen");
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink(lower, dir_ / "link.gen");
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({lower}));
+
+  EXPECT_TRUE(doc_->Users().OpenUserLayers({upper}));
+  EXPECT_TRUE(ui.shown().empty()) << ui.Texts().front();
+  ASSERT_EQ(doc_->Users().Layers().size(), 2u);
+
+  for (const std::string& same : {(dir_ / "sub" / ".." / "a.gen").string(),
+                                  (dir_ / "link.gen").string()}) {
+    ui.Clear();
+    ui.Script({Answer::No});
+    EXPECT_FALSE(doc_->Users().OpenUserLayers({same})) << same;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{same + " は既に開いてます。\nさらに開きますか？"});
+  }
+  EXPECT_EQ(doc_->Users().Layers().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Each failure gets one message that says what is wrong: a damaged binary file, a folder
+// that cannot be written.
+TEST_F(UserLayerFiles, FailuresAreNamedForWhatIsWrong) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("a.gen");
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  KivData* layer = doc_->Users().EditLayer();
+  const std::string vlt = (dir_ / "b.vlt").string();
+  ui.ScriptSaveFile(platform::SaveFileChoice{vlt, 1});
+  ASSERT_EQ(doc_->Users().SaveLayerAs(layer), UserLayerManager::kSaved);
+  doc_->Users().CloseUserLayer(layer);
+  ASSERT_TRUE(doc_->Users().Layers().empty());
+
+  // The binary file cut short: its header is right, the rest is missing.
+  const std::string whole = ReadFileBytes(vlt);
+  for (const std::size_t keep : {whole.size() - 1, whole.size() / 2, std::size_t{40}}) {
+    const std::string cut = (dir_ / ("cut" + std::to_string(keep) + ".vlt")).string();
+    testsupport::WriteFileBytes(cut, whole.substr(0, keep));
+    ui.Clear();
+    EXPECT_FALSE(doc_->Users().OpenUserLayers({cut})) << keep;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{cut + "\n\nファイルが壊れています。"}) << keep;
+  }
+
+  // A folder that cannot be written.
+  std::vector<std::string> folders = {"/proc/"};
+  if (geteuid() != 0) {
+    fs::create_directory(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    folders.push_back((dir_ / "locked").string() + "/");
+  }
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  layer = doc_->Users().EditLayer();
+  for (const std::string& folder : folders) {
+    ui.Clear();
+    ui.ScriptSaveFile(platform::SaveFileChoice{folder + "x.gen", 0});
+    EXPECT_EQ(doc_->Users().SaveLayerAs(layer), UserLayerManager::kSaveFailed) << folder;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{folder + "\n\nフォルダに書き込むことができません。"})
+        << folder;
+    EXPECT_EQ(layer->PathName(), path);
+  }
+  if (geteuid() != 0) fs::permissions(dir_ / "locked", fs::perms::owner_all);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A read-only edit layer says so in the title, where the user looks for its name.
+TEST_F(UserLayerFiles, TheTitleMarksAReadOnlyEditLayer) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = LineFile("held.gen");
+  const std::string free = LineFile("free.gen");
+  OtherProcessLock other(path);
+  ASSERT_TRUE(other.locked());
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({path}));
+  ASSERT_TRUE(doc_->Users().EditLayer()->IsReadOnly());
+  EXPECT_EQ(Title(), path + " [読み取り専用] - " + CMainFrame::Title());
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({free}));
+  EXPECT_EQ(Title(), free + " - " + CMainFrame::Title());
+}
+
+}  // namespace
+
+namespace {
+
+// A file named on the command line relative to the starting folder is kept under its
+// absolute path: the title shows it and saves go to it.
+TEST_F(UserLayerFiles, ACommandLinePathIsKeptAbsolute) {
+  platform::ScopedRecordingUi ui;
+  const std::string good = LineFile("good.gen");
+  const fs::path before = fs::current_path();
+  fs::create_directory(dir_ / "sub");
+  fs::current_path(dir_ / "sub");
+  app_->View()->OnOpenCommandLine("../good.gen");
+  fs::current_path(before);
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u) << (ui.Texts().empty() ? "" : ui.Texts()[0]);
+  EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), good);
+  EXPECT_EQ(Title(), good + " - " + CMainFrame::Title());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "common/FileUtil.h"
 
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -291,6 +294,59 @@ TEST_F(FileTest, OpenLinkOpensOnlyAddressesAndExistingDocuments) {
       EXPECT_TRUE(ui.Texts().empty()) << c.note;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A save killed while it writes (here by the file-size limit, whose signal ends the
+// process in the middle of the write) leaves the old files as they were and no temporary
+// file beside them.
+TEST(FileReplacing, ASaveKilledWhileWritingLeavesNothingBehind) {
+  TempDir dir;
+  WriteFileBytes(dir / "x.gen", "old gen");
+  WriteFileBytes(dir / "x.csv", "old csv");
+  const std::string big(1 << 20, 'a');
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const ReplacedFile files[] = {{dir / "x.gen", big}, {dir / "x.csv", big}};
+    WriteFilesReplacing(files);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not stopped in its write";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"x.csv", "x.gen"}));
+  EXPECT_EQ(testsupport::ReadFileBytes(dir / "x.gen"), "old gen");
+}
+
+// Saves still replace the files whole, pairs included.
+TEST(FileReplacing, APairIsReplacedWholeWithTheOldPermissions) {
+  TempDir dir;
+  WriteFileBytes(dir / "x.gen", "old gen");
+  fs::permissions(dir / "x.gen", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const ReplacedFile files[] = {{dir / "x.gen", "new gen"}, {dir / "x.csv", "new csv"}};
+  ASSERT_EQ(WriteFilesReplacing(files), kResultSuccess);
+  EXPECT_EQ(testsupport::ReadFileBytes(dir / "x.gen"), "new gen");
+  EXPECT_EQ(testsupport::ReadFileBytes(dir / "x.csv"), "new csv");
+  EXPECT_EQ(fs::status(dir / "x.gen").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names.size(), 2u);
 }
 
 }  // namespace

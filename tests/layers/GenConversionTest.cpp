@@ -181,3 +181,51 @@ TEST(GenConversion, TokyoDatumAsTheDatumConverterGivesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plane and UTM coordinates far outside their projection's domain do not become longitude
+// and latitude (infinities, huge values, latitudes beyond the pole): the open is refused
+// with a message naming the object, instead of a layer that a save would lose.
+TEST(GenConversion, CoordinatesOutsideTheProjectionAreRefused) {
+  struct Case {
+    int coordinateKind;  // 2 plane rectangular (zone 9), 4 UTM (zone 54)
+    FPOINT bad;
+    const char* note;
+  } const cases[] = {
+      {2, {0.0, 2.0e7}, "a northing beyond the pole"},
+      {2, {1.0e15, 0.0}, "an easting of a billion kilometres"},
+      {2, {-3.0e8, 5.0e8}, "both far off"},
+      {4, {5.0e11, 3.9e6}, "a UTM easting far off"},
+      {4, {383000.0, 1.5e7}, "a UTM northing beyond the pole"},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedRecordingUi ui;
+    Gen layer;
+    layer.SetGeometryKind(kKindPoint);
+    GenPoint good;
+    good.id = 5;
+    good.x = c.coordinateKind == 2 ? -5995.0 : 383000.0;
+    good.y = c.coordinateKind == 2 ? -35367.0 : 3950000.0;
+    layer.AppendPoint(good);
+    GenPoint bad;
+    bad.id = 77;
+    bad.x = c.bad.x;
+    bad.y = c.bad.y;
+    layer.AppendPoint(bad);
+    layer.SetPathName("/data/far.gen");
+    layer.SetDatum(3);
+    layer.SetCoordinateKind(c.coordinateKind);
+    if (c.coordinateKind == 2) layer.SetPlaneZone(9);
+    if (c.coordinateKind == 4) layer.SetUtmZone(54);
+    layer.CalcExtent();
+    EXPECT_FALSE(ConvertOpenedUserLayer(layer))
+        << c.note << ": became " << layer.Point(2).x << " " << layer.Point(2).y;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "\"/data/far.gen\" の 2 番目の図形（ID 77）の座標値が不正です。\n"
+                              "読み込みを中止しました。"})
+        << c.note;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -760,6 +761,99 @@ TEST(GenAttributes, ColumnViewOfBothLayouts) {
   EXPECT_TRUE(layer.SetAttributeField(1, 4, "x"));
   layer.ClearAttributes();
   EXPECT_FALSE(layer.IsValidAttributeIndex(1));
+}
+
+}  // namespace
+
+namespace {
+
+// A coordinate that is not a finite number would be written as a text no reader takes:
+// both writers refuse the save, naming the object, and leave the old files as they were.
+TEST(GenFile, ANonFiniteCoordinateIsNeverWritten) {
+  const double bad[] = {std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()};
+  for (const double value : bad) {
+    for (const bool binary : {false, true}) {
+      platform::ScopedRecordingUi ui;
+      TempDir dir;
+      Gen layer;
+      layer.SetGeometryKind(kKindLine);
+      GenLine good;
+      good.id = 3;
+      good.points = {{139.0, 35.0}, {139.5, 35.5}};
+      layer.AppendLine(good);
+      GenLine line;
+      line.id = 9;
+      line.points = {{139.0, 35.0}, {value, 35.5}};
+      layer.AppendLine(line);
+      const fs::path path = dir / (binary ? "x.vlt" : "x.gen");
+      WriteFileBytes(path, "old");
+      const ResultCode result = binary ? layer.SaveBinary(path.string()) : layer.Save(path.string());
+      EXPECT_EQ(result, kResultReported) << value << " binary " << binary;
+      EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                                "2 番目の図形（ID 9）の座標値が不正です。\n保存を中止しました。"})
+          << value << " binary " << binary;
+      EXPECT_EQ(ReadFileBytes(path), "old") << value << " binary " << binary;
+      EXPECT_FALSE(fs::exists(dir / "x.csv"));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bad line is shown in the user's characters, not as the file's raw CP932 bytes; a file
+// that is no Generate text from its first line on gets no line shown at all (its caller
+// says the format is not supported, once).
+TEST(GenFile, BadLinesAreShownReadablyAndForeignFilesWithoutTheirBytes) {
+  struct Case {
+    const char* note;
+    std::string bytes;
+    std::vector<std::string> messages;
+  } const cases[] = {
+      {"a CP932 name in a coordinate line",
+       "1\n139.5 35.5\n" + platform::Cp932FromUtf8("道路 35") + "\nEND\nEND\n", {"3:  道路 35"}},
+      {"control bytes in a later line", std::string("1 2 3\n4 5\x01\x02 6\nEND\n"), {"2:  4 5?? 6"}},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {}},
+      {"another text", "id,name\n1,道路\n", {}},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedRecordingUi ui;
+    TempDir dir;
+    WriteFileBytes(dir / "x.gen", c.bytes);
+    Gen layer;
+    EXPECT_EQ(layer.Load((dir / "x.gen").string()), kResultBadFormat) << c.note;
+    EXPECT_EQ(ui.Texts(), c.messages) << c.note;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose every vertex group is dropped (one vertex is no line) holds no object: it
+// gives the no-data result after the group's own message, not an empty layer.
+TEST(GenFile, AFileWhoseOnlyGroupIsDroppedHasNoData) {
+  struct Case {
+    const char* note;
+    const char* text;
+  } const cases[] = {
+      {"a line of one vertex", "12\n139.5 35.5\nEND\nEND\n"},
+      {"two lines of one vertex", "12\n139.5 35.5\nEND\n13\n139.6 35.6\nEND\nEND\n"},
+      {"a polygon of one vertex", "12 139.5 35.5\n139.5 35.5\nEND\nEND\n"},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedRecordingUi ui;
+    TempDir dir;
+    WriteFileBytes(dir / "one.gen", c.text);
+    Gen layer;
+    EXPECT_EQ(layer.Load((dir / "one.gen").string()), kResultNoData) << c.note;
+    EXPECT_EQ(layer.ObjectRecordCount(), 0) << c.note;
+    ASSERT_FALSE(ui.Texts().empty()) << c.note;
+    EXPECT_NE(ui.Texts()[0].find("の座標数が 1"), std::string::npos) << c.note << ui.Texts()[0];
+  }
 }
 
 }  // namespace

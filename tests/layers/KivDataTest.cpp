@@ -133,8 +133,13 @@ TEST(KivData, PathAndDisplayName) {
   for (int i = 0; i < 300; ++i) longName += "あ";
   layer.SetDisplayName(longName);
   EXPECT_EQ(layer.DisplayName().size(), 129u * 3);  // 129 characters = 258 bytes
-  layer.SetPathName("/" + longName);
-  EXPECT_EQ(layer.PathName(), "/" + std::string(longName, 0, 129 * 3));
+  // A path is never shortened: a shortened one names another file.
+  const std::string longPath = "/" + longName + "/" + longName + "/道路.gen";
+  layer.SetPathName(longPath);
+  EXPECT_EQ(layer.PathName(), longPath);
+  EXPECT_EQ(layer.DisplayName(), "道路.gen");
+  layer.SetJoinedTablePath(longPath);
+  EXPECT_EQ(layer.JoinedTablePath(), longPath);
 }
 
 TEST(KivData, DestroyingAGroupLeavesItsMembers) {

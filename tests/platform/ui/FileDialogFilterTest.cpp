@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QStringList>
 
 #include "platform/ui/QtUiServices.h"
@@ -30,6 +31,32 @@ TEST(FileDialogFilter, SystemFiltersBecomeToolkitEntries) {
   for (const Case& c : cases) {
     EXPECT_EQ(platform::QtNameFilters(c.filter), c.expected) << c.note;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog hides the patterns and reports the selected entry without them: the chosen
+// entry must still be found, or a save writes the first format under any name.
+TEST(FileDialogFilter, TheSelectedEntryIsFoundWithItsPatternsHidden) {
+  const QStringList filters = platform::QtNameFilters(
+      "Generate形式 (*.gen)|*.gen|Vandrelokバイナリデータ (*.vlt)|*.vlt||");
+  for (const bool hideDetails : {true, false}) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, hideDetails);
+    dialog.setNameFilters(filters);
+    for (int index : {1, 0}) {
+      dialog.selectNameFilter(filters[index]);
+      EXPECT_EQ(platform::NameFilterIndex(filters, dialog.selectedNameFilter()), index)
+          << "details hidden: " << hideDetails;
+    }
+  }
+  EXPECT_EQ(platform::NameFilterIndex(filters, "Generate形式"), -1);
+  EXPECT_EQ(platform::NameFilterIndex(filters, "Generate形式 (*.gen)"), 0);
+  EXPECT_EQ(platform::NameFilterIndex(filters, ""), -1);
 }
 
 }  // namespace
