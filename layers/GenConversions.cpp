@@ -87,18 +87,14 @@ bool Gen::ProjectedToGeographic(const ProjBase& projection) {
 bool Gen::PlaneToGeographic() {
   if (CoordinateKind() != kCoordPlane || !EnsurePlaneZone()) return false;
   ProjGK projection;
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetPlaneZone(PlaneZone())) {
-    return false;
-  }
-  projection.Setup();
+  if (!SetUpPlaneProjection(projection)) return false;
   return ProjectedToGeographic(projection);
 }
 
 bool Gen::UtmToGeographic() {
   if (CoordinateKind() != kCoordUtm || UtmZone() == 0) return false;
   ProjGK projection;
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetUtmZone(UtmZone())) return false;
-  projection.Setup();
+  if (!SetUpUtmProjection(projection)) return false;
   return ProjectedToGeographic(projection);
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/FileUtil.h"
 #include "common/PathUtil.h"
+#include "common/ProjGK.h"
 #include "layers/KivUndo.h"
 #include "platform/KeyState.h"
 #include "platform/TextCodec.h"
@@ -138,6 +139,20 @@ std::string KivData::GetEllipsoidName() const {
     case 4: return "WGS84";
     default: return {};
   }
+}
+
+bool KivData::SetUpPlaneProjection(ProjGK& projection) const {
+  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetPlaneZone(PlaneZone())) {
+    return false;
+  }
+  projection.Setup();
+  return true;
+}
+
+bool KivData::SetUpUtmProjection(ProjGK& projection) const {
+  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetUtmZone(UtmZone())) return false;
+  projection.Setup();
+  return true;
 }
 
 // --- Extent and counts ----------------------------------------------------------------

@@ -33,6 +33,8 @@
 #include "layers/LayerDrawer.h"
 #include "layers/LayerOperations.h"
 
+class ProjGK;
+
 class KivUndo;
 class QWidget;
 
@@ -110,6 +112,10 @@ class KivData : public VcCoord,
   // The ellipsoid the projections receive: "BESSEL" (datum 1), "GRS80" (2, 3), "WGS84"
   // (4), empty otherwise.
   std::string GetEllipsoidName() const;
+  // The transverse Mercator of the layer's plane rectangular zone, or of its UTM zone, on
+  // the layer's ellipsoid, set up for use; false when the datum or the zone is unknown.
+  bool SetUpPlaneProjection(ProjGK& projection) const;
+  bool SetUpUtmProjection(ProjGK& projection) const;
 
   int DataKind() const { return dataKind_; }
   void SetDataKind(int kind) { dataKind_ = kind; }

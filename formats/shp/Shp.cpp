@@ -331,10 +331,7 @@ bool Shp::GeographicToProjected(const ProjBase& projection, int coordinateKind) 
 bool Shp::PlaneToGeographic() {
   if (CoordinateKind() != kCoordPlane || !EnsurePlaneZone()) return false;
   ProjGK projection;
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetPlaneZone(PlaneZone())) {
-    return false;
-  }
-  projection.Setup();
+  if (!SetUpPlaneProjection(projection)) return false;
   ProjectedToGeographic(projection);
   // The objects' own extent: the layer's has already been widened when it was flat.
   const FRECT e = ObjectExtent();
@@ -351,26 +348,21 @@ bool Shp::GeographicToPlane() {
     return false;
   }
   ProjGK projection;
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetPlaneZone(PlaneZone())) {
-    return false;
-  }
-  projection.Setup();
+  if (!SetUpPlaneProjection(projection)) return false;
   return GeographicToProjected(projection, kCoordPlane);
 }
 
 bool Shp::UtmToGeographic() {
   if (CoordinateKind() != kCoordUtm || UtmZone() == 0) return false;
   ProjGK projection;
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetUtmZone(UtmZone())) return false;
-  projection.Setup();
+  if (!SetUpUtmProjection(projection)) return false;
   return ProjectedToGeographic(projection);
 }
 
 bool Shp::GeographicToUtm() {
   if (CoordinateKind() != kCoordGeographic || Unit() != kUnitDegree || UtmZone() == 0) return false;
   ProjGK projection;
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetUtmZone(UtmZone())) return false;
-  projection.Setup();
+  if (!SetUpUtmProjection(projection)) return false;
   return GeographicToProjected(projection, kCoordUtm);
 }
 
