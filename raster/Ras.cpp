@@ -37,6 +37,23 @@ std::vector<RgbQuad> TableOf(const CDib& dib) {
   return table;
 }
 
+// One lightening or darkening step: on the colour table of a palette image, else on every
+// sample of the pixels.
+void ApplyToneStep(CDib& bitmap, std::uint8_t (*tone)(std::uint8_t)) {
+  if (bitmap.IsEmpty()) return;
+  if (bitmap.ColorCount() > 0) {
+    std::vector<RgbQuad> table = TableOf(bitmap);
+    for (RgbQuad& q : table) {
+      q.blue = tone(q.blue);
+      q.green = tone(q.green);
+      q.red = tone(q.red);
+    }
+    bitmap.SetColorTable(table);
+    return;
+  }
+  for (std::uint8_t& c : bitmap.Pixels()) c = tone(c);
+}
+
 }  // namespace
 
 Ras::Ras() = default;
@@ -44,35 +61,9 @@ Ras::~Ras() = default;
 
 // --- Display -------------------------------------------------------------------------------
 
-void Ras::LightenStep() {
-  if (bitmap_.IsEmpty()) return;
-  if (bitmap_.ColorCount() > 0) {
-    std::vector<RgbQuad> table = TableOf(bitmap_);
-    for (RgbQuad& q : table) {
-      q.blue = Lighten(q.blue);
-      q.green = Lighten(q.green);
-      q.red = Lighten(q.red);
-    }
-    bitmap_.SetColorTable(table);
-    return;
-  }
-  for (std::uint8_t& c : bitmap_.Pixels()) c = Lighten(c);
-}
+void Ras::LightenStep() { ApplyToneStep(bitmap_, Lighten); }
 
-void Ras::DarkenStep() {
-  if (bitmap_.IsEmpty()) return;
-  if (bitmap_.ColorCount() > 0) {
-    std::vector<RgbQuad> table = TableOf(bitmap_);
-    for (RgbQuad& q : table) {
-      q.blue = Darken(q.blue);
-      q.green = Darken(q.green);
-      q.red = Darken(q.red);
-    }
-    bitmap_.SetColorTable(table);
-    return;
-  }
-  for (std::uint8_t& c : bitmap_.Pixels()) c = Darken(c);
-}
+void Ras::DarkenStep() { ApplyToneStep(bitmap_, Darken); }
 
 bool Ras::SetLightenLevel(int level) {
   if (bitmap_.IsEmpty()) return false;
