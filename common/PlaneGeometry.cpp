@@ -281,3 +281,74 @@ int IntersectEndRay(int countA, const FPOINT* a, int countB, const FPOINT* b,
   }
   return static_cast<int>(out.size());
 }
+
+namespace {
+
+void AppendDistinct(std::vector<FPOINT>& out, const FPOINT& p) {
+  for (const FPOINT& q : out) {
+    if (q.x == p.x && q.y == p.y) return;
+  }
+  out.push_back(p);
+}
+
+bool BoxesOverlap(const FPOINT& a0, const FPOINT& a1, const FPOINT& b0, const FPOINT& b1) {
+  return std::min(a0.x, a1.x) <= std::max(b0.x, b1.x) && std::max(a0.x, a1.x) >= std::min(b0.x, b1.x) &&
+         std::min(a0.y, a1.y) <= std::max(b0.y, b1.y) && std::max(a0.y, a1.y) >= std::min(b0.y, b1.y);
+}
+
+}  // namespace
+
+void FindSelfCrossings(int n, const FPOINT* points, std::vector<FPOINT>& out, int mode) {
+  if (n < 2 || points == nullptr) return;
+  const bool rings = mode == kSelfCrossingsOfRings;
+  const bool returningTriangle = n == 3 && points[2] == points[0];
+  for (int i = 0; i + 1 < n; ++i) {
+    const FPOINT& a0 = points[i];
+    const FPOINT& a1 = points[i + 1];
+    if (a0 == a1) continue;
+    for (int k = i + 1; k + 1 < n; ++k) {
+      const FPOINT& b0 = points[k];
+      const FPOINT& b1 = points[k + 1];
+      if (b0 == b1) continue;
+      if (a0 == b0) {
+        if (rings) AppendDistinct(out, a0);
+        continue;
+      }
+      if (!BoxesOverlap(a0, a1, b0, b1)) continue;
+      if (b1 == a0) {
+        if (returningTriangle && i == 0 && k == 1) AppendDistinct(out, a0);
+        continue;
+      }
+      if (a1 == b0) continue;  // neighbours share their joint
+      const FPOINT dA = Sub(a1, a0);
+      const FPOINT dB = Sub(b1, b0);
+      const FPOINT q = Sub(b0, a0);
+      const double den = Cross(dA, dB);
+      const double tNum = Cross(q, dB);
+      const double sNum = Cross(q, dA);
+      if (std::fabs(den) >= kGeometryEpsilon) {
+        const double t = SnapUnit(tNum / den);
+        const double s = SnapUnit(sNum / den);
+        const bool insideT = t > 0 && t < 1;
+        const bool insideS = s > 0 && s < 1;
+        const bool onT = t >= 0 && t <= 1;
+        const bool onS = s >= 0 && s <= 1;
+        const bool crossing = rings ? (insideT && onS) || (onT && insideS) : insideT && insideS;
+        if (crossing) AppendDistinct(out, FPOINT{a0.x + t * dA.x, a0.y + t * dA.y});
+        continue;
+      }
+      if (tNum != 0 || sNum != 0) continue;  // parallel, apart
+      // Collinear: measured along x, or along y for a vertical segment i.
+      const bool alongX = dA.x != 0;
+      auto key = [alongX](const FPOINT& p) { return alongX ? p.x : p.y; };
+      const double aLow = std::min(key(a0), key(a1)), aHigh = std::max(key(a0), key(a1));
+      const double bLow = std::min(key(b0), key(b1)), bHigh = std::max(key(b0), key(b1));
+      for (const FPOINT* p : {&a0, &a1}) {
+        if (key(*p) >= bLow && key(*p) <= bHigh) AppendDistinct(out, *p);
+      }
+      for (const FPOINT* p : {&b0, &b1}) {
+        if (key(*p) > aLow && key(*p) < aHigh) AppendDistinct(out, *p);
+      }
+    }
+  }
+}

@@ -61,3 +61,15 @@ inline constexpr int kRayFromEnd = 2;
 // mode, or a polyline a whose points are all equal, appends nothing and returns 0.
 int IntersectEndRay(int countA, const FPOINT* a, int countB, const FPOINT* b,
                     std::vector<RayHit>& out, int mode);
+
+// Modes of FindSelfCrossings.
+inline constexpr int kSelfCrossingsOfCut = 1;    // proper crossings of a cutting line
+inline constexpr int kSelfCrossingsOfRings = 2;  // also touching points and shared starts
+
+// Appends to out (unless an exactly equal point is there) the points where the polyline of
+// n points meets itself: for every pair of non-neighbouring segments of non-zero length,
+// their crossing (mode kSelfCrossingsOfCut: inside both; kSelfCrossingsOfRings: inside one
+// and touching the other as well, and a point where two segments start), and the ends of
+// collinear overlaps in both modes. The closing joint of a ring is no crossing, except in
+// a three-point polyline that returns to its start.
+void FindSelfCrossings(int n, const FPOINT* points, std::vector<FPOINT>& out, int mode);

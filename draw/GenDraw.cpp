@@ -125,10 +125,6 @@ bool GenDraw::ClassesShown() const {
 
 bool GenDraw::ClassesTranslucent() const { return ClassesShown() && rank_->IsTranslucent(); }
 
-bool GenDraw::HidesUnclassified() const {
-  return ClassesShown() && rank_->unmatch == RankSetting::kHideUnmatched;
-}
-
 bool GenDraw::DrawsSelected(int state) const { return state == kStateSelected && !selectedOnly_; }
 
 double GenDraw::GroundResolution() const {

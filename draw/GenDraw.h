@@ -66,8 +66,6 @@ class GenDraw : public KivDraw {
  private:
   bool ClassesShown() const;
   bool ClassesTranslucent() const;
-  // Classes shown with unmatch 0: objects of class colour -1 are not drawn.
-  bool HidesUnclassified() const;
   bool IsHidden(std::int32_t classColour) const {
     return classColour == -1 && HidesUnclassified();
   }

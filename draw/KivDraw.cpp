@@ -56,6 +56,11 @@ bool KivDraw::SetLabelFont(const FontInfo& font) {
   return true;
 }
 
+bool KivDraw::HidesUnclassified() const {
+  return (settings_.thematicFlags & DrawSetting::kClassesShown) != 0 && rank_ != nullptr &&
+         rank_->unmatch == RankSetting::kHideUnmatched;
+}
+
 bool KivDraw::IsKindVisible(int kind) const {
   const DrawSetting& s = settings_;
   if ((s.layerFlags & DrawSetting::kLayerShown) == 0) return false;

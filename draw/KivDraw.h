@@ -106,6 +106,7 @@ class KivDraw : public VcCoord, public LayerDrawer {
   // Only selected objects are drawn while this is on.
   bool SelectedOnly() const { return selectedOnly_; }
   void SetSelectedOnly(bool on) { selectedOnly_ = on; }
+  bool ShowsSelectedOnly() const override { return selectedOnly_; }
 
   // --- Label margins ------------------------------------------------------------------------
   // Pixels by which labels drawn with settings reach beyond an object's box (left, top,
@@ -138,6 +139,9 @@ class KivDraw : public VcCoord, public LayerDrawer {
 
   // The colour classification, present only while the layer has classes.
   RankSetting* GetRankSetting() const { return rank_.get(); }
+  // Classes shown (thematic flag and a classification) with unmatch 0: objects of class
+  // colour -1 are not drawn.
+  bool HidesUnclassified() const override;
   void SetRankSetting(std::unique_ptr<RankSetting> rank) { rank_ = std::move(rank); }
 
   // Logical rectangles of the graphs drawn in the last pass (filled by the graph painter).

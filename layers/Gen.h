@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/FPoint.h"
+#include "layers/AttrListRow.h"
 #include "layers/GENATR.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
@@ -267,7 +268,179 @@ class Gen : public KivData {
   void SelectObject(int kind, int index) override;
   int SelectAll() override;
 
+  // --- Hit tests and spatial queries (GenHitTests.cpp) ------------------------------------
+  // Every query works in the layer's map units and turns its pixel tolerance into them
+  // through the layer's own transform (SetHitRect); the clip extent is the search
+  // rectangle and stays set until the next query. Nearest-one queries over points, lines,
+  // polygons and texts scan from the highest index down, so the newest of equally near
+  // objects wins; node queries scan upwards (the lowest wins); list, area, path and
+  // distance queries scan upwards and list in ascending order. Within a line, the lowest
+  // vertex or segment wins. Deleted objects are never found; objects in state 4 are left
+  // out of clicks, areas and paths but stay snap targets; the queries that say so skip
+  // what the drawer does not draw (PassesDisplayFilter).
+  int LineAt(const FPOINT& point, FPOINT& nearest, int& segment) override;
+  int PointAt(const FPOINT& point, FPOINT& position) override;
+  int PolygonAt(const FPOINT& point) override;
+  int TextAt(const FPOINT& point, FPOINT& anchor) override;
+  int FindNearestNode(const FPOINT& point, int& endCode) override;
+  // The nearest node within 12 pixels other than except (0: none); position and distanceSq
+  // are written only when one is found.
+  int FindNearestNodeExcept(const FPOINT& point, FPOINT& position, double& distanceSq,
+                            int except);
+  int FindNearestLineVertex(const FPOINT& point, FPOINT& position, int& vertex,
+                            double& distanceSq, int skipLine, int skipVertex) override;
+  // The nearest vertex within 16 pixels of a line whose state masked with 2 equals mask.
+  int FindNearestVertexBySelection(const FPOINT& point, FPOINT& position, int& vertex, int mask);
+  int SnapToSegment(const FPOINT& point, FPOINT& snapped, double& distanceSq) override;
+  int SnapToVertex(const FPOINT& point, FPOINT& snapped, double& distanceSq, int skipObject,
+                   int skipVertex) override;
+  int FindNearestPoint(const FPOINT& point, FPOINT& position, double& distanceSq) override;
+  int FindNearestText(const FPOINT& point, FPOINT& anchor, double& distanceSq) override;
+  void FindNearLines(const FPOINT& point, double& best, std::vector<int>& lines,
+                     std::vector<int>* segments) override;
+  void FindNearPoints(const FPOINT& point, double& best, std::vector<int>& points) override;
+  void FindPolygonsContaining(const FPOINT& point, std::vector<int>& polygons) override;
+  void FindNearNode(const FPOINT& point, double& distanceSq, std::vector<int>& nodes) override;
+  void FindNearTexts(const FPOINT& point, double& best, std::vector<int>& texts) override;
+  void FindLinesInArea(const FRECT& area, std::vector<int>& lines) override;
+  void PointsInArea(const FRECT& area, std::vector<int>& points) override;
+  void PolygonsInArea(const FRECT& area, std::vector<int>& polygons) override;
+  void TextsInArea(const FRECT& area, std::vector<int>& texts) override;
+  void NodesInArea(const FRECT& area, std::vector<int>& lines) override;
+  void LinesAlongPath(int n, const FPOINT* path, std::vector<int>& lines) override;
+  void PointsAlongPath(int n, const FPOINT* path, std::vector<int>& points) override;
+  void PolygonsAlongPath(int n, const FPOINT* path, std::vector<int>& polygons) override;
+  void TextsAlongPath(int n, const FPOINT* path, std::vector<int>& texts) override;
+  void LinesCrossingPath(int n, const FPOINT* path, std::vector<int>& lines) override;
+  // Objects within radius metres (ellipsoidal) of centre.
+  void FindLinesNearPoint(const FPOINT& centre, double radius, std::vector<int>& lines);
+  void FindPointsNearPoint(const FPOINT& centre, double radius, std::vector<int>& points);
+  void FindPolygonsNearPoint(const FPOINT& centre, double radius, std::vector<int>& polygons);
+  void FindTextsNearPoint(const FPOINT& centre, double radius, std::vector<int>& texts);
+  // Line ends (end code 1 start, 2 end): at the nearest node (its index, 0 for none), in a
+  // rectangle, inside a path (the number of entries).
+  int FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& codes);
+  int FindLineEndsInArea(const FRECT& area, std::vector<int>& lines, std::vector<int>& codes);
+  int FindLineEndsAlongPath(int n, const FPOINT* path, std::vector<int>& lines,
+                            std::vector<int>& codes);
+  // Vertices exactly at point (position codes 1-3); the number of entries.
+  int FindLinesWithVertexAt(const FPOINT& point, std::vector<int>& lines,
+                            std::vector<int>& vertices, std::vector<int>& codes);
+  // The nearest vertices for deleting one; with emptyOnSmallRing any entry on a triangle
+  // ring of a polygon layer empties the result, otherwise such entries are dropped.
+  int FindVerticesAt(const FPOINT& point, std::vector<int>& lines, std::vector<int>& vertices,
+                     bool emptyOnSmallRing);
+  int CollectVertexPointsInArea(const FRECT& area, std::vector<FPOINT>& points);
+  // Per line with any: the line and its vertex indexes inside; the number of lines.
+  int FindRemovableVerticesInArea(const FRECT& area, std::vector<int>& lines,
+                                  std::vector<std::vector<int>>& vertices);
+  int FindVerticesInArea(const FRECT& area, std::vector<int>& lines,
+                         std::vector<std::vector<int>>& vertices);
+  int FindVerticesAlongPath(int n, const FPOINT* path, std::vector<int>& lines,
+                            std::vector<std::vector<int>>& vertices);
+  int SnapToNodeOrLine(const FPOINT& point, FPOINT& snapped, int& line, int& index,
+                       bool selectedFirst) override;
+  int FindLinesAtPoint(const FPOINT& point, FPOINT& snapped, std::vector<int>& lines,
+                       std::vector<int>& indexes, std::vector<int>& codes) override;
+  int FindNodeLineEnd(const FPOINT& point, FPOINT& position, int& line, int& vertex) override;
+  bool NearestSelectedVertex(const FPOINT& point, FPOINT& position) override;
+  bool GetLineVertex(int line, int index, FPOINT& position) const override;
+  // The device test of polygon containment: 1 when device point lies inside polygon at the
+  // layer's current transform (rings that shrink below 4 device points contain nothing).
+  int IsPointInPolygon(const POINT& point, const GenPolygon& polygon) const;
+  // True when the line is left out because it (in a polygon layer: the polygon that uses
+  // it) is in no colour class while unclassified objects are hidden.
+  bool IsClassHidden(int line) const;
+
+  // --- Polygon geometry (GenPolygonGeometry.cpp) -----------------------------------------
+  // Places the polygon's label point inside its largest region.
+  void MakePolygonLabelPoint(int polygon);
+  // 1 when point lies inside region (0-based) of the polygon, whose outer ring is at
+  // position firstLine of the line list; outside its holes.
+  int IsInsideRegion(const FPOINT& point, const GenPolygon& polygon, int firstLine,
+                     int region) const;
+  // The cut line of a polygon split: the part of drawn between its two contacts with the
+  // ring line; true when it runs inside the ring and not along one of its edges.
+  bool makeSplitPolArc(const GenLine& drawn, const FPOINT contacts[2], int ringLine,
+                       std::vector<FPOINT>& cut);
+  // Splits the one-ring polygon along cut (from contacts[0] to contacts[1]) into itself
+  // and a new polygon with its own ring line and attribute record, writing into the undo
+  // group the caller opened. True when split.
+  bool splitPolExec(int polygon, const std::vector<FPOINT>& cut, const FPOINT contacts[2]);
+  // kOnFirstVertex ... kOnSegment of point on line (kOnNothing for a bad line).
+  int LocateOnLine(const FPOINT& point, int line, int& index);
+  // The contact points of two lines (IntersectPolylines); their number.
+  int IntersectLines(int first, int second, std::vector<FPOINT>& out, int mode) const;
+  // The lowest-numbered live polygon whose line list holds line; 0 when none.
+  int FindPolygonUsingLine(int line) const override;
+  // The largest user id of the layer's kind, deleted records included; 0 for texts.
+  int GetMaxObjectId() const;
+
+  // --- Object lists, list rows, extents (GenObjectLists.cpp) ------------------------------
+  int GetSelectedIndices(std::vector<int>& indexes) const override;
+  int ListLiveObjects(std::vector<int>& indexes) const;
+  int FindObjectsById(int id, std::vector<int>& indexes) const;
+  int GetSelectedIds(std::vector<int>& ids) const;
+  int GetSelectedKeywords(std::vector<std::string>& keywords) const;
+  bool GetSelectionExtent(FRECT& extent) const override;
+  // The box form of the object geometry: false when index lies outside 1 to the count; a
+  // layer of no known kind answers true and writes nothing.
+  bool GetObjectBox(FRECT& box, int index) const override;
+  void CollectObjectRects(std::vector<FRECT>& rects, int state) const override;
+  // The outline of the selection the transform tools drag: per part a header point
+  // (points: index and symbol; lines and rings: kOutlinePartMarker and the line style or 1)
+  // and then its positions; texts have no header.
+  void CollectSelectedGeometry(std::vector<FPOINT>& points) const override;
+  // The positions of the listed vertices, line by line.
+  void CollectLineVertices(const std::vector<int>& lines,
+                           const std::vector<std::vector<int>>& vertexLists,
+                           std::vector<FPOINT>& points) const override;
+  void CollectListRows(std::vector<AttrListRow>& rows, bool selectedOnly) const;
+  // Column values of a list row by the list numbering (0 user id, 1-9 or 1-12 attributes,
+  // then styles and measures). Joined columns come from the joined table, which this layer
+  // does not hold yet: none.
+  double GetColumnNumber(bool joined, int column, const AttrListRow& row) const;
+  std::optional<std::string> GetColumnText(bool joined, int column, const AttrListRow& row) const;
+  // The text of a column of the standard layout; none for -1.
+  std::optional<std::string> FormatListColumn(int column, const AttrListRow& row) const;
+  void GetColumnRange(bool joined, int column, double& min, double& max) const override;
+  void ListColumnValues(bool joined, int column, int second, std::vector<ColumnValueEntry>& entries,
+                        std::vector<std::uint32_t>& colours) const override;
+  // Distinct texts of attribute field (0-based) for dividing the layer.
+  void ListColumnValues2(bool joined, int field, std::vector<ColumnValueEntry>& entries) const;
+  // Reads the row's user id and style values again from its object.
+  void GetObjectStyle(AttrListRow& row) const;
+  double GetSelectedLengthTotal() const;
+  // -1 as soon as a selected polygon's area could not be measured.
+  double GetSelectedAreaTotal() const;
+  const GenText* FindFirstSelectedText() const;
+  // 1-based position of index among the live objects of the layer's kind; 0 when deleted,
+  // out of range or in a text layer.
+  int GetLiveOrdinal(int index) const;
+
  private:
+  // The display filter of the hit tests, read from the drawer once per query.
+  struct DisplayFilter {
+    bool hideUnclassified = false;
+    bool selectedOnly = false;
+  };
+  DisplayFilter CurrentDisplayFilter() const;
+  bool PassesDisplayFilter(const DisplayFilter& filter, int kind, int index) const;
+  // Lines that pass the state filter (deleted, and excluded when skipExcluded), the box
+  // test against the search rectangle and, when filtered, the display filter.
+  bool IsLineCandidate(const DisplayFilter* filter, int line, bool skipExcluded) const;
+  // The device point of a map point (rounded through the layer's transform).
+  POINT ToDevice(const FPOINT& p) const;
+  // The search rectangle of a path: the bounding box of its points.
+  void SetPathRect(int n, const FPOINT* path);
+  // Region containment of a polygon with its own line list (see IsInsideRegion).
+  bool IsInsideRegionOf(const FPOINT& point, const GenPolygon& polygon, int firstLine,
+                        int rings) const;
+  // Collects vertices of lines inside a test, into per-line lists.
+  template <typename Inside>
+  int CollectVertexLists(bool closingIncluded, int fewestVertices, Inside inside,
+                         std::vector<int>& lines, std::vector<std::vector<int>>& vertices);
+
   // Applies convert to every coordinate of every record (deleted ones too), then
   // recomputes the line, polygon and layer extents.
   template <typename Convert>
@@ -291,7 +464,12 @@ class Gen : public KivData {
   std::vector<GenPoint> points_;
   std::vector<GenText> texts_;
   std::vector<GENATR> attributes_;
+  // Scratch of the device polygon test, kept between calls so that clicks allocate once.
+  mutable std::vector<POINT> ringBuffer_;
 };
+
+// The header x of a line or ring part of the selection outline.
+inline constexpr double kOutlinePartMarker = -999999999.0;
 
 // Brings a user layer just read from its file into degrees on JGD2011: a UTM layer
 // through its UTM zone; a plane rectangular layer, or one whose extent cannot be

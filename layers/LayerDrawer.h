@@ -29,6 +29,11 @@ class LayerDrawer {
   // True when point marks are drawn as vector figures (their bounds are the redraw
   // rectangles).
   virtual bool HasVectorMarks() const = 0;
+  // What the drawer leaves out, which the layer's hit tests leave out too: objects in no
+  // colour class while the classes are shown with unmatched objects hidden, and every
+  // object that is not selected while only the selection is shown.
+  virtual bool HidesUnclassified() const = 0;
+  virtual bool ShowsSelectedOnly() const = 0;
 
   // The layer's list and card windows: shows the selection; refreshes them except sender
   // and answers how many were refreshed.

@@ -8,11 +8,13 @@
 // units passed in and out, so that queries over several layers can be chained.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/FPoint.h"
 #include "common/Messages.h"
+#include "layers/AttrListRow.h"
 
 struct SearchCondition;  // the search request of the attribute search
 
@@ -98,6 +100,9 @@ class LayerSelection {
   virtual bool GetObjectGeometry(std::vector<FPOINT>& /*points*/, int /*index*/) const {
     return false;
   }
+  // The box of object index (a point's or text's position as a flat box); false for an
+  // index outside the layer's records.
+  virtual bool GetObjectBox(FRECT& /*box*/, int /*index*/) const { return false; }
   // 1 when the state means selected.
   virtual int IsSelectedState(int state) const { return state == 2 ? 1 : 0; }
 };
@@ -247,8 +252,15 @@ class LayerAttributes {
   // 0 < index < number of attribute records.
   virtual bool IsValidAttributeIndex(int /*index*/) const { return false; }
   virtual bool UpdateThematicValues() { return false; }
-  virtual void GetColumnRange(int /*column*/, double& /*min*/, double& /*max*/) const {}
-  virtual void ListColumnValues(int /*column*/, std::vector<std::string>& /*values*/) const {}
+  // The smallest and largest number of a list column (of the joined table when joined);
+  // min and max stay as they are when no object has a number there.
+  virtual void GetColumnRange(bool /*joined*/, int /*column*/, double& /*min*/,
+                              double& /*max*/) const {}
+  // The distinct values of a list column, or of a pair (second -1: none), with the colour
+  // of the first object of each; at most one entry beyond kMaxColumnValues.
+  virtual void ListColumnValues(bool /*joined*/, int /*column*/, int /*second*/,
+                                std::vector<ColumnValueEntry>& /*entries*/,
+                                std::vector<std::uint32_t>& /*colours*/) const {}
   // The attribute dialog of one object; true when the user changed something.
   virtual bool ChangeLineAttributes(int /*index*/) { return false; }
   virtual bool ChangePolygonAttributes(int /*index*/) { return false; }
