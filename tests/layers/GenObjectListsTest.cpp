@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "common/Numbers.h"
+#include "draw/GenDraw.h"
 #include "layers/Gen.h"
 #include "tests/layers/LayerFixtures.h"
+#include "thematic/RankSetting.h"
 
 namespace {
 
@@ -164,6 +168,28 @@ TEST(GenObjectLists, SelectionOutline) {
   polygons.CollectLineVertices({1, 99, 2}, {{0, 2, 17}, {0}, {4}}, vertices);
   const std::vector<FPOINT> expectedVertices{{139.0, 35.0}, {139.5, 35.5}, {139.1, 35.1}};
   EXPECT_EQ(vertices, expectedVertices);
+}
+
+TEST(GenObjectLists, SelectionOutlineWithHiddenClasses) {
+  Gen layer;
+  layerfixtures::MakeLineLayer(layer);
+  layer.Line(1).state = kStateSelected;
+  layer.Line(2).state = kStateSelected;
+  layer.Line(1).classColour = -1;
+  layer.Line(2).classColour = 0xFF;
+  layer.Line(2).classLineStyle = 25;
+  auto drawer = std::make_unique<GenDraw>(&layer, nullptr, nullptr);
+  auto rank = std::make_unique<RankSetting>();
+  rank->unmatch = RankSetting::kHideUnmatched;
+  drawer->SetRankSetting(std::move(rank));
+  layer.SetDrawer(std::move(drawer));
+  DrawSetting settings = layer.GetDrawSettings();
+  settings.thematicFlags |= DrawSetting::kClassesShown;
+  layer.SetDrawSettings(settings);
+  std::vector<FPOINT> outline;
+  layer.CollectSelectedGeometry(outline);
+  const std::vector<FPOINT> expected{{kOutlinePartMarker, 25}, {140.0, 35.0}, {140.5, 36.0}};
+  EXPECT_EQ(outline, expected) << "the unclassified line left out, the other in its class style";
 }
 
 TEST(GenObjectLists, ColumnNumbersAndRanges) {
