@@ -801,6 +801,10 @@ int Gen::FindLinesWithVertexAt(const FPOINT& point, std::vector<int>& lines,
 
 int Gen::FindVerticesAt(const FPOINT& point, std::vector<int>& lines, std::vector<int>& vertices,
                         bool emptyOnSmallRing) {
+  // Its callers pass empty lists; starting from empty ones keeps the pass over the entries
+  // below within the layer's lines whatever they hold.
+  lines.clear();
+  vertices.clear();
   double best = SetHitRect(point, kHitPixelsNear);
   const DisplayFilter filter = CurrentDisplayFilter();
   const FRECT r = ViewExtent();

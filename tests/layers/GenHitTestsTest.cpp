@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -549,6 +550,93 @@ TEST(GenHitTests, DamagedRecordsAreNeverReadBeyond) {
   EXPECT_EQ(at, (FPOINT{1, 1}));
   EXPECT_FALSE(layer.GetLineVertex(3, 2, at));
   EXPECT_FALSE(layer.GetLineVertex(0, 0, at));
+}
+
+TEST(GenHitTests, RandomDamagedLayersAnswerEveryQuery) {
+  // Layers of random records: lines of 0 to 6 vertices, polygons naming random (also
+  // missing) lines with random region counts, random states; every query on each.
+  std::mt19937 random(26);
+  std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+  std::uniform_int_distribution<int> small(0, 6);
+  std::uniform_int_distribution<int> lineIndex(-2, 30);
+  const std::int32_t states[] = {kStateNormal, kStateMarked, kStateSelected, kStateExcluded,
+                                 kStateDeleted};
+  std::uniform_int_distribution<int> state(0, 4);
+  for (int round = 0; round < 40; ++round) {
+    Gen layer;
+    layer.SetGeometryKind(round % 2 == 0 ? kKindLine : kKindPolygon);
+    for (int i = 0; i < 25; ++i) {
+      std::vector<FPOINT> points(static_cast<std::size_t>(small(random)));
+      for (FPOINT& p : points) p = {coordinate(random), coordinate(random)};
+      if (points.size() > 2 && i % 3 == 0) points.back() = points.front();
+      GenLine line = MakeLine(i, points);
+      line.state = states[state(random)];
+      layer.AppendLine(line);
+    }
+    for (int i = 0; i < 8; ++i) {
+      GenPolygon polygon;
+      for (int k = small(random); k > 0; --k) polygon.lines.push_back(lineIndex(random));
+      for (int k = small(random) / 2; k > 0; --k) polygon.ringsPerRegion.push_back(small(random) - 1);
+      polygon.extent = {0, 0, 10, 10};
+      polygon.labelX = coordinate(random);
+      polygon.labelY = coordinate(random);
+      polygon.state = states[state(random)];
+      layer.AppendPolygon(polygon);
+    }
+    layer.BuildNodes();
+    SetScales(layer, 40, 40);
+    const FPOINT p{coordinate(random), coordinate(random)};
+    const FRECT r{p.x - 2, p.y - 2, p.x + 2, p.y + 2};
+    std::vector<FPOINT> path(static_cast<std::size_t>(small(random)));
+    for (FPOINT& q : path) q = {coordinate(random), coordinate(random)};
+    const int n = static_cast<int>(path.size());
+    FPOINT at;
+    int i = 0, j = 0;
+    double d = 0;
+    std::vector<int> a, b, c;
+    std::vector<std::vector<int>> lists;
+    std::vector<FPOINT> points;
+    layer.LineAt(p, at, i);
+    layer.PolygonAt(p);
+    layer.FindNearestNode(p, i);
+    layer.FindNearestLineVertex(p, at, i, d, 1, 0);
+    layer.FindNearestVertexBySelection(p, at, i, 0);
+    layer.SnapToSegment(p, at, d);
+    layer.SnapToVertex(p, at, d, 1, 0);
+    double best = layer.SetHitRect(p, kHitPixelsNear);
+    layer.FindNearLines(p, best, a, &b);
+    layer.FindPolygonsContaining(p, a);
+    layer.FindNearNode(p, d, a);
+    layer.FindLinesInArea(r, a);
+    layer.PolygonsInArea(r, a);
+    layer.NodesInArea(r, a);
+    layer.FindLineEndsInArea(r, a, b);
+    layer.LinesAlongPath(n, path.data(), a);
+    layer.PolygonsAlongPath(n, path.data(), a);
+    layer.LinesCrossingPath(n, path.data(), a);
+    layer.FindLineEndsAlongPath(n, path.data(), a, b);
+    layer.FindVerticesAlongPath(n, path.data(), a, lists);
+    layer.FindLinesNearPoint(FPOINT{139 + p.x / 100, 35 + p.y / 100}, 500, a);
+    layer.FindPolygonsNearPoint(FPOINT{139 + p.x / 100, 35 + p.y / 100}, 500, a);
+    layer.FindNodeLineEnds(p, a, b);
+    layer.FindVerticesAt(p, a, b, round % 4 == 1);
+    layer.FindLinesWithVertexAt(p, a, b, c);
+    layer.FindRemovableVerticesInArea(r, a, lists);
+    layer.FindVerticesInArea(r, a, lists);
+    layer.CollectVertexPointsInArea(r, points);
+    layer.SnapToNodeOrLine(p, at, i, j, true);
+    layer.FindLinesAtPoint(p, at, a, b, c);
+    layer.FindNodeLineEnd(p, at, i, j);
+    layer.NearestSelectedVertex(p, at);
+    // One label per layer: a polygon without any inside point costs the whole search.
+    layer.MakePolygonLabelPoint(1 + round % layer.PolygonRecordCount());
+    for (int k = 1; k <= layer.PolygonRecordCount(); ++k) {
+      layer.IsInsideRegion(p, layer.Polygon(k), k % 3, k % 2);
+    }
+    layer.CollectSelectedGeometry(points);
+    FRECT extent;
+    layer.GetSelectionExtent(extent);
+  }
 }
 
 // --- Searches by distance ------------------------------------------------------------------
