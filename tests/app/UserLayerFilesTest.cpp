@@ -911,3 +911,44 @@ TEST_F(UserLayerFiles, ACommandLinePathIsKeptAbsolute) {
 }
 
 }  // namespace
+
+namespace {
+
+// A binary layer file opened in the Web Mercator display and saved unedited is written
+// byte for byte as it was read, however many digits its degrees use.
+TEST_F(UserLayerFiles, AnUnchangedBinaryLayerSavesTheBytesItWasReadFrom) {
+  platform::ScopedRecordingUi ui;
+  const bool wasMercator = MercatorDisplayFlag();
+  SetMercatorDisplayFlag(true);
+  struct Restore {
+    bool on;
+    ~Restore() { SetMercatorDisplayFlag(on); }
+  } restore{wasMercator};
+  const std::string vlt = (dir_ / "dense.vlt").string();
+  {
+    Gen made;
+    made.SetGeometryKind(kKindLine);
+    for (int id = 1; id <= 3; ++id) {
+      GenLine line;
+      line.id = id;
+      for (int k = 0; k < 400; ++k) {
+        line.points.push_back(FPOINT{128.12345678901234 + id + k * 0.0123456789012345,
+                                     26.0456789012345 + id + k * 0.00987654321098765});
+      }
+      made.AppendLine(line);
+    }
+    made.Attributes().resize(4);
+    ASSERT_EQ(made.SaveBinary(vlt), kResultSuccess);
+  }  // the writer holds its file until it goes
+  const std::string original = ReadFileBytes(vlt);
+
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({vlt}));
+  KivData* layer = doc_->Users().EditLayer();
+  ASSERT_EQ(layer->CoordinateKind(), 3) << "shown in Web Mercator";
+  layer->SetEditCount(1);
+  EXPECT_EQ(doc_->Users().SaveLayer(layer), UserLayerManager::kSaved);
+  EXPECT_EQ(ReadFileBytes(vlt), original);
+  EXPECT_EQ(layer->CoordinateKind(), 3) << "still shown as it was";
+}
+
+}  // namespace
