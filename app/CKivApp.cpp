@@ -6,6 +6,7 @@
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "app/CKivView.h"
+#include "app/CommandTable.h"
 #include "app/CMainFrame.h"
 #include "common/DatumGrids.h"
 #include "common/MercatorDisplay.h"
@@ -41,6 +42,40 @@ CKivApp::CKivApp() {
   g_app = this;
   SetControlHost(this);
   CreateFonts();
+  MapCommandRange(commands::kFirstRecentFile, commands::kLastRecentFile,
+                  [this](int id) { OnOpenRecentFile(id); });
+  MapUpdateRange(commands::kFirstRecentFile, commands::kLastRecentFile,
+                 [this](CommandUI& ui) { OnUpdateRecentFile(ui); });
+}
+
+void CKivApp::OnOpenRecentFile(int id) {
+  const int index = id - commands::kFirstRecentFile;
+  if (index < 0 || index >= recentFiles_.count() || document_ == nullptr) return;
+  const std::string path = recentFiles_.Get(index);
+  // Work files join the list once they have their opener; until then none is listed.
+  if (CKivDoc::IsWorkFilePath(path)) return;
+  document_->Users().OpenUserLayers({path});
+}
+
+void CKivApp::OnUpdateRecentFile(CommandUI& ui) const {
+  const int index = ui.id() - commands::kFirstRecentFile;
+  const int count = recentFiles_.count();
+  if (count == 0) {
+    // An empty list shows its one slot greyed, so the menu says where the files will be.
+    ui.Show(index == 0);
+    ui.Enable(false);
+    return;
+  }
+  ui.Show(index < count);
+  ui.Enable(index < count);
+  if (index >= count) return;
+  // The number is the item's mnemonic; an ampersand of the path is shown as itself.
+  std::string text = "&" + std::to_string(index + 1) + " ";
+  for (char c : recentFiles_.Get(index)) {
+    text += c;
+    if (c == '&') text += '&';
+  }
+  ui.SetText(text);
 }
 
 CKivApp::~CKivApp() {

@@ -96,6 +96,9 @@ class CKivApp : public CommandTarget, public ControlHost {
 
  private:
   void CreateFonts();
+  // Opens the recent file of the slot's command; a slot beyond the list does nothing.
+  void OnOpenRecentFile(int id);
+  void OnUpdateRecentFile(CommandUI& ui) const;
   void Step(const char* name) { steps_.emplace_back(name); }
 
   FillPatterns fillPatterns_;

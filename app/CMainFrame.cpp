@@ -485,6 +485,7 @@ void CMainFrame::UpdateMenu(QMenu* menu) {
 void CMainFrame::ApplyUpdate(QAction* action, int id) {
   CommandUI ui = router_.Update(id);
   action->setEnabled(ui.enabled());
+  if (action->isVisible() != ui.visible()) action->setVisible(ui.visible());
   if (ui.checkSet()) {
     action->setCheckable(true);
     action->setChecked(ui.checked());

@@ -30,6 +30,10 @@ constexpr CommandRow Bar(int id, const char* prompt) {
   return {CommandRow::kCommand, id, nullptr, 0, nullptr, nullptr, prompt};
 }
 
+// The recent-file slots before the update handler names them (ours).
+constexpr const char* kRecentFileText = "最近使ったファイル";
+constexpr const char* kRecentFilePrompt = "このファイルを開きます。\nファイルを開く";
+
 // Rows grouped by menu; positions leave room for the commands that later join a menu.
 // The menu texts of the two single-toolbar switches (32847, 32849) are ours, made like
 // "ツール バー".
@@ -45,6 +49,25 @@ constexpr CommandRow kRows[] = {
         "編集レイヤを上書き保存します。\n上書き保存"),
     Cmd(57604, kFileMenu, 150, "編集レイヤを名前を付けて保存(&A)", nullptr,
         "編集レイヤを名前を付けて保存します。\n名前を付けて保存"),
+    // The recent files: the update handler gives each slot its path and hides the slots
+    // beyond the list.
+    Sep(kFileMenu, 300),
+    Cmd(57616, kFileMenu, 301, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57617, kFileMenu, 302, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57618, kFileMenu, 303, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57619, kFileMenu, 304, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57620, kFileMenu, 305, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57621, kFileMenu, 306, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57622, kFileMenu, 307, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57623, kFileMenu, 308, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57624, kFileMenu, 309, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57625, kFileMenu, 310, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57626, kFileMenu, 311, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57627, kFileMenu, 312, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57628, kFileMenu, 313, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57629, kFileMenu, 314, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57630, kFileMenu, 315, kRecentFileText, nullptr, kRecentFilePrompt),
+    Cmd(57631, kFileMenu, 316, kRecentFileText, nullptr, kRecentFilePrompt),
 
     // Edit menu.
     Cmd(57643, kEditMenu, 100, "元に戻す(&U)\tCtrl+Z", "Ctrl+Z", "\n元に戻す"),

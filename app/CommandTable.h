@@ -30,6 +30,9 @@ constexpr int kViewToolbar = 59392;
 constexpr int kViewEditLayerBar = 32847;
 constexpr int kViewImageAlignBar = 32849;
 constexpr int kEditLayerCombo = 33025;
+// The recent-file slots of the File menu, the newest first.
+constexpr int kFirstRecentFile = 57616;
+constexpr int kLastRecentFile = 57631;
 
 // Status-bar indicators: their texts come from update handlers like command states.
 constexpr int kIndicatorScaleBar = 59143;

@@ -27,18 +27,22 @@ class CommandUI {
   void SetCheck(int check = 1) { checked_ = check != 0; checkSet_ = true; }
   // A new menu item text, or the text of a status pane.
   void SetText(std::string_view text) { text_ = std::string(text); }
+  // Hides a menu item that has nothing to offer (a recent-file slot beyond the list).
+  void Show(bool on) { visible_ = on; }
 
   bool enabled() const { return enabled_; }
   bool checked() const { return checked_; }
   // True when a handler set the check state: only then is the item shown as checkable.
   bool checkSet() const { return checkSet_; }
   const std::optional<std::string>& text() const { return text_; }
+  bool visible() const { return visible_; }
 
  private:
   int id_;
   bool enabled_ = false;
   bool checked_ = false;
   bool checkSet_ = false;
+  bool visible_ = true;
   std::optional<std::string> text_;
 };
 

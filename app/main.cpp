@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
   // Numbers in files and settings are written with a point whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
 
+  platform::InstallToolkitTranslations();
   platform::QtUiServices ui;
   platform::SetUiServices(&ui);
 

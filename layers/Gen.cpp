@@ -79,6 +79,7 @@ Gen::~Gen() {
 // --- Records ------------------------------------------------------------------------------
 
 void Gen::FreeObjects() {
+  keptDegrees_.reset();
   std::vector<GenNode>().swap(nodes_);
   std::vector<GenLine>().swap(lines_);
   std::vector<GenPolygon>().swap(polygons_);

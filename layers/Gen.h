@@ -445,6 +445,20 @@ class Gen : public KivData {
   // recomputes the line, polygon and layer extents.
   template <typename Convert>
   void ConvertAllCoordinates(Convert convert);
+  // Applies visit(kept, current) to every coordinate, kept being the record's slot in
+  // keptDegrees_ (nullptr where the record or its vertex count is not the one kept).
+  template <typename Visit>
+  void VisitKeptCoordinates(Visit visit);
+
+  // The degrees a layer held before it was shown in Web Mercator, per record. The metres
+  // cannot always give back the exact degrees they came from; a coordinate still at the
+  // metres its kept degrees give (unedited) goes back to those degrees, so that saving an
+  // unedited layer writes the coordinates it was read with.
+  struct KeptDegrees {
+    std::vector<std::vector<FPOINT>> lines;
+    std::vector<FPOINT> nodes, points, texts, labels;
+  };
+  std::optional<KeptDegrees> keptDegrees_;
   // The state of record index of kind (1, 2, 3, 4, 5), or nullptr when there is none.
   std::int32_t* StateOf(int kind, int index);
 

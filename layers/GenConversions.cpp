@@ -63,6 +63,43 @@ void Gen::ConvertAllCoordinates(Convert convert) {
   }
 }
 
+template <typename Visit>
+void Gen::VisitKeptCoordinates(Visit visit) {
+  KeptDegrees* kept = keptDegrees_ ? &*keptDegrees_ : nullptr;
+  auto slot = [](std::vector<FPOINT>* list, int i) -> FPOINT* {
+    return list != nullptr && static_cast<std::size_t>(i) < list->size() ? &(*list)[i] : nullptr;
+  };
+  auto slotList = [](std::vector<std::vector<FPOINT>>& lists, int i) {
+    return static_cast<std::size_t>(i) < lists.size() ? &lists[i] : nullptr;
+  };
+  for (int i = 1; i <= lineCount_; ++i) {
+    GenLine& line = lines_[i];
+    std::vector<FPOINT>* points = kept != nullptr ? slotList(kept->lines, i) : nullptr;
+    if (points != nullptr && points->size() != line.points.size()) points = nullptr;
+    for (std::size_t k = 0; k < line.points.size(); ++k) {
+      visit(points != nullptr ? &(*points)[k] : nullptr, line.points[k]);
+    }
+  }
+  auto visitField = [&](std::vector<FPOINT>* list, int i, double& x, double& y) {
+    FPOINT p{x, y};
+    visit(slot(list, i), p);
+    x = p.x;
+    y = p.y;
+  };
+  for (int i = 1; i <= nodeCount_; ++i) {
+    visitField(kept ? &kept->nodes : nullptr, i, nodes_[i].x, nodes_[i].y);
+  }
+  for (int i = 1; i <= pointCount_; ++i) {
+    visitField(kept ? &kept->points : nullptr, i, points_[i].x, points_[i].y);
+  }
+  for (int i = 1; i <= textCount_; ++i) {
+    visitField(kept ? &kept->texts : nullptr, i, texts_[i].x, texts_[i].y);
+  }
+  for (int i = 1; i <= polygonCount_; ++i) {
+    visitField(kept ? &kept->labels : nullptr, i, polygons_[i].labelX, polygons_[i].labelY);
+  }
+}
+
 bool Gen::ProjectedToGeographic(const ProjBase& projection) {
   ConvertAllCoordinates([&projection](FPOINT& p) {
     FPOINT lonLat;
@@ -101,6 +138,19 @@ bool Gen::UtmToGeographic() {
 bool Gen::ToWebMercator() {
   if (CoordinateKind() != kCoordGeographic || Unit() != kUnitDegree) return false;
   CheckMercatorRange(PathName(), Extent());
+  KeptDegrees kept;
+  kept.lines.resize(static_cast<std::size_t>(lineCount_) + 1);
+  for (int i = 1; i <= lineCount_; ++i) kept.lines[i] = lines_[i].points;
+  auto keep = [](std::vector<FPOINT>& list, int count, auto coordinate) {
+    list.resize(static_cast<std::size_t>(count) + 1);
+    for (int i = 1; i <= count; ++i) list[i] = coordinate(i);
+  };
+  keep(kept.nodes, nodeCount_, [this](int i) { return FPOINT{nodes_[i].x, nodes_[i].y}; });
+  keep(kept.points, pointCount_, [this](int i) { return FPOINT{points_[i].x, points_[i].y}; });
+  keep(kept.texts, textCount_, [this](int i) { return FPOINT{texts_[i].x, texts_[i].y}; });
+  keep(kept.labels, polygonCount_,
+       [this](int i) { return FPOINT{polygons_[i].labelX, polygons_[i].labelY}; });
+  keptDegrees_ = std::move(kept);
   ConvertAllCoordinates([](FPOINT& p) { LonLatToMercator(p, p); });
   SetCoordinateKind(kCoordWebMercator);
   SetUnit(kUnitNone);
@@ -111,7 +161,21 @@ bool Gen::ToWebMercator() {
 
 bool Gen::WebMercatorToGeographic() {
   if (CoordinateKind() != kCoordWebMercator) return false;
-  ConvertAllCoordinates([](FPOINT& p) { MercatorToLonLat(p, p); });
+  VisitKeptCoordinates([](const FPOINT* kept, FPOINT& p) {
+    if (kept != nullptr) {
+      FPOINT metres;
+      LonLatToMercator(*kept, metres);
+      if (metres.x == p.x && metres.y == p.y) {
+        p = *kept;
+        return;
+      }
+    }
+    MercatorToLonLat(p, p);
+  });
+  for (int i = 1; i <= lineCount_; ++i) {
+    CalcBounds(lines_[i].points.data(), lines_[i].VertexCount(), lines_[i].extent);
+  }
+  keptDegrees_.reset();
   SetCoordinateKind(kCoordGeographic);
   SetUnit(kUnitDegree);
   for (int i = 1; i <= polygonCount_; ++i) UpdatePolygonExtent(i);

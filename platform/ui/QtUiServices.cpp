@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
 #include <algorithm>
@@ -152,6 +155,21 @@ std::optional<std::string> QtUiServices::ChooseFolder(const std::string& title,
       QFileDialog::getExistingDirectory(mainWindow_, FromUtf8(title), FromUtf8(folder));
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
+}
+
+bool InstallToolkitTranslations() {
+  // One translator for the life of the program; installing it twice changes nothing.
+  static QTranslator* translator = nullptr;
+  if (translator != nullptr) return true;
+  auto* loaded = new QTranslator(QCoreApplication::instance());
+  if (!loaded->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(loaded)) {
+    delete loaded;
+    return false;
+  }
+  translator = loaded;
+  return true;
 }
 
 }  // namespace platform

@@ -50,4 +50,9 @@ int NameFilterIndex(const QStringList& filters, const QString& selected);
 // "vlt"); empty when the entry has none or its pattern has no fixed extension.
 std::string FilterEntryExtension(std::string_view filter, int index);
 
+// Makes the toolkit's own dialogs and buttons (はい, いいえ, キャンセル, the file dialog)
+// speak Japanese with the toolkit's translations. False when they are not installed; the
+// dialogs then keep the toolkit's English.
+bool InstallToolkitTranslations();
+
 }  // namespace platform

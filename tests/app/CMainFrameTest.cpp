@@ -198,11 +198,13 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   QMenuBar* bar = frame.menuBar();
   // The File menu holds the document's layer commands, the Edit menu its undo and redo,
   // the View menu the bar switches of the frame and the navigation of the map view.
-  const std::vector<std::string> fileMenu = {"57600:ユーザレイヤの新規作成(&N)\tCtrl+N",
-                                             "57601:ユーザレイヤを開く(&O)\tCtrl+O",
-                                             "57602:編集レイヤを閉じる(&C)", "-",
-                                             "57603:編集レイヤを上書き保存(&S)\tCtrl+S",
-                                             "57604:編集レイヤを名前を付けて保存(&A)"};
+  std::vector<std::string> fileMenu = {"57600:ユーザレイヤの新規作成(&N)\tCtrl+N",
+                                       "57601:ユーザレイヤを開く(&O)\tCtrl+O",
+                                       "57602:編集レイヤを閉じる(&C)", "-",
+                                       "57603:編集レイヤを上書き保存(&S)\tCtrl+S",
+                                       "57604:編集レイヤを名前を付けて保存(&A)", "-"};
+  // The recent-file slots, named and shown by their update handler when the menu opens.
+  for (int id = 57616; id <= 57631; ++id) fileMenu.push_back(std::to_string(id) + ":最近使ったファイル");
   const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",
                                              "57644:やり直し(&R)\tCtrl+Y"};
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)"};

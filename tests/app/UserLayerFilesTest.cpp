@@ -911,3 +911,79 @@ TEST_F(UserLayerFiles, ACommandLinePathIsKeptAbsolute) {
 }
 
 }  // namespace
+
+namespace {
+
+// A binary layer file opened in the Web Mercator display and saved unedited is written
+// byte for byte as it was read, however many digits its degrees use.
+TEST_F(UserLayerFilesInWebMercator, AnUnchangedBinaryLayerSavesTheBytesItWasReadFrom) {
+  platform::ScopedRecordingUi ui;
+  const std::string vlt = (dir_ / "dense.vlt").string();
+  {
+    Gen made;
+    made.SetGeometryKind(kKindLine);
+    for (int id = 1; id <= 3; ++id) {
+      GenLine line;
+      line.id = id;
+      for (int k = 0; k < 400; ++k) {
+        line.points.push_back(FPOINT{128.12345678901234 + id + k * 0.0123456789012345,
+                                     26.0456789012345 + id + k * 0.00987654321098765});
+      }
+      made.AppendLine(line);
+    }
+    made.Attributes().resize(4);
+    ASSERT_EQ(made.SaveBinary(vlt), kResultSuccess);
+  }  // the writer holds its file until it goes
+  const std::string original = ReadFileBytes(vlt);
+
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({vlt}));
+  KivData* layer = doc_->Users().EditLayer();
+  ASSERT_EQ(layer->CoordinateKind(), 3) << "shown in Web Mercator";
+  layer->SetEditCount(1);
+  EXPECT_EQ(doc_->Users().SaveLayer(layer), UserLayerManager::kSaved);
+  EXPECT_EQ(ReadFileBytes(vlt), original);
+  EXPECT_EQ(layer->CoordinateKind(), 3) << "still shown as it was";
+}
+
+}  // namespace
+
+namespace {
+
+// The File menu lists the recent files under their numbers; choosing one opens it.
+TEST_F(UserLayerFiles, RecentFilesAreListedAndOpenedFromTheFileMenu) {
+  platform::ScopedRecordingUi ui;
+  while (app_->RecentFiles().count() > 0) app_->RecentFiles().Remove(0);
+  CMainFrame* frame = app_->Frame();
+  auto slot = [frame](int id) { return frame->findChild<QAction*>(QString::number(id)); };
+  ASSERT_NE(slot(57616), nullptr);
+  frame->OnIdleUpdateCmdUI();
+  EXPECT_TRUE(slot(57616)->isVisible()) << "an empty list shows its slot greyed";
+  EXPECT_FALSE(slot(57616)->isEnabled());
+  for (int id = 57617; id <= 57631; ++id) {
+    if (slot(id) != nullptr) {
+      EXPECT_FALSE(slot(id)->isVisible()) << id;
+    }
+  }
+
+  const std::string a = LineFile("a.gen");
+  const std::string b = LineFile("b&c.gen");
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({a}));
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({b}));
+  while (!doc_->Users().Layers().empty()) {
+    doc_->Users().CloseUserLayer(doc_->Users().Layers().back().get());
+  }
+  frame->OnIdleUpdateCmdUI();
+  EXPECT_EQ(slot(57616)->text().toStdString(), "&1 " + (dir_ / "b&&c.gen").string());
+  EXPECT_EQ(slot(57617)->text().toStdString(), "&2 " + a);
+  EXPECT_TRUE(slot(57617)->isVisible() && slot(57617)->isEnabled());
+  EXPECT_FALSE(slot(57618)->isVisible());
+
+  EXPECT_TRUE(frame->Router().Execute(57617));
+  ASSERT_EQ(doc_->Users().Layers().size(), 1u);
+  EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), a);
+  EXPECT_EQ(app_->RecentFiles().Get(0), a) << "opened again: first in the list";
+  EXPECT_FALSE(frame->Router().Execute(57618)) << "a slot beyond the list runs nothing";
+  EXPECT_EQ(doc_->Users().Layers().size(), 1u);
+}
+
+}  // namespace

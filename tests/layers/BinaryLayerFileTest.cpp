@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/ByteCursor.h"
+#include "common/WebMercator.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
 #include "platform/UiServices.h"
@@ -551,6 +552,67 @@ TEST(BinaryLayerFileTest, DamagedFileGivesBadFormat) {
   Gen g;
   EXPECT_EQ(g.LoadBinaryFile((dir / "bad.vlt").string()), kResultBadFormat);
   EXPECT_EQ(g.GetTotalObjectCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Full-precision degrees in and around Japan, as a file made elsewhere holds them.
+void AddDenseLine(Gen& g, int id, double lon, double lat) {
+  GenLine line;
+  line.id = id;
+  for (int k = 0; k < 500; ++k) {
+    line.points.push_back(FPOINT{lon + k * 0.0123456789012345, lat + k * 0.00987654321098765});
+  }
+  g.AppendLine(line);
+}
+
+std::string LayerFileBytes(Gen& g, const fs::path& file) {
+  EXPECT_EQ(g.SaveBinary(file.string()), kResultSuccess);
+  return ReadFileBytes(file);
+}
+
+TEST(BinaryLayerFileTest, WebMercatorDisplayGivesBackTheDegreesItWasLoadedWith) {
+  platform::ScopedRecordingUi ui;
+  TempDir dir;
+  Gen g;
+  g.SetGeometryKind(kKindLine);
+  AddDenseLine(g, 1, 122.93456789012345, 24.0456789012345);
+  AddDenseLine(g, 2, 139.70123456789012, 35.6890123456789);
+  AddRecords(g, 2, "線");
+  const std::string original = LayerFileBytes(g, dir / "a.vlt");
+
+  // The plain inverse misses some of these by an ulp or two: the test would catch a layer
+  // that converts its metres back without its kept degrees.
+  int moved = 0;
+  for (int i = 1; i <= 2; ++i) {
+    for (const FPOINT& v : g.Line(i).points) {
+      FPOINT m, back;
+      LonLatToMercator(v, m);
+      MercatorToLonLat(m, back);
+      moved += back.x != v.x || back.y != v.y;
+    }
+  }
+  ASSERT_GT(moved, 0);
+
+  Gen loaded;
+  ASSERT_EQ(loaded.LoadBinaryFile((dir / "a.vlt").string()), kResultSuccess);
+  loaded.SetCoordinateKind(1);
+  loaded.SetUnit(1);
+  ASSERT_TRUE(loaded.ToWebMercator());
+  ASSERT_TRUE(loaded.WebMercatorToGeographic());
+  EXPECT_EQ(LayerFileBytes(loaded, dir / "b.vlt"), original) << "unedited: byte for byte";
+
+  // An edited vertex takes the converted metres; every other coordinate stays exact.
+  ASSERT_TRUE(loaded.ToWebMercator());
+  loaded.Line(2).points[7].x += 10.0;
+  ASSERT_TRUE(loaded.WebMercatorToGeographic());
+  const FPOINT edited = loaded.Line(2).points[7];
+  EXPECT_NE(edited.x, g.Line(2).points[7].x);
+  EXPECT_NEAR(edited.x, g.Line(2).points[7].x, 1e-3);
+  loaded.Line(2).points[7] = g.Line(2).points[7];
+  EXPECT_EQ(LayerFileBytes(loaded, dir / "c.vlt"), original);
 }
 
 }  // namespace

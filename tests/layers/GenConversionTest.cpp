@@ -148,9 +148,16 @@ TEST(GenConversion, WebMercatorThereAndBack) {
   EXPECT_DOUBLE_EQ(layer.Polygon(1).labelY, LatToMercatorY(36));
   layer.SetUnit(2);
   ASSERT_TRUE(layer.WebMercatorToGeographic()) << "whatever the unit";
+  // Drawn clamped, but an unedited vertex comes back as it was: saving the layer in this
+  // display must not move it to the clamp.
+  EXPECT_EQ(layer.Line(1).points[2].y, 88.0);
+  EXPECT_EQ(layer.Line(1).points[0].x, 139.0);
+  EXPECT_EQ(layer.Extent().ymax, 88.0);
+  // Edited in Web Mercator, it takes the converted metres: the clamp.
+  ASSERT_TRUE(layer.ToWebMercator());
+  layer.Line(1).points[2].x += 1.0;
+  ASSERT_TRUE(layer.WebMercatorToGeographic());
   EXPECT_NEAR(layer.Line(1).points[2].y, 86.0, 1e-9) << "clamped";
-  EXPECT_NEAR(layer.Line(1).points[0].x, 139.0, 1e-12);
-  EXPECT_NEAR(layer.Extent().ymax, 86.0, 1e-9);
   EXPECT_EQ(layer.Unit(), 1);
 }
 
