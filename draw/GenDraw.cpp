@@ -179,7 +179,6 @@ void GenDraw::DrawPoints(int object) {
   dc.SelectBrush(Brush{BrushKind::Null, 0});
   const double resolution = GroundResolution();
   const int vectorPenWidth = resolution > 0 ? RoundToInt(kVectorPenMetres / resolution) : 1;
-  const int half = ScaleLineWidth(kBitmapMarkHalfSize);
   const bool screen = OutputMode() == kOutputScreen;
   const bool imageOutput = OutputMode() == kOutputPrintPage;
   // Printed and exported marks are redrawn at the output resolution.
@@ -188,6 +187,9 @@ void GenDraw::DrawPoints(int object) {
     if (!screen) marks_->SetDpi(Dpi());
     marks_->BeginDraw();
   }
+  // A bitmap mark is centred on its point by its own size at the output resolution, which
+  // grows by the mark-size rule, not by the printer's line-width rule.
+  const int half = marks_ != nullptr ? marks_->GetBitmapMarkSize() / 2 : kBitmapMarkHalfSize;
   const Range range = RangeOf(object, gen_->PointRecordCount());
   for (bool selectedPass : {false, true}) {
     for (int i = range.first; i <= range.last; ++i) {

@@ -579,3 +579,47 @@ TEST(GenDraw, PrintedToPdfTheObjectsLieWhereTheyBelong) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printed bitmap mark is centred on its point at any resolution: the drawer's picture
+// equals the mark drawn by hand with its top-left half its size up and left of the point.
+TEST(GenDraw, BitmapMarksAreCentredOnTheirPointInPrint) {
+  struct Case {
+    int code;
+    int outputMode;
+    int dpi;
+  };
+  const Case kCases[] = {{2161, kOutputPrint, 600}, {5001, kOutputPrint, 600},
+                         {2161, kOutputPrint, 300}, {2161, kOutputScreen, 96}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.code << " at " << c.dpi);
+    Scene scene(kKindPoint);
+    GenPoint p;
+    const FPOINT at = Scene::At(100, 100);
+    p.x = at.x;
+    p.y = at.y;
+    p.symbol = c.code;
+    p.colour = 0x0000FF;
+    scene.layer.AppendPoint(p);
+    QImage drawn = Blank();
+    scene.Paint(drawn, c.outputMode, c.dpi);
+
+    MarkManager marks;
+    const int previous = marks.GetDpi();
+    marks.SetDpi(c.dpi);
+    const int size = marks.GetBitmapMarkSize();
+    EXPECT_EQ(size, static_cast<int>(17.0 * c.dpi / 96 + 0.5));
+    QImage expected = Blank();
+    marks.BeginDraw();
+    {
+      platform::Dc dc(&expected);
+      ASSERT_TRUE(marks.DrawBitmapMark(dc, 100 - size / 2, 100 - size / 2, 0x0000FF, c.code));
+    }
+    marks.EndDraw();
+    marks.SetDpi(previous);
+    EXPECT_TRUE(drawn == expected);
+  }
+}
+
+}  // namespace
