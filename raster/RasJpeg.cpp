@@ -174,16 +174,30 @@ ResultCode DecodeInto(std::span<const std::uint8_t> bytes, DecodeTarget* target)
   return kResultSuccess;
 }
 
-// A destination that fills the caller's buffer and fails when it is full.
+// A destination that fills the caller's buffer and never writes beyond it. The library asks
+// for room as soon as the buffer is full, even when the stream ends with its last byte; so
+// the first request gets a small spill area, and a stream that puts anything there (or asks
+// again) did not fit.
 struct FixedDestination {
-  jpeg_destination_mgr pub;
+  jpeg_destination_mgr pub;  // first: the library sees only this
+  bool full = false;
+  JOCTET spill[16];
 };
 void InitFixed(j_compress_ptr) {}
 boolean FullFixed(j_compress_ptr cinfo) {
-  // Never writes beyond the buffer: a stream that does not fit is an error.
-  Jump(reinterpret_cast<ErrorManager*>(cinfo->err), kJumpLibraryError);
+  auto* d = reinterpret_cast<FixedDestination*>(cinfo->dest);
+  if (d->full) Jump(reinterpret_cast<ErrorManager*>(cinfo->err), kJumpLibraryError);
+  d->full = true;
+  d->pub.next_output_byte = d->spill;
+  d->pub.free_in_buffer = sizeof d->spill;
+  return TRUE;
 }
-void TermFixed(j_compress_ptr) {}
+void TermFixed(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<FixedDestination*>(cinfo->dest);
+  if (d->full && d->pub.free_in_buffer != sizeof d->spill) {
+    Jump(reinterpret_cast<ErrorManager*>(cinfo->err), kJumpLibraryError);
+  }
+}
 
 struct EncodeSource {
   const CDib* dib = nullptr;
@@ -331,7 +345,7 @@ std::size_t Ras::EncodeJpeg(std::span<std::uint8_t> buffer, int quality) const {
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  return buffer.size() - destination.pub.free_in_buffer;
+  return destination.full ? buffer.size() : buffer.size() - destination.pub.free_in_buffer;
 }
 
 ResultCode Ras::WriteJpeg(const std::string& path, int quality) const {
