@@ -13,6 +13,7 @@
 
 #include "platform/UiServices.h"
 #include "raster/Ras.h"
+#include "tests/raster/OwnRasterFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -340,29 +341,7 @@ TEST_F(ImageFiles, ExtensionChoosesTheReader) {
 
 // ---- the own raster form ------------------------------------------------------------------
 
-std::string Le32(std::int32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
-  return s;
-}
-
-std::string LeDouble(double d) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &d, 8);
-  std::string s(8, '\0');
-  for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-  return s;
-}
-
-std::string OwnRaster(char version, int format, const std::string& payload, int sizeDelta = 0) {
-  std::string head = std::string("Vandrelok Image v") + version + "xx";
-  const std::size_t offset = version == '1' ? 80 : 128;
-  const auto size = static_cast<std::int32_t>(offset + payload.size()) + sizeDelta;
-  head += Le32(size) + Le32(format) + Le32(7) + Le32(0) + Le32(5) + Le32(3) + Le32(24);
-  head += LeDouble(139.5) + LeDouble(35.25) + LeDouble(139.75) + LeDouble(35.5);
-  head.resize(offset, '\0');
-  return head + payload;
-}
+using rasterfixtures::OwnRaster;
 
 TEST_F(ImageFiles, OwnRasterFiles) {
   const std::string png = ReadFileBytes(Path("rgb_w5.png"));

@@ -33,6 +33,21 @@ def png(width, height, depth, colour_type, rows, extra=b"", palette=None, trns=N
     return b"\x89PNG\r\n\x1a\n" + body
 
 
+def png_adam7(width, height, depth, colour_type, pixels, encode_row):
+    # Interlaced: the seven passes, each a small image of its own rows.
+    passes = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2))
+    data = b""
+    for xs, ys, xstep, ystep in passes:
+        xs_list = list(range(xs, width, xstep))
+        if not xs_list:
+            continue
+        for y in range(ys, height, ystep):
+            data += b"\x00" + encode_row([pixels[y * width + x] for x in xs_list])
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 1)
+    body = chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(data)) + chunk(b"IEND", b"")
+    return b"\x89PNG\r\n\x1a\n" + body
+
+
 def pack(values, depth):
     bits = "".join(format(v, "0%db" % depth) for v in values)
     bits += "0" * (-len(bits) % 8)
@@ -81,6 +96,22 @@ for name, background, extra in (("rgba_white.png", (255, 255, 255), b""),
     data = png(w, h, 8, 6, rows, extra=extra)
     expected = [tuple(compose(p[i], p[3], background[i]) for i in range(3)) for p in decoded]
     emit(name, data, w, h, 24, 0, expected, tol=1)
+
+# Interlaced RGB, and interlaced grey of 2 bits (widened pass by pass); RGBA of 16 bits.
+w, h = 7, 5
+px = [((x * 31) % 256, (y * 47) % 256, ((x ^ y) * 13) % 256) for y in range(h) for x in range(w)]
+data = png_adam7(w, h, 8, 2, px, lambda row: b"".join(bytes(p) for p in row))
+emit("rgb_adam7.png", data, w, h, 24, 0, pil_rgb(data))
+w, h = 9, 6
+vals = [(x * 3 + y) % 4 for y in range(h) for x in range(w)]
+data = png_adam7(w, h, 2, 0, vals, lambda row: pack(row, 2))
+emit("grey2_adam7.png", data, w, h, 4, 16, pil_rgb(data))
+w, h = 3, 2
+rgba16 = [(0x1200 * (x + 1), 0xFFFF - 0x3000 * y, 0x8080, (0, 0x4000, 0xFFFF, 0x8000, 0xC000, 0x0100)[y * w + x]) for y in range(h) for x in range(w)]
+rows = [b"".join(struct.pack(">HHHH", *rgba16[y * w + x]) for x in range(w)) for y in range(h)]
+data = png(w, h, 16, 6, rows)
+emit("rgba16_white.png", data, w, h, 24, 0,
+     [tuple(compose(p[i] >> 8, p[3] >> 8, 255) for i in range(3)) for p in rgba16], tol=2)
 
 # A palette of five entries at four bits, odd width: sixteen table entries.
 palette = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (250, 250, 0), (10, 20, 30)]
