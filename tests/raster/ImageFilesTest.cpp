@@ -224,17 +224,24 @@ TEST_F(ImageFiles, DamagedJpegGivesResultCodes) {
   }
 }
 
-// Pixels PIL reads from a file, as RRGGBB texts top-down.
-std::vector<std::uint32_t> PilPixels(const std::string& path) {
+// Pixels PIL reads from each file (RRGGBB, top-down), in one run of python for all.
+std::vector<std::vector<std::uint32_t>> PilPixels(const std::vector<std::string>& paths) {
   const testsupport::CommandResult run = testsupport::RunPython(
       "import sys\nfrom PIL import Image\n"
-      "print(' '.join('%02X%02X%02X' % p for p in Image.open(sys.argv[1]).convert('RGB').getdata()))\n",
-      {path});
-  std::vector<std::uint32_t> pixels;
+      "for path in sys.argv[1:]:\n"
+      "    print(' '.join('%02X%02X%02X' % p for p in Image.open(path).convert('RGB').getdata()))\n",
+      paths);
+  std::vector<std::vector<std::uint32_t>> all;
   std::istringstream in(run.out);
-  std::string hex;
-  while (in >> hex) pixels.push_back(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)));
-  return pixels;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::uint32_t> pixels;
+    std::istringstream words(line);
+    std::string hex;
+    while (words >> hex) pixels.push_back(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)));
+    all.push_back(pixels);
+  }
+  return all;
 }
 
 // Palette images get every index in turn; 24-bit ones a smooth blend that JPEG keeps well.
@@ -273,9 +280,12 @@ TEST_F(ImageFiles, WrittenImagesReadBackInPil) {
       {"out32.png", 32, 0, kResultWriteFailed}, {"out24.bmp", 24, 0, kResultSuccess},
       {"out24.gif", 24, 0, kResultBadExtension},
   };
-  for (const Case& c : cases) {
+  std::vector<Ras> written(std::size(cases));
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    Ras ras;
+    Ras& ras = written[i];
     ASSERT_TRUE(ras.Bitmap().Create(7, 5, c.bits));
     FillPattern(ras.Bitmap());
     const std::string path = Path(c.name);
@@ -284,24 +294,33 @@ TEST_F(ImageFiles, WrittenImagesReadBackInPil) {
       EXPECT_FALSE(fs::exists(path));
       continue;
     }
-    const std::vector<std::uint32_t> pil = PilPixels(path);
-    ASSERT_EQ(pil.size(), 35u);
-    long total = 0;
-    for (int y = 0; y < 5; ++y) {
-      for (int x = 0; x < 7; ++x) {
-        const int d = ChannelDistance(Rgb(ras.Bitmap(), x, y), pil[static_cast<std::size_t>(y * 7 + x)]);
-        EXPECT_LE(d, c.tolerance) << x << "," << y;
-        total += d;
-      }
-    }
-    // A channel swap would be off by 50 and more everywhere.
-    EXPECT_LE(total, 35 * 8);
+    paths.push_back(path);
     // Read back by our own readers too (the extension decides, in any case).
     Ras back;
     ASSERT_EQ(back.Load(path), kResultSuccess);
     EXPECT_EQ(back.Bitmap().Width(), 7);
     EXPECT_EQ(back.Extent(), (FRECT{0, 0, 7, 5}));
     EXPECT_EQ(back.PathName(), path);
+  }
+  const std::vector<std::vector<std::uint32_t>> pil = PilPixels(paths);
+  ASSERT_EQ(pil.size(), paths.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    if (c.result != kResultSuccess) continue;
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint32_t>& pixels = pil[next++];
+    ASSERT_EQ(pixels.size(), 35u);
+    long total = 0;
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 7; ++x) {
+        const int d = ChannelDistance(Rgb(written[i].Bitmap(), x, y), pixels[static_cast<std::size_t>(y * 7 + x)]);
+        EXPECT_LE(d, c.tolerance) << x << "," << y;
+        total += d;
+      }
+    }
+    // A channel swap would be off by 50 and more everywhere.
+    EXPECT_LE(total, 35 * 8);
   }
 }
 
