@@ -3,7 +3,9 @@
 // and the application's events kept moving while a batch waits.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdlib>
@@ -174,14 +176,33 @@ TEST_F(HttpClient, NoConnectionMessageOncePerOutage) {
   EXPECT_EQ(Count(ui.Texts(), kNoConnectionMessage), 2);
 }
 
-TEST_F(HttpClient, EventsKeepMovingWhileWaiting) {
-  // A timer of the application fires while a request that takes half a second runs.
+// A window that counts its paints.
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(HttpClient, WindowKeepsPaintingWhileWaiting) {
+  // While a request that takes half a second runs, a timer of the application fires and
+  // the window it asks to repaint is painted.
+  PaintCounter window;
+  window.resize(64, 48);
+  window.show();
+  QCoreApplication::processEvents();
+  const int before = window.paints;
   bool fired = false;
-  QTimer::singleShot(20, [&fired] { fired = true; });
+  QTimer::singleShot(20, [&] {
+    fired = true;
+    window.update();
+  });
   std::vector<std::uint8_t> body;
   ASSERT_TRUE(DownloadUrl(Plain("/pause"), body));
   EXPECT_EQ(Text(body), "late");
   EXPECT_TRUE(fired);
+  EXPECT_GT(window.paints, before);
 }
 
 }  // namespace
