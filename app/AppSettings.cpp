@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/HttpClient.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -63,6 +64,7 @@ void AppSettings::LoadSettings(PrinterPaperSetup* printer) {
   proxy_.httpPort = store.GetString(kSettingsSection, kProxyHttpPortKey, "");
   proxy_.httpsAddress = store.GetString(kSettingsSection, kProxyHttpsAddressKey, "");
   proxy_.httpsPort = store.GetString(kSettingsSection, kProxyHttpsPortKey, "");
+  PublishProxy();
 }
 
 void AppSettings::SaveSettings(const PrinterPaperSetup* printer) {
@@ -94,6 +96,12 @@ void AppSettings::SetProxySettings(int on, const std::string& httpAddress,
                                    const std::string& httpPort, const std::string& httpsAddress,
                                    const std::string& httpsPort) {
   proxy_ = {on, httpAddress, httpPort, httpsAddress, httpsPort};
+  PublishProxy();
+}
+
+void AppSettings::PublishProxy() const {
+  SetHttpProxySettings({proxy_.proxyServer != 0, proxy_.httpAddress, proxy_.httpPort,
+                        proxy_.httpsAddress, proxy_.httpsPort});
 }
 
 std::filesystem::path DatumGridFolder() {

@@ -55,6 +55,7 @@ class AppSettings {
   const SysEnvSettings& Env() const { return env_; }
 
   // The four proxy texts (HTTP address and port, secure address and port) and the on/off flag.
+  // Loading and setting them hands them to the HTTP layer, which every request reads.
   int GetProxySettings(std::string& httpAddress, std::string& httpPort, std::string& httpsAddress,
                        std::string& httpsPort) const;
   void SetProxySettings(int on, const std::string& httpAddress, const std::string& httpPort,
@@ -62,6 +63,8 @@ class AppSettings {
   const ProxySettings& Proxy() const { return proxy_; }
 
  private:
+  void PublishProxy() const;
+
   SysEnvSettings env_;
   ProxySettings proxy_;
   bool loaded_ = false;

@@ -16,6 +16,14 @@
 // pixel memory is taken, so a damaged file gives a result code and leaves the old image.
 // WriteTiff writes the 24-bit bitmap, as a GeoTIFF in JGD2011 degrees when the layer has a
 // geographic extent.
+//
+// JPEG, PNG and the own raster form (.vlr, read only): decoders take bytes, with thin path
+// wrappers; they check the declared size against a pixel cap before taking any memory for
+// pixels, replace the bitmap only after a complete decode and show no message. Grey JPEGs
+// become 8-bit images with a grey table, colour ones 24 bits; PNGs keep 1, 4 (2-bit images
+// widened) or 8 bits with their palette or a grey ramp, colour ones become 24 bits, and
+// transparency is composed over the file's background colour or white. Writers encode to
+// bytes and replace the file only after a complete write.
 #pragma once
 
 #include <array>
@@ -29,6 +37,7 @@
 #include "layers/KivData.h"
 #include "raster/CDib.h"
 #include "raster/ImageDispSetting.h"
+#include "raster/TiffInfo.h"
 
 // Corner indices.
 inline constexpr int kCornerLowerLeft = 0;
@@ -39,6 +48,52 @@ inline constexpr int kCornerLowerRight = 3;
 // The most pixels a TIFF may have (width x height), whatever its depth: decoding needs at
 // least one 32-bit word per pixel on the RGBA path, and no image may need a block of 2 GiB.
 inline constexpr std::uint64_t kMaxTiffPixels = std::uint64_t{1} << 29;
+
+// The most pixels a JPEG, PNG or .vlr payload may declare; larger images are refused with
+// kResultNoMemory before any pixel memory is taken (the packed bitmap of a 24-bit image of
+// this size stays below 2 GiB).
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 29;
+
+// Payload formats of .vlr files and LoadImageFromMemory.
+inline constexpr int kImageFormatJpeg = 2;
+inline constexpr int kImageFormatPng = 3;
+
+// Quality and compression level WriteImageFile uses.
+inline constexpr int kWriteJpegQuality = 80;
+inline constexpr int kWritePngLevel = 6;
+
+// The header of an own raster file (.vlr).
+struct OwnRasterHeader {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  FRECT extent{};  // west, south, east, north in degrees
+  int format = 0;  // kImageFormatJpeg or kImageFormatPng (others are refused on reading)
+  int level = 0;
+  int version = 0;
+};
+inline constexpr std::size_t kOwnRasterHeaderBytes = 80;
+
+// Header queries; every out argument may be null. JPEG: kResultReadFailed for fewer than two
+// bytes, kResultBadFormat for another signature, kResultDecoderFailed for a damaged header
+// or a component count other than 1 or 3; the resolution text is the larger JFIF density
+// with "dpi" or "dots/cm" after it as the unit says. PNG: kResultReadFailed for a short
+// signature or header, kResultBadFormat for another signature; bits are channels × depth;
+// the resolution text "%ddpi" only when pHYs gives equal densities in metres, else
+// unchanged. Path forms give kResultCannotOpen for a file that cannot be opened.
+ResultCode ReadJpegInfo(std::span<const std::uint8_t> bytes, int* width, int* height, int* bits,
+                        std::string* resolution);
+ResultCode ReadJpegInfo(const std::string& path, int* width, int* height, int* bits,
+                        std::string* resolution);
+ResultCode ReadPngInfo(std::span<const std::uint8_t> bytes, int* width, int* height, int* bits,
+                       std::string* resolution);
+ResultCode ReadPngInfo(const std::string& path, int* width, int* height, int* bits,
+                       std::string* resolution);
+// kResultSuccess; kResultBadFormat for fewer than 80 bytes, another magic, a version above
+// 2 or a stored size other than the real one; kResultCannotOpen. The payload format is not
+// checked here.
+ResultCode ReadOwnRasterHeader(std::span<const std::uint8_t> bytes, OwnRasterHeader& header);
+ResultCode ReadOwnRasterHeader(const std::string& path, OwnRasterHeader& header);
 
 // Compressions of WriteTiff.
 inline constexpr int kTiffCompressionNone = 0;
@@ -135,6 +190,62 @@ class Ras : public KivData {
   ResultCode EncodeTiff(std::vector<std::uint8_t>& out, int compression, double resolution) const;
   // Writes them to path through a temporary file renamed into place.
   ResultCode WriteTiff(const std::string& path, int compression, double resolution) const;
+
+  // --- Image files by extension (compared without regard to case) ---------------------
+  // The header of .bmp, .jpg/.jpeg, .png, .tif/.tiff or .vlr; kResultBadExtension for any
+  // other extension (.ico and .cur included) before anything is opened. Out arguments may
+  // be null; .bmp and .vlr give no resolution text.
+  static ResultCode ReadImageInfo(const std::string& path, int* width, int* height, int* bits,
+                                  std::string* resolution);
+  // Reads the header (into the layer's resolution text), then decodes by extension; sets
+  // path, display name and the extent (0, 0, width, height). kResultDecoderFailed when a
+  // decoder gave no bitmap.
+  ResultCode Load(const std::string& path) override;
+  // .bmp, .jpg/.jpeg (quality 80, 24 bits only), .png (level 6), .tif/.tiff (compression
+  // and resolution as WriteTiff); kResultBadExtension otherwise.
+  ResultCode WriteImageFile(const std::string& path, int compression, double resolution) const;
+  // format kImageFormatPng or kImageFormatJpeg decodes as that; any other value tries PNG,
+  // then JPEG. kResultNoData for a bitmap without width or height.
+  ResultCode LoadImageFromMemory(std::span<const std::uint8_t> bytes, int format);
+  // Fetches an http or https URL into a private temporary file named with a fixed suffix
+  // of its image kind (never a part of the URL) and loads it. kResultDecoderFailed when the
+  // download fails, kResultReadFailed without a temporary name, kResultBadFormat when the
+  // bytes are no image this system reads. The layer's path is then the temporary file's:
+  // callers put the URL in its place.
+  ResultCode DownloadImage(const std::string& url);
+
+  // --- JPEG ---------------------------------------------------------------------------
+  // kResultSuccess; kResultBadFormat (no FF D8 signature); kResultDecoderFailed (library
+  // error, CMYK or another component count); kResultNoMemory (also above maxPixels).
+  ResultCode DecodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels = kMaxImagePixels);
+  // The same from a file: kResultCannotOpen, kResultReadFailed for fewer than two bytes.
+  ResultCode ReadJpeg(const std::string& path);
+  // The 24-bit bitmap as a baseline JPEG; kResultWriteFailed for other depths or an
+  // encoder error.
+  ResultCode EncodeJpeg(std::vector<std::uint8_t>& out, int quality) const;
+  // Into the caller's buffer, never beyond it: the bytes written, 0 when the stream does
+  // not fit or the bitmap is not 24 bits.
+  std::size_t EncodeJpeg(std::span<std::uint8_t> buffer, int quality) const;
+  ResultCode WriteJpeg(const std::string& path, int quality) const;
+
+  // --- PNG ----------------------------------------------------------------------------
+  // kResultSuccess; kResultBadFormat (signature); kResultReadFailed (library error, bytes
+  // cut short: nothing past the end is read); kResultNoMemory (also above maxPixels).
+  // Replaces target, or the layer's own bitmap when target is null.
+  ResultCode LoadPngFromMemory(std::span<const std::uint8_t> bytes, CDib* target = nullptr,
+                               std::uint64_t maxPixels = kMaxImagePixels);
+  ResultCode ReadPng(const std::string& path);
+  // 24-bit bitmaps as RGB, palette bitmaps as palette PNGs; 32 bits cannot be written
+  // (kResultWriteFailed). level 0-9.
+  ResultCode EncodePng(std::vector<std::uint8_t>& out, int level) const;
+  ResultCode WritePng(const std::string& path, int level) const;
+
+  // --- Own raster form (.vlr) -----------------------------------------------------------
+  // Header as ReadOwnRasterHeader (its extent and level go into the layer), then the
+  // payload decoded from memory; kResultBadFormat for a payload format other than JPEG or
+  // PNG.
+  ResultCode ReadOwnRaster(std::span<const std::uint8_t> bytes, std::uint64_t maxPixels = kMaxImagePixels);
+  ResultCode ReadOwnRaster(const std::string& path);
 
  protected:
   ImageDispSetting display_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/HttpClient.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -118,6 +119,13 @@ TEST_F(SettingsTest, SaveThenLoadRoundTripsEveryValue) {
   EXPECT_EQ(a + b + c + d, "proxy.example.jp8080secure.example.jp8443");
   EXPECT_EQ(nextPrinter.paperSize, 8) << "stored paper size applied to the printer";
   EXPECT_EQ(nextPrinter.orientation, 2);
+  // The loaded proxy is what every HTTP request now uses.
+  const HttpProxySettings http = GetHttpProxySettings();
+  EXPECT_TRUE(http.on);
+  EXPECT_EQ(http.httpAddress + http.httpPort + http.httpsAddress + http.httpsPort,
+            "proxy.example.jp8080secure.example.jp8443");
+  next.SetProxySettings(0, "", "", "", "");
+  EXPECT_FALSE(GetHttpProxySettings().on);
 }
 
 TEST_F(SettingsTest, NothingIsWrittenWhenNeverLoaded) {

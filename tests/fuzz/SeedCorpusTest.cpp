@@ -17,6 +17,7 @@
 #include "common/FileKindSniffer.h"
 #include "common/Numbers.h"
 #include "raster/CDib.h"
+#include "raster/Ras.h"
 #include "draw/MarkManager.h"
 #include "draw/MyPageFile.h"
 #include "layers/Gen.h"
@@ -24,6 +25,7 @@
 #include "platform/UiServices.h"
 #include "tests/common/GridFixtures.h"
 #include "tests/layers/LayerFixtures.h"
+#include "tests/raster/OwnRasterFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -93,6 +95,24 @@ std::string Bmp(int width, int height, int bits) {
   return {bytes.begin(), bytes.end()};
 }
 
+// A small image of the given depth as PNG or JPEG, made by our own writers.
+std::string EncodedImage(int width, int height, int bits, bool png) {
+  Ras ras;
+  EXPECT_TRUE(ras.Bitmap().Create(width, height, bits));
+  auto pixels = ras.Bitmap().Pixels();
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 29 + 7);
+  if (bits <= 8) {
+    std::vector<RgbQuad> table(static_cast<std::size_t>(1) << bits);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      table[i] = {static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 5), 60, 0};
+    }
+    ras.Bitmap().SetColorTable(table);
+  }
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(png ? ras.EncodePng(bytes, 6) : ras.EncodeJpeg(bytes, 80), kResultSuccess);
+  return {bytes.begin(), bytes.end()};
+}
+
 std::map<std::string, Seeds> MakeCorpora() {
   std::map<std::string, Seeds> corpora;
   for (const SavedLayer& s : SavedLayers()) {
@@ -122,6 +142,14 @@ std::map<std::string, Seeds> MakeCorpora() {
   for (const int bits : {1, 4, 8, 24, 32}) {
     corpora["bmp"]["bits" + std::to_string(bits) + ".bmp"] = Bmp(5, 3, bits);
   }
+
+  for (const int bits : {1, 4, 8, 24}) {
+    corpora["png"]["bits" + std::to_string(bits) + ".png"] = EncodedImage(5, 3, bits, true);
+  }
+  corpora["jpeg"]["rgb.jpg"] = EncodedImage(9, 5, 24, false);
+  corpora["jpeg"]["rgb16.jpg"] = EncodedImage(16, 16, 24, false);
+  corpora["vlr"]["v1png.vlr"] = rasterfixtures::OwnRaster('1', kImageFormatPng, EncodedImage(5, 3, 8, true));
+  corpora["vlr"]["v2jpeg.vlr"] = rasterfixtures::OwnRaster('2', kImageFormatJpeg, EncodedImage(5, 3, 24, false));
 
   corpora["grid_par"]["two.par"] = testsupport::MakeParText(
       {{"53394600", 12.79799, -8.13354}, {"53394601", 12.8, -8.14}, {"53394611", 12.81, -8.15}});

@@ -1,0 +1,89 @@
+// The HTTP layer: GET requests on libcurl's multi interface, returning raw response bodies.
+//
+// DownloadUrls starts one request per URL, all at once, and returns when every one has
+// ended; DownloadUrl is the same for one URL. While they wait, the calling thread keeps
+// the application's events moving (paints, timers, sockets; never user input), waking at
+// least every kHttpPollMs, so the window keeps painting and nothing the user does starts
+// while a batch runs. Every request:
+//   - has a connect and a total time limit (HttpOptions), so every request ends;
+//   - goes through the proxy of the settings when their switch is on (the HTTP proxy for
+//     http URLs, the secure one for https; an empty address means a direct connection),
+//     and otherwise through the environment's proxy variables (http_proxy, https_proxy,
+//     no_proxy) when they name one;
+//   - sends Basic credentials written in the URL (user:password@host); over plain HTTP
+//     the user is warned once per host that they travel in the clear;
+//   - verifies the server's certificate and host name on HTTPS, always;
+//   - follows redirects (http and https only) and carries the user agent "vandrelok".
+// Nothing here is shown for a network failure; callers report "no connection" through
+// ReportNoConnection, which shows the message once per outage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The result of one URL of a batch.
+using DownloadStatus = int;
+inline constexpr DownloadStatus kDownloadFailed = 0;        // a status other than 200, or not sent
+inline constexpr DownloadStatus kDownloadReceived = 1;      // the body is there
+inline constexpr DownloadStatus kDownloadRequestError = 2;  // the transfer failed (TLS, timeout, reset)
+inline constexpr DownloadStatus kDownloadNoConnection = 3;  // host not found or connection refused
+
+// How long the waiting thread may go without handling the application's events.
+inline constexpr int kHttpPollMs = 50;
+// URLs of this many UTF-16 units or more are refused without a request.
+inline constexpr std::size_t kMaxUrlUnits = 200;
+// A body that grows beyond this ends its request as a request error.
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
+
+// The proxy settings of the "Settings" section as the HTTP layer uses them.
+struct HttpProxySettings {
+  bool on = false;
+  std::string httpAddress;
+  std::string httpPort;
+  std::string httpsAddress;
+  std::string httpsPort;
+};
+
+// Time limits and trust; the defaults are the program's, tests shorten them and add their
+// own certificate authority.
+struct HttpOptions {
+  int connectTimeoutMs = 15000;
+  int totalTimeoutMs = 60000;
+  std::string caFile;  // empty: the system's certificate store
+};
+
+// Set by the application when it reads or changes its settings; read by every request.
+void SetHttpProxySettings(const HttpProxySettings& proxy);
+HttpProxySettings GetHttpProxySettings();
+void SetHttpOptions(const HttpOptions& options);
+HttpOptions GetHttpOptions();
+
+// Set once by the map view. Linux has no automatic proxy discovery of its own: with either
+// value a request that the settings send direct takes the environment's proxy variables.
+void SetUseAutomaticProxy(bool on);
+bool UseAutomaticProxy();
+
+// urls: n texts. data, lengths and statuses are resized to n and filled: data[i] holds the
+// body when statuses[i] is kDownloadReceived, else it is empty and lengths[i] is 0. An empty
+// list returns at once and leaves the outputs untouched.
+void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
+                  std::vector<int>& lengths, std::vector<DownloadStatus>& statuses);
+
+// One URL: true with its body, or false.
+bool DownloadUrl(const std::string& url, std::vector<std::uint8_t>& body);
+
+// The status of DownloadUrl's last request on this thread (for callers that tell "no
+// connection" from other failures).
+DownloadStatus LastDownloadStatus();
+
+// Shows "インターネットに接続できません。" unless it was already shown since the network last
+// answered; the outage ends when any request gets an HTTP response.
+void ReportNoConnection();
+// Forgets the outage and the hosts already warned about (tests).
+void ResetHttpNotices();
+
+// The warning shown (once per host) for credentials sent over plain HTTP; %s is the host.
+inline constexpr const char* kClearCredentialsWarning =
+    "%s へはユーザー名とパスワードが暗号化されずに送られます。";
+inline constexpr const char* kNoConnectionMessage = "インターネットに接続できません。";

@@ -1,0 +1,208 @@
+// The HTTP client against loopback servers the test starts (tests/support/HttpTestServer.py):
+// result codes, chunked bodies, TLS verification, time limits, proxies, Basic credentials,
+// and the application's events kept moving while a batch waits.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/HttpClient.h"
+#include "platform/UiServices.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+namespace {
+
+using testsupport::LoopbackHttpServer;
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+int Count(const std::vector<std::string>& texts, const std::string& text) {
+  int n = 0;
+  for (const std::string& t : texts) n += t == text;
+  return n;
+}
+
+class HttpClient : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Requests without the settings' proxy would take the environment's.
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      unsetenv(name);
+    }
+    server_ = std::make_unique<LoopbackHttpServer>();
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_->Ok()) << server_->Error();
+    HttpOptions options;
+    options.connectTimeoutMs = 2000;
+    options.totalTimeoutMs = 1000;  // the stalled request must end quickly
+    options.caFile = server_->CaFile();
+    SetHttpOptions(options);
+    SetHttpProxySettings({});
+    ResetHttpNotices();
+  }
+  void TearDown() override {
+    SetHttpOptions({});
+    SetHttpProxySettings({});
+    ResetHttpNotices();
+  }
+
+  static std::string Plain(const std::string& path) { return LoopbackHttpServer::Url(server_->PlainPort(), path); }
+
+  static std::unique_ptr<LoopbackHttpServer> server_;
+};
+
+std::unique_ptr<LoopbackHttpServer> HttpClient::server_;
+
+TEST_F(HttpClient, BatchGivesEachUrlItsStatus) {
+  // The statuses a caller tells apart: received, a non-200 answer, refused, a time limit
+  // after connecting, and certificates the test CA did not sign or that name another host.
+  struct Case {
+    std::string url;
+    DownloadStatus status;
+    std::string body;
+    const char* note;
+  } const cases[] = {
+      {Plain("/ok"), kDownloadReceived, "hello", "200 with a body"},
+      {Plain("/missing"), kDownloadFailed, "", "404: status 0, no body"},
+      {LoopbackHttpServer::Url(server_->RefusedPort(), "/ok"), kDownloadNoConnection, "",
+       "nothing listens: cannot connect"},
+      {Plain("/stall"), kDownloadRequestError, "", "connected, then no answer within the limit"},
+      {LoopbackHttpServer::Url(server_->SecurePort(), "/ok", true), kDownloadReceived, "hello",
+       "certificate of the test CA"},
+      {LoopbackHttpServer::Url(server_->SelfSignedPort(), "/ok", true), kDownloadRequestError, "",
+       "self-signed certificate refused"},
+      {"https://localhost:" + std::to_string(server_->SecurePort()) + "/ok", kDownloadRequestError, "",
+       "certificate for 127.0.0.1 only: host name refused"},
+      {"ftp://127.0.0.1/ok", kDownloadFailed, "", "only http and https"},
+      {Plain("/ok?") + std::string(200, 'a'), kDownloadFailed, "", "URL of 200 units or more"},
+  };
+  std::vector<std::string> urls;
+  for (const Case& c : cases) urls.push_back(c.url);
+  std::vector<std::vector<std::uint8_t>> data;
+  std::vector<int> lengths;
+  std::vector<DownloadStatus> statuses;
+  const auto start = std::chrono::steady_clock::now();
+  DownloadUrls(urls, data, lengths, statuses);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(statuses.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(statuses[i], cases[i].status) << cases[i].note;
+    EXPECT_EQ(Text(data[i]), cases[i].body) << cases[i].note;
+    EXPECT_EQ(lengths[i], static_cast<int>(cases[i].body.size())) << cases[i].note;
+  }
+  // All at once: the batch takes about one time limit, not one per request.
+  EXPECT_LT(elapsed, std::chrono::seconds(4));
+}
+
+TEST_F(HttpClient, ChunkedBodyArrivesExactly) {
+  std::vector<std::uint8_t> body;
+  ASSERT_TRUE(DownloadUrl(Plain("/big"), body));
+  ASSERT_EQ(body.size(), 450000u);
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != (i * 7) % 251) FAIL() << "byte " << i;
+  }
+  EXPECT_EQ(LastDownloadStatus(), kDownloadReceived);
+}
+
+TEST_F(HttpClient, EmptyListTouchesNothing) {
+  std::vector<std::vector<std::uint8_t>> data(2);
+  std::vector<int> lengths = {7, 7};
+  std::vector<DownloadStatus> statuses = {9, 9};
+  DownloadUrls({}, data, lengths, statuses);
+  EXPECT_EQ(lengths, (std::vector<int>{7, 7}));
+  EXPECT_EQ(statuses, (std::vector<DownloadStatus>{9, 9}));
+}
+
+TEST_F(HttpClient, ProxyOfTheSettingsCarriesEveryRequest) {
+  // The host does not exist: only the proxy can answer. The settings' proxy serves the
+  // single download as well as the batch.
+  SetHttpProxySettings({true, "127.0.0.1", std::to_string(server_->PlainPort()), "", ""});
+  const std::string url = "http://tiles.example.invalid/a/1/2/3.txt";
+  std::vector<std::uint8_t> body;
+  ASSERT_TRUE(DownloadUrl(url, body));
+  EXPECT_EQ(Text(body), "proxied GET " + url + " HTTP/1.1");
+  std::vector<std::vector<std::uint8_t>> data;
+  std::vector<int> lengths;
+  std::vector<DownloadStatus> statuses;
+  DownloadUrls({url, url}, data, lengths, statuses);
+  EXPECT_EQ(statuses, (std::vector<DownloadStatus>{kDownloadReceived, kDownloadReceived}));
+  // The secure address is empty: https goes direct, and the made-up host is not found.
+  EXPECT_FALSE(DownloadUrl("https://tiles.example.invalid/x", body));
+  EXPECT_EQ(LastDownloadStatus(), kDownloadNoConnection);
+  // Switched off, the same URL goes direct and is not found.
+  SetHttpProxySettings({false, "127.0.0.1", std::to_string(server_->PlainPort()), "", ""});
+  EXPECT_FALSE(DownloadUrl(url, body));
+}
+
+TEST_F(HttpClient, BasicCredentialsAndOneWarningPerHost) {
+  platform::ScopedRecordingUi ui;
+  const std::string port = std::to_string(server_->PlainPort());
+  std::vector<std::uint8_t> body;
+  ASSERT_TRUE(DownloadUrl("http://user:pw@127.0.0.1:" + port + "/auth", body));
+  EXPECT_EQ(Text(body), "Basic dXNlcjpwdw==");  // base64 of "user:pw"
+  ASSERT_TRUE(DownloadUrl("http://user:pw@127.0.0.1:" + port + "/auth", body));
+  ASSERT_TRUE(DownloadUrl("http://127.0.0.1:" + port + "/auth", body));
+  EXPECT_EQ(Text(body), "none");
+  // Over TLS the credentials are protected: no warning for that host.
+  ASSERT_TRUE(DownloadUrl("https://user:pw@127.0.0.1:" + std::to_string(server_->SecurePort()) + "/auth", body));
+  EXPECT_EQ(Text(body), "Basic dXNlcjpwdw==");
+  const std::vector<std::string> shown = ui.Texts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "127.0.0.1 へはユーザー名とパスワードが暗号化されずに送られます。");
+}
+
+TEST_F(HttpClient, NoConnectionMessageOncePerOutage) {
+  platform::ScopedRecordingUi ui;
+  ReportNoConnection();
+  ReportNoConnection();
+  EXPECT_EQ(Count(ui.Texts(), kNoConnectionMessage), 1);
+  // A refused connection does not end the outage; an answer of the network does, even a 404.
+  std::vector<std::uint8_t> body;
+  DownloadUrl(LoopbackHttpServer::Url(server_->RefusedPort(), "/ok"), body);
+  ReportNoConnection();
+  EXPECT_EQ(Count(ui.Texts(), kNoConnectionMessage), 1);
+  DownloadUrl(Plain("/missing"), body);
+  ReportNoConnection();
+  EXPECT_EQ(Count(ui.Texts(), kNoConnectionMessage), 2);
+}
+
+// A window that counts its paints.
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(HttpClient, WindowKeepsPaintingWhileWaiting) {
+  // While a request that takes half a second runs, a timer of the application fires and
+  // the window it asks to repaint is painted.
+  PaintCounter window;
+  window.resize(64, 48);
+  window.show();
+  QCoreApplication::processEvents();
+  const int before = window.paints;
+  bool fired = false;
+  QTimer::singleShot(20, [&] {
+    fired = true;
+    window.update();
+  });
+  std::vector<std::uint8_t> body;
+  ASSERT_TRUE(DownloadUrl(Plain("/pause"), body));
+  EXPECT_EQ(Text(body), "late");
+  EXPECT_TRUE(fired);
+  EXPECT_GT(window.paints, before);
+}
+
+}  // namespace
