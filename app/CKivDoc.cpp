@@ -12,6 +12,7 @@
 #include "app/CKivApp.h"
 #include "app/BackgroundListManager.h"
 #include "app/DocManagerTable.h"
+#include "app/KbnBackgroundManager.h"
 #include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/ExtentUnion.h"
@@ -233,6 +234,12 @@ QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& cli
 
 void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
                       const RECT& update, const ViewPaintState& view) {
+  // While the scroll thumb is dragged the line names of the fundamental data stay away.
+  for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
+    if (KbnBackgroundManager* kbn = GetKbn(kind)) {
+      kbn->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
+    }
+  }
   if (transform.outputMode != kOutputScreen) {
     DrawRasterLayers(&dc, transform, client, update);
     DrawVectorLayers(dc, transform, client, update);

@@ -36,6 +36,8 @@
 
 class CKivApp;
 class DrawerHost;
+class KbnBackgroundManager;
+class KbnDispSetting;
 class UserLayerManager;
 
 // The extent of the built-in coastline and prefecture map in the display's world units: the
@@ -151,7 +153,7 @@ class CKivDoc : public QObject, public CommandTarget {
   DrawerHost* Host() const { return host_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist
-  // in this build (elevation meshes, DM and fundamental data) count as closed.
+  // in this build (elevation meshes, DM) count as closed.
   bool IsEmpty() const;
   bool IsBackgroundClosed() const;
   bool IsVectorBackgroundClosed() const;
@@ -186,6 +188,22 @@ class CKivDoc : public QObject, public CommandTarget {
   // The data kind of the file at path by its first bytes and extension (SniffFileKindOfFile):
   // 2, 5, 15, 19, 21, 23 or 24; 0, after a message, when it cannot be opened or read.
   static int SniffFileKind(std::string_view path);
+
+  // --- Backgrounds of the national vector data -----------------------------------------
+  // The vector open menu, then the opener of the chosen kind (fundamental data by folder,
+  // the kinds opened by file dialog through OpenFilesOfKind).
+  void OnOpenVectorBackground();
+  // Kinds 25-27: the folder dialog, the ".xml" files of the folder and its direct
+  // subfolders in the file list dialog, then OpenFgdFiles; the folder becomes the kind's
+  // last folder. "%sがありません。" when the folder offers none. Other kinds do nothing.
+  void OpenBackgroundFolder(int dataKind);
+  // The GML files as sheets of the kind's background (25-27); the number of sheets added.
+  int OpenFgdFiles(const std::vector<std::string>& paths, int dataKind);
+  // The fundamental-data background of kind 25, 26 or 27; nullptr for other kinds.
+  KbnBackgroundManager* GetKbn(int dataKind) const;
+  const KbnDispSetting* GetKbnDispSetting(int dataKind) const;
+  // Keeps record when it differs byte for byte from the kind's settings, and redraws.
+  void SetKbnDispSetting(const KbnDispSetting& record, int dataKind);
 
   // The save questions of every manager before the program closes: false when the user
   // cancels or a save he asked for did not succeed.

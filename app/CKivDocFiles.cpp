@@ -18,6 +18,7 @@ constexpr int kSaveCommand = 57603;
 constexpr int kSaveAsCommand = 57604;
 constexpr int kUndoCommand = 57643;
 constexpr int kRedoCommand = 57644;
+constexpr int kOpenVectorBackgroundCommand = 33101;
 
 }  // namespace
 
@@ -29,6 +30,7 @@ void CKivDoc::MapCommands() {
   MapCommand(kCloseLayerCommand, [this] { users_->OnCloseEditLayer(); });
   MapCommand(kUndoCommand, [this] { users_->OnUndo(); });
   MapCommand(kRedoCommand, [this] { users_->OnRedo(); });
+  MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
   }

@@ -91,6 +91,9 @@ constexpr CommandRow kRows[] = {
     Cmd(32841, kViewMenu, 200, "表示項目の設定", nullptr,
         "ユーザレイヤと背景地図の表示項目を設定します。\n表示項目の設定"),
 
+    // Background menu.
+    Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),
+
     // Toolbar buttons.
     Bar(32771, "\nワークファイルを開く"),
     Bar(32772, "\nワークファイルを上書き保存"),

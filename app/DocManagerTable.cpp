@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/BackgroundListManager.h"
+#include "app/KbnBackgroundManager.h"
 #include "app/RasterImageManager.h"
 #include "app/ShpBackgroundManager.h"
 #include "app/UserLayerManager.h"
@@ -20,6 +21,10 @@ std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
 std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp* app,
                                                           const DocManagerRow& row) {
   return std::make_unique<ShpBackgroundManager>(doc, app, row.dataKinds.front());
+}
+
+std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row) {
+  return std::make_unique<KbnBackgroundManager>(doc, app, row.dataKinds.front());
 }
 
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,
@@ -46,6 +51,10 @@ const std::vector<DocManagerRow> kRows = {
     {Role::kVectorBackground, {kDataKindShpBackgroundGeographic}, MakeShapefileBackgrounds},
     {Role::kVectorBackground, {kDataKindShpBackgroundPlane}, MakeShapefileBackgrounds},
     {Role::kVectorBackground, {kDataKindShpBackgroundUtm}, MakeShapefileBackgrounds},
+    // The fundamental geospatial data: basic items, level 2500, level 25000.
+    {Role::kVectorBackground, {kDataKindKbnBasic}, MakeFgdBackground},
+    {Role::kVectorBackground, {kDataKindKbn2500}, MakeFgdBackground},
+    {Role::kVectorBackground, {kDataKindKbn25000}, MakeFgdBackground},
     {Role::kRaster, {kDataKindMapViewerImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindGsiTileImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindReliefImages}, MakeBackgroundList},

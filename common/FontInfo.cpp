@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/ByteCursor.h"
+#include "common/CsvFields.h"
 #include "common/Numbers.h"
 #include "platform/TextCodec.h"
 
@@ -55,6 +57,14 @@ std::string ColorText(std::uint32_t color) {
   return std::to_string(static_cast<std::int32_t>(color));
 }
 
+// A face name as a field: quoted when it holds a comma or a quote, so that the split of
+// the line gives it back whole.
+std::string FaceField(const std::string& face) {
+  std::string out;
+  WriteCsvText(out, face);
+  return out;
+}
+
 }  // namespace
 
 void FontInfo::SetDefaults() {
@@ -72,7 +82,7 @@ void FontInfo::SetDefaults() {
 
 std::string FontInfo::Format() const {
   return Join({std::to_string(font.height), std::to_string(font.weight),
-               std::to_string(font.italic), std::to_string(font.charSet), font.faceName,
+               std::to_string(font.italic), std::to_string(font.charSet), FaceField(font.faceName),
                ColorText(textColor), ColorText(backColor), std::to_string(backMode),
                std::to_string(horzPlace), std::to_string(vertPlace)});
 }
@@ -103,7 +113,58 @@ void FontInfo::ParseSettingFields(std::span<const std::string> fields) {
 std::string FormatTextStyleSetting(const FontInfo& style) {
   return Join({std::to_string(style.font.height), std::to_string(style.font.weight),
                std::to_string(style.font.italic), std::to_string(style.font.charSet),
-               style.font.faceName, ColorText(style.textColor), std::to_string(style.backMode),
+               FaceField(style.font.faceName), ColorText(style.textColor), std::to_string(style.backMode),
                std::to_string(style.horzPlace), std::to_string(style.vertPlace),
                ColorText(style.backColor)});
+}
+
+void AppendFontInfoBlock(std::string& out, const FontInfo& style) {
+  const LogFont& f = style.font;
+  AppendI32(out, f.height);
+  AppendI32(out, f.width);
+  AppendI32(out, f.escapement);
+  AppendI32(out, f.orientation);
+  AppendI32(out, f.weight);
+  for (std::uint8_t b : {f.italic, f.underline, f.strikeOut, f.charSet, f.outPrecision,
+                         f.clipPrecision, f.quality, f.pitchAndFamily}) {
+    out.push_back(static_cast<char>(b));
+  }
+  constexpr std::size_t kFaceField = FontInfo::kFaceNameBytes + 1;
+  std::string face = platform::Cp932FromUtf8(platform::CutToCp932Bytes(f.faceName, FontInfo::kFaceNameBytes));
+  face.resize(kFaceField, '\0');
+  out += face;
+  AppendU32(out, style.textColor);
+  AppendU32(out, style.backColor);
+  AppendI32(out, style.backMode);
+  AppendI32(out, style.horzPlace);
+  AppendI32(out, style.vertPlace);
+}
+
+bool ReadFontInfoBlock(std::span<const std::uint8_t> bytes, FontInfo& style) {
+  if (bytes.size() < kFontInfoBlockBytes) return false;
+  ByteReader in(bytes.first(kFontInfoBlockBytes));
+  FontInfo s;
+  LogFont& f = s.font;
+  in.ReadI32(f.height);
+  in.ReadI32(f.width);
+  in.ReadI32(f.escapement);
+  in.ReadI32(f.orientation);
+  in.ReadI32(f.weight);
+  for (std::uint8_t* b : {&f.italic, &f.underline, &f.strikeOut, &f.charSet, &f.outPrecision,
+                          &f.clipPrecision, &f.quality, &f.pitchAndFamily}) {
+    in.ReadU8(*b);
+  }
+  std::span<const std::uint8_t> face;
+  in.ReadBytes(FontInfo::kFaceNameBytes + 1, face);
+  std::size_t n = 0;
+  while (n < FontInfo::kFaceNameBytes && face[n] != 0) ++n;  // the last byte is the terminator
+  f.faceName = platform::Utf8FromCp932(
+      std::string_view(reinterpret_cast<const char*>(face.data()), n));
+  in.ReadU32(s.textColor);
+  in.ReadU32(s.backColor);
+  in.ReadI32(s.backMode);
+  in.ReadI32(s.horzPlace);
+  in.ReadI32(s.vertPlace);
+  style = s;
+  return true;
 }

@@ -62,3 +62,14 @@ struct FontInfo {
 
 // The settings order of a style: ten fields separated by commas, background colour last.
 std::string FormatTextStyleSetting(const FontInfo& style);
+
+// The stored block of a text style: a LOGFONT of kFontInfoLogFontBytes bytes (height, width,
+// escapement, orientation, weight as int32; italic, underline, strike-out, character set,
+// output and clip precision, quality, pitch and family one byte each; the face name in
+// CP932, NUL-terminated in 32 bytes), then text colour, background colour, background mode,
+// horizontal and vertical placement as 32-bit values; little-endian.
+inline constexpr std::size_t kFontInfoLogFontBytes = 60;
+inline constexpr std::size_t kFontInfoBlockBytes = 80;
+void AppendFontInfoBlock(std::string& out, const FontInfo& style);
+// Reads kFontInfoBlockBytes bytes; false, changing nothing, when fewer are given.
+bool ReadFontInfoBlock(std::span<const std::uint8_t> bytes, FontInfo& style);

@@ -5,6 +5,7 @@
 
 #include "common/TextHelpers.h"
 #include "raster/CDib.h"
+#include "draw/BaseMapDraw.h"
 #include "draw/FillPatterns.h"
 #include "formats/shp/Shp.h"
 
@@ -19,16 +20,7 @@ constexpr int kObjectDeleted = 8;
 constexpr Colour kGrey = 0xC0C0C0;         // RGB(192,192,192)
 constexpr Colour kBoundaryGrey = 0xA0A0A0;  // RGB(160,160,160)
 constexpr Colour kLabelGrey = 0x808080;     // RGB(128,128,128)
-constexpr Colour kCasingColour = 0x404040;  // RGB(64,64,64)
 constexpr Colour kWhite = 0xFFFFFF;
-
-// Brush codes.
-constexpr int kBrushSolid = 0;
-constexpr int kBrushLastHatch = 6;
-constexpr int kBrushFirstPattern = 9;
-constexpr int kBrushLastPattern = 11;
-// Hatches on printers finer than this are laid as the pattern bitmaps instead.
-constexpr int kHatchPrinterDpiLimit = 200;
 
 // Special line selectors (tens digit of the style codes 60-89).
 constexpr int kCasedLine = 6;
@@ -43,10 +35,6 @@ constexpr int kLabelLeftGap = 3;
 
 // A ring of fewer device points than this is not filled.
 constexpr int kMinRingPoints = 4;
-
-// The dash and gap length of the dashed centre line for a width: 0 for width 0 (drawn
-// solid), then 10, 15, 20, 25 for widths 1-4, and the same step of five beyond.
-int CentreDash(int width) { return width <= 0 ? 0 : 5 * (width + 1); }
 
 Pen FlatPen(int width, Colour colour) {
   return Pen{platform::kPenSolid | platform::kPenGeometric | platform::kPenEndcapFlat |
@@ -124,12 +112,12 @@ void ShpDraw::StrokeParts(int code, Colour colour) {
   std::vector<Pen> pens;
   if (kind == kPenKindSpecial) {
     if (style == kCasedLine || style == kWideCasedLine) {
-      pens.push_back(FlatPen(ScaleLineWidth(width + (style == kCasedLine ? 2 : 4)), kCasingColour));
+      pens.push_back(FlatPen(ScaleLineWidth(width + (style == kCasedLine ? 2 : 4)), kBaseMapCasingColour));
       pens.push_back(FlatPen(ScaleLineWidth(width), colour));
     } else if (style == kDashedCentreLine) {
       pens.push_back(FlatPen(ScaleLineWidth(width + 2), colour));
       Pen dashes = FlatPen(ScaleLineWidth(width), kWhite);
-      const int dash = ScaleLineWidth(CentreDash(width));
+      const int dash = ScaleLineWidth(BaseMapRailwayDash(width));
       if (dash > 0) dashes.userPattern = {dash, dash};
       pens.push_back(dashes);
     } else {
@@ -158,34 +146,9 @@ void ShpDraw::DrawLines() { StrokeParts(settings_.lineStyle, settings_.lineColor
 
 bool ShpDraw::MakeFillBrush(Brush& brush, bool& fill) {
   const int code = settings_.brush;
-  fill = true;
-  brush = Brush{BrushKind::Solid, settings_.fillColor};
-  int patternCode = -1;
-  if (code == kBrushSolid) {
-    return true;
-  } else if (code >= 1 && code <= kBrushLastHatch) {
-    if (IsPrintMode() && Dpi() > kHatchPrinterDpiLimit) {
-      patternCode = code;
-    } else {
-      brush.kind = BrushKind::Hatch;
-      brush.hatch = code - 1;
-      return true;
-    }
-  } else if (code >= kBrushFirstPattern && code <= kBrushLastPattern) {
-    patternCode = code;
-  } else if (code == 7 || code == 8) {
-    fill = false;
-    return true;
-  } else {
-    return false;
-  }
-  const CDib* dib = patterns_ != nullptr ? patterns_->GetFillPattern(patternCode, Dpi()) : nullptr;
-  if (dib == nullptr) return false;
-  pattern_ = dib->CreateDeviceBitmap();
-  if (pattern_.isNull()) return false;
-  brush.kind = BrushKind::Pattern;
-  brush.pattern = &pattern_;
-  return true;
+  fill = code != kBaseMapBrushNoFill && code != kBaseMapBrushNoFill2;
+  if (!fill) return true;
+  return MakeBaseMapBrush(*this, patterns_, code, settings_.fillColor, brush, pattern_);
 }
 
 int ShpDraw::RingToDevice(const std::vector<FPOINT>& ring, POINT* out) const {
@@ -306,7 +269,7 @@ void ShpDraw::DrawPoints() {
 
 bool ShpDraw::CanPrintOpaque(const VcTransform& transform, const RECT& device) {
   if ((settings_.layerFlags & DrawSetting::kLayerShown) == 0 || shp_->GeometryKind() != 3) return true;
-  if (settings_.brush < kBrushFirstPattern || settings_.brush > kBrushLastPattern) return true;
+  if (!IsBaseMapPatternFill(settings_.brush)) return true;
   VcCoord area;
   area.SetTransform(transform);
   FRECT world;

@@ -207,8 +207,10 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   for (int id = 57616; id <= 57631; ++id) fileMenu.push_back(std::to_string(id) + ":最近使ったファイル");
   const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",
                                              "57644:やり直し(&R)\tCtrl+Y"};
-  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)"};
+  // The background menu holds the document's vector open command.
+  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "背景地図(&B)"};
   EXPECT_EQ(MenuTitles(bar), titles);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")), std::vector<std::string>{"33101:ベクタ地図を開く"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),

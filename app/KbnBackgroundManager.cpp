@@ -1,0 +1,201 @@
+#include "app/KbnBackgroundManager.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "common/DataKinds.h"
+#include "common/FileUtil.h"
+#include "common/PathUtil.h"
+#include "draw/KbnDraw.h"
+#include "draw/controls/ui/CProgressDlg.h"
+#include "layers/ExtentUnion.h"
+
+namespace {
+
+// The background's passes drawn in each vector pass of the composition.
+constexpr int kFirstLinePass = 1;
+constexpr int kFirstPointPass = 3;
+constexpr const char* kGmlExtension = ".xml";
+
+// The progress window of a load over the main window.
+class WindowProgress : public KbnOpenProgress {
+ public:
+  void Begin(const std::string& title, int range) override {
+    QWidget* owner = QApplication::activeWindow();
+    if (!dlg_.Create(owner)) return;
+    dlg_.SetTitle(title);
+    dlg_.SetRange(0, range);
+  }
+  void SetText(const std::string& text) override { dlg_.SetText(text); }
+  bool IsCancelled() override { return dlg_.Window() != nullptr && dlg_.IsCancelled(); }
+  void SetPos(int pos) override {
+    if (dlg_.Window() != nullptr) dlg_.SetPos(pos);
+  }
+  void End() override { dlg_.DestroyWindow(); }
+
+ private:
+  CProgressDlg dlg_;
+};
+
+// The older display keys of the level backgrounds: which reader, or none (open only).
+enum class OldLayout { kOpenOnly, kV3, kV4 };
+
+struct OldKey {
+  int kind;
+  const char* key;
+  OldLayout layout;
+};
+
+constexpr OldKey kOldKeys[] = {
+    {Kbn::kKind2500, "Kbn2500Disp", OldLayout::kOpenOnly},
+    {Kbn::kKind2500, "Kbn2500Disp1", OldLayout::kOpenOnly},
+    {Kbn::kKind2500, "Kbn2500Disp2", OldLayout::kV3},
+    {Kbn::kKind2500, "Kbn2500Disp3", OldLayout::kV4},
+    {Kbn::kKind25000, "Kbn25000Disp", OldLayout::kOpenOnly},
+    {Kbn::kKind25000, "Kbn25000Disp1", OldLayout::kOpenOnly},
+    {Kbn::kKind25000, "Kbn25000Disp2", OldLayout::kV3},
+    {Kbn::kKind25000, "Kbn25000Disp3", OldLayout::kV4},
+};
+
+}  // namespace
+
+std::vector<std::string> ListFgdFolder(const std::string& folder) {
+  std::vector<std::string> files;
+  ListFiles(folder, kGmlExtension, files, 1);
+  return files;
+}
+
+KbnBackgroundManager::KbnBackgroundManager(CKivDoc& doc, CKivApp* app, int dataKind)
+    : doc_(doc), app_(app), dataKind_(dataKind), kbn_(KbnCodeOfDataKind(dataKind)) {}
+
+KbnBackgroundManager::~KbnBackgroundManager() = default;
+
+void KbnBackgroundManager::JoinVectorOrder() {
+  std::vector<DocOrderEntry>& order = doc_.VectorOrder();
+  const bool present = std::any_of(order.begin(), order.end(), [this](const DocOrderEntry& e) {
+    return e.layer == nullptr && e.kind == dataKind_;
+  });
+  if (!present) order.push_back(DocOrderEntry{dataKind_, nullptr});
+}
+
+int KbnBackgroundManager::OpenFgdFiles(const std::vector<std::string>& paths) {
+  const bool wasEmpty = doc_.IsEmpty();
+  // Sheets are held in the coordinates the map is shown in.
+  kbn_.SetWebMercator(!CKivDoc::IsGeographicDisplay());
+  int added = 0;
+  if (app_ != nullptr) {
+    WindowProgress progress;
+    added = kbn_.LoadGmlFiles(paths, &progress);
+  } else {
+    added = kbn_.LoadGmlFiles(paths);
+  }
+  if (added > 0 && !doc_.workFileLoading) shown_ = true;
+  if (added == 0) return 0;
+  JoinVectorOrder();
+  if (doc_.workFileLoading) return added;
+  doc_.layerBitmapStale = true;
+  emit doc_.DocumentChanged(CKivDoc::kChangeExtent | (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |
+                                CKivDoc::kChangeLayers,
+                            FRECT{});
+  return added;
+}
+
+void KbnBackgroundManager::CloseSheets(const std::vector<const KbnData*>& sheets) {
+  std::vector<FRECT> areas;
+  kbn_.RemoveSheets(sheets, areas);
+  if (areas.empty()) return;
+  if (kbn_.IsEmpty()) {
+    std::vector<DocOrderEntry>& order = doc_.VectorOrder();
+    order.erase(std::remove_if(order.begin(), order.end(),
+                               [this](const DocOrderEntry& e) { return e.layer == nullptr && e.kind == dataKind_; }),
+                order.end());
+  }
+  // Names may reach beyond the closed sheets: then the whole map is redrawn.
+  ExtentUnion all;
+  for (const FRECT& r : areas) all.Add(r);
+  doc_.layerBitmapStale = true;
+  emit doc_.DocumentChanged(CKivDoc::kChangeLayers | CKivDoc::kChangeExtent,
+                            kbn_.DispSetting().HasLabels() || all.first ? FRECT{} : all.extent);
+}
+
+void KbnBackgroundManager::CloseAll() {
+  kbn_.RemoveAll();
+  std::vector<DocOrderEntry>& order = doc_.VectorOrder();
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [this](const DocOrderEntry& e) { return e.layer == nullptr && e.kind == dataKind_; }),
+              order.end());
+}
+
+void KbnBackgroundManager::Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) {
+  if (entry == nullptr || entry->layer != nullptr || entry->kind != dataKind_ || !shown_ || kbn_.IsEmpty()) {
+    return;
+  }
+  int first = 0;
+  int end = 0;
+  switch (pass) {
+    case Pass::kAreas: first = 0; end = kFirstLinePass; break;
+    case Pass::kLines: first = kFirstLinePass; end = kFirstPointPass; break;
+    case Pass::kPoints: first = kFirstPointPass; end = kKbnPassCount; break;
+    default: return;
+  }
+  MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
+  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
+  KbnDraw drawer(marks, patterns);
+  drawer.SetLabelSuppression(suppressLabels_);
+  DrawKbnPasses(drawer, kbn_, target.dc, target.transform, target.client, target.update, first, end);
+}
+
+void KbnBackgroundManager::AddExtent(ExtentUnion& all) const {
+  if (shown_) all.Add(kbn_.Extent());
+}
+
+bool KbnBackgroundManager::SetDispSetting(const KbnDispSetting& setting) {
+  if (setting.ToBlock() == kbn_.DispSetting().ToBlock()) return false;
+  kbn_.SetDispSetting(setting);
+  doc_.layerBitmapStale = true;
+  emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+  return true;
+}
+
+void KbnBackgroundManager::WriteWorkFileLines(std::vector<std::string>& lines) const {
+  if (kbn_.IsEmpty()) return;
+  std::string text;
+  kbn_.WriteWorkLines(text, doc_.WorkFilePath());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
+bool KbnBackgroundManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
+  const int kind = kbn_.Kind();
+  if (key == Kbn::FileKey(kind)) {
+    collected_.push_back(MakeAbsolutePath(GetFolderPart(doc_.WorkFilePath()), value));
+    return true;
+  }
+  auto openCollected = [this] {
+    std::vector<std::string> paths;
+    paths.swap(collected_);
+    if (!paths.empty()) OpenFgdFiles(paths);
+  };
+  if (key == Kbn::DispKey(kind)) {
+    openCollected();
+    kbn_.ReadDispLine(value);
+    return true;
+  }
+  for (const OldKey& old : kOldKeys) {
+    if (old.kind != kind || key != old.key) continue;
+    openCollected();
+    if (old.layout == OldLayout::kV3) kbn_.ReadDispLineV3(value);
+    if (old.layout == OldLayout::kV4) kbn_.ReadDispLineV4(value);
+    return true;
+  }
+  return false;
+}

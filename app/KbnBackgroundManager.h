@@ -1,0 +1,75 @@
+// KbnBackgroundManager: the document's fundamental-geospatial-data background of one kind
+// (25 basic items, 26 level 2500, 27 level 25000): its Kbn with the sheets and the display
+// settings, the kind's display switch, and what the document runs over every kind: opening
+// GML files, closing, the three vector passes, the full extent and the work-file lines.
+//
+// The kind joins the document's vector order once, as a kind entry, when sheets are first
+// added; the three passes of the composition draw the background's passes 0-1 (fills and
+// administrative outlines), 1-3 (lines) and 3-7 (marks and labels) for that entry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/DocLayerManager.h"
+#include "basemaps/fgd/Kbn.h"
+
+class CKivApp;
+class CKivDoc;
+
+class KbnBackgroundManager : public DocLayerManager {
+ public:
+  KbnBackgroundManager(CKivDoc& doc, CKivApp* app, int dataKind);
+  ~KbnBackgroundManager() override;
+
+  int DataKind() const { return dataKind_; }
+  Kbn& Background() { return kbn_; }
+  const Kbn& Background() const { return kbn_; }
+
+  // The kind's display switch (part of the document's display settings).
+  bool Shown() const { return shown_; }
+  void SetShown(bool on) { shown_ = on; }
+
+  bool IsClosed() const override { return kbn_.IsEmpty(); }
+  // Reads the GML files as sheets (names already there are skipped; a progress window
+  // with a cancel button is shown when the application exists). After at least one sheet
+  // the switch is turned on (not while a work file is read), the kind joins the vector
+  // order and the view is told. The number of sheets added.
+  int OpenFgdFiles(const std::vector<std::string>& paths);
+  // Closes the given sheets (those of this background) and redraws their areas, or the
+  // whole map when the settings draw names.
+  void CloseSheets(const std::vector<const KbnData*>& sheets);
+  void CloseAll() override;
+  void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
+  void AddExtent(ExtentUnion& all) const override;
+
+  // Replaces the display settings when they differ from the current ones byte for byte,
+  // then has the whole map redrawn. False when nothing changed.
+  bool SetDispSetting(const KbnDispSetting& setting);
+
+  // The kind's file lines and display line. Reading: a file key collects its path, the
+  // display keys (current and older ones) open what was collected and read their value.
+  void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
+
+  // While set, the line-name pass draws nothing (the view's scroll thumb is dragged).
+  void SetLabelSuppression(bool on) { suppressLabels_ = on; }
+
+ private:
+  void JoinVectorOrder();
+
+  CKivDoc& doc_;
+  CKivApp* app_;
+  int dataKind_;
+  Kbn kbn_;
+  bool shown_ = false;
+  bool suppressLabels_ = false;
+  std::vector<std::string> collected_;  // paths named by the work file so far
+};
+
+// The GML files a folder offers for the fundamental-data kinds: the ".xml" files (extension
+// compared without case) in folder and its direct subfolders, in the order of the folder
+// search.
+std::vector<std::string> ListFgdFolder(const std::string& folder);

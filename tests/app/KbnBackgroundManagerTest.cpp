@@ -1,0 +1,234 @@
+// The document's fundamental-data backgrounds: opening a folder through the folder and file
+// list dialogs, the vector order and the full extent, the composition, replacing the
+// display settings, closing sheets, and the work-file lines written and read back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKivDoc.h"
+#include "app/KbnBackgroundManager.h"
+#include "common/DataKinds.h"
+#include "common/MercatorDisplay.h"
+#include "platform/Settings.h"
+#include "platform/UiServices.h"
+#include "tests/basemaps/FgdFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using fgdfixtures::GmlFeature;
+using platform::Settings;
+
+GmlFeature Water(double x0, double y0, double x1, double y1) {
+  GmlFeature f;
+  f.element = "WA";
+  f.type = "海";
+  f.patches = {{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}}};
+  return f;
+}
+
+// Presses a button of the next modal dialog once it shows.
+void PressInNextDialog(const char* button) {
+  QTimer::singleShot(0, [button] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* b = dialog->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr);
+    b->click();
+  });
+}
+
+class KbnBackgrounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Settings::Instance().FilePath();
+    Settings::UseFile(dir_ / "VandrelokDesk.ini");
+    mercator_ = MercatorDisplayFlag();
+    SetMercatorDisplayFlag(false);
+    doc_ = std::make_unique<CKivDoc>(nullptr);
+    QObject::connect(doc_.get(), &CKivDoc::DocumentChanged,
+                     [this](unsigned what, const FRECT&) { heard_.push_back(what); });
+    data_ = dir_ / "fgd";
+    Write(data_ / "FG-GML-a-WA.xml", {Water(139.71, 35.61, 139.74, 35.64)});
+    Write(data_ / "sub" / "FG-GML-b-WA.xml", {Water(139.75, 35.65, 139.79, 35.69)});
+    Write(data_ / "sub" / "deeper" / "FG-GML-c-WA.xml", {Water(140.0, 36.0, 140.1, 36.1)});
+  }
+  void TearDown() override {
+    doc_.reset();
+    SetMercatorDisplayFlag(mercator_);
+    Settings::UseFile(previous_);
+  }
+  void Write(const std::filesystem::path& path, const std::vector<GmlFeature>& features) {
+    std::filesystem::create_directories(path.parent_path());
+    testsupport::WriteFileBytes(path, fgdfixtures::WriteGml(features));
+  }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path previous_;
+  std::filesystem::path data_;
+  std::unique_ptr<CKivDoc> doc_;
+  std::vector<unsigned> heard_;
+  bool mercator_ = false;
+};
+
+}  // namespace
+
+TEST_F(KbnBackgrounds, FolderOpensItsFilesOneLevelDeep) {
+  platform::ScopedRecordingUi ui;
+  ui.ScriptFolder(data_.string());
+  PressInNextDialog("1072");  // "全て開く"
+  doc_->OpenBackgroundFolder(kDataKindKbn2500);
+  ASSERT_EQ(ui.folderDialogs().size(), 1u);
+  EXPECT_EQ(ui.folderDialogs()[0].title, "基盤地図情報（縮尺レベル2500） があるフォルダー");
+  KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbn2500);
+  ASSERT_NE(kbn, nullptr);
+  ASSERT_EQ(kbn->Background().Sheets().size(), 2u) << "the file two levels down is not offered";
+  EXPECT_TRUE(kbn->Shown());
+  EXPECT_FALSE(doc_->IsVectorBackgroundClosed());
+  ASSERT_EQ(doc_->VectorOrder().size(), 1u);
+  EXPECT_EQ(doc_->VectorOrder()[0].kind, kDataKindKbn2500);
+  ASSERT_FALSE(heard_.empty());
+  EXPECT_NE(heard_.back() & CKivDoc::kChangeZoomToExtent, 0u) << "the first data sets the view";
+  FRECT extent;
+  doc_->GetDataExtent(extent);
+  EXPECT_DOUBLE_EQ(extent.xmin, 139.71);
+  EXPECT_DOUBLE_EQ(extent.ymax, 35.69);
+  EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderKbn2500), data_.string() + "/");
+  EXPECT_EQ(doc_->GetKbn(kDataKindKbnBasic)->Background().Kind(), Kbn::kKindBasic);
+  EXPECT_EQ(doc_->GetKbn(15), nullptr);
+
+  // The same folder again adds nothing, and the kind stays once in the order.
+  ui.ScriptFolder(data_.string());
+  PressInNextDialog("1072");
+  doc_->OpenBackgroundFolder(kDataKindKbn2500);
+  EXPECT_EQ(kbn->Background().Sheets().size(), 2u);
+  EXPECT_EQ(doc_->VectorOrder().size(), 1u);
+}
+
+TEST_F(KbnBackgrounds, EmptyFolderAndCancelledDialogs) {
+  platform::ScopedRecordingUi ui;
+  std::filesystem::create_directories(dir_ / "empty");
+  ui.ScriptFolder((dir_ / "empty").string());
+  doc_->OpenBackgroundFolder(kDataKindKbnBasic);
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"基盤地図情報 基本項目がありません。"}));
+  ui.ScriptFolder(std::nullopt);
+  doc_->OpenBackgroundFolder(kDataKindKbnBasic);
+  EXPECT_TRUE(doc_->GetLastFolder(CKivDoc::kFolderKbn).empty()) << "nothing stored after a cancel";
+  EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
+}
+
+TEST_F(KbnBackgrounds, CompositionDrawsTheBackgroundWhenShown) {
+  platform::ScopedRecordingUi ui;
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbnBasic), 1);
+  VcTransform t;
+  t.scaleX = t.scaleY = 4000;
+  t.offsetX = -139.70 * 4000;
+  t.offsetY = 35.70 * 4000;
+  t.scaleDenominator = 10000;
+  const RECT all{0, 0, 400, 400};
+  auto paint = [&] {
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::Dc dc(&image);
+    doc_->layerBitmapStale = true;
+    doc_->DrawMap(dc, t, all, all);
+    return image.pixel(80, 320);  // 139.72 E, 35.62 N
+  };
+  EXPECT_EQ(paint(), qRgb(0xC0, 0xFF, 0xFF));
+  doc_->GetKbn(kDataKindKbnBasic)->SetShown(false);
+  EXPECT_EQ(paint(), qRgb(255, 255, 255));
+}
+
+TEST_F(KbnBackgrounds, SheetsFollowTheWebMercatorDisplay) {
+  platform::ScopedRecordingUi ui;
+  SetMercatorDisplayFlag(true);
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn25000), 1);
+  EXPECT_NEAR(doc_->GetKbn(kDataKindKbn25000)->Background().Extent().xmin,
+              139.71 * 20037508.342789244 / 180.0, 0.01);
+}
+
+TEST_F(KbnBackgrounds, SettingsReplacedOnlyWhenTheyDiffer) {
+  platform::ScopedRecordingUi ui;
+  KbnDispSetting s = *doc_->GetKbnDispSetting(kDataKindKbn25000);
+  heard_.clear();
+  doc_->SetKbnDispSetting(s, kDataKindKbn25000);
+  EXPECT_TRUE(heard_.empty());
+  s.nameShown[kKbnNameWA] = 1;
+  doc_->SetKbnDispSetting(s, kDataKindKbn25000);
+  ASSERT_EQ(heard_.size(), 1u);
+  EXPECT_TRUE(doc_->GetKbnDispSetting(kDataKindKbn25000)->HasLabels());
+  EXPECT_EQ(doc_->GetKbnDispSetting(30), nullptr);
+}
+
+TEST_F(KbnBackgrounds, ClosingSheetsAndTheKind) {
+  platform::ScopedRecordingUi ui;
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+                                (data_ / "sub" / "FG-GML-b-WA.xml").string()},
+                               kDataKindKbnBasic),
+            2);
+  KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbnBasic);
+  kbn->CloseSheets({kbn->Background().Sheets()[0].get()});
+  EXPECT_EQ(kbn->Background().Sheets().size(), 1u);
+  EXPECT_EQ(doc_->VectorOrder().size(), 1u);
+  kbn->CloseSheets({kbn->Background().Sheets()[0].get()});
+  EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
+  EXPECT_TRUE(doc_->VectorOrder().empty());
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbnBasic), 1);
+  doc_->CloseAllLayers();
+  EXPECT_TRUE(doc_->IsEmpty());
+}
+
+TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
+  platform::ScopedRecordingUi ui;
+  doc_->SetWorkFilePath((dir_ / "map.vlw").string());
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+                                (data_ / "sub" / "FG-GML-b-WA.xml").string()},
+                               kDataKindKbn2500),
+            2);
+  KbnDispSetting s = *doc_->GetKbnDispSetting(kDataKindKbn2500);
+  s.scaleLimited = 1;
+  s.nameFont[kKbnNameWA].font.faceName = "Face, with comma";
+  doc_->SetKbnDispSetting(s, kDataKindKbn2500);
+  std::vector<std::string> lines;
+  doc_->GetKbn(kDataKindKbn2500)->WriteWorkFileLines(lines);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Kbn2500File=fgd/FG-GML-a-WA.xml");
+  EXPECT_EQ(lines[1], "Kbn2500File=fgd/sub/FG-GML-b-WA.xml");
+  EXPECT_TRUE(lines[2].starts_with("Kbn2500Disp4="));
+
+  CKivDoc other(nullptr);
+  other.SetWorkFilePath((dir_ / "map.vlw").string());
+  other.workFileLoading = true;
+  KbnBackgroundManager* kbn = other.GetKbn(kDataKindKbn2500);
+  for (const std::string& line : lines) {
+    const std::size_t eq = line.find('=');
+    EXPECT_TRUE(kbn->ReadWorkFileLine(std::string_view(line).substr(0, eq),
+                                      std::string_view(line).substr(eq + 1)));
+  }
+  EXPECT_EQ(kbn->Background().Sheets().size(), 2u);
+  EXPECT_EQ(kbn->Background().DispSetting(), s);
+  EXPECT_FALSE(kbn->Shown()) << "the work file sets the switches";
+  EXPECT_FALSE(kbn->ReadWorkFileLine("KbnFile", "x.xml")) << "another kind's key";
+
+  // An old key only opens; a short current line opens but leaves the settings.
+  KbnBackgroundManager* level = other.GetKbn(kDataKindKbn25000);
+  EXPECT_TRUE(level->ReadWorkFileLine("Kbn25000File", "fgd/FG-GML-a-WA.xml"));
+  EXPECT_TRUE(level->ReadWorkFileLine("Kbn25000Disp1", "1,2,3"));
+  EXPECT_EQ(level->Background().Sheets().size(), 1u);
+  EXPECT_EQ(level->Background().DispSetting(), KbnDispSetting{});
+  KbnBackgroundManager* basic = other.GetKbn(kDataKindKbnBasic);
+  EXPECT_TRUE(basic->ReadWorkFileLine("KbnFile", "fgd/sub/FG-GML-b-WA.xml"));
+  std::string shortLine = "1";
+  for (int i = 1; i < 685; ++i) shortLine += ",0";
+  EXPECT_TRUE(basic->ReadWorkFileLine("KbnDisp", shortLine));
+  EXPECT_EQ(basic->Background().Sheets().size(), 1u);
+  EXPECT_EQ(basic->Background().DispSetting(), KbnDispSetting{});
+}
