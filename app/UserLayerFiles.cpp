@@ -16,6 +16,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/CKivView.h"
 #include "common/FileKindSniffer.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
@@ -250,7 +251,7 @@ void UserLayerManager::AfterLayersOpened(bool zoomToFull) {
   SetEditLayer(TopUserLayer());
   if (doc_.workFileLoading) return;
   for (const auto& layer : layers_) layer->DeselectAll();
-  // Making the pan tool current belongs here once the view has its tools.
+  if (app_ != nullptr && app_->View() != nullptr) app_->View()->SetDefaultTool();
   doc_.layerBitmapStale = true;
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
                                 (zoomToFull ? CKivDoc::kChangeZoomToExtent : 0u) |
