@@ -199,7 +199,13 @@ bool CKivView::WorldToScreen(const FPOINT& world, POINT& out) const {
 
 QWidget* CKivView::ToolWindow() const { return viewport(); }
 
-QImage CKivView::SnapshotClient() { return viewport()->grab().toImage(); }
+QImage CKivView::SnapshotClient() {
+  // Opaque like the window itself: what the map leaves unpainted shows as in the window.
+  QImage image(viewport()->size(), QImage::Format_RGB32);
+  image.fill(viewport()->palette().color(QPalette::Base));
+  viewport()->render(&image);
+  return image;
+}
 
 void CKivView::ScrollStep(int arrowKey) {
   const bool horizontal = arrowKey == kKeyLeft || arrowKey == kKeyRight;

@@ -140,10 +140,11 @@ void VcTool::BeginZoomRect() {
 
 void VcTool::BeginPan() {
   if (!HasTransform()) return;
-  panning_ = true;
-  track_.ShowCursor(cursor::kPan);
+  // The snapshot is taken before the pan shows, so it holds the map and not the pan.
   panSnapshot_ = view_.SnapshotClient();
   panOffset_ = {};
+  panning_ = true;
+  track_.ShowCursor(cursor::kPan);
 }
 
 void VcTool::PanMove(const POINT& point) {
