@@ -98,6 +98,13 @@ class CKivView : public QAbstractScrollArea,
   // A logical point to the screen, and a world point to the screen (false without tools).
   void LogicalToScreen(POINT& p) const;
   bool WorldToScreen(const FPOINT& world, POINT& out) const;
+  // The length (metres) and area (square metres) of the measuring tools, with their texts.
+  double MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const;
+  double MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const;
+  // Where a new image of width x height pixels is placed: the client area less 5 % on each
+  // side, cut to the image's shape and centred; in degrees also in Mercator display.
+  // (0, 0, width, height) without a transform.
+  void GetPlacementRect(FRECT& out, int width, int height) const;
 
   // --- Navigation -------------------------------------------------------------------------
   // 1 before the tool manager exists.

@@ -5,11 +5,18 @@
 #include <QImage>
 #include <QScrollBar>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
+#include "common/MercatorDisplay.h"
+#include "common/ProjDistance.h"
+#include "common/WebMercator.h"
 #include "layers/KivData.h"
 #include "tools/ToolTable.h"
 #include "tools/VcTool.h"
@@ -193,6 +200,54 @@ bool CKivView::WorldToScreen(const FPOINT& world, POINT& out) const {
   track_->WorldToDevice(world, out);
   LogicalToScreen(out);
   return true;
+}
+
+double CKivView::MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const {
+  const double metres =
+      PolylineLength(points.data(), static_cast<int>(points.size()), MercatorDisplayFlag());
+  text = FormatDistance(metres);
+  return metres;
+}
+
+double CKivView::MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const {
+  const double area =
+      GeodeticPolygonArea(points.data(), static_cast<int>(points.size()), MercatorDisplayFlag());
+  text = FormatArea(area);
+  return area;
+}
+
+void CKivView::GetPlacementRect(FRECT& out, int width, int height) const {
+  out = {0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+  if (!track_ || !track_->GetTransform() || width <= 0 || height <= 0) return;
+  constexpr double kMarginShare = 0.05;
+  const RECT c = LogicalClientRect();
+  auto roundAway = [](double v) { return static_cast<int>(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5)); };
+  const int mx = roundAway((c.right - c.left) * kMarginShare);
+  const int my = roundAway((c.bottom - c.top) * kMarginShare);
+  double left = c.left + mx, right = c.right - mx, top = c.top + my, bottom = c.bottom - my;
+  const double w = right - left;
+  const double h = bottom - top;
+  if (w <= 0 || h <= 0) return;
+  // Shrunk one way to the image's shape, centred.
+  if (w / h > static_cast<double>(width) / height) {
+    const double fitted = h * width / height;
+    left += (w - fitted) / 2.0;
+    right = left + fitted;
+  } else {
+    const double fitted = w * height / width;
+    top += (h - fitted) / 2.0;
+    bottom = top + fitted;
+  }
+  FPOINT lt{}, rb{};
+  track_->DeviceFToWorld(left, top, lt);
+  track_->DeviceFToWorld(right, bottom, rb);
+  out = {lt.x, rb.y, rb.x, lt.y};
+  if (MercatorDisplayFlag()) {
+    FPOINT a{}, b{};
+    MercatorToLonLat({out.xmin, out.ymin}, a);
+    MercatorToLonLat({out.xmax, out.ymax}, b);
+    out = {a.x, a.y, b.x, b.y};
+  }
 }
 
 // --- VcTrackView: what the tools ask of the window ------------------------------------------------

@@ -313,8 +313,13 @@ bool VcTrack::SetScaleDenominator(double denominator) {
 bool VcTrack::MoveCentreTo(const FPOINT& p) { return ZoomAt(p, 1.0); }
 
 bool VcTrack::PanBy(double dx, double dy) {
-  const FPOINT c = CentreOf(current_);
-  return ZoomAt({c.x + dx, c.y + dy}, 1.0);
+  // The pixel scales stay as they are, so that the map moves without changing its size and
+  // a point dragged across the window ends under the cursor, at any latitude. Recomputing
+  // them from the scale denominator at the new centre, as a zoom does, would shrink or
+  // grow the map under the cursor whenever the pan changes the latitude.
+  if (sx_ == 0.0 || sy_ == 0.0) return false;
+  SetExtent({current_.xmin + dx, current_.ymin + dy, current_.xmax + dx, current_.ymax + dy});
+  return ApplyExtent(true, sx_, sy_);
 }
 
 void VcTrack::ZoomInClick(const POINT& press, const POINT& release) {

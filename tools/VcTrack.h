@@ -173,6 +173,7 @@ class VcTrack : public VcCoord {
   bool ZoomAt(const FPOINT& p, double factor);
   bool SetScaleDenominator(double denominator);
   bool MoveCentreTo(const FPOINT& p);
+  // Moves the view by a world offset at the pixel scales it has.
   bool PanBy(double dx, double dy);
 
   // Interactive zoom about points in logical coordinates: the point under the cursor stays

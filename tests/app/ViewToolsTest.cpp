@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
@@ -136,21 +137,28 @@ TEST_F(ViewToolsTest, DraggingPansSoThatTheGrabbedPointEndsUnderTheRelease) {
   QCursor::setPos(Port()->mapToGlobal(QPoint(400, 300)));
   if (!view.IsCursorInMapArea()) GTEST_SKIP() << "the platform cannot place the cursor";
   EXPECT_EQ(view.Track()->ToolIndex(), tool::kProf) << "the pan tool from the start";
-  for (bool space : {true, false}) {
-    view.SetScaleDenominator(200000);
+  // At all of Japan a pan of a hundred pixels crosses degrees of latitude: the map must
+  // still keep its size under the cursor.
+  for (auto [space, scale] : {std::pair{true, 200000.0}, std::pair{false, 200000.0},
+                              std::pair{false, 20000000.0}}) {
+    view.SetScaleDenominator(scale);
     const QPoint press(150, 120);
     const QPoint release(290, 230);
     const FPOINT grabbed = WorldAt(press);
     const double denominator = view.GetScaleDenominator();
+    const double pixelsPerDegree = view.Track()->ScaleX();
     // With Space held the standard press pans in every tool; the pan tool pans without.
     if (space) Key(QEvent::KeyPress, Qt::Key_Space);
     EXPECT_EQ(view.Track()->IsSpaceHeld(), space);
     Drag(press, release);
     if (space) Key(QEvent::KeyRelease, Qt::Key_Space);
     const QPointF now = ClientOf(grabbed);
-    EXPECT_NEAR(now.x(), release.x(), 1.0) << space;
-    EXPECT_NEAR(now.y(), release.y(), 1.0) << space;
-    EXPECT_NEAR(view.GetScaleDenominator(), denominator, denominator * 1e-3) << "no zoom";
+    EXPECT_NEAR(now.x(), release.x(), 1.0) << space << " " << scale;
+    EXPECT_NEAR(now.y(), release.y(), 1.0) << space << " " << scale;
+    // The map keeps its size on the screen; the scale denominator read at the new centre
+    // follows the latitude only.
+    EXPECT_EQ(view.Track()->ScaleX(), pixelsPerDegree) << "no zoom";
+    EXPECT_NEAR(view.GetScaleDenominator(), denominator, denominator * 0.1);
     EXPECT_FALSE(view.Track()->IsSpaceHeld());
     EXPECT_FALSE(view.Track()->CurrentTool()->IsSpacePanning());
     EXPECT_EQ(view.Track()->ToolIndex(), tool::kProf);
@@ -383,6 +391,28 @@ TEST_F(ViewToolsTest, CommandsThatDoNotFitTheEditLayerAreGreyed) {
   EXPECT_FALSE(enabled(viewcmd::kScale)) << "texts are not scaled";
   EXPECT_TRUE(enabled(viewcmd::kRotate));
   EXPECT_EQ(app_->View()->Track()->ToolIndex(), tool::kProf) << "opening a layer ends the tool";
+}
+
+TEST_F(ViewToolsTest, ANewImageIsPlacedInsideTheWindowInItsOwnShape) {
+  CKivView& view = Start();
+  const int w = view.ClientWidth();
+  const int h = view.ClientHeight();
+  for (auto [iw, ih] : {std::pair{200, 100}, std::pair{100, 400}}) {
+    FRECT r;
+    view.GetPlacementRect(r, iw, ih);
+    const QPointF lt = ClientOf({r.xmin, r.ymax});
+    const QPointF rb = ClientOf({r.xmax, r.ymin});
+    const double pw = rb.x() - lt.x();
+    const double ph = rb.y() - lt.y();
+    EXPECT_NEAR(pw / ph, static_cast<double>(iw) / ih, 0.01) << iw << "x" << ih;
+    // 5 % of the client is kept free on every side, and the image is centred.
+    EXPECT_GE(lt.x(), std::lround(w * 0.05) - 0.5);
+    EXPECT_GE(lt.y(), std::lround(h * 0.05) - 0.5);
+    EXPECT_NEAR(std::max(pw / (w - 2 * std::lround(w * 0.05)), ph / (h - 2 * std::lround(h * 0.05))),
+                1.0, 0.01);
+    EXPECT_NEAR((lt.x() + rb.x()) / 2, w / 2.0, 1.0);
+    EXPECT_NEAR((lt.y() + rb.y()) / 2, h / 2.0, 1.0);
+  }
 }
 
 TEST(ViewToolCommands, EnablingRules) {

@@ -67,6 +67,31 @@ class CountingTool : public VcTool {
   }
 };
 
+// A drawing tool's vertex list and the Backspace that drops its last vertex.
+class VertexTool : public VcTool {
+ public:
+  using VcTool::VcTool;
+  std::vector<FPOINT> vertices;
+  void OnBackspace() override { RemoveLastLineVertex(vertices); }
+  FPOINT Start() const { return startPoint_; }
+  void SetStart(const FPOINT& p) { startPoint_ = p; }
+};
+
+TEST(Backspace, DropsTheLastVertexButNeverTheOnlyOne) {
+  ToolView view;
+  VcTrack track(view);
+  VertexTool t(track);
+  t.vertices = {{1, 1}};
+  t.SetStart({1, 1});
+  t.OnBackspace();
+  EXPECT_EQ(t.vertices.size(), 1u) << "a single vertex stays";
+  t.vertices = {{1, 1}, {2, 2}, {3, 3}};
+  t.SetStart({3, 3});
+  t.OnBackspace();
+  ASSERT_EQ(t.vertices.size(), 2u);
+  EXPECT_EQ(t.Start(), (FPOINT{2, 2})) << "the new last vertex is where the band starts";
+}
+
 TEST(ToolTable, ReservedRowsHaveNoObjectAndNeverBecomeCurrent) {
   const std::vector<int> reserved = {4, 5, 17, 18, 20, 21, 22, 24, 32, 35, 42, 43, 46};
   ToolView view;
