@@ -231,6 +231,7 @@ class CKivView : public QAbstractScrollArea,
   int EditLayerGeometry() const override;
   int SelectionTarget() const override { return selectionTarget_; }
   void SetCursorShape(const QCursor& cursor) override;
+  void UnsetCursorShape() override;
   void OnToolSwitched(bool showsVertices) override;
   bool IsMovingPoints() const override;
 

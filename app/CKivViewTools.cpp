@@ -282,6 +282,8 @@ int CKivView::EditLayerGeometry() const {
 
 void CKivView::SetCursorShape(const QCursor& cursor) { viewport()->setCursor(cursor); }
 
+void CKivView::UnsetCursorShape() { viewport()->unsetCursor(); }
+
 void CKivView::OnToolSwitched(bool /*showsVertices*/) {
   // The vertex, edit and text marks of the user layers follow the tool here once the
   // layers draw them, and the frames of the file-frame overlay are cleared once it exists.

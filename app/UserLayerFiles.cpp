@@ -16,7 +16,6 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
 #include "common/FileKindSniffer.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
@@ -251,7 +250,7 @@ void UserLayerManager::AfterLayersOpened(bool zoomToFull) {
   SetEditLayer(TopUserLayer());
   if (doc_.workFileLoading) return;
   for (const auto& layer : layers_) layer->DeselectAll();
-  if (app_ != nullptr && app_->View() != nullptr) app_->View()->SetDefaultTool();
+  doc_.SetDefaultTool();
   doc_.layerBitmapStale = true;
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
                                 (zoomToFull ? CKivDoc::kChangeZoomToExtent : 0u) |

@@ -65,7 +65,7 @@ void UserLayerManager::SelectEditLayer(KivData* layer) {
   if (env.deselectAllData != 0) {
     for (const auto& entry : layers_) entry->DeselectAll();
   }
-  // Making the pan tool current belongs here once the view has its tools.
+  doc_.SetDefaultTool();
   SetEditLayer(layer);
   DrawSetting settings = layer->GetDrawSettings();
   if ((settings.layerFlags & DrawSetting::kLayerShown) == 0) {

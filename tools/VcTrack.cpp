@@ -108,7 +108,10 @@ bool VcTrack::UpdateCursor() {
   q.selectionTarget = view_.SelectionTarget();
   const int id = cursor::ForTool(q);
   shownCursor_ = id;
-  if (id == 0) return false;
+  if (id == 0) {
+    view_.UnsetCursorShape();
+    return false;
+  }
   view_.SetCursorShape(cursor::Make(id));
   return true;
 }

@@ -69,6 +69,8 @@ class VcTrackView {
   virtual int EditLayerGeometry() const { return 0; }
   virtual int SelectionTarget() const { return 0; }
   virtual void SetCursorShape(const QCursor& /*cursor*/) {}
+  // Gives the window back its own cursor.
+  virtual void UnsetCursorShape() {}
   // After every tool switch: the mark displays of the layers and the view's own refresh.
   virtual void OnToolSwitched(bool showsVertices) { (void)showsVertices; }
   // True while points of a point edit layer are being moved (the vertex marks show).

@@ -391,6 +391,11 @@ TEST_F(ViewToolsTest, CommandsThatDoNotFitTheEditLayerAreGreyed) {
   EXPECT_FALSE(enabled(viewcmd::kScale)) << "texts are not scaled";
   EXPECT_TRUE(enabled(viewcmd::kRotate));
   EXPECT_EQ(app_->View()->Track()->ToolIndex(), tool::kProf) << "opening a layer ends the tool";
+  ASSERT_TRUE(frame.Router().Execute(viewcmd::kRotate));
+  EXPECT_EQ(app_->View()->Track()->ToolIndex(), tool::kSelect);
+  app_->Document()->Users().SelectEditLayer(points);
+  EXPECT_EQ(app_->View()->Track()->ToolIndex(), tool::kProf) << "so does choosing another";
+  EXPECT_EQ(app_->View()->ViewMode(), 0);
 }
 
 TEST_F(ViewToolsTest, ANewImageIsPlacedInsideTheWindowInItsOwnShape) {
