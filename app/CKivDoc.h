@@ -216,6 +216,9 @@ class CKivDoc : public QObject, public CommandTarget {
   std::string MakeTitle(std::string_view applicationTitle) const;
   // Tells the frame to set the title and refill the edit-layer combo box.
   void UpdateTitle();
+  // Ends the map view's tool and pending operation: the pan tool becomes current (after
+  // data was opened or the edit layer changed). Nothing without a view.
+  void SetDefaultTool();
 
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.

@@ -3,6 +3,7 @@
 #include "app/CKivDoc.h"
 
 #include "app/CKivApp.h"
+#include "app/CKivView.h"
 #include "app/DocCommandStates.h"
 #include "app/FileKindDispatch.h"
 #include "app/UserLayerManager.h"
@@ -90,3 +91,7 @@ std::string CKivDoc::MakeTitle(std::string_view applicationTitle) const {
 }
 
 void CKivDoc::UpdateTitle() { emit DocumentChanged(kChangeTitle, FRECT{}); }
+
+void CKivDoc::SetDefaultTool() {
+  if (app_ != nullptr && app_->View() != nullptr) app_->View()->SetDefaultTool();
+}

@@ -42,6 +42,9 @@ constexpr double kMaxShownMercatorLatitude = 89.0;
 
 // Key codes of the tool keys, as the tools know them.
 constexpr int kKeyBackspace = 8;
+constexpr int kKeyShift = 16;
+constexpr int kKeyControl = 17;
+constexpr int kKeySpace = 32;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
@@ -56,6 +59,9 @@ constexpr int kVertexTools[] = {13, 14, 26, 28, 33, 40, 41};
 int KeyCodeOf(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Shift: return kKeyShift;
+    case Qt::Key_Control: return kKeyControl;
+    case Qt::Key_Space: return kKeySpace;
     case Qt::Key_Left: return kKeyLeft;
     case Qt::Key_Up: return kKeyUp;
     case Qt::Key_Right: return kKeyRight;
@@ -130,6 +136,8 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapUpdate(kNextExtent,
             [this](CommandUI& ui) { ui.Enable(track_ && !track_->ForwardHistory().empty()); });
 
+  MapToolCommands();
+
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
   MapUpdate(commands::kIndicatorCoordinates,
@@ -146,6 +154,8 @@ void CKivView::OnInitialUpdate(CMainFrame* frame) {
   frame_ = frame;
   track_ = std::make_unique<VcTrack>(*this);
   track_->UpdateFullExtent(true);
+  // The tool manager starts with the pan tool current; its cursor shows from the start.
+  track_->UpdateCursor();
 }
 
 VcTool* CKivView::CurrentTool() const { return track_ ? track_->CurrentTool() : nullptr; }
@@ -359,7 +369,9 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
   if (waitCursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   {
     platform::Dc dc(&painter);
-    DrawMap(dc, *transform, client, drawing);
+    VcTool* tool = CurrentTool();
+    // A pan shows its moved snapshot over the whole client area; the map is not needed.
+    if (tool == nullptr || !tool->CoversView()) DrawMap(dc, *transform, client, drawing);
     // The markers of the profile windows, the leader lines of the floating windows and the
     // location marker are drawn here, before the tool's figure, as they are built.
     if (!crossingCircles_.empty()) {
@@ -367,7 +379,7 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
       DrawCrossingCircles(dc, *track_, crossingCircles_);
       crossingCircles_.clear();
     }
-    if (VcTool* tool = CurrentTool()) tool->Draw(dc);
+    if (tool != nullptr) tool->PaintFeedback(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();
 }
@@ -722,15 +734,30 @@ void CKivView::OnMouseWheel(int delta, const POINT& client) {
 
 void CKivView::keyPressEvent(QKeyEvent* event) {
   const int key = KeyCodeOf(*event);
+  // A held modifier repeats its key-down; the first one has done all there is to do.
+  if (event->isAutoRepeat() && (key == kKeyShift || key == kKeyControl || key == kKeySpace)) return;
   if (key != 0 && HandleToolKey(key, event->nativeScanCode())) return;
   // Not the scroll area's own key scrolling: the arrow keys scroll only through the tools' rules.
   QWidget::keyPressEvent(event);
 }
 
+void CKivView::keyReleaseEvent(QKeyEvent* event) {
+  const int key = KeyCodeOf(*event);
+  if (!track_ || event->isAutoRepeat()) {
+    QAbstractScrollArea::keyReleaseEvent(event);
+    return;
+  }
+  if (key == kKeyControl) track_->OnCtrlUp();
+  if (key == kKeyShift || key == kKeySpace) track_->OnModifierUp();
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 bool CKivView::HandleToolKey(int key, unsigned /*flags*/) {
   if (!track_) return false;
   VcTool* tool = CurrentTool();
-  if (tool != nullptr && (tool->IsDragging() || tool->IsSpacePanning())) return false;
+  if (tool != nullptr && (tool->IsDragging() || tool->IsSpacePanning() || tool->IsTransforming())) {
+    return false;
+  }
   const bool arrow = key >= kKeyLeft && key <= kKeyDown;
   if (arrow && track_->ToolIndex() == kAreaPickTool) return false;
   if (!IsCursorInMapArea()) return false;
@@ -746,8 +773,11 @@ bool CKivView::HandleToolKey(int key, unsigned /*flags*/) {
     case kKeyUp: return ScrollByLine(Qt::Vertical, -1);
     case kKeyRight: return ScrollByLine(Qt::Horizontal, 1);
     case kKeyDown: return ScrollByLine(Qt::Vertical, 1);
-    // Delete removes the edit layer's selection, and Shift, Ctrl and Space show the zoom,
-    // copy and pan cursors, once the editing tools exist.
+    case kKeyShift: track_->OnShiftDown(); return true;
+    case kKeyControl: track_->OnCtrlDown(); return true;
+    case kKeySpace: track_->OnSpaceDown(); return true;
+    // Delete removes the edit layer's selection once the document's edit operations exist;
+    // it goes on to the default handling either way.
     default: return false;
   }
 }

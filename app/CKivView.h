@@ -21,6 +21,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandTarget.h"
 #include "app/ViewFeedback.h"
+#include "app/ViewToolCommands.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
@@ -72,6 +73,38 @@ class CKivView : public QAbstractScrollArea,
   VcTrack* Track() const { return track_.get(); }
   // The pending operation a tool hands its result to; 0 when none.
   int ViewMode() const { return viewMode_; }
+  // 0: the select commands work on the edit layer; 1: on all user layers.
+  int GetSelectionTarget() const { return selectionTarget_; }
+  void SetSelectionTarget(int target) { selectionTarget_ = target; }
+
+  // --- Tools --------------------------------------------------------------------------------
+  // Ends the pending operation, makes the pan tool current and shows its prompt.
+  void SetDefaultTool() override;
+  // The switches of one operation from tool to tool; each shows its prompt.
+  void StartMoveTool();
+  void StartOriginTool();
+  void StartScaleTool();
+  void StartRotateTool();
+  void StartTextRotateTool();
+  void StartCircleRadiusTool();
+  void StartPrintRangeTool();
+  void StartPrintMoveTool();
+  // An Edit command of the view (ViewToolCommands.h).
+  void OnEditToolCommand(int id);
+  // The edit layer as the Edit commands see it.
+  viewcmd::EditLayerState EditLayerStateNow() const;
+  // The mouse position in world coordinates when it lies in the client area.
+  bool GetCursorWorldPosition(FPOINT& out) const;
+  // A logical point to the screen, and a world point to the screen (false without tools).
+  void LogicalToScreen(POINT& p) const;
+  bool WorldToScreen(const FPOINT& world, POINT& out) const;
+  // The length (metres) and area (square metres) of the measuring tools, with their texts.
+  double MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const;
+  double MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const;
+  // Where a new image of width x height pixels is placed: the client area less 5 % on each
+  // side, cut to the image's shape and centred; in degrees also in Mercator display.
+  // (0, 0, width, height) without a transform.
+  void GetPlacementRect(FRECT& out, int width, int height) const;
 
   // --- Navigation -------------------------------------------------------------------------
   // 1 before the tool manager exists.
@@ -190,6 +223,17 @@ class CKivView : public QAbstractScrollArea,
   int MaxScaleDenominator() const override;
   void SetScrollArea(int totalWidth, int totalHeight, int x, int y) override;
   void InvalidateAll() override;
+  QWidget* ToolWindow() const override;
+  void InvalidateLogical(const RECT& rect) override { InvalidateLogicalRect(rect); }
+  QImage SnapshotClient() override;
+  void ScrollStep(int arrowKey) override;
+  int PendingOperation() const override { return viewMode_; }
+  int EditLayerGeometry() const override;
+  int SelectionTarget() const override { return selectionTarget_; }
+  void SetCursorShape(const QCursor& cursor) override;
+  void UnsetCursorShape() override;
+  void OnToolSwitched(bool showsVertices) override;
+  bool IsMovingPoints() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -199,6 +243,7 @@ class CKivView : public QAbstractScrollArea,
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void timerEvent(QTimerEvent* event) override;
@@ -220,12 +265,18 @@ class CKivView : public QAbstractScrollArea,
   void OnUpdateScaleBarPane(CommandUI& ui);
   void OnUpdateCoordinatePane(CommandUI& ui);
   VcTool* CurrentTool() const;
+  // The handlers of the Edit commands and the View tools' commands.
+  void MapToolCommands();
+  // Sets the pending operation, makes the tool current and shows the prompt.
+  void StartTool(int mode, int tool, const char* prompt);
+  void ShowPrompt(const std::string& text);
 
   CKivApp* app_;
   CKivDoc* doc_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<VcTrack> track_;
   int viewMode_ = 0;
+  int selectionTarget_ = 0;
   bool scrollTracking_ = false;
   bool fullRedraw_ = false;
   bool recentred_ = false;

@@ -420,6 +420,13 @@ void CMainFrame::RebuildMenus() {
     menus_.push_back(menu);
     if (BuildMenu(menu, title)) menuBar_->addMenu(menu);
   }
+  // Keys that stand on no menu (T of the Edit commands) still need their action.
+  for (const CommandRow& row : commands::Table()) {
+    if (row.kind == CommandRow::kCommand && row.menu == nullptr && row.accelerator != nullptr &&
+        router_.HasHandler(row.id)) {
+      Action(row.id);
+    }
+  }
 }
 
 std::string CMainFrame::TopMenuTitle(int position) const {

@@ -42,7 +42,7 @@ bool RasterImageManager::OpenFiles(const std::vector<std::string>& paths, int da
   }
   if (Layers().size() == before) return false;
   if (doc_.workFileLoading) return true;
-  // Making the pan tool current belongs here once the view has its tools.
+  doc_.SetDefaultTool();
   doc_.backgroundBitmapStale = true;
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
                                 (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |

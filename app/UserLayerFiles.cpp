@@ -250,7 +250,7 @@ void UserLayerManager::AfterLayersOpened(bool zoomToFull) {
   SetEditLayer(TopUserLayer());
   if (doc_.workFileLoading) return;
   for (const auto& layer : layers_) layer->DeselectAll();
-  // Making the pan tool current belongs here once the view has its tools.
+  doc_.SetDefaultTool();
   doc_.layerBitmapStale = true;
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
                                 (zoomToFull ? CKivDoc::kChangeZoomToExtent : 0u) |

@@ -8,6 +8,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/CKivView.h"
 #include "app/CLayerNewDlg.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
@@ -64,7 +65,7 @@ void UserLayerManager::SelectEditLayer(KivData* layer) {
   if (env.deselectAllData != 0) {
     for (const auto& entry : layers_) entry->DeselectAll();
   }
-  // Making the pan tool current belongs here once the view has its tools.
+  doc_.SetDefaultTool();
   SetEditLayer(layer);
   DrawSetting settings = layer->GetDrawSettings();
   if ((settings.layerFlags & DrawSetting::kLayerShown) == 0) {
@@ -235,7 +236,13 @@ void UserLayerManager::OnNewUserLayer() {
   const int geometry = CLayerNewDlg::GeometryKindOfChoice(dialog.KindChoice());
   if (geometry == 0) return;
   CreateUserLayer(dialog.LayerName(), kDataKindGen, geometry, 0);
-  // The add tool becomes current here once the view has its editing tools.
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  if (view == nullptr || view->Track() == nullptr) return;
+  view->SetDefaultTool();
+  // The add tool follows, so that the new layer can be drawn at once; until the add tools
+  // are built the pan tool stays.
+  const viewcmd::Start add = viewcmd::Plan(viewcmd::kAdd, view->EditLayerStateNow(), false);
+  if (view->Track()->Tool(add.tool) != nullptr) view->OnEditToolCommand(viewcmd::kAdd);
 }
 
 void UserLayerManager::OnCloseEditLayer() {

@@ -8,6 +8,12 @@
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
 #include "common/WebMercator.h"
+#include "tools/ToolCursors.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTool.h"
+
+#include <QCursor>
+#include <QImage>
 
 namespace {
 
@@ -21,9 +27,137 @@ double RoundHalfAway(double v) { return v >= 0.0 ? std::floor(v + 0.5) : -std::f
 
 }  // namespace
 
-VcTrack::VcTrack(VcTrackView& view) : view_(view) { dpi_ = kDefaultDpi; }
+namespace {
 
-VcTrack::~VcTrack() = default;
+// The rows whose class is not built yet are served by the standard handlers alone.
+class VcToolStandard final : public VcTool {
+ public:
+  using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override { StandardLButtonDown(flags, point); }
+  void OnMouseMove(unsigned flags, const POINT& point) override { StandardMouseMove(flags, point); }
+  void OnLButtonUp(unsigned flags, const POINT& point) override { StandardLButtonUp(flags, point); }
+  void OnRButtonUp(unsigned flags, const POINT& point) override { StandardRButtonUp(flags, point); }
+};
+
+}  // namespace
+
+QImage VcTrackView::SnapshotClient() { return QImage(); }
+
+VcTrack::VcTrack(VcTrackView& view) : view_(view) {
+  dpi_ = kDefaultDpi;
+  for (int i = 0; i < kToolCount; ++i) {
+    const tool::Row* row = tool::FindRow(i);
+    if (row != nullptr && !row->reserved && row->create != nullptr) {
+      tools_[static_cast<std::size_t>(i)] = row->create(*this);
+    }
+  }
+  standardTool_ = std::make_unique<VcToolStandard>(*this);
+  toolIndex_ = kDefaultTool;
+  currentTool_ = tools_[kDefaultTool].get();
+  if (currentTool_ != nullptr) currentTool_->Activate();
+}
+
+VcTrack::~VcTrack() {
+  // The tools go before the rest of the manager they point to.
+  currentTool_ = nullptr;
+  for (auto& t : tools_) t.reset();
+  standardTool_.reset();
+}
+
+// --- Tools ------------------------------------------------------------------------------------
+
+VcTool* VcTrack::Tool(int index) const {
+  if (index < 0 || index >= kToolCount) return nullptr;
+  return tools_[static_cast<std::size_t>(index)].get();
+}
+
+void VcTrack::SetToolObject(int index, std::unique_ptr<VcTool> tool) {
+  if (!tool::IsLiveIndex(index)) return;
+  const bool current = index == toolIndex_;
+  if (current && currentTool_ != nullptr) currentTool_->Deactivate();
+  tools_[static_cast<std::size_t>(index)] = std::move(tool);
+  if (current) {
+    currentTool_ = Tool(index) != nullptr ? Tool(index) : standardTool_.get();
+    currentTool_->Activate();
+  }
+}
+
+bool VcTrack::SetTool(int index) {
+  if (!tool::IsLiveIndex(index)) return false;
+  if (currentTool_ != nullptr) currentTool_->Deactivate();
+  toolIndex_ = index;
+  currentTool_ = Tool(index) != nullptr ? Tool(index) : standardTool_.get();
+  currentTool_->Activate();
+  UpdateCursor();
+  view_.OnToolSwitched(tool::ShowsVertices(index, view_.PendingOperation()) || view_.IsMovingPoints());
+  return true;
+}
+
+void VcTrack::ShowCursor(int id) {
+  shownCursor_ = id;
+  if (id != 0) view_.SetCursorShape(cursor::Make(id));
+}
+
+bool VcTrack::UpdateCursor() {
+  if (modifierCursor_) return true;
+  cursor::Query q;
+  q.tool = toolIndex_;
+  q.pendingOperation = view_.PendingOperation();
+  q.geometry = view_.EditLayerGeometry();
+  q.hasUserLayers = q.geometry != 0;
+  q.selectionTarget = view_.SelectionTarget();
+  const int id = cursor::ForTool(q);
+  shownCursor_ = id;
+  if (id == 0) {
+    view_.UnsetCursorShape();
+    return false;
+  }
+  view_.SetCursorShape(cursor::Make(id));
+  return true;
+}
+
+bool VcTrack::IsAddToolCurrent() const {
+  const int mode = view_.PendingOperation();
+  return (toolIndex_ == tool::kAddPnt && mode == 9) || (toolIndex_ == tool::kAddArc && mode == 10) ||
+         (toolIndex_ == tool::kAddPol && mode == 11) || (toolIndex_ == tool::kAddTxt && mode == 12);
+}
+
+bool VcTrack::IsRightAngleToolCurrent() const {
+  return toolIndex_ == tool::kSquareArc || toolIndex_ == tool::kSquarePol;
+}
+
+void VcTrack::OnSpaceDown() {
+  if (currentTool_ != nullptr && currentTool_->IsCaptured() && !currentTool_->IsDrawing()) return;
+  modifierCursor_ = true;
+  spaceHeld_ = true;
+  ShowCursor(cursor::kPan);
+}
+
+void VcTrack::OnShiftDown() {
+  if (currentTool_ != nullptr && currentTool_->IsCaptured() && !currentTool_->IsDrawing()) return;
+  modifierCursor_ = true;
+  ShowCursor(cursor::kZoom);
+}
+
+void VcTrack::OnCtrlDown() {
+  if (toolIndex_ != tool::kMoveObj || currentTool_ == nullptr || !currentTool_->IsCaptured()) return;
+  modifierCursor_ = true;
+  const int copy = cursor::CopyCursorOf(shownCursor_);
+  if (copy != 0) ShowCursor(copy);
+}
+
+void VcTrack::OnModifierUp() {
+  modifierCursor_ = false;
+  spaceHeld_ = false;
+  if (currentTool_ == nullptr || !currentTool_->IsCaptured() || currentTool_->IsDrawing()) {
+    UpdateCursor();
+  }
+}
+
+void VcTrack::OnCtrlUp() {
+  modifierCursor_ = false;
+  if (view_.PendingOperation() == 4) UpdateCursor();
+}
 
 FPOINT VcTrack::CentreOf(const FRECT& r) const {
   return {(r.xmin + r.xmax) / 2.0, (r.ymin + r.ymax) / 2.0};
@@ -182,8 +316,13 @@ bool VcTrack::SetScaleDenominator(double denominator) {
 bool VcTrack::MoveCentreTo(const FPOINT& p) { return ZoomAt(p, 1.0); }
 
 bool VcTrack::PanBy(double dx, double dy) {
-  const FPOINT c = CentreOf(current_);
-  return ZoomAt({c.x + dx, c.y + dy}, 1.0);
+  // The pixel scales stay as they are, so that the map moves without changing its size and
+  // a point dragged across the window ends under the cursor, at any latitude. Recomputing
+  // them from the scale denominator at the new centre, as a zoom does, would shrink or
+  // grow the map under the cursor whenever the pan changes the latitude.
+  if (sx_ == 0.0 || sy_ == 0.0) return false;
+  SetExtent({current_.xmin + dx, current_.ymin + dy, current_.xmax + dx, current_.ymax + dy});
+  return ApplyExtent(true, sx_, sy_);
 }
 
 void VcTrack::ZoomInClick(const POINT& press, const POINT& release) {

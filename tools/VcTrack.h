@@ -1,7 +1,9 @@
 // VcTrack: the map view's tool manager. This part of it moves the map: the current extent
 // and its history, the scale denominator, the home extent of the full-view commands, and
-// the fitting of an extent to the window with its scroll area. The mouse tools join it
-// later; until then there is no current tool and input does nothing.
+// the fitting of an extent to the window with its scroll area. It also owns the mouse
+// tools (one object per built row of the tool table, ToolTable.h), keeps one of them
+// current, picks the cursor for the current tool and pending operation, and follows the
+// modifier keys that change the cursor (Space, Shift, Ctrl).
 //
 // World units are degrees (longitude, latitude) in geographic display and Web Mercator
 // metres in Mercator display (MercatorDisplayFlag, fixed for the run). The transform part
@@ -17,11 +19,16 @@
 //   halved about the current centre until it fits).
 #pragma once
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 
+class QCursor;
+class QImage;
+class QWidget;
 class VcTool;
 
 // What the tool manager needs of the window it moves.
@@ -43,6 +50,31 @@ class VcTrackView {
   // invalidates the whole view once.
   virtual void SetScrollArea(int totalWidth, int totalHeight, int x, int y) = 0;
   virtual void InvalidateAll() = 0;
+
+  // --- What the tools need of the window; the defaults serve a window without tools ---------
+  // The window the tools' tip windows belong to; none without one.
+  virtual QWidget* ToolWindow() const { return nullptr; }
+  // Asks for a repaint of a logical rectangle (the whole view by default).
+  virtual void InvalidateLogical(const RECT& /*rect*/) { InvalidateAll(); }
+  // The client area as the next paint would show it without a tool figure.
+  virtual QImage SnapshotClient();
+  // One line of scrolling towards an arrow key's side (37 left, 38 up, 39 right, 40 down),
+  // when the scroll bar allows it, followed by the end of the scroll.
+  virtual void ScrollStep(int /*arrowKey*/) {}
+  // Ends the pending operation and makes the pan tool current.
+  virtual void SetDefaultTool() {}
+  // The pending operation (ViewMode), the edit layer's geometry kind (0 without user
+  // layers) and where the select commands work (0 the edit layer, 1 all user layers).
+  virtual int PendingOperation() const { return 0; }
+  virtual int EditLayerGeometry() const { return 0; }
+  virtual int SelectionTarget() const { return 0; }
+  virtual void SetCursorShape(const QCursor& /*cursor*/) {}
+  // Gives the window back its own cursor.
+  virtual void UnsetCursorShape() {}
+  // After every tool switch: the mark displays of the layers and the view's own refresh.
+  virtual void OnToolSwitched(bool showsVertices) { (void)showsVertices; }
+  // True while points of a point edit layer are being moved (the vertex marks show).
+  virtual bool IsMovingPoints() const { return false; }
 };
 
 class VcTrack : public VcCoord {
@@ -65,9 +97,43 @@ class VcTrack : public VcCoord {
   VcTrack& operator=(const VcTrack&) = delete;
 
   // --- Tools -------------------------------------------------------------------------
+  static constexpr int kToolCount = 48;
+
   int ToolIndex() const { return toolIndex_; }
-  // The current tool; none until the tools exist.
-  VcTool* CurrentTool() const { return nullptr; }
+  // The current tool. A row whose class is not built yet is served by a tool of the
+  // standard handlers alone (pans, zooms, the right button returns to the pan tool).
+  VcTool* CurrentTool() const { return currentTool_; }
+  // The object of a row; none for reserved rows and rows not built.
+  VcTool* Tool(int index) const;
+  // Puts the object of a row (a tool built outside the table, or a test's tool) in place;
+  // when the row is current the new object becomes current.
+  void SetToolObject(int index, std::unique_ptr<VcTool> tool);
+  // Makes tool index current: the old one is deactivated (also when it is the same), the
+  // new one activated, the cursor and the layers' mark displays follow. Indexes outside
+  // 0-47 and reserved rows are refused (false) and nothing changes.
+  bool SetTool(int index);
+
+  // The cursor of the current tool and pending operation (ToolCursors.h): false, leaving
+  // the window's own cursor, for an index outside the table and for the tools that need a
+  // user layer when there is none. While a modifier cursor shows, it stays (true).
+  bool UpdateCursor();
+  // The cursor id last shown (ToolCursors.h), 0 when the window's own.
+  int ShownCursor() const { return shownCursor_; }
+  bool IsAddToolCurrent() const;
+  bool IsRightAngleToolCurrent() const;
+  bool IsSpaceHeld() const { return spaceHeld_; }
+  bool HasModifierCursor() const { return modifierCursor_; }
+  // Modifier keys: Space and Shift show the pan and zoom cursors while the current tool
+  // holds no mouse or is entering a figure; Ctrl shows the copy cursor while the move tool
+  // drags; their release puts the tool's cursor back.
+  void OnSpaceDown();
+  void OnShiftDown();
+  void OnCtrlDown();
+  void OnModifierUp();
+  void OnCtrlUp();
+  VcTrackView& View() const { return view_; }
+  // Shows cursor id (ToolCursors.h) in the window.
+  void ShowCursor(int id);
 
   // --- Navigation state ----------------------------------------------------------------
   const FRECT& CurrentExtent() const { return current_; }
@@ -109,6 +175,7 @@ class VcTrack : public VcCoord {
   bool ZoomAt(const FPOINT& p, double factor);
   bool SetScaleDenominator(double denominator);
   bool MoveCentreTo(const FPOINT& p);
+  // Moves the view by a world offset at the pixel scales it has.
   bool PanBy(double dx, double dy);
 
   // Interactive zoom about points in logical coordinates: the point under the cursor stays
@@ -137,6 +204,13 @@ class VcTrack : public VcCoord {
 
   VcTrackView& view_;
   int toolIndex_ = kDefaultTool;
+  std::array<std::unique_ptr<VcTool>, kToolCount> tools_;
+  // Serves the rows not built yet.
+  std::unique_ptr<VcTool> standardTool_;
+  VcTool* currentTool_ = nullptr;
+  bool modifierCursor_ = false;
+  bool spaceHeld_ = false;
+  int shownCursor_ = 0;
   FRECT current_{};
   FRECT home_{};
   FRECT lastApplied_{};

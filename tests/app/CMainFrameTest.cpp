@@ -207,12 +207,21 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   for (int id = 57616; id <= 57631; ++id) fileMenu.push_back(std::to_string(id) + ":最近使ったファイル");
   const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",
                                              "57644:やり直し(&R)\tCtrl+Y"};
+  // The map view adds the commands that start its mouse tools.
+  const std::vector<std::string> editMenuWithView = {
+      "57643:元に戻す(&U)\tCtrl+Z", "57644:やり直し(&R)\tCtrl+Y", "-",
+      "32791:追加\tQ", "32792:追加（直角）", "32794:追加（矩形）", "32793:追加（等距離円）", "-",
+      "32796:削除\tW", "32797:移動・コピー\tE", "32801:形状変更\tR", "32802:拡大・縮小",
+      "32800:回転\tCtrl+E", "-", "32805:線の分割\tT", "32806:線の結合\tY", "32807:線の反転\tU",
+      "32808:線の延長・トリム\tP", "-", "32812:面の形状変更\tT", "32813:面の２分割\t2",
+      "32814:面の結合", "32815:面のリージョン化", "32816:面の中抜き（ドーナツ化）",
+      "32817:面の中抜け・リージョン解除"};
   // The background menu holds the document's vector open command.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "背景地図(&B)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")), std::vector<std::string>{"33101:ベクタ地図を開く"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
-  EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenuWithView);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),
             (std::vector<std::string>{"59392:ツール バー", "32847:編集レイヤ ツール バー",
                                       "32849:画像位置合せ ツール バー", "-",

@@ -1,0 +1,296 @@
+// The map view's side of the mouse tools: the Edit commands that set a pending operation and
+// make a tool current, the switches of one operation from tool to tool, and what the tool
+// manager asks of the window.
+#include <QCursor>
+#include <QImage>
+#include <QScrollBar>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/CMainFrame.h"
+#include "app/UserLayerManager.h"
+#include "common/MercatorDisplay.h"
+#include "common/ProjDistance.h"
+#include "common/WebMercator.h"
+#include "layers/KivData.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTool.h"
+
+namespace {
+
+// The View menu's zoom tools.
+constexpr int kZoomInTool = 32831;
+constexpr int kZoomOutTool = 32832;
+constexpr const char* kZoomInPrompt = "拡大：左ボタンクリック、範囲指定：左ボタンドラッグ";
+constexpr const char* kZoomOutPrompt = "縮小：左ボタンクリック";
+
+// Arrow-key codes of ScrollStep.
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+
+}  // namespace
+
+void CKivView::MapToolCommands() {
+  for (int id : viewcmd::Commands()) {
+    MapCommand(id, [this, id] { OnEditToolCommand(id); });
+    MapUpdate(id, [this, id](CommandUI& ui) {
+      const viewcmd::EditLayerState state = EditLayerStateNow();
+      ui.Enable(viewcmd::Enabled(id, state));
+      if (viewcmd::HasCheck(id)) {
+        const int t = track_ ? track_->ToolIndex() : VcTrack::kDefaultTool;
+        const bool add = track_ && track_->IsAddToolCurrent();
+        ui.SetCheck(viewcmd::Checked(id, t, viewMode_, add) ? 1 : 0);
+      }
+    });
+  }
+  MapCommand(kZoomInTool, [this] {
+    if (!track_) return;
+    if (track_->ToolIndex() == tool::kZoomIn) {
+      SetDefaultTool();
+    } else {
+      StartTool(viewcmd::kModeNone, tool::kZoomIn, kZoomInPrompt);
+    }
+  });
+  MapUpdate(kZoomInTool, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(track_ && track_->ToolIndex() == tool::kZoomIn ? 1 : 0);
+  });
+  MapCommand(kZoomOutTool, [this] {
+    if (!track_) return;
+    if (track_->ToolIndex() == tool::kZoomOut) {
+      SetDefaultTool();
+    } else {
+      StartTool(viewcmd::kModeNone, tool::kZoomOut, kZoomOutPrompt);
+    }
+  });
+  MapUpdate(kZoomOutTool, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(track_ && track_->ToolIndex() == tool::kZoomOut ? 1 : 0);
+  });
+}
+
+viewcmd::EditLayerState CKivView::EditLayerStateNow() const {
+  viewcmd::EditLayerState s;
+  if (doc_ == nullptr) return s;
+  const UserLayerManager& users = doc_->Users();
+  const KivData* edit = users.EditLayer();
+  s.hasUserLayers = !users.Layers().empty() && edit != nullptr;
+  s.geometry = s.hasUserLayers ? edit->GeometryKind() : 0;
+  s.readOnly = users.IsEditLayerReadOnly();
+  s.graphsShown = users.IsEditLayerGraphShown();
+  s.empty = users.IsEditLayerEmpty();
+  s.editableLine = users.IsEditableLineLayer();
+  s.editablePolygon = users.IsEditablePolygonLayer();
+  s.hasSelection = users.EditLayerHasSelection();
+  return s;
+}
+
+void CKivView::OnEditToolCommand(int id) {
+  if (!track_) return;
+  const viewcmd::EditLayerState state = EditLayerStateNow();
+  if (id == viewcmd::kSplitOrReshapeKey) {
+    if (const int command = viewcmd::TKeyCommand(state); command != 0) OnEditToolCommand(command);
+    return;
+  }
+  if (viewcmd::TogglesOff(id, track_->ToolIndex(), viewMode_, track_->IsAddToolCurrent())) {
+    SetDefaultTool();
+    return;
+  }
+  const bool continuous = app_ != nullptr && app_->Settings().Env().continuousExec != 0;
+  const viewcmd::Start start = viewcmd::Plan(id, state, continuous);
+  if (start.tool < 0) return;
+  if (start.deselectFirst && doc_ != nullptr) {
+    if (KivData* edit = doc_->Users().EditLayer()) edit->DeselectAllAndRedraw();
+  }
+  if (!start.keepMode) viewMode_ = start.mode;
+  if (start.originTool) {
+    StartOriginTool();
+    return;
+  }
+  track_->SetTool(start.tool);
+  if (start.prompt != nullptr) ShowPrompt(start.prompt);
+}
+
+void CKivView::StartTool(int mode, int tool, const char* prompt) {
+  if (!track_) return;
+  viewMode_ = mode;
+  track_->SetTool(tool);
+  ShowPrompt(prompt);
+}
+
+void CKivView::ShowPrompt(const std::string& text) {
+  if (frame_ != nullptr) frame_->SetStatusPaneText(0, text);
+}
+
+void CKivView::SetDefaultTool() { StartTool(viewcmd::kModeNone, tool::kProf, viewcmd::kPanPrompt); }
+
+// The switches inside one operation keep its pending operation.
+void CKivView::StartMoveTool() {
+  if (!track_) return;
+  track_->SetTool(tool::kMoveObj);
+  ShowPrompt("図形データを移動またはコピーします。コピーは［Ctrl］キーを押しながらドラッグします。");
+}
+
+void CKivView::StartOriginTool() {
+  if (!track_) return;
+  track_->SetTool(tool::kStdSnap);
+  ShowPrompt("原点を入力します。");
+}
+
+void CKivView::StartScaleTool() {
+  if (!track_) return;
+  track_->SetTool(tool::kZoomObj);
+  ShowPrompt("線・面データを拡大・縮小します。");
+}
+
+void CKivView::StartRotateTool() {
+  if (!track_) return;
+  track_->SetTool(tool::kRotObj);
+  ShowPrompt("図形データを回転します。");
+}
+
+void CKivView::StartTextRotateTool() {
+  if (!track_) return;
+  track_->SetTool(tool::kRotTxt);
+  ShowPrompt("注記データを回転します。");
+}
+
+void CKivView::StartCircleRadiusTool() {
+  if (!track_) return;
+  track_->SetTool(tool::kCircle2);
+  ShowPrompt("等距離円データを作成します。");
+}
+
+void CKivView::StartPrintRangeTool() {
+  StartTool(45, tool::kSetRect, "マウスドラッグで、印刷する範囲を指定します。");
+}
+
+void CKivView::StartPrintMoveTool() {
+  StartTool(viewcmd::kModeNone, tool::kPrintMove, "印刷範囲を移動・変更します。");
+}
+
+// --- Queries -----------------------------------------------------------------------------------
+
+bool CKivView::GetCursorWorldPosition(FPOINT& out) const {
+  const QPoint client = viewport()->mapFromGlobal(QCursor::pos());
+  if (!viewport()->rect().contains(client)) return false;
+  const POINT logical = ClientToLogical({client.x(), client.y()});
+  if (!track_) {
+    out = {static_cast<double>(logical.x), static_cast<double>(logical.y)};
+    return true;
+  }
+  track_->DeviceToWorld(logical, out);
+  return true;
+}
+
+void CKivView::LogicalToScreen(POINT& p) const {
+  const QPoint screen = viewport()->mapToGlobal(
+      QPoint(p.x - horizontalScrollBar()->value(), p.y - verticalScrollBar()->value()));
+  p = {screen.x(), screen.y()};
+}
+
+bool CKivView::WorldToScreen(const FPOINT& world, POINT& out) const {
+  if (!track_) return false;
+  track_->WorldToDevice(world, out);
+  LogicalToScreen(out);
+  return true;
+}
+
+double CKivView::MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const {
+  const double metres =
+      PolylineLength(points.data(), static_cast<int>(points.size()), MercatorDisplayFlag());
+  text = FormatDistance(metres);
+  return metres;
+}
+
+double CKivView::MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const {
+  const double area =
+      GeodeticPolygonArea(points.data(), static_cast<int>(points.size()), MercatorDisplayFlag());
+  text = FormatArea(area);
+  return area;
+}
+
+void CKivView::GetPlacementRect(FRECT& out, int width, int height) const {
+  out = {0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+  if (!track_ || !track_->GetTransform() || width <= 0 || height <= 0) return;
+  constexpr double kMarginShare = 0.05;
+  const RECT c = LogicalClientRect();
+  auto roundAway = [](double v) { return static_cast<int>(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5)); };
+  const int mx = roundAway((c.right - c.left) * kMarginShare);
+  const int my = roundAway((c.bottom - c.top) * kMarginShare);
+  double left = c.left + mx, right = c.right - mx, top = c.top + my, bottom = c.bottom - my;
+  const double w = right - left;
+  const double h = bottom - top;
+  if (w <= 0 || h <= 0) return;
+  // Shrunk one way to the image's shape, centred.
+  if (w / h > static_cast<double>(width) / height) {
+    const double fitted = h * width / height;
+    left += (w - fitted) / 2.0;
+    right = left + fitted;
+  } else {
+    const double fitted = w * height / width;
+    top += (h - fitted) / 2.0;
+    bottom = top + fitted;
+  }
+  FPOINT lt{}, rb{};
+  track_->DeviceFToWorld(left, top, lt);
+  track_->DeviceFToWorld(right, bottom, rb);
+  out = {lt.x, rb.y, rb.x, lt.y};
+  if (MercatorDisplayFlag()) {
+    FPOINT a{}, b{};
+    MercatorToLonLat({out.xmin, out.ymin}, a);
+    MercatorToLonLat({out.xmax, out.ymax}, b);
+    out = {a.x, a.y, b.x, b.y};
+  }
+}
+
+// --- VcTrackView: what the tools ask of the window ------------------------------------------------
+
+QWidget* CKivView::ToolWindow() const { return viewport(); }
+
+QImage CKivView::SnapshotClient() {
+  // Opaque like the window itself: what the map leaves unpainted shows as in the window.
+  QImage image(viewport()->size(), QImage::Format_RGB32);
+  image.fill(viewport()->palette().color(QPalette::Base));
+  viewport()->render(&image);
+  return image;
+}
+
+void CKivView::ScrollStep(int arrowKey) {
+  const bool horizontal = arrowKey == kKeyLeft || arrowKey == kKeyRight;
+  QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+  if (bar->maximum() <= bar->minimum()) return;  // no scroll bar that way
+  const bool back = arrowKey == kKeyLeft || arrowKey == kKeyUp;
+  if (back ? bar->value() <= 0 : bar->value() >= bar->maximum()) return;
+  bar->setValue(bar->value() + (back ? -kLineScroll : kLineScroll));
+  OnEndScroll();
+}
+
+int CKivView::EditLayerGeometry() const {
+  if (doc_ == nullptr || doc_->Users().Layers().empty()) return 0;
+  const KivData* edit = doc_->Users().EditLayer();
+  // A user layer of no known kind still counts as a user layer.
+  constexpr int kUnknownKind = -1;
+  return edit != nullptr && edit->GeometryKind() != 0 ? edit->GeometryKind() : kUnknownKind;
+}
+
+void CKivView::SetCursorShape(const QCursor& cursor) { viewport()->setCursor(cursor); }
+
+void CKivView::UnsetCursorShape() { viewport()->unsetCursor(); }
+
+void CKivView::OnToolSwitched(bool /*showsVertices*/) {
+  // The vertex, edit and text marks of the user layers follow the tool here once the
+  // layers draw them, and the frames of the file-frame overlay are cleared once it exists.
+}
+
+bool CKivView::IsMovingPoints() const {
+  if (!track_ || EditLayerGeometry() != 1) return false;
+  const int t = track_->ToolIndex();
+  return t == tool::kMoveObj || (t == tool::kSelect && viewMode_ == viewcmd::kModeMoveCopy);
+}

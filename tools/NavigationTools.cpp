@@ -1,0 +1,77 @@
+#include "tools/NavigationTools.h"
+
+#include "tools/VcTrack.h"
+
+// --- VcToolNone ------------------------------------------------------------------------------
+
+void VcToolNone::OnLButtonDown(unsigned flags, const POINT& point) {
+  StandardLButtonDown(flags, point);
+}
+
+void VcToolNone::OnMouseMove(unsigned flags, const POINT& point) { StandardMouseMove(flags, point); }
+
+void VcToolNone::OnLButtonUp(unsigned flags, const POINT& point) { StandardLButtonUp(flags, point); }
+
+void VcToolNone::OnRButtonUp(unsigned flags, const POINT& point) {
+  // The context menu of the pan tool joins here with it.
+  ReleaseMouse();
+  if ((flags & kMouseShift) != 0) ZoomOutAt(point);
+}
+
+// --- VcToolZoomIn ------------------------------------------------------------------------------
+
+void VcToolZoomIn::OnLButtonDown(unsigned flags, const POINT& point) {
+  if (!StandardLButtonDown(flags, point)) BeginZoomRect();
+}
+
+void VcToolZoomIn::OnMouseMove(unsigned flags, const POINT& point) {
+  StandardMouseMove(flags, point);
+}
+
+void VcToolZoomIn::OnLButtonUp(unsigned flags, const POINT& point) {
+  StandardLButtonUp(flags, point);
+}
+
+void VcToolZoomIn::OnRButtonUp(unsigned flags, const POINT& point) {
+  StandardRButtonUp(flags, point);
+}
+
+// --- VcToolZoomOut -----------------------------------------------------------------------------
+
+void VcToolZoomOut::OnLButtonDown(unsigned flags, const POINT& point) {
+  StandardLButtonDown(flags, point);
+}
+
+void VcToolZoomOut::OnMouseMove(unsigned flags, const POINT& point) {
+  StandardMouseMove(flags, point);
+}
+
+void VcToolZoomOut::OnLButtonUp(unsigned flags, const POINT& point) {
+  if (!StandardLButtonUp(flags, point)) ZoomOutAt(point);
+}
+
+void VcToolZoomOut::OnRButtonUp(unsigned flags, const POINT& point) {
+  StandardRButtonUp(flags, point);
+}
+
+// --- VcToolProf --------------------------------------------------------------------------------
+
+void VcToolProf::OnLButtonDown(unsigned flags, const POINT& point) {
+  if (StandardLButtonDown(flags, point)) return;
+  // A press on a terrain-profile marker drags the marker instead, once profiles exist.
+  BeginPan();
+}
+
+void VcToolProf::OnLButtonDblClk(unsigned /*flags*/, const POINT& point) {
+  if (HasTransform()) track_.MoveCentreTo(DeviceToWorld(point));
+}
+
+void VcToolProf::OnMouseMove(unsigned flags, const POINT& point) { StandardMouseMove(flags, point); }
+
+void VcToolProf::OnLButtonUp(unsigned flags, const POINT& point) { StandardLButtonUp(flags, point); }
+
+void VcToolProf::OnRButtonUp(unsigned flags, const POINT& point) {
+  ReleaseMouse();
+  if ((flags & kMouseShift) != 0) ZoomOutAt(point);
+  // Otherwise the context menu of the edit layer opens here once its commands exist.
+}

@@ -1,0 +1,93 @@
+#include "tools/ToolTable.h"
+
+#include <array>
+
+#include "tools/NavigationTools.h"
+#include "tools/VcTool.h"
+
+namespace tool {
+
+namespace {
+
+template <class T>
+std::unique_ptr<VcTool> Make(VcTrack& track) {
+  return std::make_unique<T>(track);
+}
+
+constexpr Row Live(int index, const char* name, std::unique_ptr<VcTool> (*create)(VcTrack&)) {
+  return {index, name, false, create};
+}
+constexpr Row Reserved(int index, const char* name) { return {index, name, true, nullptr}; }
+
+// One row per index, in index order. The rows without a factory are served by the standard
+// handlers until their classes are built with the features they belong to.
+const std::array<Row, 48> kRows = {{
+    Live(0, "VcToolNone", &Make<VcToolNone>),
+    Live(1, "VcToolZoomIn", &Make<VcToolZoomIn>),
+    Live(2, "VcToolZoomOut", &Make<VcToolZoomOut>),
+    Live(3, "VcToolZoomObj", nullptr),
+    Reserved(4, "VcToolZoom"),
+    Reserved(5, "VcToolMove"),
+    Live(6, "VcToolProf", &Make<VcToolProf>),
+    Live(7, "VcToolSelect", nullptr),
+    Live(8, "VcToolStd", nullptr),
+    Live(9, "VcToolStdSnap", nullptr),
+    Live(10, "VcToolLasso", nullptr),
+    Live(11, "VcToolShape", nullptr),
+    Live(12, "VcToolShapePol", nullptr),
+    Live(13, "VcToolSquareArc", nullptr),
+    Live(14, "VcToolSquarePol", nullptr),
+    Live(15, "VcToolCircle", nullptr),
+    Live(16, "VcToolCircle2", nullptr),
+    Reserved(17, "VcToolDistArc"),
+    Reserved(18, "VcToolDistArc2"),
+    Live(19, "VcToolMoveObj", nullptr),
+    Reserved(20, "VcToolMoveBend"),
+    Reserved(21, "VcToolMoveNode"),
+    Reserved(22, "VcToolMoveCoord"),
+    Live(23, "VcToolRotObj", nullptr),
+    Reserved(24, "VcToolRotPnt"),
+    Live(25, "VcToolRotTxt", nullptr),
+    Live(26, "VcToolAddArc", nullptr),
+    Live(27, "VcToolAddPnt", nullptr),
+    Live(28, "VcToolAddPol", nullptr),
+    Live(29, "VcToolAddTxt", nullptr),
+    Live(30, "VcToolAddRect", nullptr),
+    Live(31, "VcToolJoinArc", nullptr),
+    Reserved(32, "VcToolBkcross"),
+    Live(33, "VcToolSplitPol", nullptr),
+    Live(34, "VcToolExtrim", nullptr),
+    Reserved(35, "VcToolExtrimArea"),
+    Live(36, "VcToolImageMove", nullptr),
+    Live(37, "VcToolImageSel", nullptr),
+    Live(38, "VcToolImageRot", nullptr),
+    Live(39, "VcToolImageZoom", nullptr),
+    Live(40, "VcToolCalcDist", nullptr),
+    Live(41, "VcToolCalcArea", nullptr),
+    Reserved(42, "VcToolCalcAreaSquare"),
+    Reserved(43, "VcToolCalcAngle"),
+    Live(44, "VcToolFindArea", nullptr),
+    Live(45, "VcToolSetRect", nullptr),
+    Reserved(46, "VcToolJsiRect"),
+    Live(47, "VcToolPrintMove", nullptr),
+}};
+
+}  // namespace
+
+const Row* FindRow(int index) {
+  if (index < 0 || index >= static_cast<int>(kRows.size())) return nullptr;
+  return &kRows[static_cast<std::size_t>(index)];
+}
+
+bool IsLiveIndex(int index) {
+  const Row* row = FindRow(index);
+  return row != nullptr && !row->reserved;
+}
+
+bool ShowsVertices(int index, int pendingOperation) {
+  return (index == kAddPnt && pendingOperation == 9) || (index == kAddArc && pendingOperation == 10) ||
+         (index == kAddPol && pendingOperation == 11) || (index == kAddTxt && pendingOperation == 12) ||
+         index == kShape || index == kShapePol;
+}
+
+}  // namespace tool
