@@ -205,8 +205,13 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                              "57604:編集レイヤを名前を付けて保存(&A)"};
   const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",
                                              "57644:やり直し(&R)\tCtrl+Y"};
-  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)"};
+  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
+                                           "CSVデータ(&C)"};
   EXPECT_EQ(MenuTitles(bar), titles);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
+            (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
+                                      "32867:結合CSVを保存（選択・検索データ）",
+                                      "32868:結合CSVを保存（全データ）"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),
