@@ -1,5 +1,6 @@
 #include "formats/joincsv/JoinedCsvFormat.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <new>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr const char* kGeneratedKeyName = "UserID";
+// Rows reserved ahead from the count of line feeds; a file of blank lines must not make
+// the table ask for memory it will never fill.
+constexpr std::size_t kMaxReservedRows = std::size_t{1} << 22;
 
 // One record as the parser found it: its fields in CP932 (quotes resolved, line breaks
 // inside quotes as CR LF), how many fields it has in all, and where its first cell ends.
@@ -291,7 +295,7 @@ ResultCode Read(std::span<const std::uint8_t> bytes, int joinType, JoinedCsvTabl
     // A rough count of the rows saves the vector's growth on large tables.
     std::size_t lines = 0;
     for (std::size_t i = pos; i < data.size(); ++i) lines += data[i] == '\n';
-    table.ReserveRows(lines + 1);
+    table.ReserveRows(std::min(lines + 1, kMaxReservedRows));
 
     std::size_t lead = pos;
     while (pos < data.size()) {
