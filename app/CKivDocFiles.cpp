@@ -20,6 +20,11 @@ constexpr int kSaveAsCommand = 57604;
 constexpr int kUndoCommand = 57643;
 constexpr int kRedoCommand = 57644;
 constexpr int kOpenVectorBackgroundCommand = 33101;
+constexpr int kJoinCsvCommand = 32861;
+constexpr int kUnjoinCsvCommand = 32862;
+constexpr int kSaveSelectedJoinedCommand = 32867;
+constexpr int kSaveAllJoinedCommand = 32868;
+constexpr int kSaveSelectedAttributesCommand = 32948;
 
 }  // namespace
 
@@ -32,6 +37,11 @@ void CKivDoc::MapCommands() {
   MapCommand(kUndoCommand, [this] { users_->OnUndo(); });
   MapCommand(kRedoCommand, [this] { users_->OnRedo(); });
   MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
+  MapCommand(kJoinCsvCommand, [this] { users_->OnJoinCsv(); });
+  MapCommand(kUnjoinCsvCommand, [this] { users_->OnUnjoinCsv(); });
+  MapCommand(kSaveSelectedJoinedCommand, [this] { users_->OnSaveJoinedCsv(false); });
+  MapCommand(kSaveAllJoinedCommand, [this] { users_->OnSaveJoinedCsv(true); });
+  MapCommand(kSaveSelectedAttributesCommand, [this] { users_->OnSaveSelectedAttributes(); });
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
   }

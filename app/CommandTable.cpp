@@ -120,6 +120,16 @@ constexpr CommandRow kRows[] = {
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),
 
+    // Search menu.
+    Cmd(32948, "検索(&S)", 500, "選択・検索した属性情報を保存", nullptr, nullptr),
+
+    // CSV menu: the joined table of the edit layer.
+    Cmd(32861, "CSVデータ(&C)", 100, "結合", nullptr, nullptr),
+    Cmd(32862, "CSVデータ(&C)", 110, "結合解除", nullptr, nullptr),
+    Sep("CSVデータ(&C)", 200),
+    Cmd(32867, "CSVデータ(&C)", 210, "結合CSVを保存（選択・検索データ）", nullptr, nullptr),
+    Cmd(32868, "CSVデータ(&C)", 220, "結合CSVを保存（全データ）", nullptr, nullptr),
+
     // Toolbar buttons.
     Bar(32771, "\nワークファイルを開く"),
     Bar(32772, "\nワークファイルを上書き保存"),

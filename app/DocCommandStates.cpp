@@ -33,12 +33,29 @@ bool CanRedo(const CKivDoc& doc) {
   return HasUserLayers(doc) && doc.Users().EditLayer()->GetRedoCount() > 0;
 }
 
+bool CanJoinCsv(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users().CanJoinCsv(); }
+
+bool HasJoinedRows(const CKivDoc& doc) { return !doc.Users().IsEditLayerCsvEmpty(); }
+
+bool CanSaveJoinedRows(const CKivDoc& doc) { return HasJoinedRows(doc) && !doc.Users().IsEditLayerReadOnly(); }
+
+bool CanSaveSelectedJoinedRows(const CKivDoc& doc) {
+  return CanSaveJoinedRows(doc) && doc.Users().EditLayerHasSelection();
+}
+
+bool EditLayerHasSelection(const CKivDoc& doc) { return doc.Users().EditLayerHasSelection(); }
+
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
     {57603, IsWritable, nullptr, DocCommandState::kFixedText},     // save
     {57604, IsWritable, nullptr, DocCommandState::kFixedText},     // save as
     {57643, CanUndo, nullptr, DocCommandState::kUndoText},
     {57644, CanRedo, nullptr, DocCommandState::kRedoText},
+    {32861, CanJoinCsv, nullptr, DocCommandState::kFixedText},  // join a CSV table
+    {32862, HasJoinedRows, nullptr, DocCommandState::kFixedText},  // release it
+    {32867, CanSaveSelectedJoinedRows, nullptr, DocCommandState::kFixedText},
+    {32868, CanSaveJoinedRows, nullptr, DocCommandState::kFixedText},
+    {32948, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // selected attributes
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {

@@ -46,6 +46,7 @@ constexpr const char* kAskSaveModified =
 constexpr const char* kAskSaveImported = "インポートした %s をVandrelokのデータファイルとして保存しますか？";
 constexpr const char* kAskOverwrite = "%s は既に存在します。\n上書きしますか？";
 constexpr const char* kAskSaveEdited = "編集したレイヤが %d あります。保存しますか？";
+constexpr const char* kAskSaveJoined = "変更した結合CSVが %d あります。保存しますか？";
 constexpr const char* kAskSaveAllImported =
     "インポートしたレイヤが %d あります。\nVandrelokのデータファイルとして保存しますか？";
 
@@ -348,11 +349,13 @@ int UserLayerManager::SaveLayerAs(KivData* layer) {
 
 bool UserLayerManager::QuerySave() {
   std::vector<KivData*> edited;
+  std::vector<KivData*> joined;
   std::vector<KivData*> imported;
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
     KivData* layer = it->get();
     if (IsGroupEntry(*layer) || layer->IsReadOnly()) continue;
     if (layer->EditCount() != 0) edited.push_back(layer);
+    if (layer->JoinedEditCount() != 0 && layer->GetJoinedRowCount() > 0) joined.push_back(layer);
     // A read-only import cannot be saved; counting it would only make the close fail.
     if (IsImportedShapefileKind(layer->DataKind())) imported.push_back(layer);
   }
@@ -367,7 +370,19 @@ bool UserLayerManager::QuerySave() {
     }
     return true;
   };
-  return askAndSave(edited, kAskSaveEdited) && askAndSave(imported, kAskSaveAllImported);
+  auto askAndSaveJoined = [this](const std::vector<KivData*>& layers) {
+    if (layers.empty()) return true;
+    const std::string text = FillQuestion(kAskSaveJoined, std::to_string(layers.size()));
+    const platform::Answer answer = platform::Ui().AskYesNoCancel(text);
+    if (answer == platform::Answer::Cancel) return false;
+    if (answer == platform::Answer::No) return true;
+    for (KivData* layer : layers) {
+      if (SaveJoinedCsv(layer, true) != kSaved) return false;
+    }
+    return true;
+  };
+  return askAndSave(edited, kAskSaveEdited) && askAndSaveJoined(joined) &&
+         askAndSave(imported, kAskSaveAllImported);
 }
 
 // --- Closing -----------------------------------------------------------------------------
@@ -391,6 +406,7 @@ void UserLayerManager::CloseUserLayer(KivData* layer) {
     // Edits are dropped only when the user said so: a refused save keeps the layer too.
     if (answer == platform::Answer::Yes && SaveLayer(layer) != kSaved) return;
   }
+  if (!ConfirmSaveJoinedCsv(layer)) return;
 
   if (editLayer_ == layer) editLayer_ = nullptr;
   KivData* group = layer->ParentGroup();

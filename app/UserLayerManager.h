@@ -102,6 +102,23 @@ class UserLayerManager : public DocLayerManager {
   void OnUndo();
   void OnRedo();
 
+  // --- The joined CSV table of the edit layer (JoinedCsvCommands.cpp) ---------------------
+  // Join (32861) and release (32862) with their questions and messages.
+  void OnJoinCsv();
+  void OnUnjoinCsv();
+  // 32867 (the rows of the selected objects) and 32868 (every row): refused for a
+  // read-only edit layer, else SaveJoinedCsv.
+  void OnSaveJoinedCsv(bool allRows);
+  // 32948: the attribute records of the selected objects to a CSV file.
+  void OnSaveSelectedAttributes();
+  // The save dialog and the write of layer's joined table: kSaved, or kSaveFailed when
+  // cancelled or failed (reported). All rows make the file the table's path.
+  int SaveJoinedCsv(KivData* layer, bool allRows);
+  // Before a modified table is released or its layer closed: the question, and the save
+  // of all rows on Yes. False when the user cancels or the save did not succeed.
+  bool ConfirmSaveJoinedCsv(KivData* layer);
+  bool CanJoinCsv() const;
+
   // --- DocLayerManager ---------------------------------------------------------------------
   bool IsClosed() const override { return layers_.empty(); }
   bool OpenFiles(const std::vector<std::string>& paths, int dataKind, KindOpener opener) override;

@@ -25,7 +25,7 @@ struct AttrListRow {
   double measure1 = 0.0;  // metres (lines), square metres (polygons)
   double measure2 = 0.0;  // perimeter in metres (polygons)
   std::int32_t selected = 0;  // 1 when the object is selected
-  JoinedCsvRow* joinedRow = nullptr;
+  const JoinedCsvRow* joinedRow = nullptr;
   const GENATR* attributes = nullptr;
 };
 

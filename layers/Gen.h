@@ -16,8 +16,10 @@
 // indexes outside the line array instead of reading beyond it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,10 +29,12 @@
 #include "layers/AttrListRow.h"
 #include "layers/GENATR.h"
 #include "layers/GenRecords.h"
+#include "layers/JoinedCsvTable.h"
 #include "layers/KivData.h"
 
 class GenUndo;
 class ProjBase;
+struct AttrListRow;
 
 // Attribute layouts: the standard nine columns, and the road-route layout of twelve
 // columns over the same nine texts.
@@ -41,6 +45,34 @@ inline constexpr int kAttributeLayoutRoad = 1;
 inline constexpr int kCsvNoCoordinates = 0;
 inline constexpr int kCsvLatLon = 1;
 inline constexpr int kCsvPlaneXY = 2;
+
+// Modes of WriteJoinedCsv: the rows of the selected objects, or every row.
+inline constexpr int kJoinedCsvSelectedRows = 0;
+inline constexpr int kJoinedCsvAllRows = 1;
+
+// Where the fields of an attribute record and the style values come from when a table is
+// copied into the attribute records: 13 source column indexes (values of a row), -1 none.
+// Entries 0-8 the nine fields; 9 colour; 10 symbol, line style or fill; 11 boundary colour
+// and 12 boundary style (polygons). An index outside the row leaves the target unchanged.
+struct AttributeMapping {
+  static constexpr int kEntries = 13;
+  static constexpr int kColour = 9;
+  static constexpr int kStyle = 10;
+  static constexpr int kBoundaryColour = 11;
+  static constexpr int kBoundaryStyle = 12;
+  std::array<std::int32_t, kEntries> source{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// What the mapping dialogs of the shapefile import answer: the default styles every object
+// takes and the mapping of the table's columns. The dialogs come with the import; until
+// then, and in tests, a function gives the answer.
+struct AttributeMappingChoice {
+  std::uint32_t colour = 0;
+  std::int32_t style = 1;  // symbol, line style or fill
+  std::uint32_t boundaryColour = kDefaultBoundaryColour;
+  std::int32_t boundaryStyle = 1;
+  AttributeMapping mapping;
+};
 
 class Gen : public KivData {
  public:
@@ -253,6 +285,74 @@ class Gen : public KivData {
   bool WebMercatorToGeographic() override;
   // Tokyo datum to JGD2011 (kind 1, unit 1).
   bool ConvertTokyoDatum() override;
+
+  // --- Joined CSV table (GenJoinedCsv.cpp) ------------------------------------------------
+  // The table itself; its path, change count and join type are the layer's (KivData).
+  JoinedCsvTable& JoinedCsv() { return joinedCsv_; }
+  const JoinedCsvTable& JoinedCsv() const { return joinedCsv_; }
+  int GetJoinedRowCount() const override { return joinedCsv_.RowCount(); }
+  // Joined: header name index + 1; not joined: the name of attribute field index. Empty
+  // for none.
+  std::string GetFieldName(bool joined, int index) const override;
+
+  // Reads the file at path into the table (released first) by the layer's join type. When
+  // no file is at path, its ".ref" twin is read instead and the user is told so. 1 when
+  // the file was read (the table may have no row); kResultReported after the message when
+  // no file could be read, it held no record, or its first record has fewer than two
+  // fields. The path read becomes the table's path. Empty column names are reported.
+  ResultCode LoadJoinCsv(const std::string& path);
+  // Releases the table: rows, lookups, header, header flag, path, change count 0. The
+  // join type stays.
+  void UnjoinCsv();
+  // Rebuilds the lookups after rows were appended.
+  void SortCsvRows() { joinedCsv_.SortRows(); }
+  // Writes the table safely over path: kJoinedCsvSelectedRows writes the rows of the
+  // selected objects, kJoinedCsvAllRows every row and then counts the table saved. 1;
+  // kResultNoData without a table; kResultReported after the message when the file could
+  // not be made or written.
+  ResultCode WriteJoinedCsv(const std::string& path, int mode) override;
+
+  // Lookups; none changes the table.
+  int IndexOfCsvRow(const JoinedCsvRow* row) const { return joinedCsv_.IndexOf(row); }
+  const JoinedCsvRow* FindCsvRowById(std::int32_t id) const { return joinedCsv_.FindById(id); }
+  const JoinedCsvRow* FindCsvRowByKey(std::string_view key) const { return joinedCsv_.FindByKey(key); }
+  // By the keyword attribute (join type 1) or by the id.
+  const JoinedCsvRow* FindCsvRowForObject(int index, std::int32_t id) const;
+  std::optional<std::string> GetCsvFieldText(int index, std::int32_t id, int column) const;
+  // ParseNumber of the field; kNoNumber when there is none.
+  double GetCsvFieldNumber(int index, std::int32_t id, int column) const;
+  std::optional<std::string> GetCsvHeaderName(int index) const;
+  // True when a live point, line or polygon has a row.
+  bool AnyObjectJoined() const;
+  // The rows of the table that belong to at least one live (or, with selectedOnly,
+  // selected) object, in table order, one list row each; classFilter marks a row whose
+  // objects are all outside the colour classes with style1 -1.
+  void CollectCsvListRows(std::vector<AttrListRow>& rows, bool selectedOnly, bool classFilter) const;
+
+  // Sets field column of the row at position under the undo group "結合CSVの変更" (a row
+  // snapshot and its marker) and counts one change of the table. False, recording
+  // nothing, for a missing row or column, an unchanged text or a read-only layer.
+  bool ChangeCsvField(int position, int column, const std::string& text);
+
+  // --- Transfers into the attribute records (GenTransfers.cpp) --------------------------
+  // Fields 0-8 of record from the source row's values by mapping entries 0-8.
+  static void AssignMappedFields(const AttributeMapping& mapping, GENATR& record,
+                                 const std::vector<std::string>& sourceRow);
+  // Every live point, line or polygon with a joined row takes the mapped fields and styles.
+  void CopyJoinedCsvToAttributes(const AttributeMapping& mapping);
+  // After a shapefile import that kept the dBase table as the joined table: the records
+  // are taken over when the table is this system's attribute layout, else mapped through
+  // the mapping dialog (chooser). 1, or kResultReported when the dialog was cancelled.
+  using MappingChooser = std::function<std::optional<AttributeMappingChoice>(const Gen& layer)>;
+  ResultCode TakeOverDbfAttributes(const MappingChooser& chooser);
+  bool IsOwnAttributeHeader() const;
+  // The mapping-dialog path with n objects; false when cancelled.
+  bool MapDbfToAttributes(int n, const MappingChooser& chooser);
+  // Statistics boundary tables: records from MOJI, KEY_CODE, KEN_NAME, GST_NAME, CSS_NAME.
+  // 1, or kResultBadFormat (nothing changed) when the table does not fit the objects.
+  ResultCode SetStatisticsBoundaryAttributes();
+  // The row-value positions of the five statistics columns; false when one is missing.
+  bool FindStatisticsColumns(std::array<int, 5>& columns) const;
 
   // --- Selection ------------------------------------------------------------------------
   void ResetStates() override;
@@ -480,6 +580,7 @@ class Gen : public KivData {
   std::vector<GENATR> attributes_;
   // Scratch of the device polygon test, kept between calls so that clicks allocate once.
   mutable std::vector<POINT> ringBuffer_;
+  JoinedCsvTable joinedCsv_;
 };
 
 // The header x of a line or ring part of the selection outline.

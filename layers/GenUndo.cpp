@@ -37,15 +37,18 @@ bool TakeSnapshot(KivUndo& stack, std::int32_t kind, int index) {
     case kUndoPointSnapshot: return stack.SnapshotPoint(index);
     case kUndoTextSnapshot: return stack.SnapshotText(index);
     case kUndoAttributeSnapshot: return stack.SnapshotAttributes(index);
+    case kUndoCsvRowSnapshot: return stack.SnapshotCsvRow(index);
     default: return false;
   }
 }
 
 bool IsSnapshotKind(std::int32_t kind) {
-  return (kind >= kUndoLineSnapshot && kind <= kUndoTextSnapshot) || kind == kUndoAttributeSnapshot;
+  return (kind >= kUndoLineSnapshot && kind <= kUndoTextSnapshot) || kind == kUndoAttributeSnapshot ||
+         kind == kUndoCsvRowSnapshot;
 }
 bool IsMarkerKind(std::int32_t kind) {
-  return (kind >= kUndoLineCreated && kind <= kUndoTextCreated) || kind == kUndoAttributeCreated;
+  return (kind >= kUndoLineCreated && kind <= kUndoTextCreated) || kind == kUndoAttributeCreated ||
+         kind == kUndoCsvRowChanged;
 }
 
 }  // namespace
@@ -86,6 +89,12 @@ bool Restore(ByteReader& in, Record& target) {
 }  // namespace
 
 bool GenUndo::EncodeRecord(std::int32_t kind, int index, std::string& out) const {
+  if (kind == kUndoCsvRowSnapshot) {
+    const JoinedCsvRow* row = owner_->JoinedCsv().Row(index);
+    if (row == nullptr) return false;
+    row->Serialize(out);
+    return true;
+  }
   return VisitRecord(*static_cast<const Gen*>(owner_), kind, index, [&out](const auto& record) {
     GenRecordCodec::Snapshot().Write(out, record);
     return true;
@@ -125,10 +134,17 @@ bool GenUndo::SnapshotPolygon(int index) { return Snapshot(kUndoPolygonSnapshot,
 bool GenUndo::SnapshotPoint(int index) { return Snapshot(kUndoPointSnapshot, index); }
 bool GenUndo::SnapshotText(int index) { return Snapshot(kUndoTextSnapshot, index); }
 bool GenUndo::SnapshotAttributes(int index) { return Snapshot(kUndoAttributeSnapshot, index); }
+bool GenUndo::SnapshotCsvRow(int position) { return Snapshot(kUndoCsvRowSnapshot, position); }
 
 // --- Restoring ---------------------------------------------------------------------------
 
 bool GenUndo::RestoreRecord(std::int32_t kind, int index, std::span<const std::uint8_t> bytes) {
+  if (kind == kUndoCsvRowSnapshot) {
+    JoinedCsvRow* row = owner_->JoinedCsv().Row(index);
+    if (row == nullptr) return false;
+    row->Deserialize(bytes);
+    return true;
+  }
   ByteReader in(bytes);
   return VisitRecord(*owner_, kind, index, [&in](auto& record) { return Restore(in, record); });
 }
@@ -160,6 +176,21 @@ bool GenUndo::ObjectRect(int kind, int index, FRECT& rect) const {
       return true;
     }
     default: return false;
+  }
+}
+
+void GenUndo::JoinedRowRects(int position, std::vector<FRECT>& rects) const {
+  const Gen& g = *owner_;
+  const JoinedCsvRow* row = g.JoinedCsv().Row(position);
+  if (row == nullptr) return;
+  const int kind = g.GeometryKind();
+  if (kind != kKindPoint && kind != kKindLine && kind != kKindPolygon) return;
+  const int count = g.ObjectRecordCount();
+  for (int i = 1; i <= count; ++i) {
+    if (g.GetObjectState(i) == kStateDeleted) continue;
+    if (g.FindCsvRowForObject(i, g.GetObjectId(i)) != row) continue;
+    FRECT rect{};
+    if (ObjectRect(kind, i, rect)) rects.push_back(rect);
   }
 }
 
@@ -201,7 +232,17 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
     const UndoHeader h = HeaderAt(*it);
     const int i = h.index;
     FRECT rect{};
-    if (IsSnapshotKind(h.kind)) {
+    if (h.kind == kUndoCsvRowSnapshot) {
+      if (!RestoreRecord(h.kind, i, PayloadAt(*it))) continue;
+      if (partner != nullptr) partner->AddMarker(kUndoCsvRowChanged, i);
+      JoinedRowRects(i, rects);
+      ++rowCount;
+    } else if (h.kind == kUndoCsvRowChanged) {
+      if (g.JoinedCsv().Row(i) == nullptr) continue;
+      if (partner != nullptr) partner->SnapshotCsvRow(i);
+      JoinedRowRects(i, rects);
+      ++rowCount;
+    } else if (IsSnapshotKind(h.kind)) {
       if (!RestoreRecord(h.kind, i, PayloadAt(*it))) continue;
       if (ObjectKindOf(h.kind) == ownKind && ownKind != 0) restored.push_back(i);
       if (partner != nullptr) partner->AddMarker(MarkerFor(h.kind), i);
@@ -241,9 +282,8 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
       if (ObjectRect(rectKind, i, rect)) rects.push_back(rect);
       ++objectCount;
     }
-    // Joined CSV rows and dBase record blocks are replayed by the layers that hold them.
+    // dBase record blocks are replayed by the layer that holds the table.
   }
-  (void)rowCount;
   if (linesChanged) g.BuildNodes();
   TruncateTo(start);
   PopGroup();

@@ -17,9 +17,11 @@
 // the record with its vertex and index lists; attribute records keep their texts as UTF-8,
 // so that undo never loses a character that a code-page file could not hold.
 //
-// The joined CSV rows (snapshot 6, marker 15) and the dBase record blocks of a
-// shapefile-backed layer (snapshot 7, marker 16) are recorded and replayed by the layers
-// that own those tables; until then a group holds none of them and Replay passes over them.
+// A joined CSV row is recorded by its position in the joined table (snapshot 6 with its
+// fields as NUL-terminated texts, marker 15); replaying it rewrites the row's fields and
+// counts a joined row, not an object. The dBase record blocks of a shapefile-backed layer
+// (snapshot 7, marker 16) are recorded and replayed by the layer that owns the table; until
+// then a group holds none of them and Replay passes over them.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,8 @@ class GenUndo : public KivUndo {
   bool SnapshotPoint(int index) override;
   bool SnapshotText(int index) override;
   bool SnapshotAttributes(int index) override;
+  // Kind 6 of the joined row at position (0-based); false when there is no such row.
+  bool SnapshotCsvRow(int position) override;
 
   // The bytes a snapshot of kind would take on the stack, header included; 0 when there
   // is no such record.
@@ -62,6 +66,8 @@ class GenUndo : public KivUndo {
   bool RestoreRecord(std::int32_t kind, int index, std::span<const std::uint8_t> bytes);
   // The redraw rectangle of object index of kind (1, 2, 3, 5); false for none.
   bool ObjectRect(int kind, int index, FRECT& rect) const;
+  // The rectangles of the live objects joined to the row at position.
+  void JoinedRowRects(int position, std::vector<FRECT>& rects) const;
 
   Gen* owner_;
 };

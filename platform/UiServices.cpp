@@ -80,6 +80,22 @@ std::vector<std::string> RecordingUiServices::ChooseFilesToOpen(const OpenFileRe
   return paths;
 }
 
+std::optional<OpenFileChoice> UiServices::ChooseFileToOpen(const OpenFileRequest& request) {
+  OpenFileRequest one = request;
+  one.multiSelect = false;
+  std::vector<std::string> paths = ChooseFilesToOpen(one);
+  if (paths.empty()) return std::nullopt;
+  return OpenFileChoice{std::move(paths.front()), request.filterIndex};
+}
+
+std::optional<OpenFileChoice> RecordingUiServices::ChooseFileToOpen(const OpenFileRequest& request) {
+  if (openFiles_.empty()) return UiServices::ChooseFileToOpen(request);
+  openDialogs_.push_back(request);
+  std::optional<OpenFileChoice> choice = std::move(openFiles_.front());
+  openFiles_.pop_front();
+  return choice;
+}
+
 std::optional<SaveFileChoice> RecordingUiServices::ChooseFileToSave(
     const SaveFileRequest& request) {
   saveDialogs_.push_back(request);
@@ -150,6 +166,7 @@ void RecordingUiServices::Clear() {
   files_.clear();
   saveDialogs_.clear();
   saveFiles_.clear();
+  openFiles_.clear();
   zones_.clear();
   colours_.clear();
   colourDialogs_.clear();

@@ -28,6 +28,14 @@ struct OpenFileRequest {
   std::string folder;  // where the dialog starts; empty: wherever the toolkit chooses
   bool multiSelect = true;
   std::string fileName;  // a file proposed (selected) when the dialog opens; empty: none
+  int filterIndex = 0;   // the filter entry (0-based) selected when the dialog opens
+};
+
+// The file chosen in a single-file open dialog and the filter entry (0-based) selected
+// when the user confirmed.
+struct OpenFileChoice {
+  std::string path;
+  int filterIndex = 0;
 };
 
 // A save-file dialog that asks before overwriting, with read-only choices hidden.
@@ -66,6 +74,11 @@ class UiServices {
   // The file to save to; nothing when the user cancels.
   virtual std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) = 0;
 
+  // One existing file, for commands whose filter entry means something (the key of a
+  // joined table); the dialog starts on request.filterIndex. Nothing when the user cancels.
+  // The default asks ChooseFilesToOpen and reports the starting entry.
+  virtual std::optional<OpenFileChoice> ChooseFileToOpen(const OpenFileRequest& request);
+
   // The plane rectangular zone of data whose files do not state it (the zone dialog titled
   // with title; moreFilesFollow offers to keep the answer for the following files, which
   // sameForFollowing then receives when given). The zone 1-19, or 0 when cancelled.
@@ -103,6 +116,9 @@ class RecordingUiServices : public UiServices {
   Answer AskYesNoCancel(const std::string& text) override;
   std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
   std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) override;
+  // Records the request among openDialogs(); answers from the open-file script, else from
+  // the files script with the starting filter entry.
+  std::optional<OpenFileChoice> ChooseFileToOpen(const OpenFileRequest& request) override;
 
   // Records the title; answers from the zone script (0, cancel, when it is empty).
   int AskPlaneZone(const std::string& title, bool moreFilesFollow,
@@ -148,6 +164,10 @@ class RecordingUiServices : public UiServices {
   void ScriptSaveFile(std::optional<SaveFileChoice> choice) { saveFiles_.push_back(std::move(choice)); }
   const std::vector<SaveFileRequest>& saveDialogs() const { return saveDialogs_; }
 
+  // What the next single-file open dialogs return, in order: a file with its filter entry,
+  // or nothing for Cancel.
+  void ScriptOpenFile(std::optional<OpenFileChoice> choice) { openFiles_.push_back(std::move(choice)); }
+
   const std::vector<Shown>& shown() const { return shown_; }
   std::vector<std::string> Texts() const;
   int unscripted() const { return unscripted_; }
@@ -162,6 +182,7 @@ class RecordingUiServices : public UiServices {
   std::deque<std::vector<std::string>> files_;
   std::vector<SaveFileRequest> saveDialogs_;
   std::deque<std::optional<SaveFileChoice>> saveFiles_;
+  std::deque<std::optional<OpenFileChoice>> openFiles_;
   std::deque<int> zones_;
   std::deque<std::optional<std::uint32_t>> colours_;
   std::vector<ColourDialog> colourDialogs_;

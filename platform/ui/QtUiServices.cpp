@@ -63,6 +63,24 @@ std::vector<std::string> QtUiServices::ChooseFilesToOpen(const OpenFileRequest& 
   return paths;
 }
 
+std::optional<OpenFileChoice> QtUiServices::ChooseFileToOpen(const OpenFileRequest& request) {
+  QFileDialog dialog(mainWindow_, FromUtf8(request.title), FromUtf8(request.folder));
+  const QStringList filters = QtNameFilters(request.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(filters);
+  if (request.filterIndex >= 0 && request.filterIndex < filters.size()) {
+    dialog.selectNameFilter(filters[request.filterIndex]);
+  }
+  if (!request.fileName.empty()) dialog.selectFile(FromUtf8(request.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  OpenFileChoice choice;
+  choice.path = dialog.selectedFiles().front().toStdString();
+  choice.filterIndex = std::max(0, NameFilterIndex(filters, dialog.selectedNameFilter()));
+  return choice;
+}
+
 std::optional<SaveFileChoice> QtUiServices::ChooseFileToSave(const SaveFileRequest& request) {
   QFileDialog dialog(mainWindow_, FromUtf8(request.title), FromUtf8(request.folder));
   const QStringList filters = QtNameFilters(request.filter);

@@ -24,6 +24,7 @@ class QtUiServices : public UiServices {
   Answer AskYesNoCancel(const std::string& text) override;
   std::vector<std::string> ChooseFilesToOpen(const OpenFileRequest& request) override;
   std::optional<SaveFileChoice> ChooseFileToSave(const SaveFileRequest& request) override;
+  std::optional<OpenFileChoice> ChooseFileToOpen(const OpenFileRequest& request) override;
   int AskPlaneZone(const std::string& title, bool moreFilesFollow,
                    bool* sameForFollowing = nullptr) override;
   // The toolkit has one colour dialog; both forms open it, without a parent.

@@ -217,9 +217,14 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
       "32814:面の結合", "32815:面のリージョン化", "32816:面の中抜き（ドーナツ化）",
       "32817:面の中抜け・リージョン解除"};
   // The background menu holds the document's vector open command.
-  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "背景地図(&B)"};
+  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
+                                           "CSVデータ(&C)", "背景地図(&B)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")), std::vector<std::string>{"33101:ベクタ地図を開く"});
+  EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
+            (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
+                                      "32867:結合CSVを保存（選択・検索データ）",
+                                      "32868:結合CSVを保存（全データ）"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenuWithView);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),

@@ -124,6 +124,7 @@ std::map<std::string, Seeds> MakeCorpora() {
     corpora["text_file"][s.name + ".gen"] = Byte(40) + s.gen;
     corpora["text_file"][s.name + ".csv"] = Byte(40) + s.csv;
     corpora["csv_fields"][s.name + ".csv"] = Byte(20) + platform::Utf8FromCp932(s.csv);
+    corpora["joined_csv"][s.name + ".csv"] = Byte(0) + s.csv;
     corpora["file_sniffer"][s.name + ".gen"] = Byte(0) + s.gen.substr(0, kSniffHeadBytes);
     corpora["file_sniffer"][s.name + ".vlt"] = Byte(1) + s.binary.substr(0, kSniffHeadBytes);
   }
@@ -178,6 +179,9 @@ std::map<std::string, Seeds> MakeCorpora() {
     corpora["my_page"]["mypage.txt"] = platform::Cp932FromUtf8(FormatMyPageFile(rows));
   }
 
+  corpora["joined_csv"]["keywords.csv"] =
+      Byte(1) + platform::Cp932FromUtf8("KEY,名称,値\r\n K1 ,\"東京\r\n港区\",\"1,234\"\r\n\r\nK2,\"say \"\"hi\"\"\",\r\nK1,x");
+  corpora["joined_csv"]["noheader.csv"] = Byte(0) + "3,a,b\n1,c\n2,\"d,e\",f,g\n";
   corpora["numbers"]["thousands.txt"] = Byte(12) + FormatThousands("-1234567.891");
   corpora["numbers"]["e21.txt"] = Byte(21) + make_E21(139.123456789012345);
   corpora["numbers"]["hex.txt"] = Byte(6) + "00FF80";
