@@ -130,6 +130,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapUpdate(kNextExtent,
             [this](CommandUI& ui) { ui.Enable(track_ && !track_->ForwardHistory().empty()); });
 
+  MapCommand(kScaleSettings, [this] { OnScaleSettings(); });
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
   MapUpdate(commands::kIndicatorCoordinates,

@@ -205,7 +205,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                              "57604:編集レイヤを名前を付けて保存(&A)"};
   const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",
                                              "57644:やり直し(&R)\tCtrl+Y"};
-  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)"};
+  const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)",
+                                           "ツール(&T)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
@@ -214,7 +215,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32849:画像位置合せ ツール バー", "-",
                                       "32833:編集レイヤの全体表示", "32834:全体表示",
                                       "32837:前の表示画面に戻す\tB",
-                                      "32838:次の表示画面に進む\tN"}));
+                                      "32838:次の表示画面に進む\tN", "32839:縮尺の設定"}));
+  EXPECT_EQ(MenuItems(TopMenu(bar, "ツール(&T)")),
+            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
