@@ -64,6 +64,9 @@ CScaleComboDlg::CScaleComboDlg(int scale, const QRect& pane, QWidget* parent)
   connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, acceptOnce);
   setGeometry(pane);
   combo_->setGeometry(rect());
+  // The typed scale replaces the shown one.
+  combo_->lineEdit()->selectAll();
+  combo_->setFocus();
 }
 
 void CScaleComboDlg::resizeEvent(QResizeEvent* event) {
