@@ -223,6 +223,10 @@ class CKivDoc : public QObject, public CommandTarget {
   void SetBackgroundDisplaySetting(const DocDisplaySetting& setting);
   // The information-window display settings dialog, modal over the main window.
   void OnInfoModeSettings();
+  // Creates the scale bar for the map view, or edits the one there is.
+  void OnScaleBar();
+  // Lays the displayed scale bar out again for the map's scale: false when none is shown.
+  bool RedrawScaleBar();
 
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.

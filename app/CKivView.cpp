@@ -863,6 +863,8 @@ void CKivView::SetScrollArea(int totalWidth, int totalHeight, int x, int y) {
   verticalScrollBar()->setValue(y);
   viewport()->setUpdatesEnabled(true);
   InvalidateAll();
+  // The scale or the extent changed.
+  if (doc_ != nullptr) doc_->RedrawScaleBar();
 }
 
 void CKivView::InvalidateAll() { viewport()->update(); }

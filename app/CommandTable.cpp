@@ -72,6 +72,7 @@ constexpr CommandRow kRows[] = {
     // Tools menu.
     Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,
         "\n情報ウィンドウ等の表示設定"),
+    Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
 
     // Toolbar buttons.
     Bar(32771, "\nワークファイルを開く"),

@@ -1,5 +1,7 @@
 #include "furniture/ScaleBar.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -160,4 +162,15 @@ void DrawScaleBar(platform::Dc& dc, const RECT& r, const ScaleBarSetting& s) {
                s.scaleText);
   }
   dc.RestoreDC();
+}
+
+int LengthTextWidth(const ScaleBarSetting& s, const std::string& text) {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  platform::Dc dc(&scratch);
+  dc.SelectFont(Font(LengthTextPixels(s), 1.0));
+  return dc.GetTextExtent(text).cx;
+}
+
+int ScaleBarTextMargin(const ScaleBarSetting& s, const std::string& lengthText) {
+  return LengthTextWidth(s, "0") / 2 + LengthTextWidth(s, lengthText) / 2 + 1;
 }

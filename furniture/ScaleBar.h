@@ -63,3 +63,9 @@ void RenderScaleBar(platform::Dc& dc, const RECT& rect, long long unit, int coun
                     double factor, int dpi, long long denominator, ScaleBarSetting& setting);
 // Draws bar, ticks and texts of setting into rect with the selected pen (no fill).
 void DrawScaleBar(platform::Dc& dc, const RECT& rect, const ScaleBarSetting& setting);
+
+// The width in pixels of text in the length-text font of setting at factor 1.
+int LengthTextWidth(const ScaleBarSetting& setting, const std::string& text);
+// The margin the texts take beside the bar: half of "0" and half of the length text
+// (each rounded down), plus 1.
+int ScaleBarTextMargin(const ScaleBarSetting& setting, const std::string& lengthText);

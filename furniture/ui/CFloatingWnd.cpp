@@ -62,7 +62,8 @@ QRect CFloatingWnd::TrackedGeometry(const QRect& asked, int handle) const {
   const TrackingLimits limits = Limits();
   int w = Clamp(asked.width(), limits.minWidth, limits.maxWidth);
   int h = Clamp(asked.height(), limits.minHeight, limits.maxHeight);
-  if (KeepsAspect() && !picture_.isNull()) {
+  const bool edge = handle == kHitLeft || handle == kHitRight;
+  if (KeepsAspect() && !edge && !picture_.isNull()) {
     const FittedSize fit = FitToPictureAspect(picture_.width(), picture_.height(), w, h);
     w = fit.width;
     h = fit.height;
@@ -135,6 +136,7 @@ void CFloatingWnd::mouseMoveEvent(QMouseEvent* event) {
     default: return;
   }
   setGeometry(TrackedGeometry(asked.normalized(), tracking_));
+  UserResized(tracking_);
   update();
 }
 

@@ -66,7 +66,8 @@ class CFloatingWnd : public QWidget {
   virtual bool Relayout() { return false; }
   // The title's fixed position: neither dragged nor sized.
   virtual bool IsPositionFixed() const { return false; }
-  // Titles and legends keep their picture's proportion when sized.
+  // Titles and legends keep their picture's proportion when sized (the scale bar when
+  // sized by a corner; its side edges lay it out again).
   virtual bool KeepsAspect() const { return false; }
   // Leader windows: their line to the object they belong to.
   virtual bool IsLeaderOn() const { return false; }
@@ -83,6 +84,8 @@ class CFloatingWnd : public QWidget {
   void SetPicture(QImage picture);
   // Fills the class's window menu; an empty menu does not open.
   virtual void FillWindowMenu(QMenu& /*menu*/) {}
+  // The user sized the window by handle (a hit-test answer); the geometry is set.
+  virtual void UserResized(int /*handle*/) {}
 
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -217,7 +217,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32837:前の表示画面に戻す\tB",
                                       "32838:次の表示画面に進む\tN", "32839:縮尺の設定"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ツール(&T)")),
-            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定"}));
+            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定", "32981:スケールバー作成"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.

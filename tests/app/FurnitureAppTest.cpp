@@ -23,6 +23,7 @@
 #include "common/Numbers.h"
 #include "furniture/ScaleSettings.h"
 #include "furniture/ui/CFloatingWnd.h"
+#include "furniture/ui/CScaleBarDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "platform/Settings.h"
 #include "tests/controls/ControlTestHost.h"
@@ -283,6 +284,51 @@ TEST_F(FurnitureApp, AClickOnTheScalePaneOpensTheScaleListOverIt) {
   EXPECT_EQ(openingText.toStdString(),
             FormatThousands(std::to_string(static_cast<long long>(std::llround(before)))));
   EXPECT_NEAR(track->ScaleDenominator(), 12346, 1e-6);
+}
+
+TEST_F(FurnitureApp, ScaleBarCommandCreatesTheBarAtTheViewsRightAndFollowsTheScale) {
+  Start();
+  CKivDoc* doc = app_->Document();
+  CKivView* view = app_->View();
+  // Cancel on a new scale bar leaves no window; the object stays for the next command.
+  controltest::WhenModal([](QWidget* dialog) { dialog->findChild<QPushButton*>("2")->click(); });
+  app_->Frame()->Router().Execute(32981);
+  auto* bar = qobject_cast<CScaleBarDlg*>(doc->Furniture().scaleBarWindow);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->HasWindow());
+  EXPECT_FALSE(doc->RedrawScaleBar());
+
+  view->SetScaleDenominator(25000);
+  controltest::WhenModal([](QWidget* dialog) {
+    dialog->findChild<QAbstractButton*>("1303")->click();
+    dialog->findChild<QPushButton*>("1")->click();
+  });
+  app_->Frame()->Router().Execute(32981);
+  EXPECT_EQ(qobject_cast<CScaleBarDlg*>(doc->Furniture().scaleBarWindow), bar);
+  ASSERT_TRUE(bar->HasWindow());
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Setting().style, 2);
+  EXPECT_EQ(bar->height(), 30);
+  EXPECT_EQ(bar->Setting().scaleText, "1：25,000");
+  const QRect viewRect(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+  EXPECT_TRUE(viewRect.contains(bar->geometry())) << "inside the view";
+  // The bar is a round length of at least 100 pixels at the view's ground resolution.
+  const double mpp = view->GetGroundResolution();
+  const int pixels = static_cast<int>(std::llround(bar->BarMetres() / mpp));
+  EXPECT_GE(pixels, kMinBarPixels);
+  EXPECT_EQ(bar->width(), pixels + bar->TextMargin());
+
+  // A finer scale lays it out again with a shorter round length, its right edge kept.
+  const int right = bar->geometry().right();
+  const long long before = bar->BarMetres();
+  view->SetScaleDenominator(2500);
+  EXPECT_LT(bar->BarMetres(), before);
+  EXPECT_EQ(bar->Setting().scaleText, "1：2,500");
+  EXPECT_EQ(bar->geometry().right(), right);
+
+  // Hidden, the scale bar is left alone.
+  EXPECT_EQ(doc->Furniture().HideScaleBar(), bar);
+  EXPECT_FALSE(doc->RedrawScaleBar());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "draw/controls/ui/ColorButton.h"
 #include "furniture/ui/CInfoModeDlg.h"
+#include "furniture/ui/CScaleBarDlg.h"
 #include "furniture/ui/CScaleDlgs.h"
 #include "platform/UiServices.h"
 
@@ -153,6 +154,54 @@ TEST(InfoModeDlg, ControlsComeFromTheRecordAndGoBackIntoIt) {
   EXPECT_EQ(out.measureLeaderStyle, 1);
   EXPECT_EQ(out.infoLeaderStyle, 1);
   EXPECT_EQ(out.backgroundShown, in.backgroundShown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScaleBarWindow, EdgeDragsChooseTheBarAgainAndTheDialogAppliesOnOk) {
+  QWidget owner;
+  owner.setGeometry(0, 0, 1000, 600);
+  CScaleBarDlg bar;
+  bar.metresPerPixel = [] { return 37.0; };
+  bar.scaleDenominator = [] { return 140000.0; };
+  bar.viewScreenRect = [] { return QRect(0, 0, 1000, 600); };
+  ASSERT_TRUE(bar.CreateWindow(&owner));
+  // A fifth of the view less 8, its right edge 8 inside: 175 usable pixels give 6000 m.
+  EXPECT_EQ(bar.BarMetres(), 6000);
+  EXPECT_EQ(bar.geometry().right() + 1, 1000 - CScaleBarDlg::kViewInset);
+  EXPECT_EQ(bar.Setting().lengthText, "6km");
+  EXPECT_EQ(bar.Setting().scaleText, "1：140,000");
+  EXPECT_EQ(bar.height(), 30);
+  EXPECT_EQ(bar.Limits().maxHeight, 30);
+
+  // The right edge dragged out to 400 pixels: the left edge stays, 10 km are chosen.
+  bar.SetSizingSide(kHitRight);
+  bar.setGeometry(300, bar.y(), 400, bar.height());
+  bar.Relayout();
+  EXPECT_EQ(bar.geometry().left(), 300);
+  EXPECT_EQ(bar.BarMetres(), 10000);
+  // Placed past the view's right edge, it comes back to 8 pixels inside.
+  bar.setGeometry(900, bar.y(), 400, bar.height());
+  bar.Relayout();
+  EXPECT_EQ(bar.geometry().right() + 1, 1000 - CScaleBarDlg::kViewInset);
+
+  // The dialog: the sample areas choose the style; OK applies the switches.
+  CScaleBarCreateDlg dialog(&bar);
+  EXPECT_TRUE(dialog.findChild<QRadioButton*>("1301")->isChecked());
+  dialog.SelectSample(1);
+  EXPECT_TRUE(dialog.findChild<QRadioButton*>("1302")->isChecked());
+  dialog.findChild<QCheckBox*>("1021")->click();  // scale text off
+  dialog.findChild<QCheckBox*>("1022")->click();  // small font on
+  EXPECT_EQ(dialog.Working().showScale, 0);
+  EXPECT_EQ(bar.Setting().showScale, 1) << "nothing reaches the window before OK";
+  dialog.accept();
+  EXPECT_EQ(bar.Setting().style, 1);
+  EXPECT_EQ(bar.Setting().showScale, 0);
+  EXPECT_EQ(bar.Setting().smallFont, 1);
+  EXPECT_EQ(bar.height(), 20);
+  bar.DestroyWindow();
 }
 
 }  // namespace
