@@ -15,6 +15,7 @@
 #include "app/KbnBackgroundManager.h"
 #include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "layers/ExtentUnion.h"
 #include "layers/GenRecords.h"
 #include "platform/Settings.h"
@@ -84,12 +85,14 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
     "IntraTile", "AutoEtc",  "Gsimap",    "Jinsoku",  "TokyoMj",
 };
 
-CKivDoc::CKivDoc(CKivApp* app) : app_(app) {
+CKivDoc::CKivDoc(CKivApp* app)
+    : app_(app), furniture_(std::make_unique<FurnitureRegistry>()) {
   for (const DocManagerRow& row : DocManagerRows()) {
     managers_.push_back(row.make(*this, app, row));
     if (users_ == nullptr) users_ = dynamic_cast<UserLayerManager*>(managers_.back().get());
   }
   MapCommands();
+  MapFurnitureCommands();
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];

@@ -32,12 +32,15 @@
 #include "common/FontInfo.h"
 #include "common/SysEnvSettings.h"
 #include "common/VcCoord.h"
+#include "furniture/DocDisplaySetting.h"
 #include "layers/KivData.h"
 
 class CKivApp;
 class DrawerHost;
 class KbnBackgroundManager;
 class KbnDispSetting;
+class FurnitureRegistry;
+class QPoint;
 class UserLayerManager;
 
 // The extent of the built-in coastline and prefecture map in the display's world units: the
@@ -220,6 +223,32 @@ class CKivDoc : public QObject, public CommandTarget {
   // data was opened or the edit layer changed). Nothing without a view.
   void SetDefaultTool();
 
+  // --- Floating windows and display settings --------------------------------------
+  // The floating map windows the document owns and the windows that follow the main window.
+  FurnitureRegistry& Furniture() { return *furniture_; }
+  // The main window moved by (dx, dy) pixels: the floating windows follow it as the
+  // environment option "moveDialog" says.
+  void FollowMainWindowMove(int dx, int dy);
+  // True when the screen point lies in none of the floating and tool windows.
+  bool IsPointOutsideWindows(const QPoint& screenPoint) const;
+  // Destroys every floating window and deletes its object (run before the main window,
+  // their owner, goes).
+  void CloseAllFurniture();
+
+  const DocDisplaySetting& DisplaySetting() const { return displaySetting_; }
+  // Stores a changed record; with redraw the layer image is composed again and the views
+  // repaint once. An equal record changes nothing.
+  void SetDisplaySetting(const DocDisplaySetting& setting, bool redraw);
+  // Stores a changed record of background switches; the background image is drawn again
+  // and the views repaint once.
+  void SetBackgroundDisplaySetting(const DocDisplaySetting& setting);
+  // The information-window display settings dialog, modal over the main window.
+  void OnInfoModeSettings();
+  // Creates the scale bar for the map view, or edits the one there is.
+  void OnScaleBar();
+  // Lays the displayed scale bar out again for the map's scale: false when none is shown.
+  bool RedrawScaleBar();
+
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();
@@ -241,6 +270,8 @@ class CKivDoc : public QObject, public CommandTarget {
  private:
   // Maps the document's commands on user layers and their update handlers.
   void MapCommands();
+  // Maps the commands of the floating windows and display settings.
+  void MapFurnitureCommands();
   // True when every manager of role holds nothing.
   bool AllClosed(DocLayerManager::Role role) const;
   // Copies the part of the raster image under update into composition (of the update
@@ -266,6 +297,8 @@ class CKivDoc : public QObject, public CommandTarget {
   UserLayerManager* users_ = nullptr;
   std::vector<DocOrderEntry> vectorOrder_;
   DrawerHost* host_ = nullptr;
+  std::unique_ptr<FurnitureRegistry> furniture_;
+  DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
 
   // The cached images with the rectangle and transform each was composed for.
   QImage layerBitmap_;

@@ -138,6 +138,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 
   MapToolCommands();
 
+  MapCommand(kScaleSettings, [this] { OnScaleSettings(); });
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
   MapUpdate(commands::kIndicatorCoordinates,
@@ -892,6 +893,8 @@ void CKivView::SetScrollArea(int totalWidth, int totalHeight, int x, int y) {
   verticalScrollBar()->setValue(y);
   viewport()->setUpdatesEnabled(true);
   InvalidateAll();
+  // The scale or the extent changed.
+  if (doc_ != nullptr) doc_->RedrawScaleBar();
 }
 
 void CKivView::InvalidateAll() { viewport()->update(); }

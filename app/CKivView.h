@@ -62,6 +62,7 @@ class CKivView : public QAbstractScrollArea,
   static constexpr int kZoomToFullExtent = 32834;
   static constexpr int kPreviousExtent = 32837;
   static constexpr int kNextExtent = 32838;
+  static constexpr int kScaleSettings = 32839;
 
   CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent = nullptr);
   ~CKivView() override;
@@ -112,6 +113,12 @@ class CKivView : public QAbstractScrollArea,
   void SetScaleDenominator(double denominator);
   // 96 before the tool manager exists.
   int GetScreenDpi() const;
+  // The scale settings dialog: on OK the screen resolution and then the scale are applied
+  // about the current centre.
+  void OnScaleSettings();
+  // A click on the status bar's scale pane (its rectangle on the screen): the scale list
+  // opens over the pane and a chosen scale is applied about the current centre.
+  void OnScalePaneClick(const QRect& pane);
   // None before the tool manager exists or while it has no scale.
   std::optional<VcTransform> GetTransform() const;
   bool UpdateFullExtent(bool move);

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -27,6 +29,8 @@
 #include "app/DroppedFiles.h"
 #include "app/ToolbarPictures.h"
 #include "app/UserLayerManager.h"
+#include "app/CKivView.h"
+#include "furniture/FloatingWindowRules.h"
 #include "platform/Settings.h"
 #include "platform/ui/WindowUtil.h"
 
@@ -161,6 +165,17 @@ void CKivStatusBar::SetPaneText(int index, const QString& text) {
   pane->repaint();
 }
 
+void CKivStatusBar::mousePressEvent(QMouseEvent* event) {
+  QLabel* pane = Pane(kScalePane);
+  const QPoint p = pane->mapFromGlobal(event->globalPosition().toPoint());
+  if (event->button() != Qt::LeftButton || !pane->rect().contains(p) || app_ == nullptr ||
+      app_->View() == nullptr) {
+    QStatusBar::mousePressEvent(event);
+    return;
+  }
+  app_->View()->OnScalePaneClick(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+}
+
 bool CKivStatusBar::IsCursorOverScalePane() const {
   QLabel* pane = Pane(kScalePane);
   return pane->isVisible() && pane->rect().contains(pane->mapFromGlobal(QCursor::pos()));
@@ -219,7 +234,12 @@ void CMainFrame::OnDocumentChanged(unsigned what) {
   }
 }
 
-CMainFrame::~CMainFrame() { idleTimer_.stop(); }
+CMainFrame::~CMainFrame() {
+  idleTimer_.stop();
+  // The floating windows are owned windows of this one: they go with the document's objects
+  // before Qt would delete them as children.
+  if (doc_ != nullptr) doc_->CloseAllFurniture();
+}
 
 int CMainFrame::OnCreate() {
   setWindowTitle(QString::fromStdString(Title()));
@@ -266,6 +286,18 @@ int CMainFrame::OnCreate() {
   OnIdleUpdateCmdUI();
   idleTimer_.start();
   return 0;
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  FollowMove(pos());
+}
+
+void CMainFrame::FollowMove(const QPoint& position) {
+  if (!IsFollowedMainWindowPosition(position.x(), position.y())) return;
+  const QPoint d = position - lastPosition_;
+  lastPosition_ = position;
+  if (doc_ != nullptr && !d.isNull()) doc_->FollowMainWindowMove(d.x(), d.y());
 }
 
 void CMainFrame::SetViewTarget(CommandTarget* view) {

@@ -64,6 +64,10 @@ class CKivStatusBar : public QStatusBar {
   // True when the mouse cursor lies on the scale pane.
   bool IsCursorOverScalePane() const;
 
+ protected:
+  // A left click on the scale pane opens the scale list over it.
+  void mousePressEvent(QMouseEvent* event) override;
+
  private:
   CKivApp* app_;
   std::array<QLabel*, kPaneCount> panes_{};
@@ -139,6 +143,16 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Floating windows follow the main window (see FollowMove).
+  void moveEvent(QMoveEvent* event) override;
+
+ public:
+  // The main window now stands at position: unless it is the far-off position of a
+  // minimised window, the document moves the floating windows by the difference from the
+  // last position followed, which position then becomes.
+  void FollowMove(const QPoint& position);
+
+ protected:
 
  private:
   // Follows the document's DocumentChanged notification: the data menu's title, the window

@@ -113,6 +113,7 @@ constexpr CommandRow kRows[] = {
     Cmd(32834, kViewMenu, 150, "全体表示", nullptr, "\n全体表示"),
     Cmd(32837, kViewMenu, 160, "前の表示画面に戻す\tB", "B", nullptr),
     Cmd(32838, kViewMenu, 170, "次の表示画面に進む\tN", "N", nullptr),
+    Cmd(32839, kViewMenu, 180, "縮尺の設定", nullptr, "\n縮尺の設定"),
     Sep(kViewMenu, 190),
     Cmd(32841, kViewMenu, 200, "表示項目の設定", nullptr,
         "ユーザレイヤと背景地図の表示項目を設定します。\n表示項目の設定"),
@@ -129,6 +130,11 @@ constexpr CommandRow kRows[] = {
     Sep("CSVデータ(&C)", 200),
     Cmd(32867, "CSVデータ(&C)", 210, "結合CSVを保存（選択・検索データ）", nullptr, nullptr),
     Cmd(32868, "CSVデータ(&C)", 220, "結合CSVを保存（全データ）", nullptr, nullptr),
+
+    // Tools menu.
+    Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,
+        "\n情報ウィンドウ等の表示設定"),
+    Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
 
     // Toolbar buttons.
     Bar(32771, "\nワークファイルを開く"),

@@ -57,3 +57,9 @@ long long ReadLeadingInteger(std::string_view text);
 std::string make_E21(double value);
 // The same text appended to out (writers of many coordinates).
 void AppendE21(std::string& out, double value);
+
+// True when a and b differ by less than 1e-12 (so 1 and 1 + 1e-12 are not nearly equal).
+inline bool IsNearlyEqual(double a, double b) {
+  const double d = a - b;
+  return (d < 0 ? -d : d) < 1e-12;
+}

@@ -218,7 +218,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
       "32817:面の中抜け・リージョン解除"};
   // The background menu holds the document's vector open command.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
-                                           "CSVデータ(&C)", "背景地図(&B)"};
+                                           "CSVデータ(&C)", "背景地図(&B)", "ツール(&T)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")), std::vector<std::string>{"33101:ベクタ地図を開く"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
@@ -232,7 +232,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32849:画像位置合せ ツール バー", "-",
                                       "32833:編集レイヤの全体表示", "32834:全体表示",
                                       "32837:前の表示画面に戻す\tB",
-                                      "32838:次の表示画面に進む\tN"}));
+                                      "32838:次の表示画面に進む\tN", "32839:縮尺の設定"}));
+  EXPECT_EQ(MenuItems(TopMenu(bar, "ツール(&T)")),
+            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定", "32981:スケールバー作成"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
