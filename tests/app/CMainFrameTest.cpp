@@ -214,7 +214,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32849:画像位置合せ ツール バー", "-",
                                       "32833:編集レイヤの全体表示", "32834:全体表示",
                                       "32837:前の表示画面に戻す\tB",
-                                      "32838:次の表示画面に進む\tN"}));
+                                      "32838:次の表示画面に進む\tN", "-",
+                                      "32842:海岸線・都道府県界", "32843:標準地域メッシュ",
+                                      "32844:経緯線"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
