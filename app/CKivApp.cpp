@@ -149,6 +149,7 @@ bool CKivApp::InitInstance() {
 
   // The display form is fixed for the whole run; a changed setting applies at the next start.
   SetMercatorDisplayFlag(settings_.Env().projMerca != 0);
+  if (MercatorDisplayFlag()) view_->EnableMercatorDisplay();
   Step("mercator display");
 
   drawingBlocked_ = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/CoastlineData.h"
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
 #include "common/MercatorDisplay.h"
@@ -14,6 +15,7 @@
 #include "app/DocManagerTable.h"
 #include "app/KbnBackgroundManager.h"
 #include "app/UserLayerManager.h"
+#include "draw/GyoDraw.h"
 #include "draw/KivDraw.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/ExtentUnion.h"
@@ -31,9 +33,6 @@ constexpr int kStyleFieldsMax = 10;
 constexpr int kStyleFieldsMin = 9;
 // The key of remembered zoom scales, removed at every exit.
 constexpr const char* kZoomScaleSection = "ZoomScale";
-
-// The overall extent of the built-in coastline and prefecture map, in degrees.
-constexpr FRECT kCoastlineExtentDegrees{122.933922, 24.045645, 153.986645, 45.556932};
 
 struct FurnitureStyle {
   int height;
@@ -69,9 +68,10 @@ void SetInfoStyleDefaults(FontInfo& style, int index) {
 }  // namespace
 
 FRECT GetCoastlineExtent() {
-  if (!MercatorDisplayFlag()) return kCoastlineExtentDegrees;
+  const FRECT degrees = coastline_data::ExtentDegrees();
+  if (!MercatorDisplayFlag()) return degrees;
   FRECT mercator;
-  LonLatRectToMercator(kCoastlineExtentDegrees, mercator);
+  LonLatRectToMercator(degrees, mercator);
   return mercator;
 }
 
@@ -340,9 +340,10 @@ void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
     }
   };
   pass(DocLayerManager::Pass::kAreas);
-  // The built-in coastline and prefecture map lies here, over the areas.
+  // The built-in coastline and prefecture map lies over the areas, its names over the lines.
+  if (coastline_ != nullptr) coastline_->Draw(dc, transform, client, update);
   pass(DocLayerManager::Pass::kLines);
-  // The prefecture names lie here.
+  if (coastline_ != nullptr) coastline_->DrawNames(dc, transform, client, update);
   pass(DocLayerManager::Pass::kPoints);
   for (const auto& manager : managers_) {
     manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, target);

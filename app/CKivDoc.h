@@ -41,6 +41,7 @@ class KbnBackgroundManager;
 class KbnDispSetting;
 class FurnitureRegistry;
 class QPoint;
+class GyoDraw;
 class UserLayerManager;
 
 // The extent of the built-in coastline and prefecture map in the display's world units: the
@@ -154,6 +155,10 @@ class CKivDoc : public QObject, public CommandTarget {
   // so that none keeps a view that is gone.
   void AttachDrawerHost(DrawerHost* host);
   DrawerHost* Host() const { return host_; }
+  // The built-in coastline and prefecture map, which the map view owns and the composition
+  // draws among the vector backgrounds; none draws no map.
+  void AttachCoastlineMap(GyoDraw* map) { coastline_ = map; }
+  GyoDraw* CoastlineMap() const { return coastline_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist
   // in this build (elevation meshes, DM) count as closed.
@@ -299,6 +304,7 @@ class CKivDoc : public QObject, public CommandTarget {
   DrawerHost* host_ = nullptr;
   std::unique_ptr<FurnitureRegistry> furniture_;
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
+  GyoDraw* coastline_ = nullptr;
 
   // The cached images with the rectangle and transform each was composed for.
   QImage layerBitmap_;

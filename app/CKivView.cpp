@@ -29,7 +29,14 @@
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "raster/CDib.h"
+#include "draw/BlDraw.h"
+#include "draw/GyoDraw.h"
 #include "draw/KivDraw.h"
+#include "draw/MeshDraw.h"
+#include "draw/WtzDraw.h"
+#include "draw/ui/CDispBlgridDlg.h"
+#include "draw/ui/CDispGyoDlg.h"
+#include "draw/ui/CDispMeshDlg.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
 #include "tools/VcTool.h"
@@ -89,7 +96,13 @@ POINT ToPoint(const QPointF& p) {
 }  // namespace
 
 CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
-    : QAbstractScrollArea(parent), app_(app), doc_(doc) {
+    : QAbstractScrollArea(parent),
+      app_(app),
+      doc_(doc),
+      coastline_(std::make_unique<GyoDraw>()),
+      frames_(std::make_unique<WtzDraw>()),
+      mesh_(std::make_unique<MeshDraw>()),
+      graticule_(std::make_unique<BlDraw>()) {
   setObjectName("view");
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
@@ -115,6 +128,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 
   if (doc_ != nullptr) {
     doc_->AttachDrawerHost(this);
+    doc_->AttachCoastlineMap(coastline_.get());
     QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
                      [this](unsigned what, const FRECT& rect) { OnDocumentChanged(what, rect); });
   }
@@ -139,6 +153,34 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapToolCommands();
 
   MapCommand(kScaleSettings, [this] { OnScaleSettings(); });
+
+  // The overlay dialogs apply every change at once. The coastline map is part of the
+  // document's map image, which must be composed again; the others lie over it.
+  MapCommand(kCoastlineSettings, [this] {
+    CDispGyoDlg dialog(this, coastline_.get(), [this] { RedrawAll(); });
+    dialog.exec();
+  });
+  MapUpdate(kCoastlineSettings, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(coastline_->IsShown() ? 1 : 0);
+  });
+  MapCommand(kMeshSettings, [this] {
+    CDispMeshDlg dialog(this, mesh_.get(), [this] { InvalidateAll(); });
+    dialog.exec();
+  });
+  MapUpdate(kMeshSettings, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(mesh_->IsShown() ? 1 : 0);
+  });
+  MapCommand(kGraticuleSettings, [this] {
+    CDispBlgridDlg dialog(this, graticule_.get(), [this] { InvalidateAll(); });
+    dialog.exec();
+  });
+  MapUpdate(kGraticuleSettings, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(graticule_->Setting().show != 0 ? 1 : 0);
+  });
+
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
   MapUpdate(commands::kIndicatorCoordinates,
@@ -149,6 +191,7 @@ CKivView::~CKivView() {
   linkTimer_.stop();
   gpsTimer_.stop();
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
+  if (doc_ != nullptr && doc_->CoastlineMap() == coastline_.get()) doc_->AttachCoastlineMap(nullptr);
 }
 
 void CKivView::OnInitialUpdate(CMainFrame* frame) {
@@ -392,10 +435,26 @@ void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   state.shade = [this](QImage& image, const VcTransform& t, const RECT& update) {
     DrawPrintRangeShade(image, t, update);
   };
+  // Printed and exported maps show the prefecture names where the window last placed them.
+  if (transform.outputMode == kOutputScreen && clientExtent_ != namesPlacedFor_) {
+    coastline_->PlaceNames(transform, map);
+    namesPlacedFor_ = clientExtent_;
+  }
   doc_->DrawMap(dc, transform, map, clip, state);
-  // The overlays (candidate map frames, regional mesh, graticule, GPS track) follow the
-  // document's map as they are built.
+  frames_->Draw(dc, transform, clip);
+  mesh_->Draw(dc, transform, map, clip);
+  graticule_->Draw(dc, transform, map, clip, track_ ? track_->ArcSecondsPerPixel() : 0.0);
+  // The GPS track follows the overlays once it is built.
 }
+
+void CKivView::EnableMercatorDisplay() {
+  coastline_->ToMercator();
+  mesh_->ToMercator();
+  graticule_->SetMercatorMode();
+  frames_->SetMercator();
+}
+
+FRECT CKivView::GetCoastlineExtent() const { return coastline_->Extent(); }
 
 // --- Repaint operations -------------------------------------------------------------------
 
@@ -868,7 +927,20 @@ RECT CKivView::LogicalClientRect() const {
   return {x, y, x + viewport()->width(), y + viewport()->height()};
 }
 
-bool CKivView::GetDataExtent(FRECT& out) const { return doc_ != nullptr && doc_->GetDataExtent(out); }
+bool CKivView::GetDataExtent(FRECT& out) const {
+  if (doc_ == nullptr || !doc_->GetDataExtent(out)) return false;
+  // While candidate files are framed, their frames count too (alone when nothing is open).
+  if (!frames_->Frames().empty()) {
+    const FRECT& f = frames_->UnionExtent();
+    if (doc_->IsEmpty()) {
+      out = f;
+    } else {
+      out = {std::min(out.xmin, f.xmin), std::min(out.ymin, f.ymin), std::max(out.xmax, f.xmax),
+             std::max(out.ymax, f.ymax)};
+    }
+  }
+  return true;
+}
 
 bool CKivView::GetEditLayerExtent(FRECT& out) const {
   return doc_ != nullptr && doc_->Users().GetEditLayerExtent(out);

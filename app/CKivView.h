@@ -27,8 +27,12 @@
 #include "draw/DrawerHost.h"
 #include "tools/VcTrack.h"
 
+class BlDraw;
 class CKivApp;
 class CKivDoc;
+class GyoDraw;
+class MeshDraw;
+class WtzDraw;
 class CMainFrame;
 class KivData;
 class QImage;
@@ -63,6 +67,10 @@ class CKivView : public QAbstractScrollArea,
   static constexpr int kPreviousExtent = 32837;
   static constexpr int kNextExtent = 32838;
   static constexpr int kScaleSettings = 32839;
+  // Overlay settings.
+  static constexpr int kCoastlineSettings = 32842;
+  static constexpr int kMeshSettings = 32843;
+  static constexpr int kGraticuleSettings = 32844;
 
   CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent = nullptr);
   ~CKivView() override;
@@ -71,6 +79,17 @@ class CKivView : public QAbstractScrollArea,
   void OnInitialUpdate(CMainFrame* frame);
 
   CKivDoc* GetDocument() const { return doc_; }
+  // The overlays the view owns for its lifetime: the built-in coastline map (which the
+  // document draws into its map image), the candidate-file frames, the regional mesh and
+  // the graticule.
+  GyoDraw& CoastlineMap() const { return *coastline_; }
+  WtzDraw& FrameOverlay() const { return *frames_; }
+  MeshDraw& MeshOverlay() const { return *mesh_; }
+  BlDraw& GraticuleOverlay() const { return *graticule_; }
+  // Switches the overlays to Web Mercator; once, at start-up, when the map is shown in it.
+  void EnableMercatorDisplay();
+  // The extent of the built-in coastline map in the display's units.
+  FRECT GetCoastlineExtent() const;
   VcTrack* Track() const { return track_.get(); }
   // The pending operation a tool hands its result to; 0 when none.
   int ViewMode() const { return viewMode_; }
@@ -282,6 +301,12 @@ class CKivView : public QAbstractScrollArea,
   CKivDoc* doc_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<VcTrack> track_;
+  std::unique_ptr<GyoDraw> coastline_;
+  std::unique_ptr<WtzDraw> frames_;
+  std::unique_ptr<MeshDraw> mesh_;
+  std::unique_ptr<BlDraw> graticule_;
+  // The client extent the prefecture names were last placed for.
+  FRECT namesPlacedFor_{};
   int viewMode_ = 0;
   int selectionTarget_ = 0;
   bool scrollTracking_ = false;

@@ -117,6 +117,12 @@ constexpr CommandRow kRows[] = {
     Sep(kViewMenu, 190),
     Cmd(32841, kViewMenu, 200, "表示項目の設定", nullptr,
         "ユーザレイヤと背景地図の表示項目を設定します。\n表示項目の設定"),
+    Sep(kViewMenu, 210),
+    Cmd(32842, kViewMenu, 220, "海岸線・都道府県界", nullptr,
+        "海岸線・都道府県界の表示と非表示を切り替えます。"),
+    Cmd(32843, kViewMenu, 230, "標準地域メッシュ", nullptr,
+        "標準地域メッシュの表示と非表示を切り替えます。"),
+    Cmd(32844, kViewMenu, 240, "経緯線", nullptr, "経緯線の表示と非表示を切り替えます。"),
 
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),

@@ -23,8 +23,10 @@ namespace {
 
 using platform::Settings;
 
-// The extent of the built-in coastline map as published with it, in degrees.
-constexpr FRECT kCoastline{122.933922, 24.045645, 153.986645, 45.556932};
+// The extent of the built-in coastline map, in degrees: that of its source, measured to the
+// millionth of a degree the map keeps (Yonaguni to Minami-Torishima, the south of Hateruma
+// to the north of Benten-jima).
+constexpr FRECT kCoastline{122.938162, 24.039089, 153.985606, 45.520413};
 
 class ViewTest : public ::testing::Test {
  protected:
@@ -73,8 +75,8 @@ TEST_F(ViewTest, WithNothingOpenTheHomeExtentIsTheCoastlineMapWidenedByFivePerce
     EXPECT_NEAR(home.xmax, c.xmax + dx, tolerance) << mercator;
     EXPECT_NEAR(home.ymax, c.ymax + dy, tolerance) << mercator;
     if (!mercator) {
-      EXPECT_NEAR(home.xmin, 121.38128585, 1e-9) << "122.933922 less 5 % of 31.052723";
-      EXPECT_NEAR(home.ymax, 46.63249635, 1e-9) << "45.556932 plus 5 % of 21.511287";
+      EXPECT_NEAR(home.xmin, 121.3857898, 1e-9) << "122.938162 less 5 % of 31.047444";
+      EXPECT_NEAR(home.ymax, 46.5944792, 1e-9) << "45.520413 plus 5 % of 21.481324";
     }
     // The full view shows all of it, and start-up leaves no way back to the extents of
     // the default display.

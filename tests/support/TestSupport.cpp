@@ -42,7 +42,13 @@ bool HaveTool(const std::string& name) {
   return !QStandardPaths::findExecutable(QString::fromStdString(name)).isEmpty();
 }
 
-std::filesystem::path SharedDataDir() { return VANDRELOK_SHARED_DATA_DIR; }
+std::filesystem::path SharedDataDir() {
+  // A checkout that does not sit beside the shared data names it in the environment.
+  if (const char* dir = std::getenv("VANDRELOK_SHARED_DATA_DIR"); dir != nullptr && *dir != '\0') {
+    return dir;
+  }
+  return VANDRELOK_SHARED_DATA_DIR;
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vandrelok-test-XXXXXX").string();

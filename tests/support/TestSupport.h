@@ -28,7 +28,8 @@ CommandResult RunPython(const std::string& program, const std::vector<std::strin
 // True when an executable of this name is on the PATH (or the absolute path exists).
 bool HaveTool(const std::string& name);
 
-// The shared read-only test data folder (../shared/data of the checkout).
+// The shared read-only test data folder: ../shared/data of the checkout, or the folder the
+// environment variable VANDRELOK_SHARED_DATA_DIR names.
 std::filesystem::path SharedDataDir();
 
 // A fresh private folder, removed with the object.
