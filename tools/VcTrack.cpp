@@ -207,15 +207,28 @@ void VcTrack::SetHomeExtent(bool editLayerOnly) {
 void VcTrack::RevertExtent() {
   scaleDenominator_ = previousDenominator_;
   current_ = lastApplied_;
+  extentRequested_ = false;
   view_.InvalidateAll();
 }
 
 void VcTrack::SetExtent(const FRECT& r) {
   if (r == current_) return;
-  forward_.clear();
-  if (static_cast<int>(back_.size()) >= kHistoryLimit) back_.erase(back_.begin());
-  back_.push_back(current_);
   current_ = r;
+  extentRequested_ = true;
+}
+
+// The history holds only extents that were shown: a requested extent enters it when it is
+// shown, by pushing the one that was shown before it. An extent that was refused or
+// replaced by a clamped one on the way never appears.
+void VcTrack::RecordShownExtent() {
+  if (extentRequested_ && hasShown_ && !(current_ == lastShown_)) {
+    forward_.clear();
+    if (static_cast<int>(back_.size()) >= kHistoryLimit) back_.erase(back_.begin());
+    back_.push_back(lastShown_);
+  }
+  extentRequested_ = false;
+  lastShown_ = current_;
+  hasShown_ = true;
 }
 
 bool VcTrack::ApplyExtent(bool keepScale, double sx, double sy) {
@@ -288,6 +301,7 @@ bool VcTrack::ApplyExtent(bool keepScale, double sx, double sy) {
     lastApplied_ = current_;
     DeviceRectToWorld(view_.LogicalClientRect(), current_);
     SetViewExtent(current_);
+    RecordShownExtent();
     return true;
   }
 }
@@ -392,12 +406,12 @@ void VcTrack::TakePreviousExtent(FRECT& out) {
   if (back_.empty()) return;
   out = back_.back();
   back_.pop_back();
-  forward_.push_back(current_);
+  forward_.push_back(lastShown_);
 }
 
 void VcTrack::TakeNextExtent(FRECT& out) {
   if (forward_.empty()) return;
   out = forward_.back();
   forward_.pop_back();
-  back_.push_back(current_);
+  back_.push_back(lastShown_);
 }

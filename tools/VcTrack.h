@@ -164,8 +164,8 @@ class VcTrack : public VcCoord {
   // Puts back the previous scale denominator and the last applied extent.
   void RevertExtent();
 
-  // Makes r the current extent, keeping the one before in the history. Shown only by
-  // ApplyExtent.
+  // Makes r the current extent; ApplyExtent shows it and then keeps the extent shown
+  // before it in the history.
   void SetExtent(const FRECT& r);
   // Fits the current extent to the window (or uses sx, sy when keepScale is set), computes
   // the scale and the scroll area and shows it. False when there is no extent or the scale
@@ -198,6 +198,9 @@ class VcTrack : public VcCoord {
 
  private:
   FPOINT CentreOf(const FRECT& r) const;
+  // After an extent was shown: the one shown before enters the history when the new one
+  // was asked for through SetExtent.
+  void RecordShownExtent();
   // The latitude in degrees of a world y, clamped to the Mercator limits.
   double ClampedLatitude(double worldY) const;
   FPOINT LogicalToWorld(const POINT& p) const;
@@ -214,6 +217,10 @@ class VcTrack : public VcCoord {
   FRECT current_{};
   FRECT home_{};
   FRECT lastApplied_{};
+  // The extent last shown, and whether one was; set while the shown one was asked for.
+  FRECT lastShown_{};
+  bool hasShown_ = false;
+  bool extentRequested_ = false;
   double previousDenominator_ = 0.0;
   std::vector<FRECT> back_;
   std::vector<FRECT> forward_;

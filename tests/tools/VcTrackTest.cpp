@@ -74,54 +74,93 @@ FPOINT World(double lon, double lat) {
   return p;
 }
 
-FRECT Rect(double x) { return {x, x, x + 1.0, x + 1.0}; }
 
-TEST(VcTrackHistory, StepsBackAndForth) {
-  FakeView view;
-  VcTrack track(view);
-  // Operations on rectangles Rect(n); the history is only touched by SetExtent and the two
-  // steps, so the extents need not be shown.
-  enum Op { kSet, kBack, kNext };
-  struct Case {
-    Op op;
-    double rect;         // for kSet
-    double outExpected;  // for kBack and kNext: the rectangle taken out; -1 for none
-    std::size_t back, forward;
-    double current;  // -1: the zero rectangle of a new tool manager
-    const char* note;
-  } const cases[] = {
-      {kSet, 1, 0, 1, 0, 1, "the first extent pushes the empty one"},
-      {kSet, 1, 0, 1, 0, 1, "the same extent again adds no entry"},
-      {kSet, 2, 0, 2, 0, 2, ""},
-      {kSet, 3, 0, 3, 0, 3, ""},
-      {kBack, 0, 2, 2, 1, 3, "back takes the newest entry; the current one goes forward"},
-      {kBack, 0, 1, 1, 2, 3, "the command shows it; the tool manager keeps its current extent"},
-      {kNext, 0, 3, 2, 1, 3, "next gives back what back left"},
-      {kSet, 4, 0, 3, 0, 4, "a new extent empties the forward list"},
-      {kNext, 0, -1, 3, 0, 4, "nothing forward: nothing happens"},
-  };
-  for (const Case& c : cases) {
-    FRECT out{};
-    switch (c.op) {
-      case kSet: track.SetExtent(Rect(c.rect)); break;
-      case kBack: track.TakePreviousExtent(out); break;
-      case kNext: track.TakeNextExtent(out); break;
+// True when two shown extents agree to a pixel of the 800 x 600 view (a view shown again
+// lands on whole scroll positions).
+bool SameExtent(const FRECT& a, const FRECT& b) {
+  const double tx = (b.xmax - b.xmin) / 800;
+  const double ty = (b.ymax - b.ymin) / 600;
+  return std::fabs(a.xmin - b.xmin) <= tx && std::fabs(a.xmax - b.xmax) <= tx &&
+         std::fabs(a.ymin - b.ymin) <= ty && std::fabs(a.ymax - b.ymax) <= ty;
+}
+
+// Back and Next walk exactly the extents that were shown: back in reverse order to the
+// first one, forward again to the latest; refused and clamped steps add none of their own.
+TEST(VcTrackHistory, WalksTheShownExtentsBackAndForth) {
+  for (bool mercator : {false, true}) {
+    DisplayFlag flag(mercator);
+    FakeView view;
+    UseDisplayUnits(view);
+    VcTrack track(view);
+    std::vector<FRECT> shown;
+    ASSERT_TRUE(track.UpdateFullExtent(true));
+    EXPECT_TRUE(track.BackHistory().empty()) << "nothing was shown before the first view";
+    shown.push_back(track.CurrentExtent());
+    track.ZoomAt(World(139.7, 35.7), 4.0);
+    shown.push_back(track.CurrentExtent());
+    track.WheelZoomIn({300, 200});
+    shown.push_back(track.CurrentExtent());
+    ASSERT_TRUE(track.PanBy(0.1 * (shown.back().xmax - shown.back().xmin), 0.0));
+    shown.push_back(track.CurrentExtent());
+
+    // A zoom out beyond the coarsest resolution is refused: no entry, the view stays.
+    const FRECT before = track.CurrentExtent();
+    EXPECT_FALSE(track.ZoomAt(World(139.7, 35.7), 1e-6));
+    EXPECT_TRUE(SameExtent(track.CurrentExtent(), before));
+    EXPECT_EQ(track.BackHistory().size(), shown.size() - 1);
+    EXPECT_TRUE(track.ForwardHistory().empty());
+
+    // Zooming in past the finest scale stops there: each step that still moves the view is
+    // one entry, and the clamped scale shown is the one recorded.
+    view.maxDenominator = 100000;
+    ASSERT_TRUE(track.SetScaleDenominator(180000));
+    shown.push_back(track.CurrentExtent());
+    for (int i = 0; i < 6; ++i) {
+      track.WheelZoomIn({400, 300});
+      if (!SameExtent(track.CurrentExtent(), shown.back())) shown.push_back(track.CurrentExtent());
     }
-    if (c.op != kSet) {
-      EXPECT_EQ(out, c.outExpected < 0 ? FRECT{} : Rect(c.outExpected)) << c.note;
+    EXPECT_NEAR(track.ScaleDenominator(), 100000.0, 1.0) << mercator;
+    ASSERT_EQ(track.BackHistory().size(), shown.size() - 1) << mercator;
+
+    for (std::size_t k = shown.size() - 1; k-- > 0;) {
+      FRECT r{};
+      track.TakePreviousExtent(r);
+      ASSERT_TRUE(track.ShowExtent(r));
+      EXPECT_TRUE(SameExtent(track.CurrentExtent(), shown[k]))
+          << "back to view " << k << " in " << (mercator ? "Mercator " : "degrees ")
+          << track.CurrentExtent().xmin << " " << shown[k].xmin << " " << track.CurrentExtent().xmax
+          << " " << shown[k].xmax << " " << track.CurrentExtent().ymin << " " << shown[k].ymin;
     }
-    EXPECT_EQ(track.BackHistory().size(), c.back) << c.note;
-    EXPECT_EQ(track.ForwardHistory().size(), c.forward) << c.note;
-    EXPECT_EQ(track.CurrentExtent(), Rect(c.current)) << c.note;
+    EXPECT_TRUE(track.BackHistory().empty()) << "the first view came back last";
+    for (std::size_t k = 1; k < shown.size(); ++k) {
+      FRECT r{};
+      track.TakeNextExtent(r);
+      ASSERT_TRUE(track.ShowExtent(r));
+      EXPECT_TRUE(SameExtent(track.CurrentExtent(), shown[k])) << "next to view " << k;
+    }
+    EXPECT_TRUE(track.ForwardHistory().empty()) << "next reached the latest";
+
+    // A new view after going back empties the forward list.
+    FRECT r{};
+    track.TakePreviousExtent(r);
+    ASSERT_TRUE(track.ShowExtent(r));
+    EXPECT_FALSE(track.ForwardHistory().empty());
+    track.ZoomAt(World(135.5, 34.7), 0.5);
+    EXPECT_TRUE(track.ForwardHistory().empty());
   }
 }
 
 TEST(VcTrackHistory, KeepsTwentyOneStepsBack) {
   FakeView view;
   VcTrack track(view);
-  for (int i = 1; i <= 22; ++i) track.SetExtent(Rect(i));
-  ASSERT_EQ(track.BackHistory().size(), 21u) << "the 22nd extent drops the oldest entry";
-  EXPECT_EQ(track.BackHistory().front(), Rect(1)) << "the empty first entry went";
+  ASSERT_TRUE(track.UpdateFullExtent(true));
+  std::vector<FRECT> shown{track.CurrentExtent()};
+  for (int i = 1; i <= 22; ++i) {
+    ASSERT_TRUE(track.PanBy(0.01 * i, 0.0));
+    shown.push_back(track.CurrentExtent());
+  }
+  ASSERT_EQ(track.BackHistory().size(), 21u) << "the 23rd view drops the oldest entry";
+  EXPECT_TRUE(SameExtent(track.BackHistory().front(), shown[1])) << "the first view went";
   int steps = 0;
   for (FRECT out{}; !track.BackHistory().empty(); ++steps) track.TakePreviousExtent(out);
   EXPECT_EQ(steps, 21);
