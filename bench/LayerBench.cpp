@@ -161,6 +161,60 @@ void BM_PeakMemoryPerVertex(benchmark::State& state) {
   state.counters["peak_B/vertex"] = peak / VerticesOf(kFullPolygons);
 }
 
+// One polygon of many rings, as a Generate file lists them: n concentric squares from the
+// outermost in (each a hole or island of the one before), or one square with n - 1 small
+// square holes in a grid. MakeRegion sorts them into regions; the ring order is restored
+// before every run.
+Gen& RingLayerOf(int rings, bool nested) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<Gen>> layers;
+  std::unique_ptr<Gen>& layer = layers[{rings, nested}];
+  if (layer) return *layer;
+  layer = std::make_unique<Gen>();
+  layer->SetGeometryKind(kKindPolygon);
+  layer->ReserveLines(rings);
+  GenPolygon polygon;
+  auto square = [&](double cx, double cy, double half) {
+    AddRing(*layer, polygon, {{cx - half, cy - half}, {cx + half, cy - half}, {cx + half, cy + half},
+                              {cx - half, cy + half}, {cx - half, cy - half}});
+  };
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(rings))));
+  for (int k = 0; k < rings; ++k) {
+    if (nested) {
+      square(kOriginLon, kOriginLat, 1.0 - static_cast<double>(k) / rings);
+    } else if (k == 0) {
+      square(kOriginLon, kOriginLat, 1.0);
+    } else {
+      const double cell = 1.9 / side;
+      square(kOriginLon - 0.95 + cell * (0.5 + (k % side)), kOriginLat - 0.95 + cell * (0.5 + k / side),
+             cell * 0.3);
+    }
+  }
+  layer->AppendPolygon(std::move(polygon));
+  layer->UpdatePolygonExtent(1);
+  return *layer;
+}
+
+void RingsIntoRegions(benchmark::State& state, bool nested) {
+  Gen& layer = RingLayerOf(static_cast<int>(state.range(0)), nested);
+  const std::vector<std::int32_t> order = layer.Polygon(1).lines;
+  for (auto _ : state) {
+    state.PauseTiming();
+    layer.Polygon(1).lines = order;
+    state.ResumeTiming();
+    layer.MakeRegion(1);
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["regions"] = layer.Polygon(1).RegionCount();
+}
+
+void BM_NestRings(benchmark::State& state) { RingsIntoRegions(state, true); }
+void BM_SiblingRings(benchmark::State& state) { RingsIntoRegions(state, false); }
+
+BENCHMARK(BM_NestRings)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SiblingRings)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 constexpr int kSizes[] = {kFullPolygons / 8, kFullPolygons / 4, kFullPolygons / 2, kFullPolygons};
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -214,6 +214,15 @@ void ProjGK::MeridianArcCoefficients(double x) {
   arc_[2] = 15 * x2 / 32 - 5 * x3 / 384 - 175 * x4 / 24576;
   arc_[3] = 35 * x3 / 96 - 35 * x4 / 6144;
   arc_[4] = 315 * x4 / 1024;
+  // The footpoint series in n = (1 - √(1 - e²)) / (1 + √(1 - e²)); its first omitted term
+  // is of order n⁵ (about 1e-14), so that one Newton step finishes the latitude.
+  const double root = std::sqrt(1 - x);
+  const double n = (1 - root) / (1 + root);
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n;
+  foot_[0] = 3 * n / 2 - 27 * n3 / 32;
+  foot_[1] = 21 * n2 / 16 - 55 * n4 / 32;
+  foot_[2] = 151 * n3 / 96;
+  foot_[3] = 1097 * n4 / 512;
 }
 
 double ProjGK::MeridianArc(double phi) const {
@@ -226,9 +235,22 @@ double ProjGK::FootpointLatitude(double m) const {
 }
 
 double ProjGK::FootpointLatitude(double m, double& sinPhi, double& cosPhi) const {
-  double phi = m;
-  double s = std::sin(phi);
-  double c = std::cos(phi);
+  // Started from the series in the rectifying latitude μ, Newton's method is done after its
+  // first step, where from μ itself it would take three or four.
+  // The sine and cosine of the start come from those of μ and the short series of the
+  // correction d (below 0.003: its omitted seventh powers are below 1e-20).
+  const double mu = m / arc_[0];
+  const double sm = std::sin(mu), cm = std::cos(mu);
+  const double s2 = 2 * sm * cm, c2 = (cm - sm) * (cm + sm);
+  const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+  const double d = foot_[0] * s2 + foot_[1] * s4 + foot_[2] * s6 + foot_[3] * s8;
+  const double d2 = d * d;
+  const double sd = d * (1 - d2 / 6 * (1 - d2 / 20));
+  const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+  double phi = mu + d;
+  double s = sm * cd + cm * sd;
+  double c = cm * cd - sm * sd;
   for (int step = 0; step < kFootpointMaxSteps; ++step) {
     double w2 = 1 - e2_ * s * s;
     double g = std::sqrt(w2) * w2 * (MeridianArc(phi, s, c) - m) * inverseOneMinusE2_;

@@ -143,6 +143,8 @@ class ProjGK final : public ProjBase {
   double m0_ = 0;   // normalised meridian arc of the origin latitude
   double inverseK0_ = 1;
   double arc_[5] = {0, 0, 0, 0, 0};
+  // The footpoint latitude from the rectifying one: the coefficients of sin 2μ to sin 8μ.
+  double foot_[4] = {0, 0, 0, 0};
   int utmZone_ = 54;
   int planeZone_ = -1;
   double centralMeridian_ = 135.0;  // degrees, for kProjTransverseMercator

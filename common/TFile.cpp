@@ -90,7 +90,14 @@ int TFile::Seek(std::uint64_t position) {
 }
 
 bool TFile::ReadLine(std::string& line, std::size_t n) {
-  line.clear();
+  std::string_view view;
+  const bool read = ReadLineView(view, n);
+  line.assign(view);
+  return read;
+}
+
+bool TFile::ReadLineView(std::string_view& line, std::size_t n) {
+  line = {};
   if (position_ >= buffer_.size() || n < 2) return false;
   const std::size_t start = static_cast<std::size_t>(position_);
   const std::size_t maxBytes = n - 1;
@@ -100,7 +107,7 @@ bool TFile::ReadLine(std::string& line, std::size_t n) {
   std::size_t length =
       lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - (buffer_.data() + start)) + 1
          : scan;
-  line.assign(buffer_, start, length);
+  line = std::string_view(buffer_.data() + start, length);
   position_ += length;
   return true;
 }
@@ -154,11 +161,11 @@ std::uint64_t TFile::CountCsvRecords(std::uint64_t* longest) const {
 std::size_t TFile::ReadCsvRecord(std::string& record, std::size_t n) {
   record.clear();
   std::uint64_t quotes = 0;
-  std::string line;
+  std::string_view line;
   while (position_ < buffer_.size()) {
     // A limit below 2 leaves no room for a single byte: every line is too long for it.
     // Otherwise the line read holds at least one byte.
-    if (!ReadLine(line, n)) {
+    if (!ReadLineView(line, n)) {
       ShowWarning("読み込みに失敗しました。レコードサイズ\n");
       record.clear();
       return 0;
@@ -175,7 +182,7 @@ std::size_t TFile::ReadCsvRecord(std::string& record, std::size_t n) {
       return record.size();
     }
     if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
+      line.remove_suffix(1);
       record += line;
       record += "\r\n";
     } else {

@@ -18,6 +18,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/Messages.h"
 
@@ -47,6 +48,9 @@ class TFile {
   // The next line with its line feed, at most n − 1 bytes of it (the rest comes with the
   // next call). False, with line emptied, when the position is at the end.
   bool ReadLine(std::string& line, std::size_t n = kNoLimit);
+  // The same line as a view into the text, valid until the text is replaced or closed:
+  // no copy for readers that only look at each line once.
+  bool ReadLineView(std::string_view& line, std::size_t n = kNoLimit);
 
   // Number of lines (a last line without line feed counts); the longest line's length,
   // line feed included, goes to longest. The position does not move.

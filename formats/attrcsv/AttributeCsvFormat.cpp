@@ -65,9 +65,11 @@ std::uint32_t ColourOrZero(long long value) {
   return value < 0 || value > static_cast<long long>(kMaxColour) ? 0 : static_cast<std::uint32_t>(value);
 }
 
-// Reads the next non-blank CSV record as UTF-8 fields; false at the end of the data.
-bool NextRecord(TFile& file, std::size_t limit, int maxFields, std::vector<std::string>& fields) {
-  std::string record;
+// Reads the next non-blank CSV record as UTF-8 fields; false at the end of the data. The
+// record's text goes through record, kept by the caller so that its storage serves every
+// record.
+bool NextRecord(TFile& file, std::size_t limit, int maxFields, std::string& record,
+                std::vector<std::string>& fields) {
   while (file.ReadCsvRecord(record, limit) > 0) {
     if (IsBlankRecord(record)) continue;
     if (!record.empty() && record.back() == '\n') record.pop_back();
@@ -162,8 +164,9 @@ void ReadTextRows(TFile& file, Gen& layer, int n) {
   layer.ClearAttributes();
   attributes.reserve(static_cast<std::size_t>(n) + 1);
   std::vector<std::string> fields;
+  std::string text;
   while (static_cast<long long>(attributes.size()) < static_cast<long long>(n) + 1 &&
-         NextRecord(file, limit, kCsvRowFields, fields)) {
+         NextRecord(file, limit, kCsvRowFields, text, fields)) {
     GENATR record;
     if (fields.size() > 1) record.fields[kAttrTitle] = fields[1];
     const int j = static_cast<int>(attributes.size());
@@ -198,6 +201,7 @@ ResultCode ReadRows(TFile& file, Gen& layer, int n, std::size_t limit, std::stri
   const int kind = layer.GeometryKind();
   std::vector<GENATR>& attributes = layer.Attributes();
   std::vector<std::string> fields;
+  std::string text;
   struct RowStyle {
     long long id = 0;
     int fieldCount = 0;
@@ -208,13 +212,13 @@ ResultCode ReadRows(TFile& file, Gen& layer, int n, std::size_t limit, std::stri
   attributes.reserve(static_cast<std::size_t>(n) + 1);
   styles.reserve(static_cast<std::size_t>(n) + 1);
   while (static_cast<long long>(attributes.size()) < static_cast<long long>(n) + 1 &&
-         NextRecord(file, limit, kCsvRowFields, fields)) {
+         NextRecord(file, limit, kCsvRowFields, text, fields)) {
     GENATR record;
     RowStyle style;
     style.fieldCount = static_cast<int>(fields.size());
     style.id = fields.empty() ? 0 : ReadLeadingInteger(fields[0]);
     for (int f = 0; f < kAttrFieldCount && f + 1 < style.fieldCount; ++f) {
-      record.fields[f] = fields[f + 1];
+      record.fields[f] = std::move(fields[f + 1]);
     }
     record.fields[kAttrImageFile] = GENATR::ResolveStoredPath(folder, record.fields[kAttrImageFile]);
     record.fields[kAttrLinkFile] = GENATR::ResolveStoredPath(folder, record.fields[kAttrLinkFile]);

@@ -1,6 +1,7 @@
 #include "formats/generate/GenerateFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -72,15 +73,16 @@ GenLineView ClassifyLine(std::string_view line) {
   return view;
 }
 
-// Digits, white space and + , - . E e only.
+// Digits, white space and + , - . E e only (white space as the C locale has it).
 bool HasOnlyNumberCharacters(std::string_view line) {
+  static constexpr auto kAllowed = [] {
+    std::array<bool, 256> allowed{};
+    for (char c = '0'; c <= '9'; ++c) allowed[static_cast<unsigned char>(c)] = true;
+    for (char c : std::string_view(" \t\n\v\f\r+,-.Ee")) allowed[static_cast<unsigned char>(c)] = true;
+    return allowed;
+  }();
   for (char c : line) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (std::isdigit(u) || std::isspace(u) || c == '+' || c == ',' || c == '-' || c == '.' ||
-        c == 'E' || c == 'e') {
-      continue;
-    }
-    return false;
+    if (!kAllowed[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }
@@ -152,9 +154,9 @@ void AppendMercatorAsDegrees(std::string& out, double metres, bool latitude) {
 }
 
 ResultCode ReadPoints(TFile& file, Gen& layer) {
-  std::string line;
+  std::string_view line;
   int lineNumber = 0;
-  while (file.ReadLine(line, kLineBuffer)) {
+  while (file.ReadLineView(line, kLineBuffer)) {
     ++lineNumber;
     const GenLineView view = ClassifyLine(line);
     if (view.type == LineType::kBlank) continue;
@@ -191,7 +193,7 @@ struct VertexGroup {
 // last group that the file leaves without its END is closed too.
 template <typename Close>
 ResultCode ReadGroups(TFile& file, std::vector<FPOINT>& buffer, bool withLabels, Close close) {
-  std::string line;
+  std::string_view line;
   VertexGroup group;
   std::size_t count = 0;
   auto closeGroup = [&]() -> ResultCode {
@@ -201,7 +203,7 @@ ResultCode ReadGroups(TFile& file, std::vector<FPOINT>& buffer, bool withLabels,
     group.id = 0;
     return closed;
   };
-  while (file.ReadLine(line, kLineBuffer)) {
+  while (file.ReadLineView(line, kLineBuffer)) {
     const int lineNumber = ++group.lineNumber;
     const GenLineView view = ClassifyLine(line);
     if (view.type == LineType::kBlank) continue;
@@ -296,14 +298,14 @@ ResultCode ReadPolygons(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
 // Both passes over the text: the first tells the kind, the counts and the largest vertex
 // group, and sizes the layer's arrays; the second reads the records.
 ResultCode ReadText(TFile& file, Gen& layer) {
-  std::string line;
+  std::string_view line;
   int lineNumber = 0;
   long long groupVertices = 0;
   long long largestGroup = 0;
   long long vertexGroups = 0;
   long long recordLines = 0;
   bool sawData = false;
-  while (file.ReadLine(line, kLineBuffer)) {
+  while (file.ReadLineView(line, kLineBuffer)) {
     ++lineNumber;
     const GenLineView view = ClassifyLine(line);
     if (view.type == LineType::kBlank) continue;

@@ -180,3 +180,87 @@ TEST(RingTree, RingsCollectedOnTheWayDownAreNotLeftInTwoPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree made by plain insertion, every child list scanned from its last ring to its
+// first at every level, with the tree's own containment test: what the shortcuts of the
+// tree (grids of many children, chains of clear nesting) must reproduce list for list.
+std::vector<std::vector<int>> PlainInsertion(const RingTree& tree) {
+  std::vector<std::vector<int>> nodes(static_cast<std::size_t>(tree.RingCount()) + 1);
+  for (int r = 1; r <= tree.RingCount(); ++r) {
+    std::vector<std::pair<int, int>> collected;
+    int current = 0;
+    for (;;) {
+      const std::vector<int>& children = nodes[static_cast<std::size_t>(current)];
+      int inside = -1;
+      for (int k = static_cast<int>(children.size()) - 1; k >= 0; --k) {
+        const int c = children[static_cast<std::size_t>(k)];
+        if (tree.Contains(r, c)) {
+          inside = c;
+          break;
+        }
+        if (tree.Contains(c, r)) collected.emplace_back(current, c);
+      }
+      if (inside < 0) break;
+      current = inside;
+    }
+    for (const auto& [parent, c] : collected) {
+      nodes[static_cast<std::size_t>(r)].push_back(c);
+      auto& list = nodes[static_cast<std::size_t>(parent)];
+      list.erase(std::find(list.begin(), list.end(), c));
+    }
+    nodes[static_cast<std::size_t>(current)].push_back(r);
+  }
+  return nodes;
+}
+
+void ExpectSameAsPlainInsertion(const std::vector<Ring>& rings, const std::string& what) {
+  RingTree tree;
+  for (const Ring& r : rings) tree.AddRing(static_cast<int>(r.size()), r.data());
+  tree.Build();
+  const std::vector<std::vector<int>> plain = PlainInsertion(tree);
+  for (int node = 0; node <= tree.RingCount(); ++node) {
+    ASSERT_EQ(tree.Children(node), plain[static_cast<std::size_t>(node)])
+        << what << ": children of node " << node;
+  }
+}
+
+TEST(RingTree, ManyRingsNestLikePlainInsertionInEveryShape) {
+  std::mt19937 rng(53);
+  for (int round = 0; round < 12; ++round) {
+    std::vector<Ring> rings;
+    // Concentric squares and blobs (chains), some sharing a corner with the one outside,
+    // some only a hair inside it.
+    const int depth = 40 + round * 10;
+    for (int k = 0; k < depth; ++k) {
+      const double h = 100.0 - k * 2.0;
+      rings.push_back(Box(-h, -h, h, h));
+      if (k % 7 == 3) rings.push_back(Box(-h, -h, h - 1.0, h - 1.0));     // shares a corner
+      if (k % 11 == 5) rings.push_back(Box(-h + 1e-12, -h + 1e-12, h - 1e-12, h - 1e-12));
+      if (k % 13 == 2) rings.push_back(Box(-h, -h, h, h));               // the same ring again
+    }
+    for (int k = 0; k < 10; ++k) rings.push_back(Blob(rng, 300.0, 0.0, 50.0 - 4 * k - 3, 50.0 - 4 * k, 24));
+    // A crowd of small squares on a lattice inside one big ring (a grid of children),
+    // touching, overlapping and crossing one another and some of the squares above.
+    std::uniform_int_distribution<int> cell(0, 60), size(1, 4);
+    rings.push_back(Box(-500, 200, 500, 800));
+    for (int k = 0; k < 150 + round * 30; ++k) {
+      const double x = -480 + cell(rng) * 15.0, y = 220 + cell(rng) * 9.0;
+      rings.push_back(Box(x, y, x + size(rng) * 5.0, y + size(rng) * 3.0));
+    }
+    for (int k = 0; k < 20; ++k) {
+      const double x = cell(rng) * 3.0 - 90, y = cell(rng) * 3.0 - 90;
+      rings.push_back(Box(x, y, x + size(rng) * 7.0, y + size(rng) * 7.0));
+    }
+    // A ring with a damaged coordinate and an empty one.
+    rings.push_back({{0, 0}, {NAN, 1}, {1, 1}, {0, 0}});
+    rings.push_back({});
+    // The listing order of a file is any order: natural, reversed, shuffled.
+    if (round % 3 == 1) std::reverse(rings.begin(), rings.end());
+    if (round % 3 == 2) std::shuffle(rings.begin(), rings.end(), rng);
+    ExpectSameAsPlainInsertion(rings, "round " + std::to_string(round));
+  }
+}
+
+}  // namespace

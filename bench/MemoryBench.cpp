@@ -1,0 +1,161 @@
+// Memory per object of a loaded user layer: the peak resident memory of a process that opens
+// a Generate file with its attribute CSV, over that of the same process opening nothing,
+// divided by the objects. Two layers: 1,000,000 points with a typical record (a title, a
+// registration date and a keyword), and 200,000 polygons of eleven vertices with the same.
+//
+// Each load runs in a child process started afresh (the program runs itself with the file
+// to open), so that its peak resident memory, from wait4, is its own. The files are written
+// once into a private temporary folder that is removed at the end.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "common/FileUtil.h"
+#include "common/PointArray.h"
+#include "layers/Gen.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPoints = 1000000;
+constexpr int kPolygons = 200000;
+constexpr int kPolygonVertices = 11;  // ten corners and the closing point
+constexpr const char* kChildOption = "--load-layer=";
+constexpr const char* kWritePointsOption = "--write-points=";
+constexpr const char* kWritePolygonsOption = "--write-polygons=";
+
+GENATR TypicalRecord(int i) {
+  GENATR record;
+  record.fields[kAttrTitle] = "地点 " + std::to_string(i);
+  record.fields[kAttrRegistrationDate] = "2024/04/01";
+  record.fields[kAttrKeyword] = "公園";
+  return record;
+}
+
+bool WritePoints(const std::string& path) {
+  Gen layer;
+  layer.SetGeometryKind(kKindPoint);
+  layer.Attributes().resize(1);
+  for (int i = 0; i < kPoints; ++i) {
+    GenPoint p;
+    p.id = i + 1;
+    p.x = 129.0 + (i % 1000) * 0.013;
+    p.y = 31.0 + (i / 1000) * 0.011;
+    p.colour = 255;
+    p.symbol = 1;
+    layer.AppendPoint(p);
+    layer.Attributes().push_back(TypicalRecord(i));
+  }
+  return layer.Save(path) == kResultSuccess;
+}
+
+bool WritePolygons(const std::string& path) {
+  Gen layer;
+  layer.SetGeometryKind(kKindPolygon);
+  layer.Attributes().resize(1);
+  for (int i = 0; i < kPolygons; ++i) {
+    const double cx = 129.0 + (i % 500) * 0.026, cy = 31.0 + (i / 500) * 0.027;
+    GenLine ring;
+    for (int k = 0; k < kPolygonVertices - 1; ++k) {
+      const double a = 2 * std::numbers::pi * k / (kPolygonVertices - 1);
+      ring.points.push_back({cx + 0.01 * std::cos(a), cy + 0.01 * std::sin(a)});
+    }
+    ring.points.push_back(ring.points.front());
+    CalcBounds(ring.points.data(), ring.VertexCount(), ring.extent);
+    GenPolygon polygon;
+    polygon.id = i + 1;
+    polygon.labelX = cx;
+    polygon.labelY = cy;
+    polygon.lines.push_back(layer.AppendLine(std::move(ring)));
+    const int index = layer.AppendPolygon(std::move(polygon));
+    layer.UpdatePolygonExtent(index);
+    layer.Attributes().push_back(TypicalRecord(i));
+  }
+  return layer.Save(path) == kResultSuccess;
+}
+
+// The peak resident bytes of this program run again with the option and its argument; -1
+// on failure. A child started from a big parent would inherit its peak: the parent writes
+// its files through children too and stays small.
+double RunSelf(const char* optionName, const std::string& argument) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (n <= 0) return -1;
+  self.resize(static_cast<std::size_t>(n));
+  std::string option = std::string(optionName) + argument;
+  char* argv[] = {self.data(), option.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// What a child does: opens the layer (an empty argument opens nothing) and ends.
+int RunChild(const char* path) {
+  Gen layer;
+  if (*path == '\0') return 0;
+  return layer.Load(path) == kResultSuccess && layer.ObjectRecordCount() > 0 ? 0 : 1;
+}
+
+void MeasureLayer(benchmark::State& state, const char* writeOption, int objects,
+                  const char* name) {
+  const std::string path = MakeTempFolder() + "/" + name + ".gen";
+  if (RunSelf(writeOption, path) < 0) {
+    state.SkipWithError("cannot write the layer");
+    return;
+  }
+  double perObject = 0, layerBytes = 0;
+  for (auto _ : state) {
+    const double empty = RunSelf(kChildOption, "");
+    const double loaded = RunSelf(kChildOption, path);
+    if (empty < 0 || loaded < 0) {
+      state.SkipWithError("the child failed");
+      return;
+    }
+    layerBytes = loaded - empty;
+    perObject = layerBytes / objects;
+  }
+  state.counters["B/object"] = perObject;
+  state.counters["MB_layer"] = layerBytes / 1e6;
+}
+
+void BM_PointLayerMemory(benchmark::State& state) {
+  MeasureLayer(state, kWritePointsOption, kPoints, "points");
+}
+void BM_PolygonLayerMemory(benchmark::State& state) {
+  MeasureLayer(state, kWritePolygonsOption, kPolygons, "polygons");
+}
+
+BENCHMARK(BM_PointLayerMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PolygonLayerMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto option = [&](const char* name) -> const char* {
+    const std::size_t n = std::strlen(name);
+    return argc == 2 && std::strncmp(argv[1], name, n) == 0 ? argv[1] + n : nullptr;
+  };
+  if (const char* path = option(kChildOption)) return RunChild(path);
+  if (const char* path = option(kWritePointsOption)) return WritePoints(path) ? 0 : 1;
+  if (const char* path = option(kWritePolygonsOption)) return WritePolygons(path) ? 0 : 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
