@@ -139,6 +139,12 @@ void CKivDoc::ReadTextStyleSetting(std::string_view text, int index) {
   if (n < kStyleFieldsMax) style.backColor = defaultBack;
 }
 
+std::string CKivDoc::FormatElevationText(const FPOINT& /*world*/) const {
+  // Elevation meshes, Digital Map elevations and elevation GeoTIFFs have no readers in this
+  // build, so no point is covered by elevation data.
+  return "標高";
+}
+
 bool CKivDoc::IsWorkFilePath(std::string_view path) {
   return EqualsIgnoreCase(GetExtensionPart(path), ".wrk");
 }

@@ -254,6 +254,10 @@ class CKivDoc : public QObject, public CommandTarget {
   // Lays the displayed scale bar out again for the map's scale: false when none is shown.
   bool RedrawScaleBar();
 
+  // The elevation pane's text at a world point: the height from the open elevation data,
+  // "水部" over water, "標高" where no elevation data covers the point.
+  std::string FormatElevationText(const FPOINT& world) const;
+
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();

@@ -185,6 +185,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
   MapUpdate(commands::kIndicatorCoordinates,
             [this](CommandUI& ui) { OnUpdateCoordinatePane(ui); });
+  MapUpdate(commands::kIndicatorElevation, [this](CommandUI& ui) { OnUpdateElevationPane(ui); });
 }
 
 CKivView::~CKivView() {
@@ -329,6 +330,15 @@ void CKivView::OnUpdateCoordinatePane(CommandUI& ui) {
   std::string text;
   FormatCursorCoordinates(p, text);
   ui.SetText(text);
+}
+
+void CKivView::OnUpdateElevationPane(CommandUI& ui) {
+  if (!track_) return;
+  ui.Enable();
+  FPOINT p;
+  VcTool* tool = CurrentTool();
+  if (tool == nullptr || !tool->GetCursorPosition(p)) return;  // the pane keeps its text
+  ui.SetText(doc_->FormatElevationText(p));
 }
 
 void CKivView::OnUpdateScaleBarPane(CommandUI& ui) {

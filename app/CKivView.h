@@ -290,6 +290,7 @@ class CKivView : public QAbstractScrollArea,
   void OnUpdateScalePane(CommandUI& ui);
   void OnUpdateScaleBarPane(CommandUI& ui);
   void OnUpdateCoordinatePane(CommandUI& ui);
+  void OnUpdateElevationPane(CommandUI& ui);
   VcTool* CurrentTool() const;
   // The handlers of the Edit commands and the View tools' commands.
   void MapToolCommands();

@@ -528,3 +528,25 @@ TEST_F(ViewToolsTest, RubberBandAcrossAnAutoScrollLeavesNoStalePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coordinate and elevation panes follow the cursor over the map whatever the tool.
+TEST_F(ViewToolsTest, PanesFollowTheCursorOverTheMap) {
+  Start();
+  CKivStatusBar* status = app_->Frame()->StatusBar();
+  QLabel* coordinates = status->Pane(3);
+  QLabel* elevation = status->Pane(4);
+  Mouse(QEvent::MouseMove, {300, 250}, Qt::NoButton, Qt::NoButton);
+  app_->Frame()->OnIdleUpdateCmdUI();
+  const std::string first = coordinates->text().toStdString();
+  EXPECT_TRUE(first.find("N ") != std::string::npos && first.find("E ") != std::string::npos) << first;
+  EXPECT_TRUE(elevation->isEnabled());
+  EXPECT_EQ(elevation->text().toStdString(), "標高") << "no elevation data covers the point";
+
+  Mouse(QEvent::MouseMove, {500, 400}, Qt::NoButton, Qt::NoButton);
+  app_->Frame()->OnIdleUpdateCmdUI();
+  EXPECT_NE(coordinates->text().toStdString(), first) << "the pane follows the cursor";
+}
+
+}  // namespace
