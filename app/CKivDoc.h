@@ -228,6 +228,39 @@ class CKivDoc : public QObject, public CommandTarget {
   // data was opened or the edit layer changed). Nothing without a view.
   void SetDefaultTool();
 
+  // --- Selection of user-layer objects and snapping (CKivDocSelection.cpp) ------------------
+  // Flags are the key bits of the gesture's last mouse message; only kMouseFlagCtrl is read.
+  struct HitEntry {
+    KivData* layer = nullptr;
+    std::vector<int> objects;
+  };
+  using HitList = std::vector<HitEntry>;
+  void SelectAtPoint(int flags, const FPOINT& point);
+  void SelectInRect(int flags, const FPOINT& a, const FPOINT& b);
+  void SelectInPolygon(int flags, int n, const FPOINT* points);
+  // The nearest objects of geometry kind over every selectable user layer: equal distances
+  // (within kHitTie) across layers all stay; the number of entries.
+  int HitTestObjects(int kind, const FPOINT& point, HitList& hits);
+  // Without Ctrl every layer's selection is cleared first; the hits are toggled; the count.
+  int SelectNearestInLayers(int kind, const FPOINT& point, HitList& hits, int flags);
+  // Hint 0 click, 1 click or drag, 2 as 1 and check the target layer.
+  void ShowNotFoundMessage(int hint);
+  void OnStandardToolClick(const FPOINT& point);
+  bool EditAttributesAt(const FPOINT& point);
+  void SelectAllInEditLayer();
+  void InvertEditLayerSelection();
+  void OnDeselectAll();
+  void DeselectAll();
+  // Hands the selection's keywords to the outside navigation link, which is not built: does
+  // nothing.
+  void SendSelectedKeywords() {}
+  // Pulls *point onto the nearest vertex or segment of the snapping layers: 0 nothing, 1
+  // vertex or point, 2 segment. skipObject/skipVertex name a vertex of the edit layer that
+  // is being moved (0 and 0 skip nothing).
+  int SnapPoint(FPOINT* point, int skipObject, int skipVertex);
+  static constexpr double kHitTie = 1e-12;
+  static constexpr const char* kNotFoundText = "データが見つかりません。\n";
+
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.
   FurnitureRegistry& Furniture() { return *furniture_; }
@@ -279,6 +312,7 @@ class CKivDoc : public QObject, public CommandTarget {
  private:
   // Maps the document's commands on user layers and their update handlers.
   void MapCommands();
+  void MapSelectionCommands();
   // Maps the commands of the floating windows and display settings.
   void MapFurnitureCommands();
   // True when every manager of role holds nothing.

@@ -151,6 +151,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
             [this](CommandUI& ui) { ui.Enable(track_ && !track_->ForwardHistory().empty()); });
 
   MapToolCommands();
+  MapSelectionCommands();
 
   MapCommand(kScaleSettings, [this] { OnScaleSettings(); });
 

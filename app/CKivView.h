@@ -100,12 +100,21 @@ class CKivView : public QAbstractScrollArea,
   // --- Tools --------------------------------------------------------------------------------
   // Ends the pending operation, makes the pan tool current and shows its prompt.
   void SetDefaultTool() override;
+  // --- Selection commands (CKivViewSelection.cpp) -------------------------------------
+  // 32783, 32784 and 32785: the select tool with pending operation 1 or 2, the area tool with
+  // 52; again while active, the pan tool.
+  void OnSelect();
+  void OnSelectMultiple();
+  void OnSelectByArea();
+  // Asks for the target layer when the setting asks and the layer count is not 1; Cancel
+  // returns to the pan tool and keeps the target.
+  void AskSelectionTarget();
   // The switches of one operation from tool to tool; each shows its prompt.
-  void StartMoveTool();
-  void StartOriginTool();
+  void StartMoveTool() override;
+  void StartOriginTool() override;
   void StartScaleTool();
   void StartRotateTool();
-  void StartTextRotateTool();
+  void StartTextRotateTool() override;
   void StartCircleRadiusTool();
   void StartPrintRangeTool();
   void StartPrintMoveTool();
@@ -260,6 +269,11 @@ class CKivView : public QAbstractScrollArea,
   void UnsetCursorShape() override;
   void OnToolSwitched(bool showsVertices) override;
   bool IsMovingPoints() const override;
+  void SelectAtPoint(unsigned flags, const FPOINT& point) override;
+  void SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) override;
+  void StandardToolClick(const FPOINT& point) override;
+  bool EditLayerHasSelection() const override;
+  bool IsSelectedAt(const FPOINT& point) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -294,6 +308,8 @@ class CKivView : public QAbstractScrollArea,
   VcTool* CurrentTool() const;
   // The handlers of the Edit commands and the View tools' commands.
   void MapToolCommands();
+  void MapSelectionCommands();
+  void StartSelectCommand(int mode, int tool, const char* prompt);
   // Sets the pending operation, makes the tool current and shows the prompt.
   void StartTool(int mode, int tool, const char* prompt);
   void ShowPrompt(const std::string& text);

@@ -364,6 +364,8 @@ class Gen : public KivData {
   int GetSelectedCount(int kind) const override;
   // A polygon toggles itself and then each of its boundary lines by the line's own state.
   void ToggleSelection(int kind, int index) override;
+  // True when the object of the layer's kind under point is selected.
+  bool IsSelectedAt(const FPOINT& point) override;
   // A polygon also selects its boundary lines.
   void SelectObject(int kind, int index) override;
   int SelectAll() override;

@@ -1145,3 +1145,17 @@ int Gen::IsPointInPolygon(const POINT& point, const GenPolygon& polygon) const {
   }
   return 0;
 }
+
+bool Gen::IsSelectedAt(const FPOINT& point) {
+  FPOINT found;
+  int segment = 0;
+  int index = 0;
+  switch (GeometryKind()) {
+    case kKindPoint: index = PointAt(point, found); break;
+    case kKindLine: index = LineAt(point, found, segment); break;
+    case kKindPolygon: index = PolygonAt(point); break;
+    case kKindText: index = TextAt(point, found); break;
+    default: return false;
+  }
+  return index > 0 && GetObjectState(index) == kStateSelected;
+}

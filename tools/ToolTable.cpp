@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tools/NavigationTools.h"
+#include "tools/SelectionTools.h"
 #include "tools/VcTool.h"
 
 namespace tool {
@@ -29,8 +30,8 @@ const std::array<Row, 48> kRows = {{
     Reserved(4, "VcToolZoom"),
     Reserved(5, "VcToolMove"),
     Live(6, "VcToolProf", &Make<VcToolProf>),
-    Live(7, "VcToolSelect", nullptr),
-    Live(8, "VcToolStd", nullptr),
+    Live(7, "VcToolSelect", &Make<VcToolSelect>),
+    Live(8, "VcToolStd", &Make<VcToolStd>),
     Live(9, "VcToolStdSnap", nullptr),
     Live(10, "VcToolLasso", nullptr),
     Live(11, "VcToolShape", nullptr),

@@ -75,6 +75,18 @@ class VcTrackView {
   virtual void OnToolSwitched(bool showsVertices) { (void)showsVertices; }
   // True while points of a point edit layer are being moved (the vertex marks show).
   virtual bool IsMovingPoints() const { return false; }
+  // The select and standard tools' hand-overs to the document: selection by a click or a
+  // rectangle (world points, kMouse... flags), the standard tool's click, whether the edit
+  // layer has a selection with a selected object at a point, and the tool switches of the
+  // operations that go on from a selection.
+  virtual void SelectAtPoint(unsigned /*flags*/, const FPOINT& /*point*/) {}
+  virtual void SelectInRect(unsigned /*flags*/, const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+  virtual void StandardToolClick(const FPOINT& /*point*/) {}
+  virtual bool EditLayerHasSelection() const { return false; }
+  virtual bool IsSelectedAt(const FPOINT& /*point*/) const { return false; }
+  virtual void StartMoveTool() {}
+  virtual void StartOriginTool() {}
+  virtual void StartTextRotateTool() {}
 };
 
 class VcTrack : public VcCoord {

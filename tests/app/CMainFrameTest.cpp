@@ -226,6 +226,12 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32867:結合CSVを保存（選択・検索データ）",
                                       "32868:結合CSVを保存（全データ）"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
+  // The search menu starts with the selection commands.
+  EXPECT_EQ(MenuItems(TopMenu(bar, "検索(&S)")),
+            (std::vector<std::string>{"57642:すべて選択(&A)\tCtrl+A", "32786:選択反転",
+                                      "32787:選択解除", "32783:選択\tS",
+                                      "32785:エリアで選択\tA", "-",
+                                      "32948:選択・検索した属性情報を保存"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenuWithView);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),
             (std::vector<std::string>{"59392:ツール バー", "32847:編集レイヤ ツール バー",

@@ -124,10 +124,12 @@ TEST(ToolManager, PanToolCurrentFromTheStartAndUnbuiltRowsServedByTheStandardHan
   EXPECT_NE(track.Tool(tool::kZoomOut), nullptr);
 
   view.mode = 3;
-  ASSERT_TRUE(track.SetTool(tool::kSelect));
-  EXPECT_EQ(track.ToolIndex(), tool::kSelect);
+  // The select tool is built now; the lasso row is not yet.
+  EXPECT_NE(track.Tool(tool::kSelect), nullptr);
+  ASSERT_TRUE(track.SetTool(tool::kLasso));
+  EXPECT_EQ(track.ToolIndex(), tool::kLasso);
   ASSERT_NE(track.CurrentTool(), nullptr) << "served while its class is not built";
-  EXPECT_EQ(track.Tool(tool::kSelect), nullptr);
+  EXPECT_EQ(track.Tool(tool::kLasso), nullptr);
   // Its right button returns to the pan tool as every standard tool's does.
   track.CurrentTool()->OnRButtonUp(0, {10, 10});
   EXPECT_EQ(view.defaultTools, 1);

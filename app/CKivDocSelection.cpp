@@ -1,0 +1,323 @@
+// The document's selection of user-layer objects: the select tool's click and drag, the
+// area selection, the hit test over all user layers, the edit layer's select-all, invert
+// and clear commands, the standard tool's click, and snapping over the user layers.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/UserLayerManager.h"
+#include "layers/GenRecords.h"
+#include "layers/KivData.h"
+#include "platform/UiServices.h"
+
+namespace {
+
+// Pending operations of the select commands.
+constexpr int kModeSelect = 1;
+constexpr int kModeSelectSeveral = 2;
+// Pending operations of the standard tool's click.
+constexpr int kModeEditAttributes = 34;
+
+// The kinds a click over all layers tries, first kind with a hit wins.
+constexpr int kClickKindOrder[] = {kKindPoint, kKindText, kKindLine, kKindPolygon};
+
+constexpr const char* kAllLayersNotFound =
+    "データが見つかりません。\n図形の中心付近をクリックするか、ドラッグして囲んで下さい。";
+
+bool IsGroup(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
+
+}  // namespace
+
+namespace {
+
+struct ViewState {
+  int pending = 0;
+  int target = 0;
+};
+
+ViewState ReadView(CKivApp* app) {
+  ViewState s;
+  if (app == nullptr || app->View() == nullptr) return s;
+  s.pending = app->View()->ViewMode();
+  s.target = app->View()->GetSelectionTarget();
+  return s;
+}
+
+}  // namespace
+
+void CKivDoc::DeselectAll() {
+  for (const auto& layer : users_->Layers()) {
+    if (!IsGroup(*layer)) layer->DeselectAllAndRedraw();
+  }
+}
+
+void CKivDoc::OnDeselectAll() { DeselectAll(); }
+
+void CKivDoc::ShowNotFoundMessage(int hint) {
+  std::string text = kNotFoundText;
+  if (hint == 0) {
+    text += "図形の中心付近をクリックして下さい。";
+  } else {
+    text += "図形の中心付近をクリックするか、ドラッグして囲んで下さい。";
+    if (hint == 2) text += "\nあるいは選択対象のレイヤが正しく選ばれているか確認して下さい。";
+  }
+  platform::Ui().Warning(text, true);
+}
+
+int CKivDoc::HitTestObjects(int kind, const FPOINT& point, HitList& hits) {
+  bool first = true;
+  double best = 0.0;
+  const LayerList& layers = users_->Layers();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    KivData& layer = **it;
+    if (IsGroup(layer) || layer.GeometryKind() != kind || !layer.IsSelectableNow()) continue;
+    if (first) {
+      best = layer.SetHitRect(point, kHitPixelsNear);
+      first = false;
+    } else {
+      layer.SetHitRect(point, kHitPixelsNear);  // the layer's clip extent for its finder
+    }
+    const double start = best;
+    std::vector<int> found;
+    if (layer.FindNearObjects(kind, point, best, found) <= 0) continue;
+    if (std::fabs(best - start) < kHitTie) {
+      hits.push_back({&layer, std::move(found)});
+    } else if (best < start) {
+      hits.clear();
+      hits.push_back({&layer, std::move(found)});
+    }
+  }
+  return static_cast<int>(hits.size());
+}
+
+int CKivDoc::SelectNearestInLayers(int kind, const FPOINT& point, HitList& hits, int flags) {
+  const LayerList& layers = users_->Layers();
+  if ((flags & kMouseFlagCtrl) == 0) {
+    for (const auto& layer : layers) {
+      if (!IsGroup(*layer)) layer->DeselectAll();
+    }
+  }
+  HitTestObjects(kind, point, hits);
+  int count = 0;
+  for (const HitEntry& entry : hits) {
+    entry.layer->ToggleSelectionList(kind, entry.objects);
+    count += static_cast<int>(entry.objects.size());
+  }
+  for (const auto& layer : layers) {
+    if (!IsGroup(*layer)) layer->RedrawSelectionChange(nullptr);
+  }
+  return count;
+}
+
+void CKivDoc::SelectAtPoint(int flags, const FPOINT& point) {
+  if (users_->GetLayerCount() == 0) return;
+  KivData* edit = users_->EditLayer();
+  const ViewState view = ReadView(app_);
+  const auto clearOthers = [&] {
+    for (const auto& layer : users_->Layers()) {
+      if (layer.get() != edit && !IsGroup(*layer)) layer->DeselectAllAndRedraw();
+    }
+  };
+  if (view.pending != kModeSelect && view.pending != kModeSelectSeveral) {
+    if (edit != nullptr) edit->SelectAtPoint(flags, point, 0);
+    clearOthers();
+    return;
+  }
+  if (view.target == 1) {
+    bool found = false;
+    for (int kind : kClickKindOrder) {
+      HitList hits;
+      if (SelectNearestInLayers(kind, point, hits, flags) > 0) {
+        for (const HitEntry& entry : hits) entry.layer->ShowSelectionWindow();
+        found = true;
+        break;
+      }
+    }
+    if (!found) platform::Ui().Warning(kAllLayersNotFound, true);
+  } else {
+    if (edit != nullptr && edit->SelectNearPoint(flags, point) > 0) {
+      edit->ShowSelectionWindow();
+    } else {
+      ShowNotFoundMessage(users_->GetLayerCount() == 1 ? 1 : 2);
+    }
+    clearOthers();
+  }
+  SendSelectedKeywords();
+}
+
+void CKivDoc::SelectInRect(int flags, const FPOINT& a, const FPOINT& b) {
+  if (users_->GetLayerCount() == 0) return;
+  const FRECT area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                   std::max(a.y, b.y)};
+  KivData* edit = users_->EditLayer();
+  const ViewState view = ReadView(app_);
+  const auto clearOthers = [&] {
+    for (const auto& layer : users_->Layers()) {
+      if (layer.get() != edit && !IsGroup(*layer)) layer->DeselectAllAndRedraw();
+    }
+  };
+  if (view.pending != kModeSelect) {
+    if (edit != nullptr) edit->SelectInArea(flags, area, 0);
+    clearOthers();
+    return;
+  }
+  if (view.target == 1) {
+    bool found = false;
+    for (const auto& layer : users_->Layers()) {
+      if (IsGroup(*layer)) continue;
+      if (layer->SelectInArea(flags, area, 0) > 0) {
+        layer->ShowSelectionWindow();
+        found = true;
+      }
+    }
+    if (!found) ShowNotFoundMessage(1);
+  } else {
+    if (edit != nullptr && edit->SelectInArea(flags, area, 0) > 0) {
+      edit->ShowSelectionWindow();
+    } else {
+      ShowNotFoundMessage(users_->GetLayerCount() == 1 ? 1 : 2);
+    }
+    clearOthers();
+  }
+  SendSelectedKeywords();
+}
+
+void CKivDoc::SelectInPolygon(int flags, int n, const FPOINT* points) {
+  if (users_->GetLayerCount() == 0 || n <= 0 || points == nullptr) return;
+  KivData* edit = users_->EditLayer();
+  if (ReadView(app_).target == 1) {
+    bool found = false;
+    for (const auto& layer : users_->Layers()) {
+      if (IsGroup(*layer)) continue;
+      if (layer->SelectAlongPath(flags, n, points) > 0) {
+        layer->ShowSelectionWindow();
+        found = true;
+      }
+    }
+    if (!found) ShowNotFoundMessage(1);
+  } else {
+    if (edit != nullptr && edit->SelectAlongPath(flags, n, points) > 0) {
+      edit->ShowSelectionWindow();
+    } else {
+      ShowNotFoundMessage(users_->GetLayerCount() == 1 ? 1 : 2);
+    }
+    for (const auto& layer : users_->Layers()) {
+      if (layer.get() != edit && !IsGroup(*layer)) layer->DeselectAllAndRedraw();
+    }
+  }
+  SendSelectedKeywords();
+}
+
+void CKivDoc::SelectAllInEditLayer() {
+  KivData* edit = users_->EditLayer();
+  if (users_->GetLayerCount() == 0 || edit == nullptr) return;
+  if (edit->SelectAll() > 0) {
+    edit->RefreshDataWindows(nullptr);
+    if (app_ != nullptr && app_->View() != nullptr) app_->View()->InvalidateLayer(*edit);
+  }
+}
+
+void CKivDoc::InvertEditLayerSelection() {
+  KivData* edit = users_->EditLayer();
+  if (users_->GetLayerCount() == 0 || edit == nullptr) return;
+  edit->InvertSelection();
+  edit->RefreshDataWindows(nullptr);
+  if (app_ != nullptr && app_->View() != nullptr) app_->View()->InvalidateLayer(*edit);
+}
+
+// The click of the standard tool acts by the pending operation. The operations whose
+// windows or services are not built yet (line split, information, measure and profile
+// windows, link files, web maps) join this dispatch with them.
+void CKivDoc::OnStandardToolClick(const FPOINT& point) {
+  switch (ReadView(app_).pending) {
+    case kModeEditAttributes: EditAttributesAt(point); break;
+    default: break;
+  }
+}
+
+bool CKivDoc::EditAttributesAt(const FPOINT& point) {
+  if (users_->GetLayerCount() == 0) return false;
+  HitList hits;
+  if (ReadView(app_).target == 1) {
+    for (int kind : kClickKindOrder) {
+      if (HitTestObjects(kind, point, hits) > 0) break;
+    }
+    if (hits.empty()) {
+      ShowNotFoundMessage(0);
+      return false;
+    }
+  } else {
+    KivData* edit = users_->EditLayer();
+    if (edit == nullptr || !edit->IsSelectableNow()) return false;
+    double best = edit->SetHitRect(point, kHitPixelsNear);
+    std::vector<int> found;
+    if (edit->FindNearObjects(edit->GeometryKind(), point, best, found) <= 0) {
+      ShowNotFoundMessage(0);
+      return true;
+    }
+    hits.push_back({edit, std::move(found)});
+  }
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  for (const HitEntry& entry : hits) {
+    for (int index : entry.objects) {
+      if (!entry.layer->ChangeObjectAttributes(entry.layer->GeometryKind(), index)) continue;
+      std::vector<FPOINT> points;
+      if (view != nullptr && entry.layer->GetObjectGeometry(points, index) && !points.empty()) {
+        FRECT box{points[0].x, points[0].y, points[0].x, points[0].y};
+        for (const FPOINT& p : points) {
+          box.xmin = std::min(box.xmin, p.x);
+          box.ymin = std::min(box.ymin, p.y);
+          box.xmax = std::max(box.xmax, p.x);
+          box.ymax = std::max(box.ymax, p.y);
+        }
+        view->InvalidateLayerRect(*entry.layer, box);
+      }
+      entry.layer->RefreshDataWindows(nullptr);
+      entry.layer->AddEdits(1);
+      UpdateTitle();
+    }
+  }
+  return true;
+}
+
+// --- Snapping ----------------------------------------------------------------------------
+
+int CKivDoc::SnapPoint(FPOINT* point, int skipObject, int skipVertex) {
+  if (point == nullptr) return 0;
+  const FPOINT p = *point;
+  int bestKind = 0;
+  double bestDistance = 0.0;
+  FPOINT bestPoint = p;
+  const auto offer = [&](int kind, const FPOINT& at, double distanceSq) {
+    if (bestKind == 0 || distanceSq < bestDistance) {
+      bestKind = kind;
+      bestDistance = distanceSq;
+      bestPoint = at;
+    }
+  };
+  KivData* edit = users_->EditLayer();
+  for (const auto& entry : users_->Layers()) {
+    KivData& layer = *entry;
+    if (IsGroup(layer) || layer.GeometryKind() == kKindText || layer.GetSnapMode() == 0 ||
+        !layer.IsSelectableNow()) {
+      continue;
+    }
+    FPOINT at = p;
+    double distanceSq = 0.0;
+    if (layer.GeometryKind() == kKindPoint) {
+      if (layer.FindNearestPoint(p, at, distanceSq) > 0) offer(1, at, distanceSq);
+      continue;
+    }
+    const bool isEdit = &layer == edit;
+    const int kind = layer.SnapPoint(p, at, distanceSq, isEdit ? skipObject : 0,
+                                     isEdit ? skipVertex : 0);
+    if (kind != 0) offer(kind, at, distanceSq);
+  }
+  // The vector backgrounds that can snap answer here once their families are built.
+  if (bestKind != 0) *point = bestPoint;
+  return bestKind;
+}

@@ -1,0 +1,121 @@
+// The view's select commands and the target-layer prompt, and the document's select-all,
+// invert and clear commands.
+#include <string>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/UserLayerManager.h"
+#include "app/ViewToolCommands.h"
+#include "layers/KivData.h"
+#include "attributes/ui/CAttrSelDlg.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTrack.h"
+
+namespace {
+
+constexpr int kSelectCommand = 32783;
+constexpr int kSelectMultipleCommand = 32784;
+constexpr int kSelectByAreaCommand = 32785;
+constexpr int kInvertCommand = 32786;
+constexpr int kDeselectCommand = 32787;
+constexpr int kSelectAllCommand = 57642;
+
+constexpr int kModeSelect = 1;
+constexpr int kModeSelectSeveral = 2;
+constexpr int kModeSelectByArea = 52;
+
+constexpr const char* kSelectPrompt = "図形データを選択します。";
+constexpr const char* kAreaPrompt = "エリアで図形データを選択します。";
+
+}  // namespace
+
+void CKivView::MapSelectionCommands() {
+  struct Row {
+    int id;
+    int mode;
+    int tool;
+    const char* prompt;
+  };
+  static constexpr Row kRows[] = {
+      {kSelectCommand, kModeSelect, tool::kSelect, kSelectPrompt},
+      {kSelectMultipleCommand, kModeSelectSeveral, tool::kSelect, kSelectPrompt},
+      {kSelectByAreaCommand, kModeSelectByArea, tool::kAddPol, kAreaPrompt},
+  };
+  for (const Row& row : kRows) {
+    MapCommand(row.id, [this, row] { StartSelectCommand(row.mode, row.tool, row.prompt); });
+    MapUpdate(row.id, [this, row](CommandUI& ui) {
+      ui.Enable(doc_ != nullptr && !doc_->Users().IsEditLayerEmpty());
+      ui.SetCheck(track_ && track_->ToolIndex() == row.tool && viewMode_ == row.mode ? 1 : 0);
+    });
+  }
+}
+
+void CKivView::OnSelect() { StartSelectCommand(kModeSelect, tool::kSelect, kSelectPrompt); }
+
+void CKivView::OnSelectMultiple() {
+  StartSelectCommand(kModeSelectSeveral, tool::kSelect, kSelectPrompt);
+}
+
+void CKivView::OnSelectByArea() {
+  StartSelectCommand(kModeSelectByArea, tool::kAddPol, kAreaPrompt);
+}
+
+void CKivView::StartSelectCommand(int mode, int tool, const char* prompt) {
+  if (!track_) return;
+  if (track_->ToolIndex() == tool && viewMode_ == mode) {
+    SetDefaultTool();
+    return;
+  }
+  StartTool(mode, tool, prompt);
+  AskSelectionTarget();
+}
+
+void CKivView::AskSelectionTarget() {
+  const bool ask = app_ == nullptr || app_->Environment().setSelectLayer != 0;
+  const int layers = doc_ != nullptr ? doc_->Users().GetLayerCount() : 0;
+  if (!ask || layers == 1) {
+    selectionTarget_ = 0;
+    return;
+  }
+  CAttrSelDlg dialog(selectionTarget_, this);
+  if (dialog.exec() == QDialog::Accepted) {
+    selectionTarget_ = dialog.Choice();
+  } else {
+    SetDefaultTool();
+  }
+}
+
+void CKivDoc::MapSelectionCommands() {
+  MapCommand(kSelectAllCommand, [this] { SelectAllInEditLayer(); });
+  MapCommand(kInvertCommand, [this] { InvertEditLayerSelection(); });
+  MapCommand(kDeselectCommand, [this] { OnDeselectAll(); });
+  // Select all and invert act on the edit layer's objects; clearing on any user layer.
+  MapUpdate(kSelectAllCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
+  MapUpdate(kInvertCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
+  MapUpdate(kDeselectCommand, [this](CommandUI& ui) { ui.Enable(users_->AnyLayerHasSelection()); });
+}
+
+// --- What the select and standard tools hand to the document ---------------------------------
+
+void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
+  if (doc_ != nullptr) doc_->SelectAtPoint(static_cast<int>(flags), point);
+}
+
+void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
+  if (doc_ != nullptr) doc_->SelectInRect(static_cast<int>(flags), a, b);
+}
+
+void CKivView::StandardToolClick(const FPOINT& point) {
+  if (doc_ != nullptr) doc_->OnStandardToolClick(point);
+}
+
+bool CKivView::EditLayerHasSelection() const {
+  return doc_ != nullptr && doc_->Users().EditLayerHasSelection();
+}
+
+bool CKivView::IsSelectedAt(const FPOINT& point) const {
+  if (doc_ == nullptr) return false;
+  KivData* edit = doc_->Users().EditLayer();
+  return edit != nullptr && edit->IsSelectedAt(point);
+}
