@@ -498,6 +498,11 @@ class Gen : public KivData {
                            const std::vector<std::vector<int>>& vertexLists,
                            std::vector<FPOINT>& points) const override;
   void CollectListRows(std::vector<AttrListRow>& rows, bool selectedOnly) const;
+  // Selects every live object of the layer's kind whose attributes meet the set (string
+  // rows over the nine attribute texts; numeric rows also over the user id, styles and
+  // measures); polygons with their boundary lines. Nothing is deselected. The count found.
+  int SelectByTextCondition(const struct SearchConditionSet& set);
+  int SelectByNumericCondition(const struct SearchConditionSet& set);
   // Column values of a list row by the list numbering (0 user id, 1-9 or 1-12 attributes,
   // then styles and measures). Joined columns come from the joined table, which this layer
   // does not hold yet: none.
