@@ -29,6 +29,7 @@ constexpr int kSaveSelectedAttributesCommand = 32948;
 }  // namespace
 
 void CKivDoc::MapCommands() {
+  MapPanelCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });
