@@ -11,6 +11,7 @@
 #include "common/TextHelpers.h"
 #include "common/WebMercator.h"
 #include "app/CKivApp.h"
+#include "app/CLayerDispDlg.h"
 #include "app/BackgroundListManager.h"
 #include "app/DocManagerTable.h"
 #include "app/KbnBackgroundManager.h"

@@ -36,6 +36,7 @@
 #include "layers/KivData.h"
 
 class CKivApp;
+class CLayerDispDlg;
 class DrawerHost;
 class KbnBackgroundManager;
 class KbnDispSetting;
@@ -305,6 +306,13 @@ class CKivDoc : public QObject, public CommandTarget {
     return dataKind >= kDataKindFirstGsiTile && dataKind < kDataKindFirstGsiTile + kGsiTileSlots;
   }
 
+  // The display-items panel, made by the first "表示項目の設定" and kept as long as the
+  // document; none before.
+  CLayerDispDlg* LayerPanel() const { return layerPanel_.get(); }
+  // "表示項目の設定": shows the panel (made the first time, refreshed when hidden) or hides a
+  // shown one.
+  void OnShowLayerPanel();
+
  signals:
   // what: Change flags; rect: the world rectangle concerned, empty (all zero) for everything.
   void DocumentChanged(unsigned what, const FRECT& rect);
@@ -352,4 +360,7 @@ class CKivDoc : public QObject, public CommandTarget {
   RECT rasterRect_{};
   VcTransform rasterTransform_{};
   CompositionCounts counts_;
+  // Last, so that it goes before the lists it shows.
+  std::unique_ptr<CLayerDispDlg> layerPanel_;
+  void MapPanelCommands();
 };

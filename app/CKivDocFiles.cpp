@@ -30,6 +30,7 @@ constexpr int kSaveSelectedAttributesCommand = 32948;
 
 void CKivDoc::MapCommands() {
   MapSelectionCommands();
+  MapPanelCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });

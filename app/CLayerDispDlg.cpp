@@ -1,0 +1,185 @@
+#include "app/CLayerDispDlg.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <vector>
+
+#include "app/CKivDoc.h"
+#include "app/LayerTreeModel.h"
+#include "app/UserLayerManager.h"
+
+namespace {
+
+// The captions above the trees are drawn in this colour.
+const char* const kCaptionStyle = "color: rgb(192,64,64);";
+constexpr int kMinWidth = 134;
+constexpr int kMinHeight = 200;
+
+enum Move { kToFront, kForward, kBackward, kToBack };
+
+}  // namespace
+
+CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
+    : QWidget(parent, Qt::Tool), doc_(doc) {
+  setObjectName("302");
+  setWindowTitle(QStringLiteral("表示項目の設定"));
+  setMinimumSize(kMinWidth, kMinHeight);
+  auto* layout = new QVBoxLayout(this);
+  auto caption = [this, layout](const char* id, const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text), this);
+    label->setObjectName(id);
+    label->setStyleSheet(kCaptionStyle);
+    layout->addWidget(label);
+  };
+  const char* const treeIds[3] = {"1016", "1017", "1018"};
+  const LayerTreeModel::Tree kinds[3] = {LayerTreeModel::Tree::kUser, LayerTreeModel::Tree::kVector,
+                                         LayerTreeModel::Tree::kRaster};
+  for (int i = 0; i < 3; ++i) {
+    if (i == 0) caption("1171", "ユーザレイヤ");
+    if (i == 1) {
+      caption("1172", "背景地図");
+      caption("1173", "ベクタ");
+    }
+    if (i == 2) caption("1174", "ラスタ、タイル、標高メッシュ");
+    auto* tree = new QTreeView(this);
+    tree->setObjectName(treeIds[i]);
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(false);  // no groups yet: no lines at the root
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setDragDropMode(QAbstractItemView::InternalMove);
+    tree->setDefaultDropAction(Qt::MoveAction);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* model = new LayerTreeModel(doc_, kinds[i], this);
+    tree->setModel(model);
+    trees_[i] = tree;
+    models_[i] = model;
+    layout->addWidget(tree, 1);
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, i] {
+      activeTree_ = i;
+      UpdateButtons();
+    });
+    connect(tree, &QWidget::customContextMenuRequested, this,
+            [this, i](const QPoint& at) { ShowContextMenu(i, at); });
+  }
+  const struct {
+    const char* id;
+    const char* text;
+    int move;
+  } kButtons[4] = {{"1074", "最前面へ", kToFront},
+                   {"1075", "前面へ", kForward},
+                   {"1076", "背面へ", kBackward},
+                   {"1077", "最背面へ", kToBack}};
+  auto* row = new QHBoxLayout;
+  for (int b = 0; b < 4; ++b) {
+    auto* button = new QPushButton(QString::fromUtf8(kButtons[b].text), this);
+    button->setObjectName(kButtons[b].id);
+    const int move = kButtons[b].move;
+    connect(button, &QPushButton::clicked, this, [this, move] { MoveSelected(move); });
+    orderButtons_[b] = button;
+    row->addWidget(button);
+  }
+  layout->addLayout(row);
+  connect(&doc_, &CKivDoc::DocumentChanged, this, [this](unsigned what, const FRECT&) {
+    if ((what & (CKivDoc::kChangeLayers | CKivDoc::kChangeTitle | CKivDoc::kChangeEditLayer |
+                 CKivDoc::kChangeExtent)) != 0) {
+      Refresh();
+    }
+  });
+  UpdateButtons();
+}
+
+void CLayerDispDlg::Refresh() {
+  for (int i = 0; i < 3; ++i) {
+    // Keep the selected layers selected across the reset.
+    std::vector<KivData*> selected;
+    for (const QModelIndex& index : trees_[i]->selectionModel()->selectedRows()) {
+      selected.push_back(models_[i]->LayerAt(index.row()));
+    }
+    models_[i]->Refresh();
+    for (KivData* layer : selected) {
+      const int r = models_[i]->RowOf(layer);
+      if (r >= 0) {
+        trees_[i]->selectionModel()->select(models_[i]->index(r, 0),
+                                            QItemSelectionModel::Select);
+      }
+    }
+  }
+  UpdateButtons();
+}
+
+void CLayerDispDlg::UpdateButtons() {
+  const auto rows = trees_[activeTree_]->selectionModel()->selectedRows();
+  const bool one = rows.size() == 1;
+  for (QPushButton* button : orderButtons_) {
+    if (button != nullptr) button->setEnabled(one);
+  }
+}
+
+void CLayerDispDlg::MoveSelected(int how) {
+  QTreeView* tree = trees_[activeTree_];
+  LayerTreeModel* model = models_[activeTree_];
+  const auto rows = tree->selectionModel()->selectedRows();
+  if (rows.size() != 1) return;
+  const int row = rows.front().row();
+  const int last = model->rowCount() - 1;
+  int to = row;
+  switch (how) {
+    case kToFront: to = 0; break;
+    case kForward: to = row - 1; break;
+    case kBackward: to = row + 1; break;
+    case kToBack: to = last; break;
+    default: break;
+  }
+  if (to < 0 || to > last) return;
+  KivData* layer = model->LayerAt(row);
+  const int kind = model->KindAt(row);
+  model->MoveEntry(row, to);
+  // The moved entry stays selected.
+  int now = -1;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    if (model->LayerAt(r) == layer && model->KindAt(r) == kind) now = r;
+  }
+  if (now >= 0) {
+    tree->selectionModel()->select(model->index(now, 0), QItemSelectionModel::ClearAndSelect);
+  }
+  UpdateButtons();
+}
+
+void CLayerDispDlg::OnToFront() { MoveSelected(kToFront); }
+void CLayerDispDlg::OnForward() { MoveSelected(kForward); }
+void CLayerDispDlg::OnBackward() { MoveSelected(kBackward); }
+void CLayerDispDlg::OnToBack() { MoveSelected(kToBack); }
+
+void CLayerDispDlg::OnCloseEntries() {
+  if (activeTree_ != 0) return;  // closing backgrounds from the panel comes with their kinds
+  std::vector<KivData*> layers;
+  for (const QModelIndex& index : trees_[0]->selectionModel()->selectedRows()) {
+    if (KivData* layer = models_[0]->LayerAt(index.row())) layers.push_back(layer);
+  }
+  for (KivData* layer : layers) doc_.Users().CloseUserLayer(layer);
+  Refresh();
+}
+
+void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& at) {
+  activeTree_ = tree;
+  if (tree != 0) return;
+  QMenu menu(QStringLiteral("レイヤ表示設定"), this);
+  QAction* close = menu.addAction(QStringLiteral("閉じる"));
+  close->setObjectName("33033");
+  close->setEnabled(!trees_[0]->selectionModel()->selectedRows().isEmpty());
+  if (menu.exec(trees_[tree]->viewport()->mapToGlobal(at)) == close) OnCloseEntries();
+}
+
+void CLayerDispDlg::closeEvent(QCloseEvent* event) {
+  // The panel lives as long as the document: closing only hides it.
+  event->ignore();
+  hide();
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QTreeView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKivDoc.h"
+#include "app/CLayerDispDlg.h"
+#include "app/CommandTarget.h"
+#include "app/LayerTreeModel.h"
+#include "app/UserLayerManager.h"
+#include "draw/KivDraw.h"
+#include "layers/DrawSetting.h"
+#include "layers/KivData.h"
+#include "platform/Dc.h"
+#include "platform/UiServices.h"
+
+namespace {
+
+// A drawer that paints its layer's extent in one colour while the layer is shown, as a
+// real drawer honours the shown bit.
+class ColourDrawer : public KivDraw {
+ public:
+  ColourDrawer(KivData* layer, platform::Colour colour) : KivDraw(layer), colour_(colour) {}
+  void Draw() override {
+    if ((DisplaySettings().layerFlags & DrawSetting::kLayerShown) == 0) return;
+    const RECT r = WorldRectToDrawing(layer_->Extent());
+    if (Surface() != nullptr) Surface()->FillRect(r.left, r.top, r.right, r.bottom, colour_);
+  }
+  void RedrawAfterEdit(QWidget*) override {}
+
+ private:
+  platform::Colour colour_;
+};
+
+class ColourLayer : public KivData {
+ public:
+  ColourLayer(const std::string& name, const FRECT& extent, platform::Colour colour) {
+    SetDataKind(5);
+    SetGeometryKind(3);
+    SetExtent(extent);
+    SetPathName(name);
+    SetDrawer(std::make_unique<ColourDrawer>(this, colour));
+  }
+};
+
+constexpr platform::Colour kRed = platform::Rgb(255, 0, 0);
+constexpr platform::Colour kGreen = platform::Rgb(0, 255, 0);
+constexpr platform::Colour kBlue = platform::Rgb(0, 0, 255);
+constexpr RECT kClient{0, 0, 200, 100};
+
+// Pixels where only a, a and b, only b and only c draw (10 pixels per degree, world (0, 0)
+// at pixel (0, 100)).
+const QPoint kOnlyA(20, 75);
+const QPoint kAandB(75, 75);
+const QPoint kOnlyB(130, 75);
+const QPoint kOnlyC(175, 25);
+
+class LayerPanel : public ::testing::Test {
+ protected:
+  LayerPanel() : image_(200, 100, QImage::Format_RGB32) {
+    a_ = Add("a.gen", FRECT{0, 0, 10, 5}, kRed);
+    b_ = Add("b.gen", FRECT{5, 0, 15, 5}, kGreen);
+    c_ = Add("c.gen", FRECT{15, 5, 20, 10}, kBlue);
+    doc_.Users().SetEditLayer(c_);
+    transform_.scaleX = 10.0;
+    transform_.scaleY = 10.0;
+    transform_.offsetY = 100.0;
+    transform_.scaleDenominator = 1e6;
+  }
+  KivData* Add(const std::string& name, const FRECT& extent, platform::Colour colour) {
+    doc_.Users().Layers().push_back(std::make_unique<ColourLayer>(name, extent, colour));
+    return doc_.Users().Layers().back().get();
+  }
+  QColor Probe(const QPoint& at) {
+    image_.fill(Qt::white);
+    {
+      platform::Dc dc(&image_);
+      doc_.DrawMap(dc, transform_, kClient, kClient);
+    }
+    return image_.pixelColor(at);
+  }
+  std::vector<std::string> RowNames(const LayerTreeModel& model) const {
+    std::vector<std::string> names;
+    for (int r = 0; r < model.rowCount(); ++r) {
+      names.push_back(model.data(model.index(r, 0), Qt::DisplayRole).toString().toStdString());
+    }
+    return names;
+  }
+
+  CKivDoc doc_{nullptr};
+  KivData* a_ = nullptr;
+  KivData* b_ = nullptr;
+  KivData* c_ = nullptr;
+  VcTransform transform_;
+  QImage image_;
+};
+
+TEST_F(LayerPanel, ListsTheUserLayersTopFirstWithTheEditLayerBold) {
+  CLayerDispDlg panel(doc_);
+  EXPECT_EQ(panel.objectName(), "302");
+  const LayerTreeModel& model = *panel.Model(0);
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"c.gen", "b.gen", "a.gen"}))
+      << "the tail of the list is drawn last and stands on top";
+  EXPECT_EQ(panel.UserTree()->model()->rowCount(), 3);
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_TRUE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(model.data(model.index(1, 0), Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(panel.VectorTree()->model()->rowCount(), 0);
+  EXPECT_EQ(panel.RasterTree()->model()->rowCount(), 0);
+
+  // A layer that the document adds later appears on the next change notification.
+  KivData* d = Add("d.gen", FRECT{}, kRed);
+  emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+  EXPECT_EQ(model.LayerAt(0), d);
+  EXPECT_EQ(model.rowCount(), 4);
+}
+
+TEST_F(LayerPanel, UncheckingHidesOnlyThatLayer) {
+  CLayerDispDlg panel(doc_);
+  LayerTreeModel& model = *panel.Model(0);
+  EXPECT_EQ(Probe(kOnlyA), QColor(Qt::red));
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::green)) << "b lies over a";
+  const QColor onlyB = Probe(kOnlyB);
+  const QColor onlyC = Probe(kOnlyC);
+  EXPECT_EQ(onlyC, QColor(Qt::blue));
+
+  // The check box as the tree view sets it.
+  ASSERT_TRUE(model.setData(model.index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_EQ(a_->GetDrawSettings().layerFlags & DrawSetting::kLayerShown, 0);
+  EXPECT_EQ(model.data(model.index(2, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(Probe(kOnlyA), QColor(Qt::white)) << "a is hidden";
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::green));
+  EXPECT_EQ(Probe(kOnlyB), onlyB);
+  EXPECT_EQ(Probe(kOnlyC), onlyC);
+
+  // Hiding b too uncovers nothing of a; checking a again brings it back under b.
+  model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::white));
+  model.setData(model.index(2, 0), Qt::Checked, Qt::CheckStateRole);
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::red));
+  EXPECT_NE(a_->GetDrawSettings().layerFlags & DrawSetting::kLayerShown, 0);
+}
+
+TEST_F(LayerPanel, DraggingAndTheOrderButtonsChangeTheDrawingOrder) {
+  CLayerDispDlg panel(doc_);
+  LayerTreeModel& model = *panel.Model(0);
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::green));
+
+  // Drag a (the bottom row) onto the top row, as the view hands the drop to the model.
+  std::unique_ptr<QMimeData> drag(model.mimeData({model.index(2, 0)}));
+  ASSERT_NE(drag, nullptr);
+  model.dropMimeData(drag.get(), Qt::MoveAction, 0, 0, QModelIndex());
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"a.gen", "c.gen", "b.gen"}));
+  EXPECT_EQ(doc_.Users().Layers().back().get(), a_) << "the top row is the tail of the list";
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::red)) << "a is drawn over b now";
+  EXPECT_EQ(Probe(kOnlyC), QColor(Qt::blue));
+
+  // The buttons work on the selected row of the tree last used.
+  QTreeView* tree = panel.UserTree();
+  tree->selectionModel()->select(model.index(0, 0), QItemSelectionModel::ClearAndSelect);
+  panel.OnToBack();
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"c.gen", "b.gen", "a.gen"}));
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::green));
+  panel.OnForward();
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"c.gen", "a.gen", "b.gen"}));
+  EXPECT_EQ(Probe(kAandB), QColor(Qt::red));
+  panel.OnToFront();
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"a.gen", "c.gen", "b.gen"}));
+  panel.OnForward();  // already on top: nothing moves
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"a.gen", "c.gen", "b.gen"}));
+  panel.OnBackward();
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"c.gen", "a.gen", "b.gen"}));
+  EXPECT_EQ(tree->selectionModel()->selectedRows().front().row(), 1) << "a stays selected";
+}
+
+TEST_F(LayerPanel, ClosingAnEditedLayerAsksTheSaveQuestion) {
+  platform::ScopedRecordingUi ui;
+  CLayerDispDlg panel(doc_);
+  LayerTreeModel& model = *panel.Model(0);
+  b_->SetEditCount(1);
+  panel.UserTree()->selectionModel()->select(model.index(1, 0), QItemSelectionModel::ClearAndSelect);
+
+  ui.Script({platform::Answer::Cancel});
+  panel.OnCloseEntries();
+  ASSERT_EQ(ui.shown().size(), 1u);
+  EXPECT_NE(ui.shown()[0].text.find("b.gen は変更されています。"), std::string::npos);
+  EXPECT_EQ(model.rowCount(), 3) << "cancel keeps the layer";
+
+  ui.Script({platform::Answer::No});
+  panel.OnCloseEntries();
+  EXPECT_EQ(ui.shown().size(), 2u);
+  EXPECT_EQ(RowNames(model), (std::vector<std::string>{"c.gen", "a.gen"}));
+  EXPECT_EQ(Probe(kOnlyB), QColor(Qt::white));
+}
+
+TEST_F(LayerPanel, TheViewCommandShowsAndHidesThePanelAndClosingHides) {
+  EXPECT_EQ(doc_.LayerPanel(), nullptr);
+  ASSERT_TRUE(doc_.OnCommand(32841));
+  ASSERT_NE(doc_.LayerPanel(), nullptr);
+  EXPECT_TRUE(doc_.LayerPanel()->isVisible());
+  CommandUI ui(32841);
+  ASSERT_TRUE(doc_.OnUpdateCommand(32841, ui));
+  EXPECT_TRUE(ui.checked());
+  doc_.LayerPanel()->close();
+  EXPECT_FALSE(doc_.LayerPanel()->isVisible());
+  EXPECT_NE(doc_.LayerPanel(), nullptr) << "closing hides, the panel stays";
+  doc_.OnCommand(32841);
+  EXPECT_TRUE(doc_.LayerPanel()->isVisible());
+  doc_.OnCommand(32841);
+  EXPECT_FALSE(doc_.LayerPanel()->isVisible());
+}
+
+}  // namespace
