@@ -1,7 +1,7 @@
 // The tile manager's memory list, disk cache and download batch, against a tile server the
-// test starts on 127.0.0.1 (python's http.server) serving tiles that gdal2tiles made from a
-// small GeoTIFF (or, without GDAL, PNGs that PIL made). The server logs every request, so
-// the tests count what the manager asked for.
+// test starts on 127.0.0.1 (python's http.server) serving PNG tiles that PIL made (gdal2tiles
+// would be the natural maker, but takes many seconds to start here). The server logs every
+// request, so the tests count what the manager asked for.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -88,40 +88,22 @@ class TileServer {
     return lines;
   }
   void ClearLog() { fs::remove(log_); }
-  bool madeByGdal = false;
 
  private:
+  // PIL tiles covering the view, served from the root.
   void MakeTiles() {
-    // A GeoTIFF of the area, cut into XYZ tiles by gdal2tiles; PIL tiles without GDAL.
-    const std::string png = (dir_ / "area.png").string();
     testsupport::RunPython(
-        "import sys\nfrom PIL import Image\n"
-        "im = Image.new('RGB', (600, 500))\n"
-        "im.putdata([((x * 7) % 256, (y * 5) % 256, 120) for y in range(500) for x in range(600)])\n"
-        "im.save(sys.argv[1])\n",
-        {png});
-    if (testsupport::HaveTool("gdal_translate") && testsupport::HaveTool("gdal2tiles.py")) {
-      const std::string tif = (dir_ / "area.tif").string();
-      const auto t = testsupport::Run({"gdal_translate", "-q", "-a_srs", "EPSG:4326", "-a_ullr",
-                                       std::to_string(kWest - 0.2), std::to_string(kNorth + 0.2),
-                                       std::to_string(kEast + 0.2), std::to_string(kSouth - 0.2), png, tif});
-      const auto g = testsupport::Run({"gdal2tiles.py", "-q", "--xyz", "-z", std::to_string(kZoom),
-                                       "-w", "none", tif, tiles_.string()});
-      madeByGdal = t.exitCode == 0 && g.exitCode == 0;
-    }
-    if (!madeByGdal) {
-      testsupport::RunPython(
-          "import sys, os\nfrom PIL import Image\n"
-          "root, z, x0, x1, y0, y1 = sys.argv[1], *map(int, sys.argv[2:])\n"
-          "for x in range(x0, x1 + 1):\n"
-          "  os.makedirs(f'{root}/{z}/{x}', exist_ok=True)\n"
-          "  for y in range(y0, y1 + 1):\n"
-          "    Image.new('RGB', (256, 256), (x % 256, y % 256, 90)).save(f'{root}/{z}/{x}/{y}.png')\n",
-          {tiles_.string(), std::to_string(kZoom), std::to_string(LonToTileX(kWest, kZoom)),
-           std::to_string(LonToTileX(kEast, kZoom)), std::to_string(LatToTileY(kNorth, kZoom)),
-           std::to_string(LatToTileY(kSouth, kZoom))});
-    }
+        "import sys, os\nfrom PIL import Image\n"
+        "root, z, x0, x1, y0, y1 = sys.argv[1], *map(int, sys.argv[2:])\n"
+        "for x in range(x0, x1 + 1):\n"
+        "  os.makedirs(f'{root}/{z}/{x}', exist_ok=True)\n"
+        "  for y in range(y0, y1 + 1):\n"
+        "    Image.new('RGB', (256, 256), (x % 256, y % 256, 90)).save(f'{root}/{z}/{x}/{y}.png')\n",
+        {tiles_.string(), std::to_string(kZoom), std::to_string(LonToTileX(kWest, kZoom)),
+         std::to_string(LonToTileX(kEast, kZoom)), std::to_string(LatToTileY(kNorth, kZoom)),
+         std::to_string(LatToTileY(kSouth, kZoom))});
   }
+
   TempDir dir_;
   fs::path tiles_;
   fs::path log_;
@@ -172,7 +154,8 @@ class TileFetch : public ::testing::Test {
 std::unique_ptr<TileServer> TileFetch::server_;
 
 TEST_F(TileFetch, FullViewFetchesEachMissingTileOnceThenNothing) {
-  auto m = Layer(server_->Base());
+  const std::string base = server_->Base();
+  auto m = Layer(base);
   ASSERT_TRUE(Paint(*m));
   ASSERT_EQ(m->zoom, kZoom);
   const TileGrid g = m->Grid();
@@ -202,7 +185,7 @@ TEST_F(TileFetch, FullViewFetchesEachMissingTileOnceThenNothing) {
   EXPECT_EQ(m->Count(), cells);
 
   // Offline, a new manager reads the same tiles from the disk cache without one request.
-  auto offline = Layer(server_->Base());
+  auto offline = Layer(base);
   offline->offline = true;
   ASSERT_TRUE(Paint(*offline));
   EXPECT_EQ(offline->FetchTiles(), kResultSuccess);
