@@ -210,6 +210,9 @@ struct MultiCloser {
 // Runs every prepared request of batch to its end.
 void RunBatch(std::vector<Request>& batch) {
   std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+  // Servers throttle or refuse a client that opens many connections at once; the rest of
+  // the batch waits in the order it was given.
+  if (multi) curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxHostConnections);
   int active = 0;
   for (Request& r : batch) {
     if (r.easy == nullptr) continue;

@@ -31,6 +31,8 @@ inline constexpr DownloadStatus kDownloadNoConnection = 3;  // host not found or
 
 // How long the waiting thread may go without handling the application's events.
 inline constexpr int kHttpPollMs = 50;
+// Connections a batch opens to one host at a time; the other requests wait their turn.
+inline constexpr long kMaxHostConnections = 6;
 // URLs of this many UTF-16 units or more are refused without a request.
 inline constexpr std::size_t kMaxUrlUnits = 200;
 // A body that grows beyond this ends its request as a request error.

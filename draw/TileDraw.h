@@ -1,0 +1,21 @@
+// The drawing of a tile manager's visible tiles into one map composition: each tile as an
+// axis-parallel image (ImgNrmDraw), most recently visible first; a tile without data only
+// when the manager shows them, as its ivory placeholder with "No Data" centred on it.
+#pragma once
+
+#include "common/VcCoord.h"
+#include "platform/Dc.h"
+
+class ImgAuto;
+class RasManager;
+
+inline constexpr platform::Colour kNoDataLabelColour = 0x404040;
+
+// drawRect and areaRect as for ImgNrmDraw::Draw. Returns the tiles drawn.
+int DrawTiles(RasManager& manager, platform::Dc* dc, const VcTransform& transform,
+              const RECT& drawRect, const RECT& areaRect);
+
+// "No Data" in the bold label font, centred on the tile's device rectangle. Nothing
+// without a surface.
+void DrawNoDataLabel(ImgAuto& tile, platform::Dc* dc, const VcTransform& transform,
+                     const RECT& drawRect);

@@ -1,0 +1,246 @@
+#include "tiles/RasManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/HttpClient.h"
+#include "raster/TiffInfo.h"
+#include "tiles/TileCache.h"
+
+RasManager::RasManager(int layerIndex_, int service_) : service(service_), layerIndex(layerIndex_) {}
+
+RasManager::~RasManager() = default;
+
+std::string RasManager::GetTilePath(int, int, int) { return {}; }
+std::string RasManager::GetTileUrl(int, int, int) { return {}; }
+
+void RasManager::InitList(int capacity, int preset) {
+  capacity_ = capacity;
+  tiles_.reserve(static_cast<std::size_t>(capacity));
+  UseScalePreset(preset);
+}
+
+void RasManager::UseScalePreset(int preset) {
+  scaleTable = MakeScaleTable(preset);
+  userScaleTable = scaleTable;
+}
+
+void RasManager::SetScaleTable(const ScaleTable& table, bool both) {
+  scaleTable = table;
+  if (both) userScaleTable = table;
+}
+
+void RasManager::FreeTiles() { tiles_.clear(); }
+
+void RasManager::SetDisplaySetting(const ImageDispSetting& setting) {
+  display = setting;
+  for (auto& t : tiles_) t->ApplyDispSettings(display);
+}
+
+bool RasManager::UsesNoDataPlaceholder() const {
+  return service == kTileServiceGsi || service == kTileServiceKjmap ||
+         service == kTileServiceLocal || service == kTileServiceTemplate;
+}
+
+bool RasManager::ChooseZoomAndGrid(double denominator, const FRECT& view, int zmin, int zmax,
+                                   bool raiseLow) {
+  if (raiseLow && !webMercator && zmin < kLowestPlateZoom) zmin = kLowestPlateZoom;
+  const int z = ChooseTileZoom(scaleTable, denominator, zmin, zmax);
+  if (z < 0) return false;
+  zoom = z;
+  box = view;
+  TileGrid g;
+  const bool ok = IsTms() ? ComputeTmsGrid(view, z, maxColumns, maxRows, g)
+                          : ComputeXyzGrid(view, z, maxColumns, maxRows, g);
+  grid = g;
+  return ok;
+}
+
+std::vector<RasManager::Cell> RasManager::GridCells() const {
+  std::vector<Cell> cells;
+  if (grid.columns <= 0 || grid.rows <= 0) return cells;
+  cells.reserve(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows));
+  for (int i = 0; i < grid.columns; ++i) {
+    for (int j = 0; j < grid.rows; ++j) cells.push_back({grid.firstColumn + i, grid.firstRow + j});
+  }
+  return cells;
+}
+
+ImgAuto* RasManager::FindTile(int column, int row, bool unmarkedOnly) {
+  for (auto& t : tiles_) {
+    if (t->layerIndex == layerIndex && t->zoom == zoom && t->column == column && t->row == row &&
+        !(unmarkedOnly && t->visible)) {
+      return t.get();
+    }
+  }
+  return nullptr;
+}
+
+void RasManager::MoveToFront(ImgAuto* tile) {
+  auto it = std::find_if(tiles_.begin(), tiles_.end(), [&](const auto& p) { return p.get() == tile; });
+  if (it == tiles_.end() || it == tiles_.begin()) return;
+  std::rotate(tiles_.begin(), it, it + 1);
+}
+
+void RasManager::MarkTile(int column, int row) {
+  if (ImgAuto* t = FindTile(column, row, true)) {
+    t->visible = true;
+    MoveToFront(t);
+  }
+}
+
+bool RasManager::FindAndMarkTile(int column, int row) {
+  ImgAuto* t = FindTile(column, row, true);
+  if (t == nullptr) return false;
+  t->visible = true;
+  MoveToFront(t);
+  return true;
+}
+
+void RasManager::Insert(std::unique_ptr<ImgAuto> tile) {
+  if (capacity_ <= 0) return;
+  // The list's tail is the least recently visible tile; the first pass of a fetch keeps the
+  // tiles of the current grid ahead of it.
+  if (static_cast<int>(tiles_.size()) >= capacity_) tiles_.pop_back();
+  tile->ApplyDispSettings(display);
+  tile->visible = true;
+  tiles_.insert(tiles_.begin(), std::move(tile));
+}
+
+bool RasManager::ToPlaceholder(ImgAuto& tile, ResultCode decodeResult) {
+  if (!UsesNoDataPlaceholder()) return false;
+  // A tile that failed only for want of memory is drawn like an image even without the
+  // "No Data" display.
+  tile.noData = decodeResult != kResultNoMemory;
+  return tile.MakePlaceholder();
+}
+
+ResultCode RasManager::LoadCachedTile(int column, int row) {
+  if (FindAndMarkTile(column, row)) return kResultSuccess;
+  const std::string path = GetTilePath(zoom, WrappedColumn(zoom, column), row);
+  auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
+  ResultCode r = path.empty() ? kResultCannotOpen : tile->Load(path);
+  if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
+    r = kResultNoData;
+  }
+  if (r != kResultSuccess && !ToPlaceholder(*tile, r)) return r;
+  tile->SetTilePosition(path, column, row, TileExtent(zoom, column, row, IsTms()));
+  Insert(std::move(tile));
+  return kResultSuccess;
+}
+
+ResultCode RasManager::AddTileFromData(int column, int row, std::span<const std::uint8_t> bytes) {
+  const std::string path = GetTilePath(zoom, WrappedColumn(zoom, column), row);
+  auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
+  ResultCode r = kResultDecoderFailed;
+  if (!bytes.empty()) r = tile->LoadImageFromMemory(bytes, imageFormat);
+  if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
+    r = kResultNoData;
+  }
+  const bool decoded = r == kResultSuccess;
+  if (!decoded && !ToPlaceholder(*tile, r)) return r == kResultNoMemory ? r : kResultSuccess;
+  // Only bytes that decoded are kept: an error page served in place of a tile would
+  // otherwise stand in the cache as the tile for good.
+  if (saveTiles && decoded && !path.empty() && cacheWriteFailure_ == kResultSuccess) {
+    const ResultCode w = WriteCacheFile(path, bytes);
+    if (w != kResultSuccess) {
+      cacheWriteFailure_ = w;
+      cacheWriteFailurePath_ = path;
+    }
+  }
+  tile->SetTilePosition(path, column, row, TileExtent(zoom, column, row, IsTms()));
+  Insert(std::move(tile));
+  return kResultSuccess;
+}
+
+ResultCode RasManager::FetchTiles() {
+  try {
+    for (auto& t : tiles_) t->visible = false;
+    const std::vector<Cell> cells = GridCells();
+    // Bring the grid's tiles to the front first, so that the tiles added below evict only
+    // tiles outside the view.
+    for (const Cell& c : cells) MarkTile(c.column, c.row);
+    for (auto& t : tiles_) t->visible = false;
+
+    if (offline) {
+      for (const Cell& c : cells) {
+        if (LoadCachedTile(c.column, c.row) == kResultNoMemory) {
+          ShowWarning("%s", kNoMemoryWarning);
+          return kResultNoMemory;
+        }
+      }
+      return kResultSuccess;
+    }
+
+    std::vector<Cell> missing;
+    for (const Cell& c : cells) {
+      if (!FindAndMarkTile(c.column, c.row)) missing.push_back(c);
+    }
+    // Nearest the view's centre first: the requests start in this order and the per-host
+    // connection cap queues the rest, so the middle of the view fills first.
+    const double cx = grid.firstColumn + grid.columns / 2.0;
+    const double cy = grid.firstRow + grid.rows / 2.0;
+    std::stable_sort(missing.begin(), missing.end(), [&](const Cell& a, const Cell& b) {
+      const double da = std::hypot(a.column + 0.5 - cx, a.row + 0.5 - cy);
+      const double db = std::hypot(b.column + 0.5 - cx, b.row + 0.5 - cy);
+      return da < db;
+    });
+    std::vector<std::string> urls;
+    std::vector<Cell> asked;
+    for (const Cell& c : missing) {
+      std::string url = GetTileUrl(zoom, WrappedColumn(zoom, c.column), c.row);
+      if (url.empty()) {
+        // A service without URLs (a local folder) shows what it can read.
+        if (LoadCachedTile(c.column, c.row) == kResultNoMemory) {
+          ShowWarning("%s", kNoMemoryWarning);
+          return kResultNoMemory;
+        }
+        continue;
+      }
+      urls.push_back(std::move(url));
+      asked.push_back(c);
+    }
+    if (urls.empty()) return kResultSuccess;
+    std::vector<std::vector<std::uint8_t>> bodies;
+    std::vector<int> lengths;
+    std::vector<DownloadStatus> statuses;
+    DownloadUrls(urls, bodies, lengths, statuses);
+
+    cacheWriteFailure_ = kResultSuccess;
+    cacheWriteFailurePath_.clear();
+    ResultCode result = kResultSuccess;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      if (statuses[i] == kDownloadNoConnection) {
+        result = kResultNoConnection;
+        break;
+      }
+      if (statuses[i] == kDownloadReceived && !bodies[i].empty()) {
+        const ResultCode r = AddTileFromData(asked[i].column, asked[i].row, bodies[i]);
+        if (r != kResultSuccess) {
+          result = r;
+          break;
+        }
+      } else if (UsesNoDataPlaceholder()) {
+        AddTileFromData(asked[i].column, asked[i].row, {});
+      }
+    }
+    if (result == kResultNoConnection) {
+      ReportNoConnection();
+      return result;
+    }
+    if (result == kResultNoMemory) {
+      ShowWarning("%s", kNoMemoryWarning);
+      return result;
+    }
+    if (cacheWriteFailure_ != kResultSuccess) {
+      ShowFileError(cacheWriteFailure_, cacheWriteFailurePath_);
+      cacheWriteFailure_ = kResultSuccess;
+      return kResultReported;
+    }
+    return kResultSuccess;
+  } catch (const std::bad_alloc&) {
+    ShowWarning("%s", kNoMemoryWarning);
+    return kResultNoMemory;
+  }
+}

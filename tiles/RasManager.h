@@ -1,0 +1,132 @@
+// RasManager: the tile manager of one raster tile layer. It turns a view (scale denominator
+// and longitude/latitude box) into a zoom and a grid of tiles, keeps decoded tiles in a
+// most-recently-used list of fixed capacity, fills the grid from memory, from the disk cache
+// or by one download batch, and hands the visible tiles to the drawing. The service families
+// (TileManagers.h) supply the zoom limits, the cache paths and the URLs.
+//
+// Promises: one fetch starts at most one download batch, holding every missing tile of the
+// grid once, nearest the grid's centre first; tiles of the current grid are never evicted
+// by the tiles the same fetch adds; a body that does not decode as an image is never written
+// to the cache; a cache write that fails is reported, never ended as success. Runs on the
+// user-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/FPoint.h"
+#include "common/Messages.h"
+#include "raster/ImageDispSetting.h"
+#include "tiles/ImgAuto.h"
+#include "tiles/TileGrid.h"
+
+// TileService numbers (3, 9 and 10 are reserved).
+inline constexpr int kTileServiceOsm = 0;
+inline constexpr int kTileServiceGsi = 1;
+inline constexpr int kTileServiceOlk500k = 2;
+inline constexpr int kTileServiceKjmap = 4;
+inline constexpr int kTileServiceLocal = 5;
+inline constexpr int kTileServiceTemplate = 6;
+inline constexpr int kTileServiceKanto = 7;
+inline constexpr int kTileServiceTokyo5000 = 8;
+
+inline constexpr int kMaxGridColumns = 30;
+inline constexpr int kMaxGridRows = 18;
+inline constexpr int kMaxLocalGridColumns = 96;
+inline constexpr int kMaxLocalGridRows = 49;
+inline constexpr std::size_t kTileNameBytes = 43;
+
+// FetchTiles' result when a URL of the batch found no connection.
+inline constexpr ResultCode kResultNoConnection = 13;
+
+inline constexpr const char* kNoMemoryWarning = "メモリの確保に失敗しました。";
+inline constexpr const char* kNoDataLabel = "No Data";
+
+class RasManager {
+ public:
+  RasManager(int layerIndex, int service);
+  virtual ~RasManager();
+  RasManager(const RasManager&) = delete;
+  RasManager& operator=(const RasManager&) = delete;
+
+  // The cache path of a tile (empty: no cache, or an unsafe part) and its URL (empty: the
+  // tile cannot be downloaded). column is the wrapped column.
+  virtual std::string GetTilePath(int zoom, int column, int row);
+  virtual std::string GetTileUrl(int zoom, int column, int row);
+  // Chooses the zoom and the grid for a view; false when nothing is drawn at this scale.
+  virtual bool ComputeTileGrid(double denominator, const FRECT& box) = 0;
+
+  // Fills the grid: kResultSuccess, kResultNoConnection (after "インターネットに接続できま
+  // せん。" once), kResultNoMemory (after the memory warning), kResultReported (a cache write
+  // failed and was reported; the tiles stay shown).
+  ResultCode FetchTiles();
+  void FreeTiles();
+  void ResetZoomRange() { minZoom = maxZoom = -1; }
+  // Copies setting into display and applies it to every tile.
+  void SetDisplaySetting(const ImageDispSetting& setting);
+  void SetScaleTable(const ScaleTable& table, bool both);
+  int GetScalePreset() const { return ScalePresetOf(scaleTable); }
+  void UseScalePreset(int preset);
+  void MarkTile(int column, int row);
+  bool FindAndMarkTile(int column, int row);
+  ResultCode LoadCachedTile(int column, int row);
+  // bytes empty: the download gave nothing (placeholder services show the placeholder).
+  ResultCode AddTileFromData(int column, int row, std::span<const std::uint8_t> bytes);
+  // Services whose missing tiles show the ivory placeholder: 1, 4, 5 and 6.
+  bool UsesNoDataPlaceholder() const;
+  bool IsTms() const { return service == kTileServiceKjmap; }
+
+  // The list, most recently visible first.
+  const std::vector<std::unique_ptr<ImgAuto>>& Tiles() const { return tiles_; }
+  int Count() const { return static_cast<int>(tiles_.size()); }
+  int Capacity() const { return capacity_; }
+  const TileGrid& Grid() const { return grid; }
+
+  std::string name;
+  int imageFormat = 0;
+  int minZoom = -1;
+  int maxZoom = -1;
+  std::string cacheRoot;
+  FRECT box{};
+  TileGrid grid;
+  int maxColumns = kMaxGridColumns;
+  int maxRows = kMaxGridRows;
+  bool webMercator = false;
+  int service = 0;
+  int layerIndex = 0;
+  ImageDispSetting display;
+  bool saveTiles = false;
+  bool offline = false;
+  bool showNoData = false;
+  int zoom = 0;
+  ScaleTable scaleTable{};
+  ScaleTable userScaleTable{};
+
+ protected:
+  // The family constructors' last step: capacity and scale tables.
+  void InitList(int capacity, int preset);
+  // The common zoom choice and XYZ (or TMS) grid; raiseLow lifts zmin to 6 unless the view
+  // shows Web Mercator.
+  bool ChooseZoomAndGrid(double denominator, const FRECT& view, int zmin, int zmax, bool raiseLow);
+
+ private:
+  struct Cell {
+    int column;
+    int row;
+  };
+  std::vector<Cell> GridCells() const;
+  ImgAuto* FindTile(int column, int row, bool unmarkedOnly);
+  void MoveToFront(ImgAuto* tile);
+  void Insert(std::unique_ptr<ImgAuto> tile);
+  // The placeholder rule: true when tile now holds the placeholder.
+  bool ToPlaceholder(ImgAuto& tile, ResultCode decodeResult);
+
+  std::vector<std::unique_ptr<ImgAuto>> tiles_;
+  int capacity_ = 0;
+  // The first cache write failure of the fetch running, reported once at its end.
+  ResultCode cacheWriteFailure_ = kResultSuccess;
+  std::string cacheWriteFailurePath_;
+};
