@@ -11,6 +11,8 @@
 
 #include "formats/gpx/GpxFormat.h"
 #include "formats/gpx/GpxHandler.h"
+#include "formats/gpx/GpxLayerBuild.h"
+#include "layers/GENATR.h"
 #include "formats/gpx/GpxTime.h"
 #include "formats/gpx/GpxWriter.h"
 #include "platform/UiServices.h"
@@ -473,6 +475,65 @@ TEST(GpxReader, HostileFilesEndWithAMessage) {
     EXPECT_LE(h.Waypoints()[0].name.size(), kMaxGpxItemBytes);
     EXPECT_EQ(h.Waypoints()[0].name.size() % 3, 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GpxLayers, ProductsBecomeLayersWithRecordsAndStyles) {
+  platform::ScopedRecordingUi ui;
+  GpxHandler h;
+  ASSERT_EQ(ReadText(Doc("<wpt lat=\"35\" lon=\"139\"><name>w1</name>"
+                         "<extensions><kpw:Color>255</kpw:Color></extensions></wpt>"
+                         "<wpt lat=\"36\" lon=\"140\"><name>w2</name></wpt>"
+                         "<trk><name>two equal</name><trkseg><trkpt lat=\"1\" lon=\"1\"/>"
+                         "<trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>"
+                         "<trk><name>kept</name><extensions><kpw:Width>3</kpw:Width></extensions>"
+                         "<trkseg><trkpt lat=\"35\" lon=\"139\"/><trkpt lat=\"35\" lon=\"140\"/>"
+                         "</trkseg><trkseg><trkpt lat=\"36\" lon=\"140\"/></trkseg></trk>"),
+                     h),
+            kResultSuccess);
+  AttributeMapping mapping;
+  mapping.source[kAttrTitle] = 0;  // name
+  GpxLayerOptions options;
+  options.style1 = 0x00FF00;
+  options.style2 = 0x0000FF;
+  options.style3 = 2;
+  options.style4 = 1;
+
+  options.kind = kGpxWaypointsToPoints;
+  Gen points;
+  ASSERT_EQ(BuildGpxLayer(points, options, h, mapping, h.MakeRows(options.kind)), kResultSuccess);
+  EXPECT_EQ(points.GeometryKind(), kKindPoint);
+  ASSERT_EQ(points.PointRecordCount(), 2);
+  EXPECT_EQ(points.Point(1).colour, 255u);       // its own colour
+  EXPECT_EQ(points.Point(2).colour, 0x00FF00u);  // the default colour
+  EXPECT_EQ(points.Point(2).x, 140.0);
+  ASSERT_EQ(points.Attributes().size(), 3u);
+  ASSERT_NE(points.Attributes()[2].GetField(kAttrTitle), nullptr);
+  EXPECT_EQ(*points.Attributes()[2].GetField(kAttrTitle), "w2");
+
+  options.kind = kGpxTracksToLines;
+  Gen lines;
+  ASSERT_EQ(BuildGpxLayer(lines, options, h, mapping, h.MakeRows(options.kind)), kResultSuccess);
+  ASSERT_EQ(lines.LineRecordCount(), 1);  // the track of two equal points makes no line
+  EXPECT_EQ(lines.Line(1).VertexCount(), 3);
+  EXPECT_EQ(lines.Line(1).lineStyle, 3);
+  ASSERT_NE(lines.Attributes()[1].GetField(kAttrTitle), nullptr);
+  EXPECT_EQ(*lines.Attributes()[1].GetField(kAttrTitle), "kept");  // its own row, not the first
+
+  options.kind = kGpxTracksToPolygons;
+  Gen polygons;
+  ASSERT_EQ(BuildGpxLayer(polygons, options, h, mapping, h.MakeRows(options.kind)),
+            kResultSuccess);
+  ASSERT_EQ(polygons.PolygonRecordCount(), 1);
+  EXPECT_EQ(polygons.Polygon(1).boundaryColour, 0x0000FFu);
+  EXPECT_EQ(polygons.Polygon(1).fillCode, 2);
+
+  options.kind = kGpxRoutesToLines;
+  Gen none;
+  EXPECT_EQ(BuildGpxLayer(none, options, h, mapping, h.MakeRows(options.kind)), kResultNoData);
 }
 
 }  // namespace
