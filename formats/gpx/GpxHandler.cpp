@@ -66,6 +66,11 @@ void GpxHandler::startElement(const platform::SaxName& name,
     return;
   }
   if (!inGpx_) return;
+  // The children of a link (its text and its MIME type) are no items of the point or path.
+  if (local == "link" || linkDepth_ > 0) {
+    if (local == "link") ++linkDepth_;
+    return;
+  }
   if (inTrkpt_) {
     if (local == "ele") ele_ = true;
     else if (local == "time") time_ = true;
@@ -232,6 +237,10 @@ GpxPath<Point> GpxHandler::TakePath(std::vector<Point>& points) {
 void GpxHandler::endElement(const platform::SaxName& name) {
   if (!inGpx_) return;
   const std::string_view local = name.localName;
+  if (linkDepth_ > 0) {
+    if (local == "link") --linkDepth_;
+    return;
+  }
   const std::pair<bool*, std::string_view> items[] = {
       {&ele_, "ele"}, {&name_, "name"}, {&time_, "time"}, {&cmt_, "cmt"},
       {&desc_, "desc"}, {&sym_, "sym"}, {&type_, "type"}, {&number_, "number"}};

@@ -108,6 +108,7 @@ class GpxHandler : public platform::SAXContentHandlerImpl {
   bool extensions_ = false, imageSrc_ = false, url_ = false, keywords_ = false, color_ = false,
        width_ = false;
 
+  int linkDepth_ = 0;
   int pathNumber_ = -1;
   std::string symText_, timeText_, eleText_, speedText_;
   // [0] point buffer, [1] path buffer

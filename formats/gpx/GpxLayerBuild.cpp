@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "common/PointArray.h"
+#include "formats/gpx/GpxTime.h"
 #include "layers/GENATR.h"
 
 namespace formats::gpx {
@@ -159,6 +161,72 @@ ResultCode BuildGpxLayer(Gen& layer, const GpxLayerOptions& options, const GpxHa
     default: break;
   }
   if (!ok) return kResultNoMemory;
+  if (layer.ObjectRecordCount() == 0) return kResultNoData;
+  layer.CalcExtent();
+  return kResultSuccess;
+}
+
+std::vector<SourceRow> MakeGpsLogRows(const std::vector<GpsLogPoint>& fixes, int kind) {
+  std::vector<SourceRow> rows;
+  if (kind == kGpsLogPoints) {
+    for (const GpsLogPoint& f : fixes) {
+      char altitude[64];
+      std::snprintf(altitude, sizeof altitude, "%.1fm",
+                    std::isfinite(f.altitude) ? f.altitude : 0.0);
+      rows.push_back({FormatJapanDate(f.time), FormatJapanTimeOfDay(f.time), FormatGpxUtc(f.time),
+                      altitude});
+    }
+  } else if (kind == kGpsLogLine && fixes.size() >= 2) {
+    const TimeValue t = fixes.front().time;
+    rows.push_back({FormatJapanDate(t), FormatJapanTimeOfDay(t), FormatGpxUtc(t),
+                    std::to_string(fixes.size())});
+  }
+  return rows;
+}
+
+std::vector<std::string> GpsLogColumnNames(int kind) {
+  if (kind == kGpsLogPoints) return {"日付", "時刻", "time", "ele"};
+  if (kind == kGpsLogLine) return {"日付", "時刻", "time", "number"};
+  return {};
+}
+
+ResultCode BuildGpsLogLayer(Gen& layer, const std::vector<GpsLogPoint>& fixes, int kind,
+                            const AttributeMapping& mapping, const std::vector<SourceRow>& rows,
+                            std::uint32_t colour, int symbolOrStyle) {
+  if (kind != kGpsLogPoints && kind != kGpsLogLine) return kResultNoData;
+  layer.SetGeometryKind(kind == kGpsLogPoints ? kKindPoint : kKindLine);
+  layer.Attributes().assign(1, GENATR());
+  if (kind == kGpsLogPoints) {
+    std::size_t row = 0;
+    int id = 0;
+    for (const GpsLogPoint& f : fixes) {
+      const std::size_t thisRow = row++;
+      if (!Usable(f.lon, f.lat)) continue;
+      GenPoint p;
+      p.id = ++id;
+      p.x = f.lon;
+      p.y = f.lat;
+      p.colour = colour;
+      p.symbol = symbolOrStyle;
+      if (layer.AppendPoint(p) == 0) return kResultNoMemory;
+      GENATR record;
+      if (thisRow < rows.size()) Gen::AssignMappedFields(mapping, record, rows[thisRow]);
+      layer.Attributes().push_back(std::move(record));
+    }
+  } else {
+    GenLine line;
+    line.id = 1;
+    for (const GpsLogPoint& f : fixes)
+      if (Usable(f.lon, f.lat)) line.points.push_back({f.lon, f.lat});
+    if (line.points.size() < 2) return kResultNoData;
+    CalcBounds(line.points.data(), line.VertexCount(), line.extent);
+    line.colour = colour;
+    line.lineStyle = symbolOrStyle;
+    if (layer.AppendLine(std::move(line)) == 0) return kResultNoMemory;
+    GENATR record;
+    if (!rows.empty()) Gen::AssignMappedFields(mapping, record, rows.front());
+    layer.Attributes().push_back(std::move(record));
+  }
   if (layer.ObjectRecordCount() == 0) return kResultNoData;
   layer.CalcExtent();
   return kResultSuccess;

@@ -8,6 +8,7 @@
 
 #include "formats/gpx/GpxHandler.h"
 #include "formats/gpx/GpxLayerOptions.h"
+#include "formats/gpx/GpxWriter.h"
 #include "layers/Gen.h"
 
 namespace formats::gpx {
@@ -24,5 +25,23 @@ int ProductGeometryKind(int product);
 // made; kResultNoMemory.
 ResultCode BuildGpxLayer(Gen& layer, const GpxLayerOptions& options, const GpxHandler& handler,
                          const AttributeMapping& mapping, const std::vector<SourceRow>& rows);
+
+// The GPS log as layers: kind 1 one point per fix, kind 2 one line of all fixes.
+inline constexpr int kGpsLogPoints = 1;
+inline constexpr int kGpsLogLine = 2;
+
+// The rows of the log's layer: for points one row per fix (date, time of day in Japan
+// time, the UTC time with "Z", the altitude as "%.1fm"); for the line one row (date, time
+// of day and UTC time of the first fix, the number of fixes). None when the log has too
+// few fixes (1 for points, 2 for the line).
+std::vector<SourceRow> MakeGpsLogRows(const std::vector<GpsLogPoint>& fixes, int kind);
+std::vector<std::string> GpsLogColumnNames(int kind);
+
+// Fills the empty layer with the log: points or one line, colour and mark or line style as
+// given, record n from rows[n - 1] through mapping. kResultNoData when the log has too few
+// usable fixes; kResultNoMemory.
+ResultCode BuildGpsLogLayer(Gen& layer, const std::vector<GpsLogPoint>& fixes, int kind,
+                            const AttributeMapping& mapping, const std::vector<SourceRow>& rows,
+                            std::uint32_t colour, int symbolOrStyle);
 
 }  // namespace formats::gpx

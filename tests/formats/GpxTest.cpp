@@ -241,7 +241,8 @@ TEST(GpxReader, StateMachineCases) {
   GpxHandler h;
   const std::string text = Doc(
       " <metadata><name>meta</name><extensions><kpw:Color>1</kpw:Color></extensions></metadata>\n"
-      " <wpt lon=\"139.5\"><name> 東京 &amp; </name><ele>12</ele><time>2020-05-01T03:00:00Z</time>"
+      " <wpt lon=\"139.5\"><link href=\"http://x\"><text>t</text><type>text/html</type></link>"
+      "<name> 東京 &amp; </name><ele>12</ele><time>2020-05-01T03:00:00Z</time>"
       "<extensions><kpw:Color>255</kpw:Color></extensions></wpt>\n"
       " <rte><name>empty route</name></rte>\n"
       " <rte><name>r</name><number>4</number><rtept lat=\"35\" lon=\"139\"><name>p</name></rtept>"
@@ -534,6 +535,40 @@ TEST(GpxLayers, ProductsBecomeLayersWithRecordsAndStyles) {
   options.kind = kGpxRoutesToLines;
   Gen none;
   EXPECT_EQ(BuildGpxLayer(none, options, h, mapping, h.MakeRows(options.kind)), kResultNoData);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GpxLayers, GpsLogBecomesPointAndLineLayers) {
+  ScopedTimeZone zone("UTC");
+  const std::vector<GpsLogPoint> fixes{{139.1, 35.1, 12.25, 1588302000},
+                                       {139.2, 35.2, 0.0, 1588302005}};
+  const auto pointRows = MakeGpsLogRows(fixes, kGpsLogPoints);
+  ASSERT_EQ(pointRows.size(), 2u);
+  EXPECT_EQ(pointRows[0], (SourceRow{"2020-05-01", "12:00:00", "2020-05-01T03:00:00Z", "12.2m"}));
+  const auto lineRows = MakeGpsLogRows(fixes, kGpsLogLine);
+  ASSERT_EQ(lineRows.size(), 1u);
+  EXPECT_EQ(lineRows[0][3], "2");
+  EXPECT_TRUE(MakeGpsLogRows({fixes[0]}, kGpsLogLine).empty());  // one fix makes no line
+
+  AttributeMapping mapping;
+  mapping.source[kAttrRegistrationDate] = 0;
+  Gen points;
+  ASSERT_EQ(BuildGpsLogLayer(points, fixes, kGpsLogPoints, mapping, pointRows, 0xFF, 3),
+            kResultSuccess);
+  ASSERT_EQ(points.PointRecordCount(), 2);
+  EXPECT_EQ(points.Point(2).symbol, 3);
+  EXPECT_EQ(*points.Attributes()[1].GetField(kAttrRegistrationDate), "2020-05-01");
+  Gen line;
+  ASSERT_EQ(BuildGpsLogLayer(line, fixes, kGpsLogLine, mapping, lineRows, 0xFF, 4),
+            kResultSuccess);
+  ASSERT_EQ(line.LineRecordCount(), 1);
+  EXPECT_EQ(line.Line(1).VertexCount(), 2);
+  EXPECT_EQ(line.Line(1).lineStyle, 4);
+  Gen single;
+  EXPECT_EQ(BuildGpsLogLayer(single, {fixes[0]}, kGpsLogLine, mapping, {}, 0, 1), kResultNoData);
 }
 
 }  // namespace
