@@ -16,6 +16,7 @@
 #include "common/Dms.h"
 #include "common/FileKindSniffer.h"
 #include "common/Numbers.h"
+#include "formats/gpx/GpxWriter.h"
 #include "raster/CDib.h"
 #include "raster/Ras.h"
 #include "draw/MarkManager.h"
@@ -190,6 +191,42 @@ std::map<std::string, Seeds> MakeCorpora() {
   corpora["date_time"]["utc.txt"] = FormatIsoDateTime(true, 1700000000);
   corpora["dms"]["packed.txt"] = Byte(2) + FormatDmsPacked(135.5014583, 2);
   corpora["dms"]["negative.txt"] = Byte(4) + FormatDmsPacked(-35.25, 4);
+
+  {
+    formats::gpx::GpxLayerOptions options;
+    options.name = 0;
+    options.ele = 1;
+    options.time = 2;
+    options.speed = 1;
+    options.number = 3;
+    std::vector<formats::gpx::GpxPointObject> points(2);
+    points[0].lon = 139.5;
+    points[0].lat = 35.25;
+    points[0].items = {"<東京> & 駅", "12.5", "2020-05-01T12:00:00+09:00", "3"};
+    points[1].lon = 190.5;
+    points[1].lat = -95.0;
+    std::vector<formats::gpx::GpxLineObject> lines(1);
+    lines[0].vertices = {{139.1, 35.1}, {139.2, 35.2}, {139.3, 35.1}};
+    lines[0].items = points[0].items;
+    for (const int kind : {8, 9, 10, 11, 12}) {
+      options.kind = kind;
+      corpora["gpx"]["kind" + std::to_string(kind) + ".gpx"] =
+          kind < 11 ? formats::gpx::WriteLayer(options, "軌跡", points, {})
+                    : formats::gpx::WriteLayer(options, "軌跡", {}, lines);
+    }
+    formats::gpx::GpxWriter log("log");
+    const std::vector<formats::gpx::GpsLogPoint> fixes{{139.1, 35.1, 10.0, 1588302000},
+                                                       {139.2, 35.2, 12.5, 1588302005}};
+    log.WriteTrackLog(fixes);
+    corpora["gpx"]["log.gpx"] = log.Close();
+    corpora["gpx"]["extensions.gpx"] =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<gpx version=\"1.0\" xmlns:kpw=\"urn:x\">"
+        "<wpt lat=\"35\" lon=\"139\"><name>a</name><extensions><kpw:Color>255</kpw:Color>"
+        "<kpw:Url>u</kpw:Url></extensions></wpt><rte><name>r</name><number>2</number>"
+        "<rtept lat=\"1\" lon=\"2\"/><extensions><kpw:Width>9</kpw:Width></extensions></rte>"
+        "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"><speed>3</speed></trkpt></trkseg>"
+        "<trkseg><trkpt lat=\"3\" lon=\"4\"/></trkseg></trk></gpx>\n";
+  }
   return corpora;
 }
 
