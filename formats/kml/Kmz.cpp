@@ -24,6 +24,8 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 // Unix file type bits of a member's external attributes (made on a Unix host).
 constexpr uLong kUnixTypeMask = 0170000;
 constexpr uLong kUnixSymlink = 0120000;
+// General-purpose flag: the member name is UTF-8.
+constexpr uLong kZipUtf8Flag = 0x800;
 
 // minizip's input over a span: the stream is the position.
 struct MemoryStream {
@@ -71,8 +73,12 @@ void DosTime(const fs::path& file, tm_zip& out) {
 bool AddMember(zipFile zip, const fs::path& file, const std::string& name) {
   zip_fileinfo info{};
   DosTime(file, info.tmz_date);
-  if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION, 0) != ZIP_OK) {
+  // Names are UTF-8; the flag says so, so that every reader decodes them alike.
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const uLong flags = ascii ? 0 : kZipUtf8Flag;
+  if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                              0, flags, 0) != ZIP_OK) {
     return false;
   }
   std::ifstream in(file, std::ios::binary);
