@@ -60,6 +60,9 @@ bool RefuseReopening(const LayerList& list, std::string_view path, bool ask);
 struct OpenedLayer {
   std::unique_ptr<KivData> layer;
   int dataKind = 0;
+  // Imports that make several new user layers from one file (one per geometry kind) hand
+  // them here, already in degrees and without a file of their own.
+  std::vector<std::unique_ptr<KivData>> imported{};
 };
 // Reads the file at path as data of dataKind. It keeps nothing: the manager of the kind
 // registers what it returns.

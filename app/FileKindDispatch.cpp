@@ -1,5 +1,6 @@
 #include "app/FileKindDispatch.h"
 
+#include "app/KmlImportCommands.h"
 #include "app/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "common/FileUtil.h"
@@ -54,8 +55,8 @@ const std::vector<FileKindEntry> kEntries = {
     {kDataKindDm, kFilterDm, "DM（デジタルマッピング）の選択", CKivDoc::kFolderDm, nullptr},
     {kDataKindDxfBackground, kFilterDxf, kTitleDxf, CKivDoc::kFolderDxf, nullptr},
     {kDataKindGeoJson, kFilterGeoJson, "GeoJSONファイルの選択", CKivDoc::kFolderGeoJson, nullptr},
-    {kDataKindKml, kFilterKml, kTitleKml, CKivDoc::kFolderKml, nullptr},
-    {kDataKindKmz, kFilterKmz, "Google Earth KMZファイルの選択", CKivDoc::kFolderKml, nullptr},
+    {kDataKindKml, kFilterKml, kTitleKml, CKivDoc::kFolderKml, OpenKmlFile},
+    {kDataKindKmz, kFilterKmz, "Google Earth KMZファイルの選択", CKivDoc::kFolderKml, OpenKmzFile},
     {kDataKindGpx, kFilterGpx, "GPXファイルの選択", CKivDoc::kFolderGpx, nullptr},
     {kDataKindMapXml, kFilterMapXml, "法務省 地図XMLファイルの選択", CKivDoc::kFolderZmn, nullptr},
     {kDataKindCsvGeographic, kFilterCsv, "Csvファイル（経緯度座標系）の選択",

@@ -178,7 +178,14 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
     try {
       if (IsOpenAlready(path, dataKind)) continue;
       OpenedLayer opened = opener(path, dataKind);
+      std::vector<std::unique_ptr<KivData>> imported = std::move(opened.imported);
       if (opened.layer) Register(std::move(opened), path);
+      for (std::unique_ptr<KivData>& layer : imported) {
+        auto* gen = dynamic_cast<Gen*>(layer.get());
+        if (gen == nullptr) continue;
+        RegisterImportedLayer(*gen, kDataKindGen);
+        layers_.push_back(std::move(layer));
+      }
     } catch (const std::bad_alloc&) {
       ShowFileError(kResultNoMemory, path);
     }

@@ -5,6 +5,7 @@
 // shows; with VANDRELOK_UPDATE_FUZZ_CORPUS=1 in the environment it writes them instead.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "raster/Ras.h"
 #include "draw/MarkManager.h"
 #include "draw/MyPageFile.h"
+#include "formats/kml/KmlWriter.h"
+#include "formats/kml/Kmz.h"
 #include "layers/Gen.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
@@ -226,6 +229,45 @@ std::map<std::string, Seeds> MakeCorpora() {
         "<rtept lat=\"1\" lon=\"2\"/><extensions><kpw:Width>9</kpw:Width></extensions></rte>"
         "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"><speed>3</speed></trkpt></trkseg>"
         "<trkseg><trkpt lat=\"3\" lon=\"4\"/></trkseg></trk></gpx>\n";
+  {
+    // A KML layer of each kind, and the same points packed as a KMZ with files of fixed times.
+    std::vector<GenPoint> points(3);
+    points[1] = {kStateNormal, 1, 139.7, 35.6, 0xFF, 1, 0, 0};
+    points[2] = {kStateNormal, 2, 140.1, 36.2, 0xFF00, 9, 0, 0};
+    std::vector<GenLine> lines(3);
+    lines[1].points = {{0, 0}, {4, 0}, {4, 4}, {0, 0}};
+    lines[2].points = {{1, 1}, {2, 1}, {2, 2}, {1, 1}};
+    std::vector<GenPolygon> polygons(2);
+    polygons[1].lines = {1, 2};
+    polygons[1].ringsPerRegion = {2};
+    std::vector<GENATR> attributes(3);
+    attributes[1].fields[kAttrTitle] = "地点";
+    attributes[1].fields[kAttrContent] = "a\r\nb";
+    KmlExportOptions options;
+    options.title = "seed";
+    auto document = [&](int kind) {
+      KmlWriter writer;
+      writer.Open("seed.kml", options);
+      if (kind == kKindPoint) writer.WritePoints(2, points, attributes);
+      if (kind == kKindLine) writer.WriteLines(2, lines, attributes);
+      if (kind == kKindPolygon) writer.WritePolygons(1, polygons, lines, attributes);
+      writer.Close();
+      return ToCrLf(writer.Text());
+    };
+    corpora["kml"]["points.kml"] = document(kKindPoint);
+    corpora["kml"]["lines.kml"] = document(kKindLine);
+    corpora["kml"]["polygons.kml"] = document(kKindPolygon);
+    corpora["kml"]["overlay.kml"] = MakeGroundOverlayKml("map.png", FRECT{139.0, 35.0, 140.0, 36.0});
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "files");
+    testsupport::WriteFileBytes(dir / "doc.kml", corpora["kml"]["points.kml"]);
+    testsupport::WriteFileBytes(dir / "files" / "legend.png", EncodedImage(4, 4, 24, false));
+    for (const char* name : {"doc.kml", "files/legend.png"}) {
+      fs::last_write_time(dir / name, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1709600000}}));
+    }
+    const fs::path kmz = dir / "seed.kmz";
+    WriteKmz(dir.path().string(), kmz.string());
+    corpora["kmz"]["points.kmz"] = testsupport::ReadFileBytes(kmz);
   }
   return corpora;
 }

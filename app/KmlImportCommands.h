@@ -1,0 +1,12 @@
+// The openers of KML files (data kind 21) and KMZ archives (data kind 22): each file gives
+// one new user layer per geometry kind found, handed back as imported layers.
+#pragma once
+
+#include <string>
+
+#include "app/DocLayerManager.h"
+
+OpenedLayer OpenKmlFile(const std::string& path, int dataKind);
+// The archive is unpacked into a new folder beside it (see ExtractKmz), so that relative
+// image paths of its document resolve there.
+OpenedLayer OpenKmzFile(const std::string& path, int dataKind);
