@@ -17,11 +17,11 @@
 #include "common/Dms.h"
 #include "common/FileKindSniffer.h"
 #include "common/Numbers.h"
-#include "formats/gpx/GpxWriter.h"
 #include "raster/CDib.h"
 #include "raster/Ras.h"
 #include "draw/MarkManager.h"
 #include "draw/MyPageFile.h"
+#include "formats/gpx/GpxWriter.h"
 #include "formats/kml/KmlWriter.h"
 #include "formats/kml/Kmz.h"
 #include "layers/Gen.h"
@@ -229,6 +229,7 @@ std::map<std::string, Seeds> MakeCorpora() {
         "<rtept lat=\"1\" lon=\"2\"/><extensions><kpw:Width>9</kpw:Width></extensions></rte>"
         "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"><speed>3</speed></trkpt></trkseg>"
         "<trkseg><trkpt lat=\"3\" lon=\"4\"/></trkseg></trk></gpx>\n";
+  }
   {
     // A KML layer of each kind, and the same points packed as a KMZ with files of fixed times.
     std::vector<GenPoint> points(3);
