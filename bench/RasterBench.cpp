@@ -26,6 +26,7 @@
 #include "platform/Dc.h"
 #include "raster/ImgNrm.h"
 #include "raster/TiffGeoInfo.h"
+#include "bench/RatioReporter.h"
 
 namespace {
 
@@ -158,22 +159,6 @@ BENCHMARK(BM_DrawFullViewNearest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawOneToOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GdalTranslateNearest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_GdalTranslateAverage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// Keeps the real time of every run for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto it = times_.find(name);
-    return it == times_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "draw/TileDraw.h"
 #include "platform/Dc.h"
 #include "tiles/TileManagers.h"
+#include "bench/RatioReporter.h"
 
 namespace fs = std::filesystem;
 
@@ -149,21 +150,6 @@ void BM_QtReadAndDraw(benchmark::State& state) {
 BENCHMARK(BM_ComposeFromDiskCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RepaintDecodedTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtReadAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto it = times_.find(name);
-    return it == times_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
