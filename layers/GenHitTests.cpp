@@ -464,21 +464,34 @@ int Gen::SnapToVertex(const FPOINT& point, FPOINT& snapped, double& distanceSq, 
   return found;
 }
 
+namespace {
+
+// The nearest live anchor (a point's or a text's position) within the hit rectangle, the
+// later index winning ties; passes applies the display filter to a candidate index.
+template <typename Record, typename Passes>
+int NearestAnchor(const std::vector<Record>& records, int count, const FRECT& r, const FPOINT& point,
+                  double& best, FPOINT& at, Passes passes) {
+  int found = -1;
+  for (int i = count; i >= 1; --i) {
+    const Record& a = records[i];
+    if (Skipped(a.state, false) || !Inside(r, a.x, a.y)) continue;
+    const double d = SquaredDistance(point, FPOINT{a.x, a.y});
+    if (d < best && passes(i)) {
+      best = d;
+      found = i;
+      at = FPOINT{a.x, a.y};
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 int Gen::FindNearestPoint(const FPOINT& point, FPOINT& position, double& distanceSq) {
   double best = SetHitRect(point, kHitPixelsVertex);
   const DisplayFilter filter = CurrentDisplayFilter();
-  const FRECT r = ViewExtent();
-  int found = -1;
-  for (int i = pointCount_; i >= 1; --i) {
-    const GenPoint& p = points_[i];
-    if (Skipped(p.state, false) || !Inside(r, p.x, p.y)) continue;
-    const double d = SquaredDistance(point, FPOINT{p.x, p.y});
-    if (d < best && PassesDisplayFilter(filter, kKindPoint, i)) {
-      best = d;
-      found = i;
-      position = FPOINT{p.x, p.y};
-    }
-  }
+  const int found = NearestAnchor(points_, pointCount_, ViewExtent(), point, best, position,
+                                  [&](int i) { return PassesDisplayFilter(filter, kKindPoint, i); });
   distanceSq = best;
   return found;
 }
@@ -488,18 +501,8 @@ int Gen::FindNearestText(const FPOINT& point, FPOINT& anchor, double& distanceSq
   // Texts have no colour class: only the selected-only part of the filter applies.
   DisplayFilter filter = CurrentDisplayFilter();
   filter.hideUnclassified = false;
-  const FRECT r = ViewExtent();
-  int found = -1;
-  for (int i = textCount_; i >= 1; --i) {
-    const GenText& t = texts_[i];
-    if (Skipped(t.state, false) || !Inside(r, t.x, t.y)) continue;
-    const double d = SquaredDistance(point, FPOINT{t.x, t.y});
-    if (d < best && PassesDisplayFilter(filter, kKindText, i)) {
-      best = d;
-      found = i;
-      anchor = FPOINT{t.x, t.y};
-    }
-  }
+  const int found = NearestAnchor(texts_, textCount_, ViewExtent(), point, best, anchor,
+                                  [&](int i) { return PassesDisplayFilter(filter, kKindText, i); });
   distanceSq = best;
   return found;
 }
