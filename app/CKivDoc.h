@@ -214,6 +214,25 @@ class CKivDoc : public QObject, public CommandTarget {
   // Keeps record when it differs byte for byte from the kind's settings, and redraws.
   void SetKbnDispSetting(const KbnDispSetting& record, int dataKind);
 
+  // --- Closing backgrounds (CKivDocBackgroundClose.cpp) ----------------------------------
+  // One line of the close list: the text shown and the layer or sheet it stands for.
+  struct BackgroundListLine {
+    std::string text;
+    const void* item = nullptr;
+  };
+  // The vector close menu with the kinds that are not open greyed, then the close list of
+  // the chosen kind.
+  void OnCloseVectorBackground();
+  // True when the background of dataKind holds at least one layer, sheet or file.
+  bool IsBackgroundKindOpen(int dataKind) const;
+  // The open files of a kind as lines of the close list, in the order the list shows them;
+  // nothing for kinds without a list.
+  void FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const;
+  // Closes the given layers or sheets of a kind (items of FillBackgroundList) and redraws.
+  void CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items);
+  // Closes everything of a kind and redraws.
+  void CloseBackgroundKind(int dataKind);
+
   // The save questions of every manager before the program closes: false when the user
   // cancels or a save he asked for did not succeed.
   bool QuerySaveAll();

@@ -20,6 +20,7 @@ constexpr int kSaveAsCommand = 57604;
 constexpr int kUndoCommand = 57643;
 constexpr int kRedoCommand = 57644;
 constexpr int kOpenVectorBackgroundCommand = 33101;
+constexpr int kCloseVectorBackgroundCommand = 33102;
 constexpr int kJoinCsvCommand = 32861;
 constexpr int kUnjoinCsvCommand = 32862;
 constexpr int kSaveSelectedJoinedCommand = 32867;
@@ -39,6 +40,7 @@ void CKivDoc::MapCommands() {
   MapCommand(kUndoCommand, [this] { users_->OnUndo(); });
   MapCommand(kRedoCommand, [this] { users_->OnRedo(); });
   MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
+  MapCommand(kCloseVectorBackgroundCommand, [this] { OnCloseVectorBackground(); });
   MapCommand(kJoinCsvCommand, [this] { users_->OnJoinCsv(); });
   MapCommand(kUnjoinCsvCommand, [this] { users_->OnUnjoinCsv(); });
   MapCommand(kSaveSelectedJoinedCommand, [this] { users_->OnSaveJoinedCsv(false); });

@@ -126,6 +126,7 @@ constexpr CommandRow kRows[] = {
 
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),
+    Cmd(33102, kTopMenus[7], 110, "ベクタ地図を閉じる", nullptr, nullptr),
 
     // Search menu.
     Cmd(57642, "検索(&S)", 100, "すべて選択(&A)\tCtrl+A", "Ctrl+A",

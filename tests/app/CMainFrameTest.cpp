@@ -220,7 +220,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
                                            "CSVデータ(&C)", "背景地図(&B)", "ツール(&T)"};
   EXPECT_EQ(MenuTitles(bar), titles);
-  EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")), std::vector<std::string>{"33101:ベクタ地図を開く"});
+  EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")),
+            (std::vector<std::string>{"33101:ベクタ地図を開く", "33102:ベクタ地図を閉じる"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
             (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
                                       "32867:結合CSVを保存（選択・検索データ）",

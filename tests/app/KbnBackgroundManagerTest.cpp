@@ -1,10 +1,12 @@
 // The document's fundamental-data backgrounds: opening a folder through the folder and file
 // list dialogs, the vector order and the full extent, the composition, replacing the
-// display settings, closing sheets, and the work-file lines written and read back.
+// display settings, closing sheets (also through the close menu and the close list), and the
+// work-file lines written and read back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -13,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
 #include "app/KbnBackgroundManager.h"
+#include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Settings.h"
@@ -231,4 +235,102 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
   EXPECT_TRUE(basic->ReadWorkFileLine("KbnDisp", shortLine));
   EXPECT_EQ(basic->Background().Sheets().size(), 1u);
   EXPECT_EQ(basic->Background().DispSetting(), KbnDispSetting{});
+}
+
+TEST_F(KbnBackgrounds, CloseMenuGreysTheKindsThatAreNotOpen) {
+  platform::ScopedRecordingUi ui;
+  const auto enabledButtons = [this] {
+    CBakVecCloseMenuDlg menu([this](int kind) { return doc_->IsBackgroundKindOpen(kind); });
+    EXPECT_EQ(menu.objectName(), "352");
+    EXPECT_EQ(menu.windowTitle(), QString::fromUtf8("ベクタ地図を閉じる"));
+    std::vector<std::string> on;
+    for (const CBakKindMenuDlg::Button& b : CBakVecCloseMenuDlg::kButtons) {
+      auto* button = menu.findChild<QPushButton*>(QString::number(b.id));
+      EXPECT_NE(button, nullptr) << b.id;
+      if (button != nullptr && button->isEnabled()) on.push_back(std::to_string(b.id));
+    }
+    return on;
+  };
+  EXPECT_TRUE(enabledButtons().empty()) << "nothing open: only the close box ends the menu";
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn2500), 1);
+  EXPECT_EQ(enabledButtons(), (std::vector<std::string>{"1072"}));
+
+  CBakVecCloseMenuDlg menu([](int) { return true; });
+  QTimer::singleShot(0, &menu, &QDialog::reject);
+  EXPECT_EQ(menu.exec(), CBakKindMenuDlg::kCancelResult);
+}
+
+TEST_F(KbnBackgrounds, CloseListClosesChosenSheetsAndStaysOpen) {
+  platform::ScopedRecordingUi ui;
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+                                (data_ / "sub" / "FG-GML-b-WA.xml").string()},
+                               kDataKindKbnBasic),
+            2);
+  CBakAdminDlg dlg(*doc_, kDataKindKbnBasic);
+  EXPECT_EQ(dlg.objectName(), "505");
+  EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(GetDataKindName(kDataKindKbnBasic)));
+  auto* close = dlg.findChild<QPushButton*>("1071");
+  auto* closeAll = dlg.findChild<QPushButton*>("1072");
+  ASSERT_NE(close, nullptr);
+  ASSERT_NE(closeAll, nullptr);
+  ASSERT_EQ(dlg.List()->count(), 2);
+  EXPECT_EQ(dlg.List()->item(0)->text(), "FG-GML-a-WA");
+  EXPECT_FALSE(close->isEnabled()) << "nothing chosen yet";
+  EXPECT_TRUE(closeAll->isEnabled());
+
+  // A selection made and cleared again leaves the button enabled; it then closes nothing.
+  dlg.List()->item(0)->setSelected(true);
+  dlg.List()->clearSelection();
+  EXPECT_TRUE(close->isEnabled());
+  close->click();
+  EXPECT_EQ(doc_->GetKbn(kDataKindKbnBasic)->Background().Sheets().size(), 2u);
+
+  dlg.List()->item(1)->setSelected(true);
+  close->click();
+  KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbnBasic);
+  ASSERT_EQ(kbn->Background().Sheets().size(), 1u);
+  EXPECT_EQ(kbn->Background().Sheets()[0]->DisplayName(), "FG-GML-a-WA");
+  ASSERT_EQ(dlg.List()->count(), 1) << "refilled from the document";
+  EXPECT_FALSE(close->isEnabled());
+
+  // Closing the last sheet empties the list; the dialog stays for further files.
+  dlg.List()->item(0)->setSelected(true);
+  close->click();
+  EXPECT_EQ(dlg.List()->count(), 0);
+  EXPECT_FALSE(closeAll->isEnabled());
+  EXPECT_EQ(dlg.result(), 0) << "still open";
+  EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
+  EXPECT_TRUE(doc_->VectorOrder().empty());
+}
+
+TEST_F(KbnBackgrounds, CloseAllEndsTheListAndEmptiesTheKind) {
+  platform::ScopedRecordingUi ui;
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+                                (data_ / "sub" / "FG-GML-b-WA.xml").string()},
+                               kDataKindKbn25000),
+            2);
+  heard_.clear();
+  CBakAdminDlg dlg(*doc_, kDataKindKbn25000);
+  QTimer::singleShot(0, [&dlg] { dlg.findChild<QPushButton*>("1072")->click(); });
+  EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+  EXPECT_TRUE(doc_->GetKbn(kDataKindKbn25000)->Background().IsEmpty());
+  EXPECT_TRUE(doc_->VectorOrder().empty());
+  ASSERT_FALSE(heard_.empty()) << "the map is redrawn";
+  EXPECT_NE(heard_.back() & CKivDoc::kChangeLayers, 0u);
+
+  // The whole command: the menu offers the kind while it is open, then the list.
+  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn25000), 1);
+  QTimer::singleShot(0, [] {
+    QWidget* menu = QApplication::activeModalWidget();
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QPushButton*>("1073")->click();
+    QTimer::singleShot(0, [] {
+      QWidget* list = QApplication::activeModalWidget();
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->objectName(), "505");
+      list->findChild<QPushButton*>("1072")->click();
+    });
+  });
+  doc_->OnCloseVectorBackground();
+  EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
 }

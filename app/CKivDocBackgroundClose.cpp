@@ -1,0 +1,94 @@
+// The document's closing of backgrounds: the vector close menu, the lines of the close list
+// and the closing of chosen files or of a whole kind.
+#include <QApplication>
+
+#include <algorithm>
+
+#include "app/BackgroundListManager.h"
+#include "app/CBakAdminDlg.h"
+#include "app/CKivDoc.h"
+#include "app/KbnBackgroundManager.h"
+#include "basemaps/ui/CBakVecOpenMenuDlg.h"
+#include "common/DataKinds.h"
+#include "layers/KivData.h"
+
+namespace {
+
+bool IsFgdKind(int dataKind) { return dataKind >= kDataKindKbnBasic && dataKind <= kDataKindKbn25000; }
+
+// The kinds whose close list shows the layers of a plain list, newest first.
+bool IsListedNewestFirst(int dataKind) {
+  switch (dataKind) {
+    case kDataKindShpBackgroundGeographic:
+    case kDataKindShpBackgroundPlane:
+    case kDataKindShpBackgroundUtm:
+    case kDataKindDxfBackground:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void CKivDoc::OnCloseVectorBackground() {
+  CBakVecCloseMenuDlg menu([this](int kind) { return IsBackgroundKindOpen(kind); },
+                           QApplication::activeWindow());
+  const int kind = menu.exec();
+  if (kind == CBakVecCloseMenuDlg::kCancelResult) return;
+  CBakAdminDlg list(*this, kind, QApplication::activeWindow());
+  list.exec();
+}
+
+bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
+  const DocLayerManager* manager = ManagerOfKind(dataKind);
+  return manager != nullptr && !manager->IsClosed();
+}
+
+void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const {
+  if (IsFgdKind(dataKind)) {
+    if (const KbnBackgroundManager* kbn = GetKbn(dataKind)) {
+      for (const auto& [name, sheet] : kbn->Background().SheetList()) list.push_back({name, sheet});
+    }
+    return;
+  }
+  if (!IsListedNewestFirst(dataKind)) return;
+  const LayerList* layers = BackgroundListOf(*this, dataKind);
+  if (layers == nullptr) return;
+  for (auto it = layers->rbegin(); it != layers->rend(); ++it) list.push_back({(*it)->DisplayName(), it->get()});
+}
+
+void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items) {
+  if (items.empty()) return;
+  if (IsFgdKind(dataKind)) {
+    KbnBackgroundManager* kbn = GetKbn(dataKind);
+    if (kbn == nullptr) return;
+    std::vector<const KbnData*> sheets;
+    for (const void* item : items) sheets.push_back(static_cast<const KbnData*>(item));
+    kbn->CloseSheets(sheets);
+    return;
+  }
+  if (!IsListedNewestFirst(dataKind)) return;
+  LayerList* layers = BackgroundListOf(*this, dataKind);
+  if (layers == nullptr) return;
+  const auto chosen = [&items](const KivData* layer) {
+    return std::find(items.begin(), items.end(), static_cast<const void*>(layer)) != items.end();
+  };
+  std::vector<DocOrderEntry>& order = VectorOrder();
+  order.erase(std::remove_if(order.begin(), order.end(), [&](const DocOrderEntry& e) { return chosen(e.layer); }),
+              order.end());
+  const std::size_t before = layers->size();
+  layers->erase(std::remove_if(layers->begin(), layers->end(), [&](const auto& l) { return chosen(l.get()); }),
+                layers->end());
+  if (layers->size() == before) return;
+  layerBitmapStale = true;
+  emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+}
+
+void CKivDoc::CloseBackgroundKind(int dataKind) {
+  DocLayerManager* manager = ManagerOfKind(dataKind);
+  if (manager == nullptr || manager->IsClosed()) return;
+  manager->CloseAll();
+  layerBitmapStale = true;
+  emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+}
