@@ -15,27 +15,49 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
-
-ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::uint64_t maxBytes) {
+// Opens path, checks it is a regular file of at most maxBytes, asks allocate for a buffer
+// of its size and reads the file into it.
+template <typename Allocate>
+ResultCode ReadWholeFile(const std::string& path, std::uint64_t maxBytes, Allocate allocate) {
   std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path));
   if (file == nullptr) return kResultCannotOpen;
   struct stat info {};
   if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return kResultCannotOpen;
   const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
   if (size > maxBytes) return kResultBadFormat;
+  std::uint8_t* data = nullptr;
   try {
-    bytes.assign(static_cast<std::size_t>(size), 0);
+    data = allocate(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     return kResultNoMemory;
   } catch (const std::length_error&) {
     return kResultNoMemory;
   }
-  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+  if (size > 0 && std::fread(data, 1, static_cast<std::size_t>(size), file.get()) != size) {
     return kResultReadFailed;
   }
   return kResultSuccess;
+}
+
+}  // namespace
+
+ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                         std::uint64_t maxBytes) {
+  return ReadWholeFile(path, maxBytes, [&bytes](std::size_t size) {
+    bytes.assign(size, 0);
+    return bytes.data();
+  });
+}
+
+ResultCode LoadFileBuffer(const std::string& path, FileBuffer& buffer, std::uint64_t maxBytes) {
+  buffer = FileBuffer{};
+  const ResultCode rc = ReadWholeFile(path, maxBytes, [&buffer](std::size_t size) {
+    buffer.data_.reset(new std::uint8_t[size]);  // left unset: the read fills it
+    buffer.size_ = size;
+    return buffer.data_.get();
+  });
+  if (rc != kResultSuccess) buffer = FileBuffer{};
+  return rc;
 }
 
 ResultCode LoadFileHead(const std::string& path, std::vector<std::uint8_t>& bytes,

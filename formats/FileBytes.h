@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,21 @@
 // kResultNoMemory when it does not fit in memory; kResultReadFailed when reading fails.
 ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                          std::uint64_t maxBytes);
+
+// A file's bytes in memory that is not cleared before the read, for files of hundreds of
+// megabytes (tables and shapes of millions of records), whose every byte the read writes.
+class FileBuffer {
+ public:
+  std::span<const std::uint8_t> Bytes() const { return {data_.get(), size_}; }
+
+ private:
+  friend ResultCode LoadFileBuffer(const std::string& path, FileBuffer& buffer, std::uint64_t maxBytes);
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_ = 0;
+};
+
+// LoadFileBytes into a FileBuffer (emptied on failure).
+ResultCode LoadFileBuffer(const std::string& path, FileBuffer& buffer, std::uint64_t maxBytes);
 
 // The first bytes of the file, at most maxBytes (all of a shorter file). Results as
 // LoadFileBytes, without the size refusal.

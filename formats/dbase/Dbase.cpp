@@ -415,7 +415,7 @@ void Dbase::CopyFieldsFrom(const Dbase& other) {
   std::vector<DbaseField> fields = other.fields_;
   const int newLength = other.recordLength_;
   try {
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(recordCount_) * static_cast<std::size_t>(newLength), 0);
+    DbaseRecordBytes data(static_cast<std::size_t>(recordCount_) * static_cast<std::size_t>(newLength), 0);
     const std::size_t keep = static_cast<std::size_t>(std::min(newLength, recordLength_));
     for (int r = 1; r <= recordCount_ && keep > 0; ++r) {
       std::memcpy(data.data() + static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(newLength), Buffer(r), keep);

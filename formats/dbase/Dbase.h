@@ -25,10 +25,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Messages.h"
@@ -119,12 +122,40 @@ struct DbaseField {
   void SetFromText(std::uint8_t* record, std::string_view utf8) const;
 };
 
+// The allocator of the record bytes: a resize without a value leaves the new bytes unset.
+// The reader writes every byte of each record, so clearing hundreds of megabytes first
+// would only write them twice; every other growth passes its value.
+template <typename T>
+class UnsetOnResizeAllocator : public std::allocator<T> {
+ public:
+  template <typename U>
+  struct rebind {
+    using other = UnsetOnResizeAllocator<U>;
+  };
+  UnsetOnResizeAllocator() = default;
+  template <typename U>
+  UnsetOnResizeAllocator(const UnsetOnResizeAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using DbaseRecordBytes = std::vector<std::uint8_t, UnsetOnResizeAllocator<std::uint8_t>>;
+
 class Dbase {
  public:
   Dbase() = default;
   virtual ~Dbase() = default;
   Dbase(const Dbase&) = default;
   Dbase& operator=(const Dbase&) = default;
+  // Tables of millions of records change hands by moving (the copy above would be made
+  // instead, since declaring it removes the implicit move).
+  Dbase(Dbase&&) noexcept = default;
+  Dbase& operator=(Dbase&&) noexcept = default;
 
   int RecordCount() const { return recordCount_; }
   // Record slots allocated, slot 0 counted as the records are numbered from 1.
@@ -282,7 +313,7 @@ class Dbase {
   int recordLength_ = 0;
   std::vector<DbaseField> fields_;
   std::vector<char> flags_;         // one per record
-  std::vector<std::uint8_t> data_;  // recordLength_ bytes per record
+  DbaseRecordBytes data_;  // recordLength_ bytes per record
   std::string sourceCodePage_ = kCodePageCp932;
   std::vector<RecodeLoss> recodeLosses_;
 };

@@ -149,7 +149,7 @@ ResultCode Dbase::ReadDbf(std::span<const std::uint8_t> bytes, int expectedCount
 
     const std::size_t length = static_cast<std::size_t>(table.recordLength_);
     table.flags_.assign(count, kDbfLiveFlag);
-    table.data_.assign(static_cast<std::size_t>(count) * length, 0);
+    table.data_.resize(static_cast<std::size_t>(count) * length);  // every byte is set below
     std::string cp932;
     std::string original;
     for (std::uint32_t r = 0; r < count; ++r) {
@@ -188,14 +188,14 @@ ResultCode Dbase::ReadDbf(std::span<const std::uint8_t> bytes, int expectedCount
 
 ResultCode Dbase::ReadDbf(const std::string& path, int expectedCount) {
   Clear();
-  std::vector<std::uint8_t> bytes;
-  const ResultCode loaded = LoadFileBytes(path, bytes, kMaxDbfFileBytes);
+  FileBuffer bytes;
+  const ResultCode loaded = LoadFileBuffer(path, bytes, kMaxDbfFileBytes);
   if (loaded != kResultSuccess) return loaded;
   std::vector<std::uint8_t> cpg;
   if (std::optional<std::filesystem::path> cpgPath = FindPathIgnoringCase(ReplaceExtension(path, ".cpg"))) {
     if (LoadFileBytes(cpgPath->string(), cpg, kMaxCpgBytes) != kResultSuccess) cpg.clear();
   }
-  return ReadDbf(bytes, expectedCount,
+  return ReadDbf(bytes.Bytes(), expectedCount,
                  std::string_view(reinterpret_cast<const char*>(cpg.data()), cpg.size()));
 }
 

@@ -122,7 +122,7 @@ void Dbase::AppendJoinedFields(const std::string& sourcePath, std::span<const in
   const std::size_t oldLength = static_cast<std::size_t>(recordLength_);
   const std::size_t length = static_cast<std::size_t>(newLength);
   try {
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(recordCount_) * length, 0);
+    DbaseRecordBytes data(static_cast<std::size_t>(recordCount_) * length, 0);
     std::optional<KeyIndex> index;
     if (ValidField(keyField)) index.emplace(fields_[static_cast<std::size_t>(keyField)].kind, rows, keyColumn);
     for (int r = 1; r <= recordCount_; ++r) {
@@ -159,7 +159,7 @@ bool Dbase::RemoveJoinedFields(const std::string& sourcePath) {
   const int newLength = LayOut(kept);
   try {
     const std::size_t length = static_cast<std::size_t>(newLength);
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(recordCount_) * length, 0);
+    DbaseRecordBytes data(static_cast<std::size_t>(recordCount_) * length, 0);
     for (int r = 1; r <= recordCount_; ++r) {
       std::uint8_t* buffer = data.data() + static_cast<std::size_t>(r - 1) * length;
       for (std::size_t j = 0; j < kept.size(); ++j) {
@@ -187,7 +187,7 @@ bool Dbase::RestructureFields(std::span<const DbaseField> fields, std::span<cons
   const int newLength = LayOut(next);
   try {
     const std::size_t length = static_cast<std::size_t>(newLength);
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(recordCount_) * length, 0);
+    DbaseRecordBytes data(static_cast<std::size_t>(recordCount_) * length, 0);
     for (int r = 1; r <= recordCount_; ++r) {
       std::uint8_t* buffer = data.data() + static_cast<std::size_t>(r - 1) * length;
       for (std::size_t j = 0; j < next.size(); ++j) {

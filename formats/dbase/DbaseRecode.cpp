@@ -50,7 +50,7 @@ bool Dbase::ConvertUtf8ToAnsi(const std::string& dbfPath) {
   std::string list(kUtf8Bom);
   bool failed = false;
   std::vector<DbaseField> fields = fields_;
-  std::vector<std::uint8_t> data;
+  DbaseRecordBytes data;
   // The field names as they were in UTF-8, for the value lines.
   std::vector<std::string> utf8Names;
 

@@ -81,11 +81,11 @@ ResultCode Shp::ReadMainHeader(const std::string& path) {
 }
 
 ResultCode Shp::Load(const std::string& path, bool background) {
-  std::vector<std::uint8_t> shp;
-  if (ResultCode rc = LoadFileBytes(path, shp, kShpMaxFileBytes); rc != kResultSuccess) return rc;
-  std::vector<std::uint8_t> shx;
-  if (LoadFileBytes(CompanionPath(path, ".shx"), shx, kMaxShxBytes) != kResultSuccess) shx.clear();
-  ResultCode rc = LoadBytes(shp, shx, {}, false, path);
+  FileBuffer shp;
+  if (ResultCode rc = LoadFileBuffer(path, shp, kShpMaxFileBytes); rc != kResultSuccess) return rc;
+  FileBuffer shx;
+  LoadFileBuffer(CompanionPath(path, ".shx"), shx, kMaxShxBytes);  // emptied when unreadable
+  ResultCode rc = LoadBytes(shp.Bytes(), shx.Bytes(), {}, false, path);
   if (rc != kResultSuccess) return rc;
   if (!background || GeometryKind() == kKindPoint) {
     const std::string dbfPath = CompanionPath(path, ".dbf");
