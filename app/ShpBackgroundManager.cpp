@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include <QApplication>
+
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "common/DataKinds.h"
@@ -10,6 +12,7 @@
 #include "common/SheetCorners.h"
 #include "draw/ShpDraw.h"
 #include "formats/shp/Shp.h"
+#include "formats/ui/CFileOptionDlg.h"
 #include "layers/ExtentUnion.h"
 #include "layers/GenRecords.h"
 
@@ -64,7 +67,9 @@ std::unique_ptr<Shp> LoadGeographic(const std::string& path, bool tokyo) {
   if (!layer) return nullptr;
   layer->SetCoordinateKind(kCoordGeographic);
   layer->SetUnit(kUnitDegree);
-  if (tokyo || layer->Datum() == kDatumTokyo) {
+  // The answer "Tokyo datum" stands for a file that does not name its datum; a projection
+  // file that names JGD2011 is believed, or its data would be shifted a second time.
+  if ((tokyo && layer->Datum() == 0) || layer->Datum() == kDatumTokyo) {
     if (!layer->ConvertTokyoDatum()) return nullptr;
   }
   return layer;
@@ -82,7 +87,7 @@ std::unique_ptr<Shp> LoadPlane(const std::string& path, bool tokyo, int zone, bo
   if (layer->PlaneZone() == 0) layer->SetPlaneZone(zone);  // a zone outside 1-19 stays unset
   layer->SetCoordinateKind(kCoordPlane);
   if (!layer->PlaneToGeographic()) return nullptr;
-  if (tokyo || datum == kDatumTokyo) {
+  if (datum == kDatumTokyo) {
     if (!layer->ConvertTokyoDatum()) return nullptr;
   }
   return layer;
@@ -98,6 +103,28 @@ std::unique_ptr<Shp> LoadUtm(const std::string& path) {
   if (!layer->UtmToGeographic()) return nullptr;
   if (layer->Datum() == kDatumTokyo && !layer->ConvertTokyoDatum()) return nullptr;
   return layer;
+}
+
+// True when the projection file beside path can be read; otherwise the datum (and for
+// plane coordinates the zone) are asked.
+bool HasReadablePrj(const std::string& path) {
+  Shp scratch;
+  return scratch.ReadPrj(path) == kResultSuccess;
+}
+
+// The coordinate questions of one file of a batch of kind 15 or 16 (nothing is asked when
+// its projection file can be read): false when the user skips the file.
+bool AskShapefileOptions(const std::string& path, int dataKind, bool lastFile, FileOptions& answers) {
+  if (HasReadablePrj(path)) return true;
+  const std::string name = GetFileNamePart(path);
+  return AskFileOptions(answers, lastFile, [&](FileOptions& asked, bool hideApply) {
+    if (dataKind == kDataKindShpBackgroundGeographic) {
+      CFileBlDlg dlg(name, asked, hideApply, QApplication::activeWindow());
+      return dlg.exec() == QDialog::Accepted;
+    }
+    CFileXyShpDlg dlg(name, asked, hideApply, QApplication::activeWindow());
+    return dlg.exec() == QDialog::Accepted;
+  });
 }
 
 }  // namespace
@@ -139,10 +166,23 @@ bool ShpBackgroundManager::OpenFiles(const std::vector<std::string>& paths, int 
   if (opener == nullptr) return false;
   const bool wasEmpty = doc_.IsEmpty();
   const std::size_t before = layers_.size();
-  for (const std::string& path : paths) {
+  // The list openers of kinds 15 and 16 ask how to read files without a projection file;
+  // the answers (zone 0: none chosen) carry on to the following files.
+  const bool asks = opener == OpenShapefileBackground &&
+                    (dataKind == kDataKindShpBackgroundGeographic || dataKind == kDataKindShpBackgroundPlane);
+  FileOptions answers;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     try {
       if (IsOpenAlready(path, dataKind)) continue;
-      OpenedLayer opened = opener(path, dataKind);
+      OpenedLayer opened;
+      if (asks) {
+        if (!AskShapefileOptions(path, dataKind, i + 1 == paths.size(), answers)) continue;
+        opened = LoadShapefileBackground(path, dataKind, answers.datum == 1, answers.zone,
+                                         answers.zoneFromFileName);
+      } else {
+        opened = opener(path, dataKind);
+      }
       if (opened.layer) Register(std::move(opened.layer), path);
     } catch (const std::bad_alloc&) {
       ShowFileError(kResultNoMemory, path);

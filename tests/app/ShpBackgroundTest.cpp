@@ -1,11 +1,19 @@
 // Shapefiles opened as read-only backgrounds through the document's manager table: the
 // three kinds with their conversions (compared with the coordinates given to ogr2ogr), the
-// refusals with their messages, the vector order, closing.
+// refusals with their messages, the datum and zone asked for files without a projection
+// file, the vector order, closing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
 #include <QObject>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +38,15 @@ const char* kLines =
     "{\"type\":\"FeatureCollection\",\"features\":["
     "{\"type\":\"Feature\",\"properties\":{\"n\":1},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[[139.75,35.68],[139.77,35.70]]}},"
     "{\"type\":\"Feature\",\"properties\":{\"n\":2},\"geometry\":{\"type\":\"MultiLineString\",\"coordinates\":[[[139.70,35.60],[139.71,35.65]],[[139.72,35.61],[139.73,35.62]]]}}]}";
+
+// Runs answer on the next modal dialog once it shows.
+void AnswerNextOptionDialog(std::function<void(QDialog&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    answer(*dlg);
+  });
+}
 
 class ShpBackground : public ::testing::Test {
  protected:
@@ -147,8 +164,9 @@ TEST_F(ShpBackground, RefusalsAndTheTokyoDatum) {
   EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"\"" + bare + "\" の読み込みを中止しました。\n\nUTMの投影情報がありません。"}));
   ui.Clear();
 
-  // Not a shapefile.
+  // Not a shapefile (without a projection file the datum is asked first).
   testsupport::WriteFileBytes(dir_ / "text.shp", "hello, this is not a shapefile at all");
+  AnswerNextOptionDialog([](QDialog& dlg) { dlg.accept(); });
   EXPECT_FALSE(Manager(15).OpenFiles({(dir_ / "text.shp").string()}, 15, OpenShapefileBackground));
   EXPECT_EQ(ui.Texts().size(), 1u);
   ui.Clear();
@@ -196,4 +214,61 @@ TEST_F(ShpBackground, CloseListShowsTheNewestFirstAndClosesTheChosenOnes) {
   doc_->CloseBackgroundKind(15);
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
   EXPECT_TRUE(doc_->VectorOrder().empty());
+}
+
+TEST_F(ShpBackground, FilesWithoutProjectionAskTheDatumUntilTheAnswerIsKept) {
+  platform::ScopedRecordingUi ui;
+  std::vector<std::string> paths;
+  for (const char* name : {"a", "b", "c"}) {
+    paths.push_back(Make(name, {"-a_srs", "EPSG:6668"}));
+    std::filesystem::remove(dir_ / (std::string(name) + ".prj"));
+  }
+  const std::string withPrj = Make("d", {"-a_srs", "EPSG:6668"});
+  paths.insert(paths.begin() + 1, withPrj);  // a, d, b, c
+  std::vector<std::string> captions;
+  // a: cancelled, so skipped; d has its projection file and is not asked about; b: the
+  // Tokyo datum, kept for the following files; c is then opened without a question.
+  AnswerNextOptionDialog([&](QDialog& dlg) {
+    captions.push_back(dlg.windowTitle().toStdString());
+    EXPECT_EQ(dlg.objectName(), "311");
+    EXPECT_FALSE(dlg.findChild<QCheckBox*>("1021")->isHidden()) << "more files follow";
+    dlg.reject();
+    AnswerNextOptionDialog([&](QDialog& next) {
+      captions.push_back(next.windowTitle().toStdString());
+      EXPECT_FALSE(next.findChild<QRadioButton*>("1302")->isChecked()) << "the cancel kept nothing";
+      next.findChild<QRadioButton*>("1302")->setChecked(true);
+      next.findChild<QCheckBox*>("1021")->setChecked(true);
+      next.accept();
+    });
+  });
+  ASSERT_TRUE(Manager(15).OpenFiles(paths, 15, OpenShapefileBackground));
+  EXPECT_EQ(captions, (std::vector<std::string>{"a.shp", "b.shp"}));
+  ASSERT_EQ(Manager(15).Layers().size(), 3u);
+  const auto tokyo = [this](std::size_t i) {
+    return dynamic_cast<Shp*>(Manager(15).Layers()[i].get())->TokyoConverted();
+  };
+  EXPECT_FALSE(tokyo(0)) << "d names JGD2011 in its projection file";
+  EXPECT_TRUE(tokyo(1));
+  EXPECT_TRUE(tokyo(2));
+  EXPECT_EQ(Manager(15).Layers()[2]->PathName(), paths[3]);
+}
+
+TEST_F(ShpBackground, PlaneFilesWithoutProjectionAskDatumAndZone) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = Make("plane", {"-s_srs", "EPSG:6668", "-t_srs", "EPSG:6677"});
+  std::filesystem::remove(dir_ / "plane.prj");
+  AnswerNextOptionDialog([](QDialog& dlg) {
+    EXPECT_EQ(dlg.objectName(), "316");
+    EXPECT_EQ(dlg.windowTitle(), "plane.shp");
+    EXPECT_TRUE(dlg.findChild<QCheckBox*>("1022")->isHidden()) << "the last file";
+    auto* zones = dlg.findChild<QComboBox*>("1231");
+    ASSERT_EQ(zones->count(), 19);
+    EXPECT_EQ(zones->currentIndex(), -1) << "no zone given";
+    zones->setCurrentIndex(8);
+    dlg.accept();
+  });
+  ASSERT_TRUE(Manager(16).OpenFiles({path}, 16, OpenShapefileBackground));
+  auto* layer = dynamic_cast<Shp*>(Manager(16).Layers().back().get());
+  EXPECT_EQ(layer->PlaneZone(), 9);
+  EXPECT_NEAR(layer->Extent().xmin, 139.70, 1e-7);
 }
