@@ -120,6 +120,11 @@ ResultCode Shp::LoadBytes(std::span<const std::uint8_t> shp, std::span<const std
     return rc == kResultNoMemory ? kResultReported : rc;
   }
   contents_ = std::move(read);
+  // Shown once per file: a message per polygon could keep the user clicking for hours.
+  if (report.ringCountMismatch != 0) {
+    ShowWarning("makeRegion uid(%d) %d,%d\n", report.ringCountMismatch, report.mismatchNewRings,
+                report.mismatchOldRings);
+  }
   if (contents_.zeroPartCount > 0) {
     ShowWarning("パートの個数が 0 のPolyLineが %d 個ありました。", contents_.zeroPartCount);
   }

@@ -209,6 +209,8 @@ void OrderRegions(ShpPolygon& polygon, const std::vector<ShpPart>& parts, ShpRea
   AddRegions(tree, 0, old, polygon);
   if (polygon.rings.size() != old.size() && report.ringCountMismatch == 0) {
     report.ringCountMismatch = polygon.id;
+    report.mismatchNewRings = static_cast<int>(polygon.rings.size());
+    report.mismatchOldRings = static_cast<int>(old.size());
   }
 }
 

@@ -128,7 +128,11 @@ struct ShpReadReport {
   int badRecord = 0;         // the record refused (1-based), 0 when none was
   bool usedIndex = false;    // the offsets came from the index
   bool unsupportedType = false;
-  int ringCountMismatch = 0;  // id of a polygon whose regions lost rings (not expected)
+  // The first polygon whose rebuilt ring list has another number of rings (not expected):
+  // its id (0 when none), the new and the old count.
+  int ringCountMismatch = 0;
+  int mismatchNewRings = 0;
+  int mismatchOldRings = 0;
 };
 
 namespace formats::shp {
