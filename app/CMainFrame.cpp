@@ -20,6 +20,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -536,6 +537,8 @@ void CMainFrame::ApplyUpdate(QAction* action, int id) {
 }
 
 void CMainFrame::OnIdleUpdateCmdUI() {
+  std::optional<UserLayerManager::StateSweep> sweep;
+  if (doc_ != nullptr) sweep.emplace(doc_->Users());
   // Every action, not only the buttons: an accelerator works only while its action is enabled.
   for (const auto& [id, action] : actions_) ApplyUpdate(action, id);
   if (layerCombo_ != nullptr) {

@@ -143,14 +143,31 @@ const KivData* UserLayerManager::ActiveEditLayer() const {
 
 bool UserLayerManager::AreAllLayersEmpty() const {
   for (const auto& layer : layers_) {
-    if (layer->GetTotalObjectCount() != 0) return false;
+    if (layer->HasLiveObject()) return false;
   }
   return true;
 }
 
+UserLayerManager::StateSweep::StateSweep(const UserLayerManager& users) : users_(users) {
+  if (users_.sweepDepth_++ == 0) users_.sweep_ = SweepAnswers{};
+}
+
+UserLayerManager::StateSweep::~StateSweep() {
+  if (--users_.sweepDepth_ == 0) users_.sweep_ = SweepAnswers{};
+}
+
+bool UserLayerManager::Memo(std::optional<bool> SweepAnswers::*slot, const std::function<bool()>& ask) const {
+  if (sweepDepth_ == 0) return ask();
+  std::optional<bool>& answer = sweep_.*slot;
+  if (!answer) answer = ask();
+  return *answer;
+}
+
 bool UserLayerManager::IsEditLayerEmpty() const {
-  const KivData* edit = ActiveEditLayer();
-  return edit == nullptr || edit->GetTotalObjectCount() == 0;
+  return Memo(&SweepAnswers::editEmpty, [this] {
+    const KivData* edit = ActiveEditLayer();
+    return edit == nullptr || !edit->HasLiveObject();
+  });
 }
 
 bool UserLayerManager::IsEditLayerCsvEmpty() const {
@@ -159,15 +176,19 @@ bool UserLayerManager::IsEditLayerCsvEmpty() const {
 }
 
 bool UserLayerManager::EditLayerHasSelection() const {
-  const KivData* edit = ActiveEditLayer();
-  return edit != nullptr && edit->AnySelected();
+  return Memo(&SweepAnswers::editSelection, [this] {
+    const KivData* edit = ActiveEditLayer();
+    return edit != nullptr && edit->AnySelected();
+  });
 }
 
 bool UserLayerManager::AnyLayerHasSelection() const {
-  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-    if ((*it)->AnySelected()) return true;
-  }
-  return false;
+  return Memo(&SweepAnswers::anySelection, [this] {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+      if ((*it)->AnySelected()) return true;
+    }
+    return false;
+  });
 }
 
 bool UserLayerManager::IsEditLayerReadOnly() const {

@@ -6,7 +6,9 @@
 // DocumentChanged notification, which it sends.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,21 @@ class UserLayerManager : public DocLayerManager {
 
   // State queries of the command handlers; those about the edit layer are false without
   // user layers.
+  //
+  // While a StateSweep lives (the frame bringing all its commands up to date), the answers
+  // that scan the objects of a layer are found once and shared by every handler: a layer of
+  // a million objects would otherwise be scanned by each of some hundred handlers ten
+  // times a second. Nothing changes the layers during a sweep.
+  class StateSweep {
+   public:
+    explicit StateSweep(const UserLayerManager& users);
+    ~StateSweep();
+    StateSweep(const StateSweep&) = delete;
+    StateSweep& operator=(const StateSweep&) = delete;
+
+   private:
+    const UserLayerManager& users_;
+  };
   bool AreAllLayersEmpty() const;
   bool IsEditLayerEmpty() const;
   bool IsEditLayerCsvEmpty() const;
@@ -134,6 +151,17 @@ class UserLayerManager : public DocLayerManager {
   void AddExtent(ExtentUnion& all) const override;
 
  private:
+  // The answers of the running sweep (empty: not asked yet in this sweep).
+  struct SweepAnswers {
+    std::optional<bool> editEmpty;
+    std::optional<bool> editSelection;
+    std::optional<bool> anySelection;
+  };
+  // Answers ask() once per sweep, or every time outside a sweep.
+  bool Memo(std::optional<bool> SweepAnswers::*slot, const std::function<bool()>& ask) const;
+  mutable int sweepDepth_ = 0;
+  mutable SweepAnswers sweep_;
+
   // Finishes and appends a layer the opener read from path.
   void Register(OpenedLayer opened, const std::string& path);
   std::unique_ptr<KivDraw> CreateDrawer(Gen& layer);

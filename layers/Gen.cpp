@@ -400,7 +400,36 @@ void Gen::InvertSelection() {
   invert(nodes_, nodeCount_);
 }
 
-bool Gen::AnySelected() const { return GetSelectedCount(0) > 0; }
+namespace {
+
+// True when a record 1..n of array has the state (or, with live, any state but deleted);
+// stops at the first.
+template <typename Array>
+bool AnyRecord(const Array& array, int n, std::int32_t state, bool live) {
+  for (int i = 1; i <= n; ++i) {
+    if (live ? array[i].state != kStateDeleted : array[i].state == state) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Gen::AnySelected() const {
+  switch (GeometryKind()) {
+    case kKindPoint: return AnyRecord(points_, pointCount_, kStateSelected, false);
+    case kKindLine: return AnyRecord(lines_, lineCount_, kStateSelected, false);
+    case kKindPolygon: return AnyRecord(polygons_, polygonCount_, kStateSelected, false);
+    case kKindNode: return AnyRecord(nodes_, nodeCount_, kStateSelected, false);
+    case kKindText: return AnyRecord(texts_, textCount_, kStateSelected, false);
+    default: return false;
+  }
+}
+
+bool Gen::HasLiveObject() const {
+  // The objects GetTotalObjectCount counts: nodes are no objects of their own.
+  return AnyRecord(points_, pointCount_, 0, true) || AnyRecord(lines_, lineCount_, 0, true) ||
+         AnyRecord(polygons_, polygonCount_, 0, true) || AnyRecord(texts_, textCount_, 0, true);
+}
 
 int Gen::GetSelectedCount(int kind) const {
   auto count = [](const auto& array, int n) {

@@ -361,6 +361,7 @@ class Gen : public KivData {
   bool UnselectObject(int index) override;
   void InvertSelection() override;
   bool AnySelected() const override;
+  bool HasLiveObject() const override;
   int GetSelectedCount(int kind) const override;
   // A polygon toggles itself and then each of its boundary lines by the line's own state.
   void ToggleSelection(int kind, int index) override;

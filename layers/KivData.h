@@ -135,6 +135,9 @@ class KivData : public VcCoord,
 
   // --- Counts ----------------------------------------------------------------------
   int GetTotalObjectCount() const;
+  // True when the layer holds a live object; stops at the first (the command states ask it
+  // many times a second).
+  virtual bool HasLiveObject() const { return GetTotalObjectCount() != 0; }
   int EditCount() const { return editCount_; }
   void SetEditCount(int count) { editCount_ = count; }
   void AddEdits(int delta) { editCount_ += delta; }

@@ -349,3 +349,22 @@ TEST(CLayerNewDlg, CopyModeLeavesOnlyThePresetKind) {
 }
 
 }  // namespace
+
+TEST(DocCommandStates, ASweepAsksTheLayerOnceAndAnswersLiveOutsideIt) {
+  CKivDoc doc(nullptr);
+  Prepare(doc, DocState::kWritable);
+  UserLayerManager& users = doc.Users();
+  Gen& layer = *dynamic_cast<Gen*>(users.Layers().back().get());
+  EXPECT_FALSE(users.EditLayerHasSelection());
+  {
+    const UserLayerManager::StateSweep sweep(users);
+    EXPECT_FALSE(users.EditLayerHasSelection());
+    EXPECT_FALSE(users.AnyLayerHasSelection());
+    layer.Point(2).state = kStateSelected;  // no handler does this during a real sweep
+    EXPECT_FALSE(users.EditLayerHasSelection()) << "the sweep's first answer holds";
+    EXPECT_FALSE(users.AnyLayerHasSelection());
+  }
+  EXPECT_TRUE(users.EditLayerHasSelection()) << "asked afresh after the sweep";
+  EXPECT_TRUE(users.AnyLayerHasSelection());
+  EXPECT_FALSE(users.IsEditLayerEmpty());
+}

@@ -96,6 +96,25 @@ TEST(Gen, IdsStatesAndCountsSkipDeletedRecords) {
   EXPECT_EQ(layer.GetObjectId(1), 0);  // texts have no user id
 }
 
+TEST(Gen, LiveAndSelectedTestsStopAtTheFirstButSkipDeletedRecords) {
+  Gen layer;
+  layer.SetGeometryKind(kKindPoint);
+  EXPECT_FALSE(layer.HasLiveObject());
+  GenPoint deleted;
+  deleted.state = kStateDeleted;
+  layer.AppendPoint(deleted);
+  EXPECT_FALSE(layer.HasLiveObject()) << "only a deleted record";
+  EXPECT_FALSE(layer.AnySelected());
+  GenPoint live;
+  layer.AppendPoint(live);
+  EXPECT_TRUE(layer.HasLiveObject());
+  EXPECT_FALSE(layer.AnySelected());
+  live.state = kStateSelected;
+  layer.AppendPoint(live);
+  EXPECT_TRUE(layer.AnySelected());
+  EXPECT_EQ(layer.HasLiveObject(), layer.GetTotalObjectCount() != 0);
+}
+
 TEST(Gen, DisplayNameCarriesTheGeometryKind) {
   struct Case {
     int kind;
