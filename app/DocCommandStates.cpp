@@ -4,6 +4,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/CommandTarget.h"
+#include "app/ExchangeCommands.h"
 #include "app/UserLayerManager.h"
 #include "layers/KivUndo.h"
 #include "platform/TextCodec.h"
@@ -56,6 +57,7 @@ constexpr DocCommandState kRows[] = {
     {32867, CanSaveSelectedJoinedRows, nullptr, DocCommandState::kFixedText},
     {32868, CanSaveJoinedRows, nullptr, DocCommandState::kFixedText},
     {32948, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // selected attributes
+    {32775, CanExportEditLayer, nullptr, DocCommandState::kFixedText},  // export the edit layer
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {
