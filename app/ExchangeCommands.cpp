@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "app/CKivDoc.h"
 #include "app/FileKindDispatch.h"
@@ -142,6 +143,17 @@ void RunExportEditLayer(CKivDoc& doc) {
 
 namespace {
 
+// The sniffer wants the XML declaration and the root on lines of their own; a GPX document
+// written on one line is GPX all the same.
+bool LooksLikeGpx(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::vector<std::uint8_t> head(gpx::kGpxIdentifyBytes);
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  std::fclose(f);
+  return gpx::Identify(head);
+}
+
 // The mapping dialog of one product; on OK a new layer built from it, else none.
 std::unique_ptr<Gen> BuildProduct(const gpx::GpxHandler& handler, gpx::GpxLayerOptions& options) {
   const std::vector<gpx::SourceRow> rows = handler.MakeRows(options.kind);
@@ -185,7 +197,7 @@ OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/) {
   OpenedLayer opened;
   const int kind = SniffFileKindOfFile(path);
   if (kind == 0) return opened;
-  if (kind != kDataKindGpx) {
+  if (kind != kDataKindGpx && !LooksLikeGpx(path)) {
     ShowWarning(kNotGpx, path.c_str());
     return opened;
   }

@@ -1,0 +1,416 @@
+// The exchange commands of the File menu in the running program: a GPX track imported from
+// the import menu through the read menu and the mapping dialogs, a layer exported as KMZ and
+// KML (checked by python's zipfile and ogrinfo) and imported back, a line layer exported as
+// GPX and read by gpsbabel, and the questions, menus and cancels around them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CMainFrame.h"
+#include "app/CommandTarget.h"
+#include "app/ExchangeCommands.h"
+#include "app/UserLayerManager.h"
+#include "common/MercatorDisplay.h"
+#include "layers/Gen.h"
+#include "platform/Settings.h"
+#include "platform/UiServices.h"
+#include "tests/layers/LayerFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::Settings;
+
+constexpr int kImport = 32774;
+constexpr int kExport = 32775;
+// How long a scripted dialog is waited for before the test gives up on it.
+constexpr int kPollMs = 5;
+constexpr int kMaxPolls = 2000;
+
+// Runs action on the next modal dialog whose objectName is name, once it shows.
+void OnDialog(const std::string& name, std::function<void(QWidget*)> action) {
+  auto polls = std::make_shared<int>(0);
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, action, polls, weak = std::weak_ptr<std::function<void()>>(poll)] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog != nullptr && dialog->objectName() == QString::fromStdString(name)) {
+      action(dialog);
+      return;
+    }
+    if (++*polls > kMaxPolls) {
+      ADD_FAILURE() << "dialog " << name << " did not show";
+      if (dialog != nullptr) static_cast<QDialog*>(dialog)->reject();
+      return;
+    }
+    if (auto self = weak.lock()) QTimer::singleShot(kPollMs, *self);
+  };
+  // The timer keeps the function alive while it polls.
+  QTimer::singleShot(0, [poll] { (*poll)(); });
+  static std::vector<std::shared_ptr<std::function<void()>>> keep;
+  keep.push_back(poll);
+}
+
+void Click(QWidget* dialog, const char* button) {
+  auto* b = dialog->findChild<QPushButton*>(button);
+  ASSERT_NE(b, nullptr) << button;
+  b->click();
+}
+
+void Tick(QWidget* dialog, const char* box) {
+  auto* b = dialog->findChild<QCheckBox*>(box);
+  ASSERT_NE(b, nullptr) << box;
+  ASSERT_TRUE(b->isEnabled()) << box;
+  b->setChecked(true);
+}
+
+// A walk of two tracks, the first in two segments, with times in UTC.
+constexpr const char* kWalkGpx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+ <trk><name>朝の散歩</name>
+  <trkseg>
+   <trkpt lat="35.681236" lon="139.767125"><ele>3.5</ele><time>2024-05-01T00:00:00Z</time></trkpt>
+   <trkpt lat="35.682000" lon="139.768000"><time>2024-05-01T00:01:00Z</time></trkpt>
+  </trkseg>
+  <trkseg>
+   <trkpt lat="35.683000" lon="139.770000"><time>2024-05-01T00:02:00Z</time></trkpt>
+  </trkseg>
+ </trk>
+ <trk><name>帰り道</name>
+  <trkseg>
+   <trkpt lat="35.690000" lon="139.700000"/>
+   <trkpt lat="35.691000" lon="139.701000"/>
+   <trkpt lat="35.692000" lon="139.700500"/>
+  </trkseg>
+ </trk>
+</gpx>
+)";
+
+class ExchangeCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = Settings::Instance().FilePath();
+    Settings::UseFile(dir_ / "VandrelokDesk.ini");
+    mercator_ = MercatorDisplayFlag();
+    // The KMZ export's private folders go here, so that the test sees what is left.
+    fs::create_directories(dir_ / "tmp");
+    const char* tmp = std::getenv("TMPDIR");
+    previousTmp_ = tmp != nullptr ? std::optional<std::string>(tmp) : std::nullopt;
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    app_ = std::make_unique<CKivApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    doc_ = app_->Document();
+    frame_ = app_->Frame();
+    SetMercatorDisplayFlag(false);
+  }
+  void TearDown() override {
+    app_.reset();
+    Settings::UseFile(previous_);
+    SetMercatorDisplayFlag(mercator_);
+    if (previousTmp_) {
+      setenv("TMPDIR", previousTmp_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+  Gen& Open(Gen* (*make)(Gen&), const std::string& name) {
+    const std::string path = (dir_ / name).string();
+    {
+      Gen layer;
+      make(layer);
+      EXPECT_EQ(layer.Save(path), kResultSuccess);
+    }
+    EXPECT_TRUE(doc_->Users().OpenUserLayers({path}));
+    return *dynamic_cast<Gen*>(doc_->Users().EditLayer());
+  }
+  bool Enabled(int id) {
+    frame_->OnIdleUpdateCmdUI();
+    return frame_->Action(id)->isEnabled();
+  }
+  Gen* LayerNamed(const std::string& name) {
+    for (const auto& layer : doc_->Users().Layers()) {
+      if (fs::path(layer->PathName()).filename() == name) return dynamic_cast<Gen*>(layer.get());
+    }
+    return nullptr;
+  }
+  // Runs the export command: Yes, the format's button, the file, then the option dialog's
+  // OK (or Cancel).
+  void Export(platform::ScopedRecordingUi& ui, const char* button, const std::string& path,
+              const std::string& optionDialog, const char* optionButton = "1") {
+    ui.Script({Answer::Yes});
+    ui.ScriptSaveFile(platform::SaveFileChoice{path, 0});
+    OnDialog("321", [=](QWidget* menu) {
+      OnDialog(optionDialog, [=](QWidget* options) { Click(options, optionButton); });
+      Click(menu, button);
+    });
+    ASSERT_TRUE(frame_->Router().Execute(kExport));
+  }
+
+  testsupport::TempDir dir_;
+  fs::path previous_;
+  bool mercator_ = false;
+  std::optional<std::string> previousTmp_;
+  std::unique_ptr<CKivApp> app_;
+  CKivDoc* doc_ = nullptr;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(ExchangeCommands, GpxTracksImportedFromTheImportMenu) {
+  platform::ScopedRecordingUi ui;
+  const fs::path gpx = dir_ / "walk.gpx";
+  testsupport::WriteFileBytes(gpx, kWalkGpx);
+  ui.ScriptFiles({gpx.string()});
+  OnDialog("331", [](QWidget* menu) {
+    OnDialog("339", [](QWidget* read) {
+      EXPECT_EQ(read->windowTitle().toStdString(), "GPXファイル walk.gpx の読み込み");
+      // The file holds tracks only.
+      for (const char* off : {"1021", "1022", "1023", "1024"}) {
+        EXPECT_FALSE(read->findChild<QCheckBox*>(off)->isEnabled()) << off;
+        EXPECT_TRUE(read->findChild<QLineEdit*>(QString::number(std::atoi(off) + 100))->text().isEmpty());
+      }
+      EXPECT_EQ(read->findChild<QLineEdit*>("1126")->text().toStdString(), "walk_trk.gen");
+      Tick(read, "1026");
+      Tick(read, "1027");
+      OnDialog("337", [](QWidget* lines) {
+        EXPECT_EQ(lines->windowTitle().toStdString(), "トラック → 線データ walk_trk.gen に読み込み");
+        OnDialog("338", [](QWidget* polygons) { Click(polygons, "1"); });
+        Click(lines, "1");
+      });
+      Click(read, "1");
+    });
+    Click(menu, "1078");
+  });
+  ASSERT_TRUE(frame_->Router().Execute(kImport));
+  EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+  ASSERT_EQ(ui.openDialogs().size(), 1u);
+  EXPECT_EQ(ui.openDialogs()[0].title, "GPXファイルの選択");
+
+  ASSERT_EQ(doc_->Users().Layers().size(), 2u);
+  Gen* lines = LayerNamed("walk_trk.gen");
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->GeometryKind(), kKindLine);
+  ASSERT_EQ(lines->GetLineCount(), 2);
+  // Both segments of the first track make one line.
+  EXPECT_EQ(lines->Line(1).points.size(), 3u);
+  EXPECT_NEAR(lines->Line(1).points[2].x, 139.77, 1e-12);
+  EXPECT_NEAR(lines->Line(1).points[2].y, 35.683, 1e-12);
+  EXPECT_EQ(lines->Line(1).colour, 0x4080FFu);
+  const GENATR* first = lines->GetAttributes(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->fields[kAttrTitle], "朝の散歩");
+  // Registration date and update time in Japan time, remarks the UTC time of the first point.
+  EXPECT_EQ(first->fields[1], "2024-05-01");
+  EXPECT_EQ(first->fields[8], "09:00:00");
+  EXPECT_EQ(first->fields[7], "2024-05-01T00:00:00Z");
+  EXPECT_NE(lines->EditCount(), 0) << "new data asks to be saved";
+
+  Gen* polygons = LayerNamed("walk_trk_a.gen");
+  ASSERT_NE(polygons, nullptr);
+  EXPECT_EQ(polygons->GeometryKind(), kKindPolygon);
+  ASSERT_EQ(polygons->GetPolygonCount(), 2);
+  EXPECT_EQ(polygons->Polygon(1).fillColour, 0xC0C0C0u);
+  EXPECT_EQ(polygons->Polygon(1).boundaryColour, 0xA0A0A0u);
+  EXPECT_EQ(polygons->Polygon(1).fillCode, 6);
+  EXPECT_EQ(polygons->Polygon(1).boundaryStyle, 1);
+  EXPECT_EQ(doc_->Users().EditLayer(), polygons);
+  EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderGpx), dir_.path().string() + "/");
+}
+
+TEST_F(ExchangeCommands, GpxFilesThatHoldNothingOrAreNoGpx) {
+  platform::ScopedRecordingUi ui;
+  const fs::path empty = dir_ / "empty.gpx";
+  testsupport::WriteFileBytes(empty, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><metadata/></gpx>\n");
+  const fs::path broken = dir_ / "broken.gpx";
+  testsupport::WriteFileBytes(broken, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\">");
+  // A document on one line is still GPX; a text file is not.
+  const fs::path oneLine = dir_ / "one.gpx";
+  testsupport::WriteFileBytes(oneLine, "<?xml version=\"1.0\"?><gpx version=\"1.1\"><metadata/></gpx>");
+  const fs::path text = dir_ / "text.gpx";
+  testsupport::WriteFileBytes(text, "139.5,35.5\n");
+  const OpenedLayer nothing = OpenGpxFile(empty.string(), kDataKindGpx);
+  EXPECT_TRUE(nothing.imported.empty());
+  const OpenedLayer failed = OpenGpxFile(broken.string(), kDataKindGpx);
+  EXPECT_TRUE(failed.imported.empty());
+  EXPECT_TRUE(OpenGpxFile(oneLine.string(), kDataKindGpx).imported.empty());
+  EXPECT_TRUE(OpenGpxFile(text.string(), kDataKindGpx).imported.empty());
+  ASSERT_EQ(ui.Texts().size(), 4u);
+  EXPECT_EQ(ui.Texts()[0], empty.string() + "\nVandrelokで読み込めるデータがありませんでした。");
+  EXPECT_NE(ui.Texts()[1].find(broken.string()), std::string::npos);
+  EXPECT_EQ(ui.Texts()[2], oneLine.string() + "\nVandrelokで読み込めるデータがありませんでした。");
+  EXPECT_EQ(ui.Texts()[3], text.string() + " を開けませんでした。\nGPXファイル ではありません。");
+
+  // Cancel in the read menu builds nothing.
+  const fs::path walk = dir_ / "walk.gpx";
+  testsupport::WriteFileBytes(walk, kWalkGpx);
+  OnDialog("339", [](QWidget* read) { Click(read, "2"); });
+  EXPECT_TRUE(OpenGpxFile(walk.string(), kDataKindGpx).imported.empty());
+  // Cancel in a product's mapping dialog skips that product only.
+  OnDialog("339", [](QWidget* read) {
+    Tick(read, "1025");
+    Tick(read, "1026");
+    OnDialog("337", [](QWidget* points) {
+      OnDialog("337", [](QWidget* lines) { Click(lines, "1"); });
+      Click(points, "2");
+    });
+    Click(read, "1");
+  });
+  const OpenedLayer one = OpenGpxFile(walk.string(), kDataKindGpx);
+  ASSERT_EQ(one.imported.size(), 1u);
+  EXPECT_EQ(one.imported[0]->PathName(), "walk_trk.gen");
+}
+
+TEST_F(ExchangeCommands, LayerExportedAsKmzAndImportedBack) {
+  platform::ScopedRecordingUi ui;
+  EXPECT_FALSE(Enabled(kExport)) << "no user layer";
+  Gen& points = Open(layerfixtures::MakePointLayer, "points.gen");
+  EXPECT_TRUE(Enabled(kExport));
+  const std::string kmz = (dir_ / "out" / "points.kmz").string();
+  fs::create_directories(dir_ / "out");
+  Export(ui, "1074", kmz, "322");
+  EXPECT_EQ(ui.Texts().at(0), "他形式で書き出すレイヤは ［ points.gen （点） ］です。\n\n続行しますか？");
+  ASSERT_EQ(ui.saveDialogs().size(), 1u);
+  EXPECT_EQ(ui.saveDialogs()[0].defaultExtension, "kmz");
+  EXPECT_EQ(ui.saveDialogs()[0].defaultName, "points");
+  EXPECT_EQ(ui.saveDialogs()[0].filter, "Google Earth KMZファイル (*.kmz)|*.kmz||");
+  ASSERT_TRUE(fs::exists(kmz));
+  EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderExport), (dir_ / "out").string() + "/");
+  // Nothing of the export's own folder is left.
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+
+  const auto zip = testsupport::RunPython(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(z.testzip(), z.namelist()[0])
+)", {kmz});
+  EXPECT_EQ(zip.out, "None doc.kml\n");
+
+  // Imported back from the import menu: the same points and titles.
+  ui.ScriptFiles({kmz});
+  OnDialog("331", [](QWidget* menu) { Click(menu, "1076"); });
+  ASSERT_TRUE(frame_->Router().Execute(kImport));
+  ASSERT_EQ(doc_->Users().Layers().size(), 2u);
+  auto* back = dynamic_cast<Gen*>(doc_->Users().Layers().back().get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GeometryKind(), kKindPoint);
+  ASSERT_EQ(back->GetPointCount(), points.GetPointCount());
+  for (int i = 1; i <= points.GetPointCount(); ++i) {
+    EXPECT_NEAR(back->Point(i).x, points.Point(i).x, 1e-9);
+    EXPECT_NEAR(back->Point(i).y, points.Point(i).y, 1e-9);
+    EXPECT_EQ(back->GetAttributes(i)->fields[kAttrTitle], points.GetAttributes(i)->fields[kAttrTitle]);
+  }
+}
+
+TEST_F(ExchangeCommands, KmlOfAMercatorLayerIsInDegreesAndReadByOgr) {
+  if (!testsupport::HaveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo missing";
+  platform::ScopedRecordingUi ui;
+  SetMercatorDisplayFlag(true);
+  Gen& lines = Open(layerfixtures::MakeLineLayer, "lines.gen");
+  ASSERT_EQ(lines.CoordinateKind(), 3) << "shown in Web Mercator";
+  const FPOINT before = lines.Line(1).points[1];
+  const std::string kml = (dir_ / "lines.kml").string();
+  Export(ui, "1073", kml, "322");
+  ASSERT_TRUE(fs::exists(kml));
+  EXPECT_EQ(lines.CoordinateKind(), 3) << "back in Web Mercator";
+  EXPECT_EQ(lines.Line(1).points[1].x, before.x);
+  EXPECT_EQ(lines.Line(1).points[1].y, before.y);
+  const auto info = testsupport::Run({"ogrinfo", "-al", "-q", "-geom=ISO_WKT", kml});
+  ASSERT_EQ(info.exitCode, 0);
+  EXPECT_NE(info.out.find("LINESTRING (139 35,139.5 35.25,140 35)"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("線1"), std::string::npos);
+}
+
+TEST_F(ExchangeCommands, LineLayerExportedAsGpxTracksReadByGpsbabel) {
+  if (!testsupport::HaveTool("gpsbabel")) GTEST_SKIP() << "gpsbabel missing";
+  platform::ScopedRecordingUi ui;
+  Gen& lines = Open(layerfixtures::MakeLineLayer, "lines.gen");
+  const std::string gpx = (dir_ / "lines.gpx").string();
+  Export(ui, "1076", gpx, "324");
+  ASSERT_TRUE(fs::exists(gpx));
+  EXPECT_EQ(testsupport::Run({"xmllint", "--noout", gpx}).exitCode, 0);
+  const std::string back = (dir_ / "back.gpx").string();
+  ASSERT_EQ(testsupport::Run({"gpsbabel", "-t", "-i", "gpx", "-f", gpx, "-o", "gpx,gpxver=1.1", "-F", back}).exitCode, 0);
+  const auto parsed = testsupport::RunPython(R"(
+import sys, xml.etree.ElementTree as ET
+ns = {'g': 'http://www.topografix.com/GPX/1/1'}
+for trk in ET.parse(sys.argv[1]).getroot().findall('g:trk', ns):
+    for p in trk.findall('g:trkseg/g:trkpt', ns):
+        print(p.get('lon'), p.get('lat'), trk.find('g:name', ns).text)
+)", {back});
+  std::istringstream in(parsed.out);
+  std::vector<FPOINT> expected;
+  for (int i = 1; i <= lines.GetLineCount(); ++i)
+    expected.insert(expected.end(), lines.Line(i).points.begin(), lines.Line(i).points.end());
+  double lon = 0.0, lat = 0.0;
+  std::string name;
+  std::size_t n = 0;
+  while (in >> lon >> lat >> name) {
+    ASSERT_LT(n, expected.size());
+    EXPECT_NEAR(lon, expected[n].x, 1e-9);
+    EXPECT_NEAR(lat, expected[n].y, 1e-9);
+    EXPECT_EQ(name, n < 3 ? "線1" : "線2") << "the track name from the title";
+    ++n;
+  }
+  EXPECT_EQ(n, expected.size());
+}
+
+TEST_F(ExchangeCommands, QuestionsMenusAndCancels) {
+  platform::ScopedRecordingUi ui;
+  Open(layerfixtures::MakePolygonLayer, "areas.gen");
+  // No at the question: no menu.
+  ui.Script({Answer::No});
+  ASSERT_TRUE(frame_->Router().Execute(kExport));
+  EXPECT_TRUE(ui.saveDialogs().empty());
+  // A polygon layer is offered no GPX; formats not written yet are not offered either.
+  ui.Script({Answer::Yes});
+  OnDialog("321", [](QWidget* menu) {
+    EXPECT_FALSE(menu->findChild<QPushButton*>("1076")->isEnabled());
+    EXPECT_TRUE(menu->findChild<QPushButton*>("1073")->isEnabled());
+    EXPECT_TRUE(menu->findChild<QPushButton*>("1074")->isEnabled());
+    EXPECT_FALSE(menu->findChild<QPushButton*>("1071")->isEnabled());
+    static_cast<QDialog*>(menu)->reject();
+  });
+  ASSERT_TRUE(frame_->Router().Execute(kExport));
+  EXPECT_TRUE(ui.saveDialogs().empty());
+  // Cancel in the option dialog after the file was chosen writes nothing.
+  const std::string kml = (dir_ / "areas.kml").string();
+  Export(ui, "1073", kml, "322", "2");
+  EXPECT_FALSE(fs::exists(kml));
+  EXPECT_TRUE(doc_->GetLastFolder(CKivDoc::kFolderExport).empty() ||
+              doc_->GetLastFolder(CKivDoc::kFolderExport) != dir_.path().string() + "/");
+  // Esc in the import menu: no file dialog.
+  OnDialog("331", [](QWidget* menu) { static_cast<QDialog*>(menu)->reject(); });
+  ASSERT_TRUE(frame_->Router().Execute(kImport));
+  EXPECT_TRUE(ui.openDialogs().empty());
+  // A text layer is not exported.
+  Open(layerfixtures::MakeTextLayer, "texts.gen");
+  EXPECT_FALSE(Enabled(kExport));
+}
+
+TEST_F(ExchangeCommands, KmzThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  platform::ScopedRecordingUi ui;
+  Open(layerfixtures::MakePointLayer, "points.gen");
+  const std::string kmz = (dir_ / "missing" / "points.kmz").string();
+  Export(ui, "1074", kmz, "322");
+  EXPECT_FALSE(fs::exists(kmz));
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+  ASSERT_EQ(ui.Texts().size(), 2u);
+  EXPECT_NE(ui.Texts()[1].find(kmz), std::string::npos) << "the failure names the file";
+}
+
+}  // namespace
