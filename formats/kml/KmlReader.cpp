@@ -174,6 +174,13 @@ void KmlHandler::startElement(const platform::SaxName& name, platform::SaxAttrib
     inOverlay_ = true;
     return;
   }
+  if (!inPlacemark_ && !inOverlay_ && (inNetworkLink_ || local == "NetworkLink")) {
+    text_.clear();
+    if (local == "NetworkLink") inNetworkLink_ = true;
+    else if (local == "Link" || local == "Url") inLink_ = true;
+    else inLinkHref_ = inLink_ && local == "href";
+    return;
+  }
   text_.clear();
   if (!inPlacemark_) {
     if (!inOverlay_) return;
@@ -204,7 +211,7 @@ void KmlHandler::startElement(const platform::SaxName& name, platform::SaxAttrib
 }
 
 void KmlHandler::characters(std::string_view text) {
-  if (inName_ || inCoordinates_ || inCoord_ || inHref_ || boxValue_ >= 0) {
+  if (inName_ || inCoordinates_ || inCoord_ || inHref_ || inLinkHref_ || boxValue_ >= 0) {
     text_ += text;
   } else if (inDescription_) {
     description_ += text;
@@ -303,6 +310,18 @@ void KmlHandler::endElement(const platform::SaxName& name) {
   const std::string_view local = name.localName;
   if (local == "kml") {
     inKml_ = false;
+    return;
+  }
+  if (inNetworkLink_) {
+    if (local == "href" && inLinkHref_) {
+      if (networkLinks.size() < kMaxKmlNetworkLinks) networkLinks.push_back(TrimText(text_));
+    } else if (local == "Link" || local == "Url") {
+      inLink_ = false;
+    } else if (local == "NetworkLink") {
+      inNetworkLink_ = inLink_ = false;
+    }
+    inLinkHref_ = false;
+    text_.clear();
     return;
   }
   if (inPlacemark_) {

@@ -23,7 +23,9 @@
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
 #include "app/ExchangeCommands.h"
+#include "app/KmlImportCommands.h"
 #include "app/UserLayerManager.h"
+#include "formats/kml/Kmz.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
@@ -411,6 +413,160 @@ TEST_F(ExchangeCommands, KmzThatCannotBeWrittenIsReportedAndLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
   ASSERT_EQ(ui.Texts().size(), 2u);
   EXPECT_NE(ui.Texts()[1].find(kmz), std::string::npos) << "the failure names the file";
+}
+
+// Ticks every product the file offers, then takes each mapping dialog as it opens.
+void TakeEveryProduct(int expectedDialogs) {
+  OnDialog("339", [expectedDialogs](QWidget* read) {
+    for (int id = 1021; id <= 1027; ++id) {
+      auto* box = read->findChild<QCheckBox*>(QString::number(id));
+      if (box->isEnabled()) box->setChecked(true);
+    }
+    auto next = std::make_shared<std::function<void(int)>>();
+    *next = [next](int left) {
+      if (left == 0) return;
+      OnDialog("337", [next, left](QWidget* d) {
+        (*next)(left - 1);
+        Click(d, "1");
+      });
+    };
+    // Point and line products use dialog 337, polygon products 338; take both in turn.
+    auto any = std::make_shared<std::function<void(int)>>();
+    *any = [any](int left) {
+      if (left == 0) return;
+      QTimer::singleShot(0, [any, left] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (d != nullptr && (d->objectName() == "337" || d->objectName() == "338")) {
+          (*any)(left - 1);
+          Click(d, "1");
+        } else {
+          QTimer::singleShot(kPollMs, [any, left] { (*any)(left); });
+        }
+      });
+    };
+    (*any)(expectedDialogs);
+    Click(read, "1");
+  });
+}
+
+TEST_F(ExchangeCommands, GpxOfOgrAndGpsbabelBecomesTheExpectedLayers) {
+  if (!testsupport::HaveTool("ogr2ogr") || !testsupport::HaveTool("gpsbabel"))
+    GTEST_SKIP() << "ogr2ogr or gpsbabel missing";
+  platform::ScopedRecordingUi ui;
+  // A GPX of ogr2ogr: one waypoint, a route of three points, a track of two segments, made
+  // in one run from a virtual data set of three layers named as the GPX driver wants them.
+  testsupport::WriteFileBytes(dir_ / "w.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"点"},"geometry":{"type":"Point","coordinates":[139.1,35.1]}}]})");
+  testsupport::WriteFileBytes(dir_ / "r.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"道"},"geometry":{"type":"LineString","coordinates":[[139.1,35.1],[139.2,35.2],[139.3,35.1]]}}]})");
+  testsupport::WriteFileBytes(dir_ / "t.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"川"},"geometry":{"type":"MultiLineString",
+ "coordinates":[[[139.1,35.1],[139.2,35.2]],[[139.3,35.3],[139.4,35.4],[139.5,35.5]]]}}]})");
+  testsupport::WriteFileBytes(dir_ / "src.vrt", R"(<OGRVRTDataSource>
+ <OGRVRTLayer name="waypoints"><SrcDataSource relativeToVRT="1">w.geojson</SrcDataSource><SrcLayer>w</SrcLayer></OGRVRTLayer>
+ <OGRVRTLayer name="routes"><SrcDataSource relativeToVRT="1">r.geojson</SrcDataSource><SrcLayer>r</SrcLayer></OGRVRTLayer>
+ <OGRVRTLayer name="tracks"><SrcDataSource relativeToVRT="1">t.geojson</SrcDataSource><SrcLayer>t</SrcLayer></OGRVRTLayer>
+</OGRVRTDataSource>)");
+  const std::string ogr = (dir_ / "ogr.gpx").string();
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "GPX", ogr, (dir_ / "src.vrt").string()}).exitCode, 0);
+  TakeEveryProduct(7);
+  const OpenedLayer layers = OpenGpxFile(ogr, kDataKindGpx);
+  struct Expected {
+    const char* name;
+    int kind;
+    int objects;
+  } const expected[] = {{"ogr_wpt.gen", kKindPoint, 1}, {"ogr_rte_p.gen", kKindPoint, 3},
+                        {"ogr_rte.gen", kKindLine, 1},  {"ogr_rte_a.gen", kKindPolygon, 1},
+                        {"ogr_trk_p.gen", kKindPoint, 5}, {"ogr_trk.gen", kKindLine, 1},
+                        {"ogr_trk_a.gen", kKindPolygon, 1}};
+  ASSERT_EQ(layers.imported.size(), std::size(expected)) << (ui.Texts().empty() ? "" : ui.Texts()[0]);
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    auto* g = dynamic_cast<Gen*>(layers.imported[i].get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->PathName(), expected[i].name);
+    EXPECT_EQ(g->GeometryKind(), expected[i].kind);
+    EXPECT_EQ(g->ObjectRecordCount(), expected[i].objects);
+  }
+  auto* track = dynamic_cast<Gen*>(layers.imported[5].get());
+  EXPECT_EQ(track->Line(1).points.size(), 5u) << "both segments";
+  EXPECT_EQ(track->GetAttributes(1)->fields[kAttrTitle], "川");
+
+  // gpsbabel's GPX 1.0 waypoints, with a byte-order mark added.
+  testsupport::WriteFileBytes(dir_ / "p.csv", "name,lat,lon\nA,35.123456789,139.987654321\nB,35.2,139.3\n");
+  const std::string babel = (dir_ / "babel.gpx").string();
+  ASSERT_EQ(testsupport::Run({"gpsbabel", "-i", "unicsv", "-f", (dir_ / "p.csv").string(), "-o",
+                              "gpx,gpxver=1.0", "-F", babel}).exitCode, 0);
+  testsupport::WriteFileBytes(babel, "\xEF\xBB\xBF" + testsupport::ReadFileBytes(babel));
+  TakeEveryProduct(1);
+  const OpenedLayer points = OpenGpxFile(babel, kDataKindGpx);
+  ASSERT_EQ(points.imported.size(), 1u);
+  auto* p = dynamic_cast<Gen*>(points.imported[0].get());
+  ASSERT_EQ(p->GetPointCount(), 2);
+  EXPECT_NEAR(p->Point(1).x, 139.987654321, 1e-9);
+  EXPECT_NEAR(p->Point(1).y, 35.123456789, 1e-9);
+  EXPECT_EQ(p->GetAttributes(2)->fields[kAttrTitle], "B");
+}
+
+// KML of ogr2ogr's KML driver, and KMZ of its LIBKML driver, which keeps each layer in a
+// document of its own behind a network link: one layer per kind, named after the file.
+TEST_F(ExchangeCommands, KmlAndKmzOfOgrBecomeTheExpectedLayers) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr missing";
+  platform::ScopedRecordingUi ui;
+  testsupport::WriteFileBytes(dir_ / "mixed.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"駅"},"geometry":{"type":"Point","coordinates":[139.767125123,35.681236456]}},
+{"type":"Feature","properties":{"name":"道"},"geometry":{"type":"LineString","coordinates":[[139.1,35.1],[139.2,35.2]]}},
+{"type":"Feature","properties":{"name":"池"},"geometry":{"type":"Polygon","coordinates":[[[139,35],[140,35],[140,36],[139,35]]]}}]})");
+  for (const auto& [driver, name] : {std::pair{"KML", "ogr.kml"}, std::pair{"LIBKML", "ogr.kmz"}}) {
+    SCOPED_TRACE(driver);
+    const std::string out = (dir_ / name).string();
+    ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", driver, out, (dir_ / "mixed.geojson").string()}).exitCode, 0);
+    const OpenedLayer kml = std::string(name).ends_with(".kmz") ? OpenKmzFile(out, kDataKindKmz)
+                                                                : OpenKmlFile(out, kDataKindKml);
+    ASSERT_EQ(kml.imported.size(), 3u) << (ui.Texts().empty() ? "" : ui.Texts().back());
+    const std::string base = (dir_ / "ogr").string();
+    EXPECT_EQ(kml.imported[0]->PathName(), base + "-point.gen");
+    EXPECT_EQ(kml.imported[1]->PathName(), base + "-line.gen");
+    EXPECT_EQ(kml.imported[2]->PathName(), base + "-polygon.gen");
+    auto* station = dynamic_cast<Gen*>(kml.imported[0].get());
+    EXPECT_NEAR(station->Point(1).x, 139.767125123, 1e-9);
+    EXPECT_EQ(station->GetAttributes(1)->fields[kAttrTitle], "駅");
+  }
+}
+
+// Network links of a KMZ are followed only to documents inside the unpacked folder.
+TEST_F(ExchangeCommands, KmzNetworkLinksStayInsideTheArchive) {
+  platform::ScopedRecordingUi ui;
+  const fs::path outside = dir_ / "outside.kml";
+  const std::string placemark = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Placemark><name>%s</name><Point><coordinates>139,35</coordinates></Point></Placemark></Document></kml>
+)";
+  auto doc = [&](const std::string& name) {
+    std::string text = placemark;
+    text.replace(text.find("%s"), 2, name);
+    return text;
+  };
+  testsupport::WriteFileBytes(outside, doc("外"));
+  const std::string links = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document>
+<NetworkLink><Link><href>layers/in.kml</href></Link></NetworkLink>
+<NetworkLink><Link><href>../outside.kml</href></Link></NetworkLink>
+<NetworkLink><Link><href>)" + outside.string() + R"(</href></Link></NetworkLink>
+<NetworkLink><Link><href>http://127.0.0.1:9/x.kml</href></Link></NetworkLink>
+<NetworkLink><Url><href>layers/in.kml</href></Url></NetworkLink>
+</Document></kml>
+)";
+  const fs::path work = dir_ / "work";
+  fs::create_directories(work / "layers");
+  testsupport::WriteFileBytes(work / "doc.kml", links);
+  testsupport::WriteFileBytes(work / "layers" / "in.kml", doc("内"));
+  const std::string kmz = (dir_ / "linked.kmz").string();
+  ASSERT_EQ(WriteKmz(work.string(), kmz), kResultSuccess);
+  const OpenedLayer opened = OpenKmzFile(kmz, kDataKindKmz);
+  ASSERT_EQ(opened.imported.size(), 1u);
+  auto* layer = dynamic_cast<Gen*>(opened.imported[0].get());
+  ASSERT_EQ(layer->GetPointCount(), 1) << "the document inside, once";
+  EXPECT_EQ(layer->GetAttributes(1)->fields[kAttrTitle], "内");
 }
 
 }  // namespace
