@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kNotKml = "%s を開けませんでした。\nGoogle Earth KMLファイル ではありません。";
 constexpr const char* kParseFailed = "%s を開けませんでした。　%s";
-constexpr const char* kNoPlacemarks = "%s には読み込める地物がありません。";
+constexpr const char* kNoPlacemarks = "%s\nVandrelokで読み込めるデータがありませんでした。";
 constexpr const char* kNoKmlInKmz = "%s を開けませんでした。\nKMZファイルにKMLファイル（doc.kml）がありません。";
 constexpr const char* kMembersSkipped = "%s の次のファイルは展開しませんでした。\n%s";
 // Skipped members listed in one message at most.

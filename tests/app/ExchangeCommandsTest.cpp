@@ -567,6 +567,14 @@ TEST_F(ExchangeCommands, KmzNetworkLinksStayInsideTheArchive) {
   auto* layer = dynamic_cast<Gen*>(opened.imported[0].get());
   ASSERT_EQ(layer->GetPointCount(), 1) << "the document inside, once";
   EXPECT_EQ(layer->GetAttributes(1)->fields[kAttrTitle], "内");
+
+  // Links that all lead outside: nothing to read, and the user is told so.
+  fs::remove(work / "layers" / "in.kml");
+  const std::string away = (dir_ / "away.kmz").string();
+  ASSERT_EQ(WriteKmz(work.string(), away), kResultSuccess);
+  EXPECT_TRUE(OpenKmzFile(away, kDataKindKmz).imported.empty());
+  ASSERT_FALSE(ui.Texts().empty());
+  EXPECT_EQ(ui.Texts().back(), away + "\nVandrelokで読み込めるデータがありませんでした。");
 }
 
 }  // namespace
