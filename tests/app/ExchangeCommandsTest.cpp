@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -575,6 +576,51 @@ TEST_F(ExchangeCommands, KmzNetworkLinksStayInsideTheArchive) {
   EXPECT_TRUE(OpenKmzFile(away, kDataKindKmz).imported.empty());
   ASSERT_FALSE(ui.Texts().empty());
   EXPECT_EQ(ui.Texts().back(), away + "\nVandrelokで読み込めるデータがありませんでした。");
+}
+
+// Hostile archives through the opener: unsafe members are left out and listed in one
+// message, an archive without a KML document says so, and nothing lands outside the new
+// folder beside the archive.
+TEST_F(ExchangeCommands, HostileKmzArchivesAreReportedAndContained) {
+  platform::ScopedRecordingUi ui;
+  const fs::path place = dir_ / "a" / "b";
+  fs::create_directories(place);
+  const std::string doc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Placemark><name>p</name><Point><coordinates>139,35</coordinates></Point></Placemark></kml>
+)";
+  testsupport::WriteFileBytes(dir_ / "doc.kml", doc);
+  const auto made = testsupport::RunPython(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.write(sys.argv[3], 'doc.kml')
+    z.writestr(zipfile.ZipInfo('../evil.txt'), 'x')
+    z.writestr(zipfile.ZipInfo('/tmp/vandrelok-abs-evil.txt'), 'x')
+with zipfile.ZipFile(sys.argv[2], 'w') as z:
+    z.writestr('readme.txt', 'no document')
+)", {(place / "slip.kmz").string(), (place / "nodoc.kmz").string(), (dir_ / "doc.kml").string()});
+  ASSERT_EQ(made.exitCode, 0);
+
+  const OpenedLayer slip = OpenKmzFile((place / "slip.kmz").string(), kDataKindKmz);
+  EXPECT_EQ(slip.imported.size(), 1u) << "the document itself is read";
+  ASSERT_FALSE(ui.Texts().empty());
+  const std::string skipped = ui.Texts()[0];
+  EXPECT_EQ(skipped.rfind((place / "slip.kmz").string() + " の次のファイルは展開しませんでした。", 0), 0u) << skipped;
+  EXPECT_NE(skipped.find("../evil.txt"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "a" / "evil.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/vandrelok-abs-evil.txt"));
+
+  ui.Clear();
+  EXPECT_TRUE(OpenKmzFile((place / "nodoc.kmz").string(), kDataKindKmz).imported.empty());
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{(place / "nodoc.kmz").string() +
+                                                 " を開けませんでした。\nKMZファイルにKMLファイル（doc.kml）がありません。"});
+  // Beside the archives only they and the one folder made for the first import.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(place)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "nodoc.kmz");
+  EXPECT_EQ(names[1], "slip.kmz");
+  EXPECT_EQ(names[2].rfind("slip_kmz_", 0), 0u) << names[2];
 }
 
 }  // namespace
