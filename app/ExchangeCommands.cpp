@@ -193,6 +193,27 @@ std::unique_ptr<Gen> BuildProduct(const gpx::GpxHandler& handler, gpx::GpxLayerO
 
 }  // namespace
 
+bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<gpx::GpsLogPoint>& fixes, int kind,
+                       const std::string& name) {
+  const std::vector<gpx::SourceRow> rows = gpx::MakeGpsLogRows(fixes, kind);
+  if (rows.empty()) return false;
+  CImportGpxDlg dialog(rows, DialogParent());
+  dialog.SetGpsLogItems(kind);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  auto layer = std::make_unique<Gen>();
+  if (gpx::BuildGpsLogLayer(*layer, fixes, kind, dialog.Mapping(), rows, dialog.Colour(), dialog.Style()) !=
+      kResultSuccess) {
+    return false;
+  }
+  layer->SetPathName(ReplaceExtension(name, ".gen"));
+  layer->SetEditCount(1);
+  UserLayerManager& users = doc.Users();
+  users.RegisterImportedLayer(*layer, kDataKindGen);
+  users.Layers().push_back(std::move(layer));
+  users.AfterLayersOpened(users.GetLayerCount() == 1);
+  return true;
+}
+
 OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/) {
   OpenedLayer opened;
   const int kind = SniffFileKindOfFile(path);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/DocLayerManager.h"
+#include "formats/gpx/GpxWriter.h"
 
 class CKivDoc;
 struct KmlExportOptions;
@@ -22,6 +24,13 @@ bool IsExportFormatAvailable(int dataKind);
 
 // The KML settings of the run: the last choices of the KML options dialog.
 KmlExportOptions& DocumentKmlOptions();
+
+// The GPS log as a new user layer when navigation ends: kind 1 a point per fix (needs one
+// fix), kind 2 one line of all fixes (needs two). The mapping dialog of the log chooses the
+// attribute items and the style; on OK the layer, named name with ".gen", is appended and
+// becomes the edit layer. True when a layer was added.
+bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<formats::gpx::GpsLogPoint>& fixes, int kind,
+                       const std::string& name);
 
 // The opener of GPX files (data kind 23): the read menu, then the mapping dialog of each
 // product chosen; one new user layer per product accepted.

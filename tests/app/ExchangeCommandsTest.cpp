@@ -623,4 +623,39 @@ with zipfile.ZipFile(sys.argv[2], 'w') as z:
   EXPECT_EQ(names[2].rfind("slip_kmz_", 0), 0u) << names[2];
 }
 
+TEST_F(ExchangeCommands, GpsLogBecomesPointAndLineLayers) {
+  platform::ScopedRecordingUi ui;
+  std::vector<formats::gpx::GpsLogPoint> fixes{{139.70, 35.60, 12.0, 1714521600},
+                                               {139.71, 35.61, 13.5, 1714521660}};
+  // One fix makes no line; the points layer takes the dialog's styles.
+  EXPECT_FALSE(BuildGpsLogLayers(*doc_, {fixes[0]}, 2, "log_line"));
+  OnDialog("337", [](QWidget* d) {
+    EXPECT_EQ(d->windowTitle().toStdString(), "Vandrelokの属性情報へ転記");
+    Click(d, "1");
+  });
+  ASSERT_TRUE(BuildGpsLogLayers(*doc_, fixes, 1, "log_point"));
+  OnDialog("337", [](QWidget* d) { Click(d, "1"); });
+  ASSERT_TRUE(BuildGpsLogLayers(*doc_, fixes, 2, "log_line"));
+  ASSERT_EQ(doc_->Users().Layers().size(), 2u);
+  Gen* points = LayerNamed("log_point.gen");
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->GetPointCount(), 2);
+  EXPECT_EQ(points->Point(2).x, 139.71);
+  EXPECT_EQ(points->Point(1).colour, 0x0000FFu);
+  // Title the time of day and registration date in Japan time, keyword the altitude.
+  EXPECT_EQ(points->GetAttributes(1)->fields[kAttrTitle], "09:00:00");
+  EXPECT_EQ(points->GetAttributes(1)->fields[1], "2024-05-01");
+  EXPECT_EQ(points->GetAttributes(2)->fields[kAttrKeyword], "13.5m");
+  Gen* line = LayerNamed("log_line.gen");
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->GetLineCount(), 1);
+  EXPECT_EQ(line->Line(1).points.size(), 2u);
+  EXPECT_EQ(line->GetAttributes(1)->fields[kAttrKeyword], "2");
+  EXPECT_EQ(doc_->Users().EditLayer(), line);
+  // Cancel makes nothing.
+  OnDialog("337", [](QWidget* d) { Click(d, "2"); });
+  EXPECT_FALSE(BuildGpsLogLayers(*doc_, fixes, 1, "again"));
+  EXPECT_EQ(doc_->Users().Layers().size(), 2u);
+}
+
 }  // namespace
