@@ -64,20 +64,46 @@ std::string Format(const char* format, const std::string& text) {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 
+// Sets the cursor while it lives, over any cursor set before (the openers run under the
+// wait cursor, and their dialogs want the ordinary one), when there is a screen.
+class ScopedCursor {
+ public:
+  explicit ScopedCursor(Qt::CursorShape shape)
+      : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (shown_) QApplication::setOverrideCursor(shape);
+  }
+  ~ScopedCursor() {
+    if (shown_) QApplication::restoreOverrideCursor();
+  }
+  ScopedCursor(const ScopedCursor&) = delete;
+  ScopedCursor& operator=(const ScopedCursor&) = delete;
+
+ private:
+  bool shown_;
+};
+
+// Runs a modal dialog with the ordinary cursor.
+int RunDialog(QDialog& dialog) {
+  ScopedCursor arrow(Qt::ArrowCursor);
+  return dialog.exec();
+}
+
 // The option dialogs and the export of one format; Cancel gives nullopt.
 std::optional<ResultCode> ExportAs(Gen& layer, int dataKind, const std::string& path) {
   if (dataKind == kDataKindKml || dataKind == kDataKindKmz) {
     KmlExportOptions& options = DocumentKmlOptions();
     CExportKmlDlg dialog(options, layer.GeometryKind() == kKindPoint, DialogParent());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
     options.title = GetFileTitlePart(path);
     options.kmz = dataKind == kDataKindKmz ? 1 : 0;
+    ScopedCursor wait(Qt::WaitCursor);
     return dataKind == kDataKindKmz ? ExportKmz(layer, path, options) : ExportKml(layer, path, options);
   }
   if (dataKind == kDataKindGpx) {
     gpx::GpxLayerOptions options;
     CExportGpxDlg dialog(options, layer, DialogParent());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    ScopedCursor wait(Qt::WaitCursor);
     return gpx::ExportGpx(layer, path, options, dialog.Rows());
   }
   return std::nullopt;
@@ -161,7 +187,7 @@ std::unique_ptr<Gen> BuildProduct(const gpx::GpxHandler& handler, gpx::GpxLayerO
   if (gpx::ProductGeometryKind(options.kind) == kKindPolygon) {
     CImportGpxPolDlg dialog(rows, DialogParent());
     dialog.SetGpxItems(options, handler.ColumnNames(options.kind));
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    if (RunDialog(dialog) != QDialog::Accepted) return nullptr;
     mapping = dialog.Mapping();
     options.style1 = static_cast<int>(dialog.FillColour());
     options.style2 = static_cast<int>(dialog.BoundaryColour());
@@ -170,7 +196,7 @@ std::unique_ptr<Gen> BuildProduct(const gpx::GpxHandler& handler, gpx::GpxLayerO
   } else {
     CImportGpxDlg dialog(rows, DialogParent());
     dialog.SetGpxItems(options, handler.ColumnNames(options.kind));
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    if (RunDialog(dialog) != QDialog::Accepted) return nullptr;
     mapping = dialog.Mapping();
     options.style1 = static_cast<int>(dialog.Colour());
     options.style3 = dialog.Style();
@@ -199,7 +225,7 @@ bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<gpx::GpsLogPoint>& fixes,
   if (rows.empty()) return false;
   CImportGpxDlg dialog(rows, DialogParent());
   dialog.SetGpsLogItems(kind);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (RunDialog(dialog) != QDialog::Accepted) return false;
   auto layer = std::make_unique<Gen>();
   if (gpx::BuildGpsLogLayer(*layer, fixes, kind, dialog.Mapping(), rows, dialog.Colour(), dialog.Style()) !=
       kResultSuccess) {
@@ -236,7 +262,7 @@ OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/) {
   CImportGpxMenuDlg menu(DialogParent());
   menu.SetSource(options, path, static_cast<int>(handler.Waypoints().size()),
                  static_cast<int>(handler.Routes().size()), static_cast<int>(handler.Tracks().size()));
-  if (menu.exec() != QDialog::Accepted) return opened;
+  if (RunDialog(menu) != QDialog::Accepted) return opened;
   for (int product = 1; product <= gpx::kGpxProductCount; ++product) {
     if (options.products[static_cast<std::size_t>(product - 1)] == 0) continue;
     options.kind = product;
