@@ -423,14 +423,6 @@ void TakeEveryProduct(int expectedDialogs) {
       auto* box = read->findChild<QCheckBox*>(QString::number(id));
       if (box->isEnabled()) box->setChecked(true);
     }
-    auto next = std::make_shared<std::function<void(int)>>();
-    *next = [next](int left) {
-      if (left == 0) return;
-      OnDialog("337", [next, left](QWidget* d) {
-        (*next)(left - 1);
-        Click(d, "1");
-      });
-    };
     // Point and line products use dialog 337, polygon products 338; take both in turn.
     auto any = std::make_shared<std::function<void(int)>>();
     *any = [any](int left) {
