@@ -5,6 +5,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
 #include "app/DocCommandStates.h"
+#include "app/ExchangeCommands.h"
 #include "app/FileKindDispatch.h"
 #include "app/UserLayerManager.h"
 #include "common/FileKindSniffer.h"
@@ -26,6 +27,8 @@ constexpr int kUnjoinCsvCommand = 32862;
 constexpr int kSaveSelectedJoinedCommand = 32867;
 constexpr int kSaveAllJoinedCommand = 32868;
 constexpr int kSaveSelectedAttributesCommand = 32948;
+constexpr int kImportCommand = 32774;
+constexpr int kExportCommand = 32775;
 
 }  // namespace
 
@@ -46,6 +49,8 @@ void CKivDoc::MapCommands() {
   MapCommand(kSaveSelectedJoinedCommand, [this] { users_->OnSaveJoinedCsv(false); });
   MapCommand(kSaveAllJoinedCommand, [this] { users_->OnSaveJoinedCsv(true); });
   MapCommand(kSaveSelectedAttributesCommand, [this] { users_->OnSaveSelectedAttributes(); });
+  MapCommand(kImportCommand, [this] { RunImportMenu(*this); });
+  MapCommand(kExportCommand, [this] { RunExportEditLayer(*this); });
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
   }
@@ -57,7 +62,10 @@ void CKivDoc::OpenFilesOfKind(int dataKind) {
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr) return;
   const std::vector<std::string> paths = ChooseFilesOfKind(*entry, GetLastFolder(entry->folder));
-  if (!paths.empty()) manager->OpenFiles(paths, dataKind, entry->opener);
+  // The kind's folder follows the files chosen, whatever became of them.
+  if (paths.empty()) return;
+  SetLastFolder(entry->folder, GetFolderPart(paths.back()));
+  manager->OpenFiles(paths, dataKind, entry->opener);
 }
 
 int CKivDoc::SniffFileKind(std::string_view path) { return SniffFileKindOfFile(path); }

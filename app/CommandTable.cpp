@@ -49,6 +49,9 @@ constexpr CommandRow kRows[] = {
         "編集レイヤを上書き保存します。\n上書き保存"),
     Cmd(57604, kFileMenu, 150, "編集レイヤを名前を付けて保存(&A)", nullptr,
         "編集レイヤを名前を付けて保存します。\n名前を付けて保存"),
+    Sep(kFileMenu, 200),
+    Cmd(32774, kFileMenu, 210, "他形式を編集レイヤに読み込み", nullptr, nullptr),
+    Cmd(32775, kFileMenu, 220, "他形式で編集レイヤを書き出し", nullptr, nullptr),
     // The recent files: the update handler gives each slot its path and hides the slots
     // beyond the list.
     Sep(kFileMenu, 300),

@@ -4,6 +4,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/CommandTarget.h"
+#include "app/ExchangeCommands.h"
 #include "app/UserLayerManager.h"
 #include "layers/KivUndo.h"
 #include "platform/TextCodec.h"
@@ -59,6 +60,7 @@ constexpr DocCommandState kRows[] = {
     {32868, CanSaveJoinedRows, nullptr, DocCommandState::kFixedText},
     {32948, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // selected attributes
     {33102, HasVectorBackground, nullptr, DocCommandState::kFixedText},  // close a vector map
+    {32775, CanExportEditLayer, nullptr, DocCommandState::kFixedText},  // export the edit layer
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {

@@ -1,5 +1,6 @@
 #include "app/FileKindDispatch.h"
 
+#include "app/ExchangeCommands.h"
 #include "app/KmlImportCommands.h"
 #include "app/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
@@ -57,7 +58,7 @@ const std::vector<FileKindEntry> kEntries = {
     {kDataKindGeoJson, kFilterGeoJson, "GeoJSONファイルの選択", CKivDoc::kFolderGeoJson, nullptr},
     {kDataKindKml, kFilterKml, kTitleKml, CKivDoc::kFolderKml, OpenKmlFile},
     {kDataKindKmz, kFilterKmz, "Google Earth KMZファイルの選択", CKivDoc::kFolderKml, OpenKmzFile},
-    {kDataKindGpx, kFilterGpx, "GPXファイルの選択", CKivDoc::kFolderGpx, nullptr},
+    {kDataKindGpx, kFilterGpx, "GPXファイルの選択", CKivDoc::kFolderGpx, OpenGpxFile},
     {kDataKindMapXml, kFilterMapXml, "法務省 地図XMLファイルの選択", CKivDoc::kFolderZmn, nullptr},
     {kDataKindCsvGeographic, kFilterCsv, "Csvファイル（経緯度座標系）の選択",
      CKivDoc::kFolderImport, nullptr},

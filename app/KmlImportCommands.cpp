@@ -1,8 +1,16 @@
 #include "app/KmlImportCommands.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <system_error>
+
 #include "common/DataKinds.h"
 #include "common/FileKindSniffer.h"
 #include "common/Messages.h"
+#include "common/PathUtil.h"
+#include "common/TextHelpers.h"
 #include "formats/kml/KmlImport.h"
 #include "formats/kml/KmlReader.h"
 #include "formats/kml/Kmz.h"
@@ -12,13 +20,44 @@ namespace {
 
 constexpr const char* kNotKml = "%s を開けませんでした。\nGoogle Earth KMLファイル ではありません。";
 constexpr const char* kParseFailed = "%s を開けませんでした。　%s";
-constexpr const char* kNoPlacemarks = "%s には読み込める地物がありません。";
+constexpr const char* kNoPlacemarks = "%s\nVandrelokで読み込めるデータがありませんでした。";
 constexpr const char* kNoKmlInKmz = "%s を開けませんでした。\nKMZファイルにKMLファイル（doc.kml）がありません。";
 constexpr const char* kMembersSkipped = "%s の次のファイルは展開しませんでした。\n%s";
 // Skipped members listed in one message at most.
 constexpr std::size_t kMaxListedMembers = 20;
 
-OpenedLayer Import(const std::string& shownPath, const std::string& kmlPath) {
+// The placemarks of the KML documents that the document's network links name inside the
+// unpacked archive (a KMZ of several layers keeps each in a document of its own): relative
+// addresses of ".kml" files that lie inside folder only; web addresses and anything outside
+// are never opened. Documents that do not read are left out.
+void ReadLinkedDocuments(const std::string& kmlPath, const std::string& folder, KmlHandler& handler) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(folder, ec);
+  if (ec) return;
+  const fs::path base = fs::path(kmlPath).parent_path();
+  std::set<fs::path> seen{fs::weakly_canonical(kmlPath, ec)};
+  const std::vector<std::string> links = handler.networkLinks;
+  for (const std::string& link : links) {
+    if (link.empty() || link.find("://") != std::string::npos || link.front() == '/' ||
+        link.front() == '\\' || !EqualsIgnoreCase(GetExtensionPart(link), ".kml")) {
+      continue;
+    }
+    const fs::path target = fs::weakly_canonical(base / link, ec);
+    if (ec || !seen.insert(target).second) continue;
+    const auto [end, at] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (end != root.end() || !fs::is_regular_file(fs::symlink_status(target, ec))) continue;
+    KmlHandler linked;
+    if (ReadKmlFile(target.string(), linked) != kResultSuccess) continue;
+    auto move = [](auto& from, auto& to) { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); };
+    move(linked.points, handler.points);
+    move(linked.lines, handler.lines);
+    move(linked.polygons, handler.polygons);
+  }
+}
+
+OpenedLayer Import(const std::string& shownPath, const std::string& kmlPath,
+                   const std::string& archiveFolder = {}) {
   OpenedLayer opened;
   const int kind = SniffFileKindOfFile(kmlPath);
   if (kind == 0) return opened;
@@ -37,6 +76,7 @@ OpenedLayer Import(const std::string& shownPath, const std::string& kmlPath) {
     ShowWarning(kParseFailed, shownPath.c_str(), error.c_str());
     return opened;
   }
+  if (!archiveFolder.empty()) ReadLinkedDocuments(kmlPath, archiveFolder, handler);
   for (std::unique_ptr<Gen>& layer : BuildKmlLayers(handler, shownPath)) opened.imported.push_back(std::move(layer));
   if (opened.imported.empty()) ShowWarning(kNoPlacemarks, shownPath.c_str());
   opened.dataKind = kDataKindGen;
@@ -66,5 +106,5 @@ OpenedLayer OpenKmzFile(const std::string& path, int /*dataKind*/) {
     ShowFileError(result, path);
     return {};
   }
-  return Import(path, doc);
+  return Import(path, doc, folder);
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
@@ -28,8 +29,9 @@ std::string LowerOutsideQuotes(const std::string& text) {
   return out;
 }
 
-// The value of attribute key inside tag (lower-cased names); empty when there is none.
-std::string AttributeValue(std::string_view tag, std::string_view key) {
+// The value of attribute key inside tag (lower-cased names) as written; empty when there is
+// none.
+std::string RawAttributeValue(std::string_view tag, std::string_view key) {
   std::size_t at = 0;
   while ((at = tag.find(key, at)) != std::string_view::npos) {
     // The name must stand alone: not the end of a longer name.
@@ -52,6 +54,77 @@ std::string AttributeValue(std::string_view tag, std::string_view key) {
     return std::string(tag.substr(i, end - i));
   }
   return {};
+}
+
+// Character references of an HTML attribute value replaced by their characters: the balloon
+// HTML of a description escapes "&" and quotes inside addresses (ours does), and the address
+// kept must be the one the author meant. A reference that does not decode stays as written.
+std::string DecodeHtmlReferences(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+  constexpr std::size_t kLongestReference = 10;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    const std::string_view rest = text.substr(i + 1);
+    bool done = false;
+    for (const auto& [name, c] : kNamed) {
+      if (rest.substr(0, name.size()) == name) {
+        out += c;
+        i += name.size();
+        done = true;
+        break;
+      }
+    }
+    const std::size_t semicolon = rest.find(';');
+    if (!done && !rest.empty() && rest[0] == '#' && semicolon != std::string_view::npos &&
+        semicolon <= kLongestReference) {
+      const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+      const std::string_view digits = rest.substr(hex ? 2 : 1, semicolon - (hex ? 2 : 1));
+      unsigned long code = 0;
+      bool valid = !digits.empty();
+      for (const char d : digits) {
+        const int v = d >= '0' && d <= '9' ? d - '0'
+                      : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                      : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                   : -1;
+        if (v < 0) valid = false;
+        if (valid) code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+      }
+      // Only characters XML can hold, written as UTF-8.
+      if (valid && code >= 0x20 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+        if (code < 0x80) {
+          out += static_cast<char>(code);
+        } else if (code < 0x800) {
+          out += static_cast<char>(0xC0 | (code >> 6));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+          out += static_cast<char>(0xE0 | (code >> 12));
+          out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          out += static_cast<char>(0xF0 | (code >> 18));
+          out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+          out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        i += semicolon + 1;
+        done = true;
+      }
+    }
+    if (!done) out += '&';
+  }
+  return out;
+}
+
+// The value of attribute key inside tag (lower-cased names), its character references
+// decoded; empty when there is none.
+std::string AttributeValue(std::string_view tag, std::string_view key) {
+  return DecodeHtmlReferences(RawAttributeValue(tag, key));
 }
 
 bool IsImageName(std::string_view name) {
@@ -101,6 +174,13 @@ void KmlHandler::startElement(const platform::SaxName& name, platform::SaxAttrib
     inOverlay_ = true;
     return;
   }
+  if (!inPlacemark_ && !inOverlay_ && (inNetworkLink_ || local == "NetworkLink")) {
+    text_.clear();
+    if (local == "NetworkLink") inNetworkLink_ = true;
+    else if (local == "Link" || local == "Url") inLink_ = true;
+    else inLinkHref_ = inLink_ && local == "href";
+    return;
+  }
   text_.clear();
   if (!inPlacemark_) {
     if (!inOverlay_) return;
@@ -131,7 +211,7 @@ void KmlHandler::startElement(const platform::SaxName& name, platform::SaxAttrib
 }
 
 void KmlHandler::characters(std::string_view text) {
-  if (inName_ || inCoordinates_ || inCoord_ || inHref_ || boxValue_ >= 0) {
+  if (inName_ || inCoordinates_ || inCoord_ || inHref_ || inLinkHref_ || boxValue_ >= 0) {
     text_ += text;
   } else if (inDescription_) {
     description_ += text;
@@ -230,6 +310,18 @@ void KmlHandler::endElement(const platform::SaxName& name) {
   const std::string_view local = name.localName;
   if (local == "kml") {
     inKml_ = false;
+    return;
+  }
+  if (inNetworkLink_) {
+    if (local == "href" && inLinkHref_) {
+      if (networkLinks.size() < kMaxKmlNetworkLinks) networkLinks.push_back(TrimText(text_));
+    } else if (local == "Link" || local == "Url") {
+      inLink_ = false;
+    } else if (local == "NetworkLink") {
+      inNetworkLink_ = inLink_ = false;
+    }
+    inLinkHref_ = false;
+    text_.clear();
     return;
   }
   if (inPlacemark_) {

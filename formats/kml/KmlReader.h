@@ -23,6 +23,8 @@
 // Records and points one document may give; a larger one stops the parse.
 inline constexpr std::size_t kMaxKmlRecords = 1u << 22;
 inline constexpr std::size_t kMaxKmlPoints = std::size_t{1} << 26;
+// Network links kept of one document.
+inline constexpr std::size_t kMaxKmlNetworkLinks = 1000;
 
 struct PolygonRings {
   std::vector<FPOINT> outer;
@@ -67,6 +69,8 @@ class KmlHandler : public platform::SAXContentHandlerImpl {
   std::vector<KmlLineRecord> lines;
   std::vector<KmlPolygonRecord> polygons;
   std::vector<KmlOverlayRecord> overlays;
+  // The addresses of the document's network links, as written; only collected.
+  std::vector<std::string> networkLinks;
 
   // True when the parse was stopped because a cap was reached.
   bool TooLarge() const { return tooLarge_; }
@@ -82,6 +86,7 @@ class KmlHandler : public platform::SAXContentHandlerImpl {
   bool inPoint_ = false, inLineString_ = false, inPolygon_ = false, inCoordinates_ = false;
   bool inTrack_ = false, inCoord_ = false, inMulti_ = false, inOuter_ = false, inInner_ = false;
   bool inLinearRing_ = false, inOverlay_ = false, inIcon_ = false, inHref_ = false, inBox_ = false;
+  bool inNetworkLink_ = false, inLink_ = false, inLinkHref_ = false;
   int boxValue_ = -1;  // 0 north, 1 south, 2 east, 3 west, 4 rotation while inside one
   int kind_ = 0;
   std::string customPlacemark_;

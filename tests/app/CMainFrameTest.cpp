@@ -202,7 +202,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                        "57601:ユーザレイヤを開く(&O)\tCtrl+O",
                                        "57602:編集レイヤを閉じる(&C)", "-",
                                        "57603:編集レイヤを上書き保存(&S)\tCtrl+S",
-                                       "57604:編集レイヤを名前を付けて保存(&A)", "-"};
+                                       "57604:編集レイヤを名前を付けて保存(&A)", "-",
+                                       "32774:他形式を編集レイヤに読み込み",
+                                       "32775:他形式で編集レイヤを書き出し", "-"};
   // The recent-file slots, named and shown by their update handler when the menu opens.
   for (int id = 57616; id <= 57631; ++id) fileMenu.push_back(std::to_string(id) + ":最近使ったファイル");
   const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",

@@ -320,6 +320,35 @@ TEST(KmlReader, FormsOfPlacemarks) {
   EXPECT_GT(overlay.corners[0].x, 139.5);  // turned by 90 degrees: lower-left lies east
 }
 
+// Addresses in the balloon HTML are attribute values: their character references stand for
+// the characters of the address (our own balloons escape "&" in every address).
+TEST(KmlReader, AddressesOfTheBalloonAreDecoded) {
+  struct Case {
+    const char* html;
+    const char* link;
+    const char* image;
+  };
+  const Case cases[] = {
+      {"<a href=\"https://example.jp/maps?q=35,139&amp;hl=ja\">m</a>", "https://example.jp/maps?q=35,139&hl=ja", ""},
+      {"<a href='x?a=&quot;1&quot;&#38;b=&#x3C;'>m</a>", "x?a=\"1\"&b=<", ""},
+      {"<img src=\"写真&amp;1.jpg\">", "", "写真&1.jpg"},
+      {"<img src=\"&#x5199;&#30495;.png\">", "", "写真.png"},
+      // Not references: left as written.
+      {"<a href=\"a&b&#;&#xZZ;&amp\">m</a>", "a&b&#;&#xZZ;&amp", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    const std::string doc = std::string("<kml><Placemark><description><![CDATA[") + c.html +
+                            "]]></description><Point><coordinates>1,1</coordinates></Point></Placemark></kml>";
+    KmlHandler handler;
+    ASSERT_EQ(ReadKml(Bytes(doc), handler), kResultSuccess);
+    ASSERT_EQ(handler.points.size(), 1u);
+    const KmlPointRecord& p = handler.points[0];
+    EXPECT_EQ(p.links.empty() ? std::string() : p.links[0], c.link);
+    EXPECT_EQ(p.images.empty() ? std::string() : p.images[0], c.image);
+  }
+}
+
 TEST(KmlReader, SplitCoordinatesAndUnrotatedOverlay) {
   // Coordinates cut by a comment arrive as one text.
   const std::string doc = R"(<kml><Placemark><LineString><coordinates>1.5,2<!-- x -->.5 3,4</coordinates></LineString></Placemark>

@@ -259,6 +259,13 @@ std::map<std::string, Seeds> MakeCorpora() {
     corpora["kml"]["lines.kml"] = document(kKindLine);
     corpora["kml"]["polygons.kml"] = document(kKindPolygon);
     corpora["kml"]["overlay.kml"] = MakeGroundOverlayKml("map.png", FRECT{139.0, 35.0, 140.0, 36.0});
+    // A document of network links, and a balloon whose addresses carry character references.
+    corpora["kml"]["links.kml"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
+        "<NetworkLink><Link><href>layers/a.kml</href></Link></NetworkLink>\n"
+        "<Placemark><name>p</name><description><![CDATA[<a href=\"x?a=1&amp;b=&#x3C;\">l</a>"
+        "<img src='&#20889;.png' width=2>]]></description><Point><coordinates>139,35</coordinates></Point></Placemark>\n"
+        "</Document></kml>\n";
     testsupport::TempDir dir;
     fs::create_directories(dir / "files");
     testsupport::WriteFileBytes(dir / "doc.kml", corpora["kml"]["points.kml"]);

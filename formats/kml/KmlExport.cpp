@@ -1,0 +1,90 @@
+#include "formats/kml/KmlExport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "formats/kml/Kmz.h"
+#include "layers/Gen.h"
+
+namespace {
+
+constexpr const char* kNoWorkFolder = "作業ファイルを作成できません。";
+constexpr const char* kWorkFolderPattern = "vandrelok-kmz-XXXXXX";
+constexpr const char* kKmzDocument = "doc.kml";
+constexpr int kOpaque = 255;
+
+// Copies of records 0 to count (the writer takes 1-based arrays).
+template <typename Record, typename Get>
+std::vector<Record> Records(int count, Get get) {
+  std::vector<Record> out;
+  out.reserve(static_cast<std::size_t>(count) + 1);
+  for (int i = 0; i <= count; ++i) out.push_back(get(i));
+  return out;
+}
+
+}  // namespace
+
+ResultCode ExportKml(Gen& layer, const std::string& path, const KmlExportOptions& options) {
+  KmlWriter writer;
+  writer.Open(path, options);
+  // Colour classes are not drawn from a classification in this program yet: placemarks take
+  // their own colours, opaque.
+  writer.SetThematic(false, kOpaque);
+  const bool mercator = layer.WebMercatorToGeographic();
+  const Gen& in = layer;
+  switch (in.GeometryKind()) {
+    case kKindPoint: {
+      const int n = in.PointRecordCount();
+      writer.WritePoints(n, Records<GenPoint>(n, [&](int i) { return in.Point(i); }), in.Attributes());
+      break;
+    }
+    case kKindLine: {
+      const int n = in.LineRecordCount();
+      writer.WriteLines(n, Records<GenLine>(n, [&](int i) { return in.Line(i); }), in.Attributes());
+      break;
+    }
+    case kKindPolygon: {
+      const int n = in.PolygonRecordCount();
+      const int lines = in.LineRecordCount();
+      writer.WritePolygons(n, Records<GenPolygon>(n, [&](int i) { return in.Polygon(i); }),
+                           Records<GenLine>(lines, [&](int i) { return in.Line(i); }), in.Attributes());
+      break;
+    }
+    default: break;
+  }
+  if (mercator) layer.ToWebMercator();
+  writer.Close();
+  return writer.Save();
+}
+
+std::string MakeKmzWorkFolder() {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  std::string pattern = (base / kWorkFolderPattern).string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+ResultCode ExportKmz(Gen& layer, const std::string& path, const KmlExportOptions& options) {
+  const std::string folder = MakeKmzWorkFolder();
+  if (folder.empty()) {
+    ShowWarning("%s", kNoWorkFolder);
+    return kResultReported;
+  }
+  KmlExportOptions kmz = options;
+  kmz.kmz = 1;
+  ResultCode result = kResultNoMemory;
+  try {
+    result = ExportKml(layer, (std::filesystem::path(folder) / kKmzDocument).string(), kmz);
+    // A failed archive is a failed export: the caller reports it.
+    if (result == kResultSuccess) result = WriteKmz(folder, path);
+  } catch (const std::bad_alloc&) {
+    result = kResultNoMemory;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return result;
+}
