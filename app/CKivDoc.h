@@ -304,6 +304,8 @@ class CKivDoc : public QObject, public CommandTarget {
   void OnInfoModeSettings();
   // Creates the scale bar for the map view, or edits the one there is.
   void OnScaleBar();
+  // Creates the north arrow, or edits the one there is.
+  void OnNorthArrow();
   // Lays the displayed scale bar out again for the map's scale: false when none is shown.
   bool RedrawScaleBar();
 

@@ -5,6 +5,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "furniture/ui/CAzimuthDlg.h"
 #include "furniture/ui/CInfoModeDlg.h"
 #include "furniture/ui/CScaleBarDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
@@ -13,12 +14,14 @@ namespace {
 
 constexpr int kInfoModeCommand = 32925;
 constexpr int kScaleBarCommand = 32981;
+constexpr int kNorthArrowCommand = 32956;
 
 }  // namespace
 
 void CKivDoc::MapFurnitureCommands() {
   MapCommand(kInfoModeCommand, [this] { OnInfoModeSettings(); });
   MapCommand(kScaleBarCommand, [this] { OnScaleBar(); });
+  MapCommand(kNorthArrowCommand, [this] { OnNorthArrow(); });
 }
 
 void CKivDoc::FollowMainWindowMove(int dx, int dy) {
@@ -87,5 +90,36 @@ void CKivDoc::OnScaleBar() {
     bar->show();
   } else {
     bar->DestroyWindow();
+  }
+}
+
+void CKivDoc::OnNorthArrow() {
+  QWidget* frame = app_ != nullptr ? app_->MainWindow() : nullptr;
+  if (frame == nullptr) return;
+  auto* arrow = qobject_cast<CAzimuthDlg*>(furniture_->northArrowWindow);
+  if (arrow == nullptr) {
+    arrow = new CAzimuthDlg;
+    arrow->editRequested = [arrow, frame] {
+      CAzimuthCreateDlg dialog(arrow, frame);
+      dialog.exec();
+    };
+    furniture_->northArrowWindow = arrow;
+  }
+  bool created = false;
+  if (!arrow->HasWindow()) {
+    if (!arrow->CreateWindow(frame)) {
+      delete arrow;
+      furniture_->northArrowWindow = nullptr;
+      return;
+    }
+    created = true;
+  }
+  CAzimuthCreateDlg dialog(arrow, frame);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!created) return;
+  if (accepted) {
+    arrow->show();
+  } else {
+    arrow->DestroyWindow();
   }
 }

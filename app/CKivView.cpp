@@ -152,6 +152,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 
   MapToolCommands();
   MapSelectionCommands();
+  MapPrintCommands();
 
   MapCommand(kScaleSettings, [this] { OnScaleSettings(); });
 
@@ -687,6 +688,8 @@ void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
 void CKivView::SetPrintRange(bool on, const FRECT& range) {
   printRangeSet_ = on;
   printRange_ = range;
+  printSetting_.rangeShown = on ? 1 : 0;
+  printSetting_.range = range;
   if (doc_ != nullptr) doc_->printRangeStale = true;
 }
 

@@ -25,6 +25,7 @@
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
+#include "furniture/PrintSetting.h"
 #include "tools/VcTrack.h"
 
 class BlDraw;
@@ -67,6 +68,10 @@ class CKivView : public QAbstractScrollArea,
   static constexpr int kPreviousExtent = 32837;
   static constexpr int kNextExtent = 32838;
   static constexpr int kScaleSettings = 32839;
+  // "印刷(&P)": the print settings dialog.
+  static constexpr int kPrintSettingsCommand = 32777;
+  // "印刷範囲": the print range dialog.
+  static constexpr int kPrintRangeCommand = 32778;
   // Overlay settings.
   static constexpr int kCoastlineSettings = 32842;
   static constexpr int kMeshSettings = 32843;
@@ -205,6 +210,23 @@ class CKivView : public QAbstractScrollArea,
 
   // The print range dims the map outside it; set by the print-range dialogs and tool.
   void SetPrintRange(bool on, const FRECT& range);
+  // --- Printing (CKivViewPrint.cpp) -------------------------------------------------------
+  PrintSetting& GetPrintSetting() { return printSetting_; }
+  // The print range exists when it has a positive width and height, shown or not.
+  bool HasPrintRange() const;
+  // The print range when it exists, else the world extent of the client area.
+  FRECT GetPrintExtent() const;
+  // The print command: the pictures of the map and the print settings dialog.
+  void OnPrintSettings();
+  // The print range dialog.
+  void OnPrintRange();
+  // The range of two corners, shown (a rectangle dragged for a new range).
+  void SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b);
+  // The range one printed page covers at the new-range scale and margins, centred on the
+  // view; nothing without a printer.
+  void SetPrintRangeFromPaper();
+  // The Generate file the page frames of the next print by scale go to; empty for none.
+  const std::string& IndexMapPath() const { return indexMapPath_; }
   // Darkens image (the composition of the update rectangle) outside the print range to
   // three quarters of its brightness over dark grey and frames the range.
   void DrawPrintRangeShade(QImage& image, const VcTransform& transform, const RECT& update);
@@ -309,6 +331,9 @@ class CKivView : public QAbstractScrollArea,
   // The handlers of the Edit commands and the View tools' commands.
   void MapToolCommands();
   void MapSelectionCommands();
+  void MapPrintCommands();
+  // The part of a picture of the client area that shows the print range.
+  QImage PrintRangePicture(const QImage& screen) const;
   void StartSelectCommand(int mode, int tool, const char* prompt);
   // Sets the pending operation, makes the tool current and shows the prompt.
   void StartTool(int mode, int tool, const char* prompt);
@@ -345,6 +370,13 @@ class CKivView : public QAbstractScrollArea,
   std::vector<FPOINT> crossingCircles_;
   bool printRangeSet_ = false;
   FRECT printRange_{};
+  PrintSetting printSetting_;
+  std::string indexMapPath_;
+  // The last choices for a new print range: drawn (0) or from the paper (1), and the scale
+  // and margins of a range from the paper; kept while the program runs.
+  int newRangeMethod_ = 0;
+  int newRangeScale_ = 25000;
+  Margins newRangeMargins_{};
   // The scale-bar pane's picture and the resolution it was drawn for.
   double scaleBarResolution_ = 0.0;
   QPixmap scaleBarPicture_;

@@ -52,6 +52,9 @@ constexpr CommandRow kRows[] = {
     Sep(kFileMenu, 200),
     Cmd(32774, kFileMenu, 210, "他形式を編集レイヤに読み込み", nullptr, nullptr),
     Cmd(32775, kFileMenu, 220, "他形式で編集レイヤを書き出し", nullptr, nullptr),
+    Sep(kFileMenu, 240),
+    Cmd(32777, kFileMenu, 250, "印刷(&P)\tCtrl+P", "Ctrl+P", "\n印刷"),
+    Cmd(32778, kFileMenu, 260, "印刷範囲", nullptr, "\n印刷範囲"),
     // The recent files: the update handler gives each slot its path and hides the slots
     // beyond the list.
     Sep(kFileMenu, 300),
@@ -152,14 +155,13 @@ constexpr CommandRow kRows[] = {
     // Tools menu.
     Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,
         "\n情報ウィンドウ等の表示設定"),
+    Cmd(32956, kTopMenus[10], 390, "方位記号作成", nullptr, "\n方位記号作成"),
     Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
 
     // Toolbar buttons.
     Bar(32771, "\nワークファイルを開く"),
     Bar(32772, "\nワークファイルを上書き保存"),
-    Bar(32777, "\n印刷"),
     Bar(57609, "\n印刷プレビュー"),
-    Bar(32778, "\n印刷範囲"),
     Bar(32798, "データを移動します。\n移動"),
     Bar(32799, "データを移動先へコピーします。\nコピー"),
     Bar(33088, "画像ファイルを点データとして読み込みます。\n画像ファイルを点データとして開く"),

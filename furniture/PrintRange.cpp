@@ -1,7 +1,14 @@
 #include "furniture/PrintRange.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "common/CsvFields.h"
 #include "common/MapScale.h"
 #include "common/MercatorDisplay.h"
+#include "common/TextHelpers.h"
 #include "common/WebMercator.h"
 
 std::optional<FRECT> PrintRangeFromPaper(const PrinterDevice& printer, const Margins& margins,
@@ -21,4 +28,41 @@ std::optional<FRECT> PrintRangeFromPaper(const PrinterDevice& printer, const Mar
   const double hw = width / px / 2.0;
   const double hh = height / py / 2.0;
   return FRECT{centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh};
+}
+
+std::string PrintAreaLine(const FRECT& range) {
+  FRECT r = range;
+  if (MercatorDisplayFlag()) MercatorRectToLonLat(range, r);
+  char text[256];
+  std::snprintf(text, sizeof text, "%s=%.8f,%.8f,%.8f,%.8f\n", kPrintAreaKey, r.xmin, r.ymin,
+                r.xmax, r.ymax);
+  return text;
+}
+
+std::optional<FRECT> ReadPrintAreaLine(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  const std::string key = TrimText(std::string(line.substr(0, equals)));
+  if (!EqualsIgnoreCase(key, kPrintAreaKey)) return std::nullopt;
+  std::vector<std::string> fields;
+  constexpr int kMaxFields = 16;
+  if (SplitCsvLine(TrimText(std::string(line.substr(equals + 1))), kMaxFields, fields) < 4) {
+    return std::nullopt;
+  }
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i] = std::strtod(TrimText(fields[static_cast<std::size_t>(i)]).c_str(), nullptr);
+    if (!std::isfinite(v[i])) return std::nullopt;
+  }
+  FRECT r{v[0], v[1], v[2], v[3]};
+  if (MercatorDisplayFlag()) LonLatRectToMercator(FRECT(r), r);
+  return r;
+}
+
+bool IsUpperLeftCornerValid(const FPOINT& p, const FRECT& r, bool lowerRightKnown) {
+  return !lowerRightKnown || (r.xmax - p.x > kMinCornerGap && p.y - r.ymin > kMinCornerGap);
+}
+
+bool IsLowerRightCornerValid(const FPOINT& p, const FRECT& r, bool upperLeftKnown) {
+  return !upperLeftKnown || (p.x - r.xmin > kMinCornerGap && r.ymax - p.y > kMinCornerGap);
 }

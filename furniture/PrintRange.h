@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/FPoint.h"
 #include "furniture/PrinterDevice.h"
@@ -13,3 +15,19 @@
 // printer or when the margins leave no page.
 std::optional<FRECT> PrintRangeFromPaper(const PrinterDevice& printer, const Margins& margins,
                                          int scale, const FPOINT& centre);
+
+// The print-range file: its first line "PrintArea=xmin,ymin,xmax,ymax" in longitude and
+// latitude (JGD2011 degrees). The line of a range in display coordinates, with its newline.
+inline constexpr const char* kPrintAreaKey = "PrintArea";
+std::string PrintAreaLine(const FRECT& range);
+// The range of a first line, in display coordinates: the key compared without regard to
+// case, blanks around the key and the values allowed. None when the key is another or fewer
+// than four values follow.
+std::optional<FRECT> ReadPrintAreaLine(std::string_view line);
+
+// The corner of the print range typed in the print range dialog, checked against the
+// opposite corner when it is known: the upper-left corner must stay more than 1e-6 degrees
+// west of and north of the lower-right one (and the other way round). Degrees.
+inline constexpr double kMinCornerGap = 1e-6;
+bool IsUpperLeftCornerValid(const FPOINT& corner, const FRECT& lonLatRange, bool lowerRightKnown);
+bool IsLowerRightCornerValid(const FPOINT& corner, const FRECT& lonLatRange, bool upperLeftKnown);

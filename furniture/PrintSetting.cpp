@@ -63,10 +63,12 @@ PrintCheck CheckPrintSettings(std::string_view scaleText, const std::array<std::
   const double scale = ParseNumber(scaleText);
   if (scale < kMinPrintScale) {
     c.message = "縮尺は100以上で指定して下さい。";
+    c.scaleRefused = true;
     return c;
   }
   if (scale > kMaxPrintScale) {
     c.message = "縮尺は400,000,000以下で指定して下さい。";
+    c.scaleRefused = true;
     return c;
   }
   for (std::size_t i = 0; i < 4; ++i) {

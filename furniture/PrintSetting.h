@@ -52,6 +52,7 @@ inline constexpr double kMinPrintableLeft = 50.0;
 struct PrintCheck {
   bool ok = false;
   std::string message;
+  bool scaleRefused = false;  // the refusal was the scale's
   int scale = 0;
   Margins margins{};
 };

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
+#include "common/CsvFields.h"
 #include "common/Numbers.h"
 #include "platform/Dc.h"
 
@@ -15,6 +18,8 @@ namespace {
 constexpr int kMaxExponent = 10;
 // Screen pen widths are one pixel; printers widen them by dpi / 109.
 constexpr int kPenDpiBase = 109;
+// A printed bar is drawn at this share of the page magnification.
+constexpr double kPrintedBarShrink = 0.8;
 
 platform::LogFont Font(int pixels, double factor) {
   platform::LogFont f;
@@ -173,4 +178,57 @@ int LengthTextWidth(const ScaleBarSetting& s, const std::string& text) {
 
 int ScaleBarTextMargin(const ScaleBarSetting& s, const std::string& lengthText) {
   return LengthTextWidth(s, "0") / 2 + LengthTextWidth(s, lengthText) / 2 + 1;
+}
+
+RECT DrawScaledScaleBar(platform::Dc& dc, const RECT& rect, ScaleBarSetting& s,
+                        long long barMetres, double displayFactor, double magnification,
+                        double metresPerDot, int dpi, long long printScale) {
+  const double c = displayFactor;
+  const double distance = c != 1.0 ? barMetres * c : static_cast<double>(barMetres);
+  const double e = magnification * kPrintedBarShrink * c;
+  long long unit = 1;
+  int count = 1;
+  ChooseBarLength(distance, unit, count);
+  const int pixels = metresPerDot > 0.0 ? RoundToInt(unit * count / metresPerDot) : 0;
+  const std::string lengthText = BarLengthText(unit * count);
+  dc.SaveDC();
+  dc.SelectFont(Font(LengthTextPixels(s), e));
+  const platform::TextSize zero = dc.GetTextExtent("0");
+  const platform::TextSize length = dc.GetTextExtent(lengthText);
+  int scaleZeroHeight = 0;
+  if (s.showScale) {
+    dc.SelectFont(Font(ScaleTextPixels(s), e));
+    scaleZeroHeight = dc.GetTextExtent("0").cy;
+  }
+  dc.RestoreDC();
+  const int width = pixels + zero.cx / 2 + static_cast<int>(e + 0.5) + length.cx / 2;
+  RECT r = rect;
+  r.right = rect.right + (rect.left - rect.right + width) / 2;
+  r.left = r.right - width;
+  r.top = rect.bottom - static_cast<int>(LengthTextPixels(s) * e + 0.5) - zero.cy;
+  if (s.showScale) r.top += (-2 * scaleZeroHeight) / 3;
+  RenderScaleBar(dc, r, unit, count, e, dpi, printScale, s);
+  return r;
+}
+
+std::string WriteScaleWndValue(const RECT& w, int textMargin, const ScaleBarSetting& s) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d", w.left - textMargin, w.top, w.right,
+                w.bottom, s.style, s.showScale, s.smallFont);
+  return text;
+}
+
+bool ReadScaleWndValue(std::string_view value, RECT& window, ScaleBarSetting& s) {
+  std::vector<std::string> f;
+  constexpr int kMaxFields = 16;
+  const int n = SplitCsvLine(value, kMaxFields, f);
+  if (n < 5) return false;
+  auto number = [&f](int i) {
+    return static_cast<int>(std::strtol(f[static_cast<std::size_t>(i)].c_str(), nullptr, 10));
+  };
+  window = RECT{number(0), number(1), number(2), number(3)};
+  s.style = std::clamp(number(4), 0, 2);
+  s.showScale = n >= 6 ? number(5) : 1;
+  s.smallFont = n >= 7 ? number(6) : 0;
+  return true;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/DeviceCoords.h"
 
@@ -69,3 +70,21 @@ int LengthTextWidth(const ScaleBarSetting& setting, const std::string& text);
 // The margin the texts take beside the bar: half of "0" and half of the length text
 // (each rounded down), plus 1.
 int ScaleBarTextMargin(const ScaleBarSetting& setting, const std::string& lengthText);
+
+// The scale bar on a printed page or a print image, centred in rect (page dots) and standing
+// on its bottom edge: the round length for the window's bar (barMetres, stretched by the
+// window's display factor), drawn at magnification x 0.8 x the display factor, metresPerDot
+// ground metres per page dot, with the page's dpi and scale denominator. Returns the
+// rectangle drawn into.
+RECT DrawScaledScaleBar(platform::Dc& dc, const RECT& rect, ScaleBarSetting& setting,
+                        long long barMetres, double displayFactor, double magnification,
+                        double metresPerDot, int dpi, long long printScale);
+
+// The work-file value of the scale bar (key "ScaleWnd"): the window rectangle in client
+// coordinates of the main window, its left edge less the text margin, then style, scale
+// text and small font.
+inline constexpr const char* kScaleWndKey = "ScaleWnd";
+std::string WriteScaleWndValue(const RECT& window, int textMargin, const ScaleBarSetting& setting);
+// Needs five numbers; the scale text and the small font are optional (1 and 0). False, with
+// nothing changed, for fewer.
+bool ReadScaleWndValue(std::string_view value, RECT& window, ScaleBarSetting& setting);

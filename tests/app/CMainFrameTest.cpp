@@ -228,7 +228,10 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
             (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
                                       "32867:結合CSVを保存（選択・検索データ）",
                                       "32868:結合CSVを保存（全データ）"}));
-  EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
+  // The map view adds the print command.
+  std::vector<std::string> fileMenuWithView = fileMenu;
+  fileMenuWithView.insert(fileMenuWithView.begin() + 6, {"-", "32777:印刷(&P)\tCtrl+P", "32778:印刷範囲"});
+  EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenuWithView);
   // The search menu starts with the selection commands.
   EXPECT_EQ(MenuItems(TopMenu(bar, "検索(&S)")),
             (std::vector<std::string>{"57642:すべて選択(&A)\tCtrl+A", "32786:選択反転",
@@ -246,7 +249,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32842:海岸線・都道府県界", "32843:標準地域メッシュ",
                                       "32844:経緯線"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ツール(&T)")),
-            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定", "32981:スケールバー作成"}));
+            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定", "32956:方位記号作成",
+                                      "32981:スケールバー作成"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
