@@ -31,6 +31,7 @@ constexpr int kSaveSelectedAttributesCommand = 32948;
 void CKivDoc::MapCommands() {
   MapSelectionCommands();
   MapPanelCommands();
+  MapSearchCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });
