@@ -169,4 +169,40 @@ TEST(FindDateDlg, CalendarStartAndSearchRequest) {
   EXPECT_EQ(runs[0].text, "2020-12-31");
 }
 
+// The joined-table dialogs list the table's columns; a refill keeps each row's choice
+// while the list still holds it.
+TEST(FindCsvDlg, ColumnsAndTitleFollowTheTable) {
+  std::vector<SearchConditionSet> runs;
+  CFindCsvDlg dialog([&](const SearchConditionSet& set) {
+    runs.push_back(set);
+    return 0;
+  });
+  EXPECT_EQ(dialog.objectName(), "447");
+  dialog.ShowTable("道路", "roads.csv", {"name", "pop", "area"});
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "文字列検索（結合CSV）道路  roads.csv");
+  auto* row1 = Control<QComboBox>(dialog, 1231);
+  auto* row2 = Control<QComboBox>(dialog, 1232);
+  ASSERT_EQ(row1->count(), 3);
+  EXPECT_EQ(row1->currentIndex(), -1) << "nothing chosen at first";
+  row1->setCurrentIndex(2);
+  row2->setCurrentIndex(1);
+  dialog.ShowTable("道路", "roads2.csv", {"name", "pop"});
+  EXPECT_EQ(row1->currentIndex(), -1) << "column 3 is gone";
+  EXPECT_EQ(row2->currentIndex(), 1);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "文字列検索（結合CSV）道路  roads2.csv");
+  Control<QComboBox>(dialog, 1238)->setCurrentIndex(0);
+  Control<QLineEdit>(dialog, 1122)->setText("ABC");
+  Control<QAbstractButton>(dialog, 1071)->click();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].kind, 1);
+  EXPECT_EQ(runs[0].rows[1].item, 1);
+  EXPECT_EQ(runs[0].rows[1].text, "abc") << "match case starts off";
+
+  CFindCsvNumDlg numeric(nullptr);
+  EXPECT_EQ(numeric.objectName(), "448");
+  numeric.ShowTable("道路", "roads.csv", {"pop"});
+  EXPECT_EQ(numeric.windowTitle().toStdString(), "数値検索（結合CSV）道路  roads.csv");
+  EXPECT_EQ(Control<QComboBox>(numeric, 1237)->count(), 6);
+}
+
 }  // namespace
