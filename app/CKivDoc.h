@@ -36,6 +36,8 @@
 #include "layers/KivData.h"
 
 class CKivApp;
+struct SearchCondition;
+struct SearchConditionSet;
 class CLayerDispDlg;
 class DrawerHost;
 class KbnBackgroundManager;
@@ -281,6 +283,19 @@ class CKivDoc : public QObject, public CommandTarget {
   static constexpr double kHitTie = 1e-12;
   static constexpr const char* kNotFoundText = "データが見つかりません。\n";
 
+  // --- Attribute searches (CKivDocSearch.cpp) ---------------------------------------------
+  // The condition rows over the edit layer or every selectable user layer; the total
+  // found, after "該当するデータが見つかりませんでした。" when none.
+  int SearchLayers(const SearchConditionSet& set);
+  // The keyword search (standard and road-route layers) and the text search (text layers),
+  // with narrowing to the selection when the request asks and something is selected.
+  int SearchKeyword(const SearchCondition& request);
+  int SearchTextLayers(const SearchCondition& request);
+  // The calendar search over the registration or update dates.
+  int SearchByDate(const SearchCondition& request);
+  // The item word of the calendar search's "not found" message.
+  static const char* DateItemWord(int item);
+
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.
   FurnitureRegistry& Furniture() { return *furniture_; }
@@ -384,4 +399,8 @@ class CKivDoc : public QObject, public CommandTarget {
   // Last, so that it goes before the lists it shows.
   std::unique_ptr<CLayerDispDlg> layerPanel_;
   void MapPanelCommands();
+  // The modeless search dialogs, each made on first use (CKivDocSearch.cpp).
+  struct SearchDialogs;
+  std::shared_ptr<SearchDialogs> searchDialogs_;
+  void MapSearchCommands();
 };

@@ -35,6 +35,7 @@ constexpr int kExportCommand = 32775;
 void CKivDoc::MapCommands() {
   MapSelectionCommands();
   MapPanelCommands();
+  MapSearchCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });

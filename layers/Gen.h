@@ -481,7 +481,7 @@ class Gen : public KivData {
 
   // --- Object lists, list rows, extents (GenObjectLists.cpp) ------------------------------
   int GetSelectedIndices(std::vector<int>& indexes) const override;
-  int ListLiveObjects(std::vector<int>& indexes) const;
+  int ListLiveObjects(std::vector<int>& indexes) const override;
   int FindObjectsById(int id, std::vector<int>& indexes) const;
   int GetSelectedIds(std::vector<int>& ids) const;
   int GetSelectedKeywords(std::vector<std::string>& keywords) const;
@@ -502,8 +502,25 @@ class Gen : public KivData {
   // Selects every live object of the layer's kind whose attributes meet the set (string
   // rows over the nine attribute texts; numeric rows also over the user id, styles and
   // measures); polygons with their boundary lines. Nothing is deselected. The count found.
-  int SelectByTextCondition(const struct SearchConditionSet& set);
-  int SelectByNumericCondition(const struct SearchConditionSet& set);
+  // Objects hidden by their colour class are passed over.
+  int SelectByTextCondition(const SearchConditionSet& set) override;
+  int SelectByNumericCondition(const SearchConditionSet& set) override;
+  // The keyword search over candidates (points, lines, polygons: the user id when bit 0
+  // is set, and the chosen texts; text layers: the text of each text object).
+  int SelectByKeyword(const SearchCondition& request, const std::vector<int>& candidates) override;
+  // Selects the objects whose registration or update date lies between the two dates.
+  int SelectByDate(const SearchCondition& request) override;
+  // The condition rows over the joined CSV table (item i is the row's field i): the
+  // selection is cleared, each row of a live object not hidden by its colour class is
+  // tested, and a matching row selects its objects. found receives the table positions of
+  // the matching rows. Unless the set is quiet, "%s レイヤは非表示です。" for a layer that
+  // cannot be selected now and "該当するデータが見つかりませんでした。" when nothing matched.
+  // The count of objects selected, once per matching row.
+  int SearchJoinedCsv(const SearchConditionSet& set, std::vector<int>* found = nullptr);
+  // Select every live object of the layer's kind with that user id, or with that keyword
+  // attribute (bytes compared exactly); polygons with their boundary lines. The count.
+  int SelectById(int id);
+  int SelectByKeyText(std::string_view text);
   // Column values of a list row by the list numbering (0 user id, 1-9 or 1-12 attributes,
   // then styles and measures). Joined columns come from the joined table, which this layer
   // does not hold yet: none.
@@ -534,6 +551,8 @@ class Gen : public KivData {
   };
   DisplayFilter CurrentDisplayFilter() const;
   bool PassesDisplayFilter(const DisplayFilter& filter, int kind, int index) const;
+  // The searches skip what the colour classes hide, whatever the selected-only switch says.
+  DisplayFilter ClassFilter() const;
   // Lines that pass the state filter (deleted, and excluded when skipExcluded), the box
   // test against the search rectangle and, when filtered, the display filter.
   bool IsLineCandidate(const DisplayFilter* filter, int line, bool skipExcluded) const;

@@ -16,7 +16,8 @@
 #include "common/Messages.h"
 #include "layers/AttrListRow.h"
 
-struct SearchCondition;  // the search request of the attribute search
+struct SearchCondition;     // the request of the keyword, text and calendar searches
+struct SearchConditionSet;  // the rows of the string and numeric condition searches
 
 // Reading and writing the layer's files.
 class LayerFileIo {
@@ -67,11 +68,19 @@ class LayerContents {
 class LayerSelection {
  public:
   virtual ~LayerSelection() = default;
-  // Select the objects that meet a search condition; the number found.
-  virtual int SelectByKeyword(const SearchCondition&) { return 0; }
-  virtual int SelectByNumericCondition(const SearchCondition&) { return 0; }
-  virtual int SelectByTextCondition(const SearchCondition&) { return 0; }
+  // Select the objects that meet a search; the number found. Nothing is deselected.
+  // SelectByKeyword tests only the candidate object indexes.
+  virtual int SelectByKeyword(const SearchCondition&, const std::vector<int>& /*candidates*/) {
+    return 0;
+  }
+  virtual int SelectByNumericCondition(const SearchConditionSet&) { return 0; }
+  virtual int SelectByTextCondition(const SearchConditionSet&) { return 0; }
   virtual int SelectByDate(const SearchCondition&) { return 0; }
+  // The indexes of the live objects of the layer's kind; their number.
+  virtual int ListLiveObjects(std::vector<int>& indexes) const {
+    indexes.clear();
+    return 0;
+  }
   // Every record that is not deleted gets state 0.
   virtual void ResetStates() {}
   // Marked records (state 1) get state 0.

@@ -134,3 +134,25 @@ bool MatchesConditionSet(const SearchConditionSet& set, const SearchFieldGetter&
   Calculator calc;
   return calc.Evaluate(text) && calc.Result() != 0;
 }
+
+std::string ReadConditionRows(const std::array<SearchRowInput, kSearchRows>& rows,
+                              SearchConditionSet& set) {
+  const bool stringSearch = set.kind == 1;
+  bool earlierText = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SearchRowInput& in = rows[i];
+    SearchConditionRow& row = set.rows[i];
+    row.connector = in.connector < 0 ? 0 : in.connector;
+    row.item = in.item;
+    row.match = in.match;
+    row.text = stringSearch && set.matchCase == 0 ? LowerSearchText(in.text) : in.text;
+    if (in.text.empty()) continue;
+    if (in.item < 0) return "検索項目を選択して下さい。";
+    if (in.match < 0) return stringSearch ? "一致条件を選択して下さい。" : "演算子を選択して下さい。";
+    if (i > 0 && in.connector < 0 && earlierText) return "AND か OR を選択して下さい。";
+    earlierText = true;
+  }
+  if (!earlierText)
+    return stringSearch ? "検索する文字列を入力して下さい。" : "検索する数値を入力して下さい。";
+  return {};
+}

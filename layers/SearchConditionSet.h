@@ -61,3 +61,17 @@ bool TestNumericRow(const SearchConditionRow& row, double value);
 // Whether the object whose fields getter returns meets the set (kind decides the row
 // test); no row used is no match.
 bool MatchesConditionSet(const SearchConditionSet& set, const SearchFieldGetter& getter);
+
+// One row as a search dialog shows it: selections (-1 none) and the typed text.
+struct SearchRowInput {
+  int connector = -1;
+  int item = -1;
+  int match = -1;
+  std::string text;
+};
+
+// Builds the set from the six rows of a search dialog: texts lower-cased in a string
+// search without match case, each row with text checked in order. An empty answer means
+// the set is ready; otherwise the answer is the message that stops the search.
+std::string ReadConditionRows(const std::array<SearchRowInput, kSearchRows>& rows,
+                              SearchConditionSet& set);

@@ -237,6 +237,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
             (std::vector<std::string>{"57642:すべて選択(&A)\tCtrl+A", "32786:選択反転",
                                       "32787:選択解除", "32783:選択\tS",
                                       "32785:エリアで選択\tA", "-",
+                                      "32942:文字列検索\tCtrl+F", "32943:数値検索",
+                                      "32944:文字列検索（結合CSV）", "32945:数値検索（結合CSV）",
+                                      "32946:カレンダー検索", "-",
                                       "32948:選択・検索した属性情報を保存"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenuWithView);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),

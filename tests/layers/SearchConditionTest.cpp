@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layers/Gen.h"
@@ -76,13 +77,16 @@ TEST(SearchCondition, RowsCombineLeftToRight) {
 
 // A python program applies the same rows to the attribute CSV the layer writes.
 constexpr const char* kReferenceSearch = R"(
-import csv, sys, re
+import csv, sys, re, functools
 rows = list(csv.reader(open(sys.argv[1], encoding='cp932', newline='')))
+# The texts repeat across the rows: each distinct one is classified once.
+@functools.lru_cache(maxsize=None)
 def is_number(t):
     t = t.strip()
     if t == '': return -1
     if t.startswith('-'): t = t[1:]
     return 1 if len(t) <= 16 and all(c in '0123456789,.' for c in t) else 0
+@functools.lru_cache(maxsize=None)
 def lead(t):
     m = re.match(r'\s*([-+]?)(\d*(?:\.\d*)?)', t)
     if not m or m.group(2) in ('', '.'): return 0.0
@@ -109,6 +113,7 @@ TEST(SearchCondition, HundredThousandObjectsMatchPython) {
   const char* const notes[] = {"x", "X", "3", "3,000", "", "y", "03", "abc"};
   Gen layer;
   layer.SetGeometryKind(kKindPoint);
+  layer.Attributes().reserve(kObjects + 1);
   layer.Attributes().emplace_back();
   for (int i = 1; i <= kObjects; ++i) {
     GenPoint p;
@@ -120,7 +125,7 @@ TEST(SearchCondition, HundredThousandObjectsMatchPython) {
     r.fields[0] = "t" + std::to_string(i * 7919 % 100003);
     r.fields[2] = authors[(i * 31) % 9];
     r.fields[7] = notes[(i * 17) % 8];
-    layer.Attributes().push_back(r);
+    layer.Attributes().push_back(std::move(r));
   }
   testsupport::TempDir dir;
   const std::string csvPath = (dir.path() / "attr.csv").string();

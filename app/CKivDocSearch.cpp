@@ -1,0 +1,350 @@
+// The document's attribute searches: the condition rows, the keyword and text searches and
+// the calendar search over the user layers, each with its "not found" message.
+#include <QPointer>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/CMainFrame.h"
+#include "attributes/ui/CFindAttrDlg.h"
+#include "attributes/ui/CFindDateDlg.h"
+#include "app/UserLayerManager.h"
+#include "common/Messages.h"
+#include "layers/Gen.h"
+#include "layers/GenRecords.h"
+#include "layers/KivData.h"
+#include "layers/SearchCondition.h"
+#include "layers/SearchConditionSet.h"
+
+namespace {
+
+constexpr const char* kConditionNotFound = "該当するデータが見つかりませんでした。";
+constexpr const char* kKeywordNotFound = "%s\nに ' %s ' は見つかりません。";
+constexpr const char* kTextNotFound = "' %s ' は見つかりません。";
+constexpr const char* kDateNotFound = "%s に %s ～ %s のデータはありません。";
+
+constexpr int kStringSearchCommand = 32942;
+constexpr int kNumericSearchCommand = 32943;
+constexpr int kDateSearchCommand = 32946;
+constexpr int kCsvStringSearchCommand = 32944;
+constexpr int kCsvNumericSearchCommand = 32945;
+// Attribute layouts 2 and 3 have search dialogs of their own.
+constexpr int kFirstSpecialLayout = 2;
+
+// The changes after which the dialogs show the edit layer again.
+constexpr unsigned kRefreshChanges =
+    CKivDoc::kChangeEditLayer | CKivDoc::kChangeLayers | CKivDoc::kChangeTitle;
+
+bool IsGroup(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
+
+// The keyword search and the text search each work on their own family of layers (text
+// layers or the others) and pass the other family over unchanged.
+bool InFamily(const KivData& layer, bool textLayers) {
+  return !IsGroup(layer) && (layer.GeometryKind() == kKindText) == textLayers;
+}
+
+int KeywordSearch(const LayerList& layers, const KivData* edit, const SearchCondition& request,
+                  bool textLayers) {
+  const auto chosen = [&](const KivData& layer) {
+    return request.allLayers != 0 || &layer == edit;
+  };
+  const auto searched = [&](const KivData& layer) {
+    return layer.IsSelectableNow() && chosen(layer);
+  };
+  bool narrow = false;
+  if (request.narrow != 0) {
+    for (const auto& layer : layers) {
+      if (InFamily(*layer, textLayers) && chosen(*layer) && layer->AnySelected()) narrow = true;
+    }
+  }
+  if (narrow) {
+    // The probe runs over what is selected already, so it changes nothing visible; a
+    // search that would find nothing leaves every selection as it was.
+    bool hit = false;
+    for (const auto& layer : layers) {
+      if (!InFamily(*layer, textLayers) || !searched(*layer)) continue;
+      std::vector<int> selected;
+      layer->GetSelectedIndices(selected);
+      if (layer->SelectByKeyword(request, selected) > 0) {
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) return 0;
+  }
+  int total = 0;
+  for (const auto& layer : layers) {
+    if (!InFamily(*layer, textLayers)) continue;
+    if (!searched(*layer)) {
+      layer->DeselectAllAndRedraw();
+      continue;
+    }
+    std::vector<int> candidates;
+    if (narrow)
+      layer->GetSelectedIndices(candidates);
+    else
+      layer->ListLiveObjects(candidates);
+    layer->DeselectAll();
+    const int found = layer->SelectByKeyword(request, candidates);
+    layer->RedrawSelectionChange(nullptr);
+    if (found > 0) {
+      layer->ShowSelectionWindow();
+      total += found;
+    }
+  }
+  return total;
+}
+
+// Shows a dialog again, or activates it when it is visible already.
+void ShowOrActivate(QWidget& dialog) {
+  if (dialog.isVisible()) {
+    dialog.activateWindow();
+    dialog.raise();
+    return;
+  }
+  dialog.show();
+}
+
+// Puts a new dialog in the middle of the map view.
+void CentreOnView(QWidget& dialog, CKivApp* app) {
+  CKivView* view = app != nullptr ? app->View() : nullptr;
+  if (view == nullptr) return;
+  dialog.adjustSize();
+  const QPoint centre = view->mapToGlobal(view->rect().center());
+  dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2));
+}
+
+}  // namespace
+
+// The dialogs belong to the main window (they go with it); the document deletes those
+// still alive when it goes first.
+struct CKivDoc::SearchDialogs {
+  QPointer<CFindAttrDlg> text;
+  QPointer<CFindAttrNumDlg> numeric;
+  QPointer<CFindDateDlg> date;
+  // The joined-table searches, one pair per layer, dropped with their layer.
+  struct CsvPair {
+    QPointer<CFindCsvDlg> text;
+    QPointer<CFindCsvNumDlg> numeric;
+  };
+  std::map<const KivData*, CsvPair> csv;
+  ~SearchDialogs() {
+    delete text.data();
+    delete numeric.data();
+    delete date.data();
+    for (auto& [layer, pair] : csv) {
+      delete pair.text.data();
+      delete pair.numeric.data();
+    }
+  }
+};
+
+void CKivDoc::MapSearchCommands() {
+  searchDialogs_ = std::make_shared<SearchDialogs>();
+  const auto owner = [this]() -> QWidget* { return app_ != nullptr ? app_->Frame() : nullptr; };
+  const auto edit = [this]() -> const KivData* { return users_->EditLayer(); };
+  const auto hasLayers = [this] {
+    return users_->GetLayerCount() > 0 && users_->EditLayer() != nullptr;
+  };
+  const auto editKind = [this] { return users_->EditLayer()->GeometryKind(); };
+  const auto editLayout = [this] { return users_->EditLayer()->AttributeLayout(); };
+  const auto keepFresh = [this, edit](auto* dialog) {
+    QObject::connect(this, &CKivDoc::DocumentChanged, dialog, [dialog, edit](unsigned what, const FRECT&) {
+      if ((what & kRefreshChanges) != 0) dialog->RefreshForEditLayer(edit());
+    });
+    dialog->RefreshForEditLayer(edit());
+  };
+
+  MapCommand(kStringSearchCommand, [=, this] {
+    if (!hasLayers()) return;
+    // Text layers and the road-route layout search through dialogs of their own, which
+    // are not part of the program yet.
+    if (editKind() == kKindText || editLayout() == kAttributeLayoutRoad) return;
+    SearchDialogs& d = *searchDialogs_;
+    if (d.text == nullptr) {
+      d.text = new CFindAttrDlg([this](const SearchConditionSet& set) { return SearchLayers(set); },
+                                owner());
+      d.text->setWindowFlag(Qt::Tool);
+      keepFresh(d.text.data());
+      CentreOnView(*d.text, app_);
+    }
+    ShowOrActivate(*d.text);
+  });
+  MapUpdate(kStringSearchCommand, [=, this](CommandUI& ui) {
+    ui.Enable(hasLayers() && editLayout() < kFirstSpecialLayout);
+    ui.SetCheck(searchDialogs_->text != nullptr && searchDialogs_->text->isVisible() ? 1 : 0);
+  });
+  MapCommand(kNumericSearchCommand, [=, this] {
+    if (!hasLayers() || editKind() == kKindText) return;
+    SearchDialogs& d = *searchDialogs_;
+    if (d.numeric == nullptr) {
+      d.numeric = new CFindAttrNumDlg(
+          [this](const SearchConditionSet& set) { return SearchLayers(set); }, owner());
+      d.numeric->setWindowFlag(Qt::Tool);
+      keepFresh(d.numeric.data());
+      CentreOnView(*d.numeric, app_);
+    }
+    ShowOrActivate(*d.numeric);
+  });
+  MapUpdate(kNumericSearchCommand, [=, this](CommandUI& ui) {
+    ui.Enable(hasLayers() && editKind() != kKindText && editLayout() < kFirstSpecialLayout);
+    ui.SetCheck(searchDialogs_->numeric != nullptr && searchDialogs_->numeric->isVisible() ? 1 : 0);
+  });
+  MapCommand(kDateSearchCommand, [=, this] {
+    if (!hasLayers()) return;
+    SearchDialogs& d = *searchDialogs_;
+    if (d.date == nullptr) {
+      d.date = new CFindDateDlg([this](const SearchCondition& request) { return SearchByDate(request); },
+                                {}, owner());
+      d.date->setWindowFlag(Qt::Tool);
+      keepFresh(d.date.data());
+    }
+    ShowOrActivate(*d.date);
+  });
+  const auto isOpen = [this](const KivData* layer) {
+    for (const auto& entry : users_->Layers()) {
+      if (entry.get() == layer) return true;
+    }
+    return false;
+  };
+  QObject::connect(this, &CKivDoc::DocumentChanged, this, [this, isOpen](unsigned what, const FRECT&) {
+    if ((what & kChangeLayers) == 0) return;
+    auto& csv = searchDialogs_->csv;
+    for (auto it = csv.begin(); it != csv.end();) {
+      if (isOpen(it->first)) {
+        ++it;
+        continue;
+      }
+      delete it->second.text.data();
+      delete it->second.numeric.data();
+      it = csv.erase(it);
+    }
+  });
+  const auto openCsvSearch = [=, this](bool stringSearch) {
+    Gen* layer = dynamic_cast<Gen*>(users_->EditLayer());
+    if (layer == nullptr || layer->GetJoinedRowCount() == 0) return;
+    const auto search = [layer, isOpen](const SearchConditionSet& set) {
+      return isOpen(layer) ? layer->SearchJoinedCsv(set) : 0;
+    };
+    const std::vector<std::string>& header = layer->JoinedCsv().Header();
+    const std::vector<std::string> columns(header.begin() + (header.empty() ? 0 : 1), header.end());
+    const std::string file = std::filesystem::path(layer->JoinedTablePath()).filename().string();
+    SearchDialogs::CsvPair& pair = searchDialogs_->csv[layer];
+    QDialog* dialog = nullptr;
+    if (stringSearch) {
+      if (pair.text == nullptr) {
+        pair.text = new CFindCsvDlg(search, owner());
+        pair.text->setWindowFlag(Qt::Tool);
+        CentreOnView(*pair.text, app_);
+      }
+      pair.text->ShowTable(layer->DisplayName(), file, columns);
+      dialog = pair.text.data();
+    } else {
+      if (pair.numeric == nullptr) {
+        pair.numeric = new CFindCsvNumDlg(search, owner());
+        pair.numeric->setWindowFlag(Qt::Tool);
+        CentreOnView(*pair.numeric, app_);
+      }
+      pair.numeric->ShowTable(layer->DisplayName(), file, columns);
+      dialog = pair.numeric.data();
+    }
+    ShowOrActivate(*dialog);
+  };
+  const auto csvVisible = [this](bool stringSearch) {
+    const auto it = searchDialogs_->csv.find(users_->EditLayer());
+    if (it == searchDialogs_->csv.end()) return false;
+    const QWidget* dialog = stringSearch ? static_cast<QWidget*>(it->second.text.data())
+                                         : static_cast<QWidget*>(it->second.numeric.data());
+    return dialog != nullptr && dialog->isVisible();
+  };
+  for (const bool stringSearch : {true, false}) {
+    const int id = stringSearch ? kCsvStringSearchCommand : kCsvNumericSearchCommand;
+    MapCommand(id, [=] { openCsvSearch(stringSearch); });
+    MapUpdate(id, [=, this](CommandUI& ui) {
+      const bool joined = !users_->IsEditLayerCsvEmpty();
+      ui.Enable(joined);
+      ui.SetCheck(joined && csvVisible(stringSearch) ? 1 : 0);
+    });
+  }
+
+  MapUpdate(kDateSearchCommand, [=, this](CommandUI& ui) {
+    ui.Enable(hasLayers() && editLayout() == kAttributeLayoutStandard && editKind() != kKindText);
+    ui.SetCheck(searchDialogs_->date != nullptr && searchDialogs_->date->isVisible() ? 1 : 0);
+  });
+}
+
+const char* CKivDoc::DateItemWord(int item) {
+  // Item 1 is named as the dialog names it, so the message speaks of the date searched.
+  return item == kDateUpdate ? "更新日" : "登録日";
+}
+
+int CKivDoc::SearchLayers(const SearchConditionSet& set) {
+  if (users_->GetLayerCount() == 0) return 0;
+  const KivData* edit = users_->EditLayer();
+  int total = 0;
+  for (const auto& layer : users_->Layers()) {
+    if (IsGroup(*layer)) continue;
+    if (!layer->IsSelectableNow() || (set.allLayers == 0 && layer.get() != edit)) {
+      layer->DeselectAllAndRedraw();
+      continue;
+    }
+    layer->DeselectAll();
+    const int found =
+        set.kind == 1 ? layer->SelectByTextCondition(set) : layer->SelectByNumericCondition(set);
+    layer->RedrawSelectionChange(nullptr);
+    if (found > 0) {
+      layer->ShowSelectionWindow();
+      total += found;
+    }
+  }
+  if (total == 0) ShowWarning("%s", kConditionNotFound);
+  return total;
+}
+
+int CKivDoc::SearchKeyword(const SearchCondition& request) {
+  if (users_->GetLayerCount() == 0) return 0;
+  const KivData* edit = users_->EditLayer();
+  const int found = KeywordSearch(users_->Layers(), edit, request, false);
+  if (found == 0) {
+    const int layout = edit != nullptr ? edit->AttributeLayout() : kAttributeLayoutStandard;
+    const std::string names = KeywordItemNames(request.target, layout);
+    ShowWarning(kKeywordNotFound, names.c_str(), request.text.c_str());
+  }
+  return found;
+}
+
+int CKivDoc::SearchTextLayers(const SearchCondition& request) {
+  if (users_->GetLayerCount() == 0) return 0;
+  const int found = KeywordSearch(users_->Layers(), users_->EditLayer(), request, true);
+  if (found == 0) ShowWarning(kTextNotFound, request.text.c_str());
+  return found;
+}
+
+int CKivDoc::SearchByDate(const SearchCondition& request) {
+  if (users_->GetLayerCount() == 0) return 0;
+  const KivData* edit = users_->EditLayer();
+  int total = 0;
+  for (const auto& layer : users_->Layers()) {
+    if (IsGroup(*layer)) continue;
+    layer->DeselectAllAndRedraw();
+    if (layer->AttributeLayout() == kAttributeLayoutRoad) continue;
+    if (request.allLayers == 0 && layer.get() != edit) continue;
+    if (!layer->IsSelectableNow()) continue;
+    const int found = layer->SelectByDate(request);
+    if (found > 0) {
+      layer->RedrawSelectionChange(nullptr);
+      layer->ShowSelectionWindow();
+      total += found;
+    }
+  }
+  if (total == 0 && (request.target == kDateRegistration || request.target == kDateUpdate)) {
+    ShowWarning(kDateNotFound, DateItemWord(request.target), request.from.c_str(),
+                request.text.c_str());
+  }
+  return total;
+}
