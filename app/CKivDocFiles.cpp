@@ -30,6 +30,7 @@ constexpr int kSaveSelectedAttributesCommand = 32948;
 
 void CKivDoc::MapCommands() {
   MapSelectionCommands();
+  MapSnapWindowCommands();
   MapPanelCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
