@@ -1,6 +1,7 @@
 #include "layers/ui/CLayerSnapDlg.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +31,8 @@ constexpr int kNameColumnWidth = 120;
 constexpr int kModeColumnWidth = 80;
 // The height the captions and list frames take besides the rows.
 constexpr int kFixedHeight = 86;
+constexpr int kPlaceRight = 50;
+constexpr int kPlaceUp = 50;
 constexpr QRgb kCaptionColour = 0xC04040;
 // Where a row's name cell keeps the check state last seen, so that a change of the name's
 // text is not taken for a change of the check box.
@@ -47,6 +50,8 @@ CLayerSnapDlg::CLayerSnapDlg(Source source, QWidget* parent)
   setWindowTitle(QString::fromUtf8("スナップレイヤの設定"));
   setMinimumSize(kMinWidth, kMinHeight);
   resize(kWindowWidth, kWindowHeight);
+  // Beside the pointer that chose the command, a little above it.
+  move(QCursor::pos() + QPoint(kPlaceRight, -kPlaceUp));
   auto caption = [this](int id, const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text), this);
     label->setObjectName(QString::number(id));
