@@ -495,6 +495,28 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
     EXPECT_EQ(printTool->HitTest({c.at.x(), c.at.y()}), c.hit) << c.note;
   }
 
+  // The cursor follows what a press would grab: opposite corners and opposite edges share
+  // their shapes, the inside and the outside have shapes of their own.
+  auto cursorAt = [&](QPoint at) {
+    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    return view_->Track()->ShownCursor();
+  };
+  const int corner0 = cursorAt(c0 + QPoint(-2, 2));
+  const int corner2 = cursorAt(c2 + QPoint(2, -2));
+  const int corner1 = cursorAt(QPoint(c0.x(), c2.y()));
+  const int edge5 = cursorAt(QPoint(c0.x(), mid.y()));
+  const int edge7 = cursorAt(QPoint(c2.x(), mid.y()));
+  const int edge6 = cursorAt(QPoint(mid.x(), c2.y()));
+  const int insideCursor = cursorAt(mid);
+  const int outside = cursorAt(c2 + QPoint(40, -40));
+  EXPECT_EQ(corner0, corner2);
+  EXPECT_NE(corner0, corner1);
+  EXPECT_EQ(edge5, edge7);
+  EXPECT_NE(edge5, edge6);
+  EXPECT_NE(insideCursor, outside);
+  EXPECT_NE(insideCursor, corner0);
+  EXPECT_NE(outside, edge5);
+
   // A press 9 px from the corner grabs nothing: the drag leaves the range alone.
   Drag(c0 + QPoint(-9, 0), c0 + QPoint(-60, 30));
   FRECT now{};
@@ -772,5 +794,25 @@ TEST_F(SelectionTest, TheTooltipSettingsCommandOpensItsDialog) {
   Run(32845);
   EXPECT_EQ(seen, "775");
   EXPECT_EQ(layers, 2);
+}
+
+// A right click while a selection rectangle is being dragged is ignored: the rectangle goes
+// on and its release selects.
+TEST_F(SelectionTest, TheRightButtonIsIgnoredWhileASelectionRectangleIsDragged) {
+  Start(0);
+  Gen* A = NewLayer("A", kKindPoint);
+  AddPoint(*A, 139.5, 35.5);
+  Show({139.0, 35.0, 140.0, 36.0});
+  StartMode(32783);
+  const QPoint p = ClientOf({139.5, 35.5});
+  Mouse(QEvent::MouseButtonPress, p - QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::LeftButton);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kSelect);
+  Mouse(QEvent::MouseMove, p + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, p + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(A->GetObjectState(1), 2);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kSelect);
 }
 }  // namespace
