@@ -12,6 +12,7 @@
 #include "common/WebMercator.h"
 #include "app/CKivApp.h"
 #include "app/CLayerDispDlg.h"
+#include "layers/ui/CLayerSnapDlg.h"
 #include "app/BackgroundListManager.h"
 #include "app/DocManagerTable.h"
 #include "app/KbnBackgroundManager.h"

@@ -39,6 +39,7 @@ class CKivApp;
 struct SearchCondition;
 struct SearchConditionSet;
 class CLayerDispDlg;
+class CLayerSnapDlg;
 class DrawerHost;
 class KbnBackgroundManager;
 class KbnDispSetting;
@@ -260,6 +261,9 @@ class CKivDoc : public QObject, public CommandTarget {
   void SelectAtPoint(int flags, const FPOINT& point);
   void SelectInRect(int flags, const FPOINT& a, const FPOINT& b);
   void SelectInPolygon(int flags, int n, const FPOINT* points);
+  // The lasso's release: without Ctrl every user layer's selection is cleared; then the
+  // objects whose shown information windows meet the outline are toggled.
+  void SelectByInfoWindows(int flags, int n, const FPOINT* points);
   // The nearest objects of geometry kind over every selectable user layer: equal distances
   // (within kHitTie) across layers all stay; the number of entries.
   int HitTestObjects(int kind, const FPOINT& point, HitList& hits);
@@ -348,6 +352,12 @@ class CKivDoc : public QObject, public CommandTarget {
   // "表示項目の設定": shows the panel (made the first time, refreshed when hidden) or hides a
   // shown one.
   void OnShowLayerPanel();
+  // The snap-layer window, made by the first "スナップレイヤの設定"; none before.
+  CLayerSnapDlg* SnapWindow() const { return snapWindow_.get(); }
+  // "スナップレイヤの設定": shows the window (made the first time, refreshed) or hides it.
+  void OnSnapLayers();
+  // Rebuilds the snap window's rows when it exists.
+  void RefreshSnapWindow();
 
  signals:
   // what: Change flags; rect: the world rectangle concerned, empty (all zero) for everything.
@@ -357,6 +367,7 @@ class CKivDoc : public QObject, public CommandTarget {
   // Maps the document's commands on user layers and their update handlers.
   void MapCommands();
   void MapSelectionCommands();
+  void MapSnapWindowCommands();
   // Maps the commands of the floating windows and display settings.
   void MapFurnitureCommands();
   // True when every manager of role holds nothing.
@@ -398,6 +409,7 @@ class CKivDoc : public QObject, public CommandTarget {
   CompositionCounts counts_;
   // Last, so that it goes before the lists it shows.
   std::unique_ptr<CLayerDispDlg> layerPanel_;
+  std::unique_ptr<CLayerSnapDlg> snapWindow_;
   void MapPanelCommands();
   // The modeless search dialogs, each made on first use (CKivDocSearch.cpp).
   struct SearchDialogs;

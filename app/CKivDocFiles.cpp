@@ -34,6 +34,7 @@ constexpr int kExportCommand = 32775;
 
 void CKivDoc::MapCommands() {
   MapSelectionCommands();
+  MapSnapWindowCommands();
   MapPanelCommands();
   MapSearchCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });

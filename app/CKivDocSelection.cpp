@@ -9,6 +9,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/DocLayerManager.h"
 #include "app/UserLayerManager.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
@@ -212,6 +213,13 @@ void CKivDoc::SelectInPolygon(int flags, int n, const FPOINT* points) {
   SendSelectedKeywords();
 }
 
+void CKivDoc::SelectByInfoWindows(int flags, int n, const FPOINT* points) {
+  if (users_->GetLayerCount() == 0 || n <= 0 || points == nullptr) return;
+  if ((flags & kMouseFlagCtrl) == 0) DeselectAll();
+  // The information windows bound to objects by a leader line toggle their objects here
+  // once those windows exist; there is no not-found message and no keyword hand-over.
+}
+
 void CKivDoc::SelectAllInEditLayer() {
   KivData* edit = users_->EditLayer();
   if (users_->GetLayerCount() == 0 || edit == nullptr) return;
@@ -317,7 +325,18 @@ int CKivDoc::SnapPoint(FPOINT* point, int skipObject, int skipVertex) {
                                      isEdit ? skipVertex : 0);
     if (kind != 0) offer(kind, at, distanceSq);
   }
-  // The vector backgrounds that can snap answer here once their families are built.
+  // The vector backgrounds in their drawing order, each through its kind's manager. The
+  // entries that stand for a whole family answer once their families are built.
+  for (const DocOrderEntry& entry : vectorOrder_) {
+    if (entry.layer == nullptr) continue;
+    KivData& layer = *entry.layer;
+    if (layer.GetSnapMode() == 0 || !layer.IsSelectableNow()) continue;
+    DocLayerManager* manager = ManagerOfKind(entry.DataKind());
+    if (manager == nullptr) continue;
+    SnapCandidate candidate{bestPoint, bestKind, bestDistance};
+    manager->Snap(p, &entry, 0, 0, candidate);
+    if (candidate.kind != 0) offer(candidate.kind, candidate.point, candidate.distanceSq);
+  }
   if (bestKind != 0) *point = bestPoint;
   return bestKind;
 }

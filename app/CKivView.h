@@ -26,6 +26,7 @@
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
 #include "furniture/PrintSetting.h"
+#include "tools/PanContextMenu.h"
 #include "tools/VcTrack.h"
 
 class BlDraw;
@@ -117,8 +118,8 @@ class CKivView : public QAbstractScrollArea,
   // The switches of one operation from tool to tool; each shows its prompt.
   void StartMoveTool() override;
   void StartOriginTool() override;
-  void StartScaleTool();
-  void StartRotateTool();
+  void StartScaleTool() override;
+  void StartRotateTool() override;
   void StartTextRotateTool() override;
   void StartCircleRadiusTool();
   void StartPrintRangeTool();
@@ -296,6 +297,16 @@ class CKivView : public QAbstractScrollArea,
   void StandardToolClick(const FPOINT& point) override;
   bool EditLayerHasSelection() const override;
   bool IsSelectedAt(const FPOINT& point) const override;
+  bool GetPrintRange(FRECT& out) const override;
+  void SetPrintRangeFromTool(const FRECT& range) override;
+  void ShowPrintRangeWhileMoving() override;
+  void ShowContextMenu(const POINT& client) override;
+  // The pan tool's context menu as the edit layer and the settings now make it.
+  panmenu::Plan ContextMenuPlan() const;
+  int SnapWorldPoint(FPOINT& point) override;
+  void SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) override;
+  // 32845: the information tooltip settings of the user layers.
+  void OnInfoTipSettings();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

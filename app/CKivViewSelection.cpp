@@ -9,6 +9,7 @@
 #include "app/ViewToolCommands.h"
 #include "layers/KivData.h"
 #include "attributes/ui/CAttrSelDlg.h"
+#include "attributes/ui/CAttrTooltipDlg.h"
 #include "tools/ToolTable.h"
 #include "tools/VcTrack.h"
 
@@ -27,6 +28,9 @@ constexpr int kModeSelectByArea = 52;
 
 constexpr const char* kSelectPrompt = "図形データを選択します。";
 constexpr const char* kAreaPrompt = "エリアで図形データを選択します。";
+constexpr int kLassoCommand = 32928;
+constexpr const char* kLassoPrompt = "情報ウィンドウの選択でデータを選択します。";
+constexpr int kInfoTipSettingsCommand = 32845;
 
 }  // namespace
 
@@ -49,6 +53,23 @@ void CKivView::MapSelectionCommands() {
       ui.SetCheck(track_ && track_->ToolIndex() == row.tool && viewMode_ == row.mode ? 1 : 0);
     });
   }
+  // The lasso works without a pending operation; again while current, the pan tool.
+  MapCommand(kLassoCommand, [this] {
+    if (!track_) return;
+    if (track_->ToolIndex() == tool::kLasso) {
+      SetDefaultTool();
+    } else {
+      StartTool(0, tool::kLasso, kLassoPrompt);
+    }
+  });
+  MapUpdate(kLassoCommand, [this](CommandUI& ui) {
+    ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
+    ui.SetCheck(track_ && track_->ToolIndex() == tool::kLasso ? 1 : 0);
+  });
+  MapCommand(kInfoTipSettingsCommand, [this] { OnInfoTipSettings(); });
+  MapUpdate(kInfoTipSettingsCommand, [this](CommandUI& ui) {
+    ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
+  });
 }
 
 void CKivView::OnSelect() { StartSelectCommand(kModeSelect, tool::kSelect, kSelectPrompt); }
@@ -108,6 +129,24 @@ void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
 
 void CKivView::StandardToolClick(const FPOINT& point) {
   if (doc_ != nullptr) doc_->OnStandardToolClick(point);
+}
+
+void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) {
+  if (doc_ != nullptr) {
+    doc_->SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
+                              outline.data());
+  }
+}
+
+void CKivView::OnInfoTipSettings() {
+  if (doc_ == nullptr) return;
+  std::vector<KivData*> layers;
+  for (const auto& layer : doc_->Users().Layers()) {
+    if (!CKivDoc::IsUserGroupKind(layer->DataKind())) layers.push_back(layer.get());
+  }
+  if (layers.empty()) return;
+  CAttrTooltipDlg dialog(layers, doc_->Users().EditLayer(), this);
+  dialog.exec();
 }
 
 bool CKivView::EditLayerHasSelection() const {

@@ -175,6 +175,29 @@ void CKivView::StartPrintMoveTool() {
   StartTool(viewcmd::kModeNone, tool::kPrintMove, "印刷範囲を移動・変更します。");
 }
 
+int CKivView::SnapWorldPoint(FPOINT& point) {
+  return doc_ != nullptr ? doc_->SnapPoint(&point, 0, 0) : 0;
+}
+
+bool CKivView::GetPrintRange(FRECT& out) const {
+  if (!printRangeSet_) return false;
+  out = printRange_;
+  return true;
+}
+
+void CKivView::SetPrintRangeFromTool(const FRECT& range) {
+  SetPrintRange(true, range);
+  ShowPrintRangeWhileMoving();
+}
+
+void CKivView::ShowPrintRangeWhileMoving() {
+  if (doc_ != nullptr) {
+    doc_->printRangeShown = true;
+    doc_->printRangeStale = true;
+  }
+  InvalidateAll();
+}
+
 // --- Queries -----------------------------------------------------------------------------------
 
 bool CKivView::GetCursorWorldPosition(FPOINT& out) const {

@@ -129,6 +129,10 @@ constexpr CommandRow kRows[] = {
     Cmd(32843, kViewMenu, 230, "標準地域メッシュ", nullptr,
         "標準地域メッシュの表示と非表示を切り替えます。"),
     Cmd(32844, kViewMenu, 240, "経緯線", nullptr, "経緯線の表示と非表示を切り替えます。"),
+    Cmd(32845, kViewMenu, 250, "情報ツールチップの設定", nullptr, "\n情報ツールチップの設定"),
+
+    // Layer menu.
+    Cmd(33024, kTopMenus[4], 500, "スナップレイヤの設定", nullptr, "\nスナップレイヤの設定"),
 
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),
@@ -166,6 +170,8 @@ constexpr CommandRow kRows[] = {
     Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,
         "\n情報ウィンドウ等の表示設定"),
     Cmd(32956, kTopMenus[10], 390, "方位記号作成", nullptr, "\n方位記号作成"),
+    Cmd(32928, kTopMenus[10], 310, "情報ウィンドウでデータを選択", nullptr,
+        "情報ウィンドウでデータを選択します。\n情報ウィンドウでデータを選択"),
     Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
 
     // Toolbar buttons.

@@ -13,9 +13,12 @@ void VcToolNone::OnMouseMove(unsigned flags, const POINT& point) { StandardMouse
 void VcToolNone::OnLButtonUp(unsigned flags, const POINT& point) { StandardLButtonUp(flags, point); }
 
 void VcToolNone::OnRButtonUp(unsigned flags, const POINT& point) {
-  // The context menu of the pan tool joins here with it.
   ReleaseMouse();
-  if ((flags & kMouseShift) != 0) ZoomOutAt(point);
+  if ((flags & kMouseShift) != 0) {
+    ZoomOutAt(point);
+  } else if (!IsSpacePanning() && !IsZoomRect() && view_.EditLayerGeometry() != 0) {
+    view_.ShowContextMenu(point);
+  }
 }
 
 // --- VcToolZoomIn ------------------------------------------------------------------------------
@@ -72,6 +75,10 @@ void VcToolProf::OnLButtonUp(unsigned flags, const POINT& point) { StandardLButt
 
 void VcToolProf::OnRButtonUp(unsigned flags, const POINT& point) {
   ReleaseMouse();
-  if ((flags & kMouseShift) != 0) ZoomOutAt(point);
-  // Otherwise the context menu of the edit layer opens here once its commands exist.
+  if ((flags & kMouseShift) != 0) {
+    ZoomOutAt(point);
+  } else if (!IsSpacePanning() && !IsZoomRect() && view_.EditLayerGeometry() != 0) {
+    // Without user layers there is nothing to offer.
+    view_.ShowContextMenu(point);
+  }
 }

@@ -36,8 +36,8 @@ class VcToolZoomOut : public VcTool {
 };
 
 // The default tool: a left drag pans the map, a double click centres it on the point, Shift
-// with the right button zooms out. The terrain-profile markers and the context menu join it
-// with their features.
+// with the right button zooms out, the right button alone opens the edit layer's context
+// menu. The terrain-profile markers join it with their windows.
 class VcToolProf : public VcTool {
  public:
   using VcTool::VcTool;

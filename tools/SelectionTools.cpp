@@ -106,3 +106,89 @@ void VcToolStd::OnLButtonUp(unsigned flags, const POINT& point) {
 }
 
 void VcToolStd::OnRButtonUp(unsigned flags, const POINT& point) { StandardRButtonUp(flags, point); }
+
+// --- VcToolStdSnap ----------------------------------------------------------------------------
+
+void VcToolStdSnap::Activate() { CreateTip(); }
+
+void VcToolStdSnap::OnLButtonDown(unsigned flags, const POINT& point) {
+  StandardLButtonDown(flags, point);
+}
+
+void VcToolStdSnap::OnMouseMove(unsigned flags, const POINT& point) {
+  if (StandardMouseMove(flags, point)) return;
+  if (!HasTransform() || point == tipAnchor_) return;
+  FPOINT world = DeviceToWorld(point);
+  AutoScroll(world);
+  const int kind = view_.SnapWorldPoint(world);
+  tipAnchor_ = point;
+  HideTip();
+  if (kind != 0) ShowSnapTip(kind);
+}
+
+void VcToolStdSnap::OnLButtonUp(unsigned flags, const POINT& point) {
+  if (StandardLButtonUp(flags, point)) return;
+  if (!HasTransform()) return;
+  FPOINT origin = DeviceToWorld(point);
+  view_.SnapWorldPoint(origin);
+  HideTip();
+  const int mode = view_.PendingOperation();
+  if (mode == kModeOriginOrTextRotate) {
+    track_.SetRotateOrigin(origin);
+    view_.StartRotateTool();
+  } else if (mode == kModeOriginThenScale) {
+    track_.SetScaleOrigin(origin);
+    view_.StartScaleTool();
+  }
+}
+
+void VcToolStdSnap::OnRButtonUp(unsigned flags, const POINT& point) {
+  StandardRButtonUp(flags, point);
+}
+
+// --- VcToolLasso ------------------------------------------------------------------------------
+
+void VcToolLasso::OnLButtonDown(unsigned flags, const POINT& point) {
+  if (StandardLButtonDown(flags, point)) return;
+  if (!HasTransform()) return;
+  lastDevice_ = point;
+  points_.assign(1, DeviceToWorld(point));
+  dragging_ = true;
+}
+
+void VcToolLasso::OnMouseMove(unsigned flags, const POINT& point) {
+  if (StandardMouseMove(flags, point)) return;
+  if (!dragging_ || !HasTransform() || point == lastDevice_) return;
+  const FPOINT previous = points_.back();
+  points_.push_back(DeviceToWorld(point));
+  lastDevice_ = point;
+  InvalidateFigure({previous, points_.back()});
+}
+
+void VcToolLasso::OnLButtonUp(unsigned flags, const POINT& point) {
+  if (StandardLButtonUp(flags, point)) return;
+  if (!dragging_) return;
+  points_.push_back(startPoint_);
+  view_.SelectByInfoWindows(flags, points_);
+  // The outline and what lies around it: the selected objects' windows reach past it.
+  constexpr int kOutlineMargin = 16;
+  InvalidateFigure(points_, kOutlineMargin);
+  points_.clear();
+  dragging_ = false;
+}
+
+void VcToolLasso::OnRButtonUp(unsigned flags, const POINT& point) {
+  if (dragging_) return;
+  StandardRButtonUp(flags, point);
+}
+
+void VcToolLasso::Draw(platform::Dc& dc) {
+  if (dragging_) DrawPolyline(dc, points_, kBandColour, false);
+}
+
+void VcToolLasso::Deactivate() {
+  if (dragging_ && HasTransform()) InvalidateFigure(points_);
+  points_.clear();
+  dragging_ = false;
+  VcTool::Deactivate();
+}

@@ -3,6 +3,8 @@
 // dispatch.
 #pragma once
 
+#include <vector>
+
 #include "tools/VcTool.h"
 
 class VcToolSelect : public VcTool {
@@ -26,4 +28,34 @@ class VcToolStd : public VcTool {
   void OnMouseMove(unsigned flags, const POINT& point) override;
   void OnLButtonUp(unsigned flags, const POINT& point) override;
   void OnRButtonUp(unsigned flags, const POINT& point) override;
+};
+
+// The origin tool (9) of the scale and rotate operations: the cursor snaps, a tip says to
+// what, and the release point becomes the origin of the tool that takes over.
+class VcToolStdSnap : public VcTool {
+ public:
+  using VcTool::VcTool;
+  void Activate() override;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+};
+
+// The lasso (10): a free-hand outline whose release selects the objects whose shown
+// information windows it meets.
+class VcToolLasso : public VcTool {
+ public:
+  using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void Draw(platform::Dc& dc) override;
+  void Deactivate() override;
+  const std::vector<FPOINT>& Outline() const { return points_; }
+
+ private:
+  std::vector<FPOINT> points_;
+  POINT lastDevice_{};
 };

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tools/NavigationTools.h"
+#include "tools/PrintRangeTools.h"
 #include "tools/SelectionTools.h"
 #include "tools/VcTool.h"
 
@@ -32,8 +33,8 @@ const std::array<Row, 48> kRows = {{
     Live(6, "VcToolProf", &Make<VcToolProf>),
     Live(7, "VcToolSelect", &Make<VcToolSelect>),
     Live(8, "VcToolStd", &Make<VcToolStd>),
-    Live(9, "VcToolStdSnap", nullptr),
-    Live(10, "VcToolLasso", nullptr),
+    Live(9, "VcToolStdSnap", &Make<VcToolStdSnap>),
+    Live(10, "VcToolLasso", &Make<VcToolLasso>),
     Live(11, "VcToolShape", nullptr),
     Live(12, "VcToolShapePol", nullptr),
     Live(13, "VcToolSquareArc", nullptr),
@@ -70,7 +71,7 @@ const std::array<Row, 48> kRows = {{
     Live(44, "VcToolFindArea", nullptr),
     Live(45, "VcToolSetRect", nullptr),
     Reserved(46, "VcToolJsiRect"),
-    Live(47, "VcToolPrintMove", nullptr),
+    Live(47, "VcToolPrintMove", &Make<VcToolPrintMove>),
 }};
 
 }  // namespace

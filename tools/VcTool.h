@@ -81,6 +81,8 @@ class VcTool {
   virtual void Draw(platform::Dc& /*dc*/) {}
   // Drops the last entered vertex (only the tools that enter vertices are given it).
   virtual void OnBackspace() {}
+  // The last hit code of the tools whose cursor shows what a press would grab; -1 none.
+  virtual int CursorHit() const { return -1; }
 
   // What the view paints last: the pan snapshot or the zoom rectangle while one of them
   // runs, otherwise the tool's own Draw.

@@ -106,6 +106,7 @@ bool VcTrack::UpdateCursor() {
   q.geometry = view_.EditLayerGeometry();
   q.hasUserLayers = q.geometry != 0;
   q.selectionTarget = view_.SelectionTarget();
+  if (currentTool_ != nullptr) q.hitCode = currentTool_->CursorHit();
   const int id = cursor::ForTool(q);
   shownCursor_ = id;
   if (id == 0) {

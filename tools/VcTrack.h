@@ -87,6 +87,23 @@ class VcTrackView {
   virtual void StartMoveTool() {}
   virtual void StartOriginTool() {}
   virtual void StartTextRotateTool() {}
+  // The print range of the view in world coordinates; false while there is none.
+  virtual bool GetPrintRange(FRECT& /*out*/) const { return false; }
+  // The print-range tool's result: the view's new print range, shown.
+  virtual void SetPrintRangeFromTool(const FRECT& /*range*/) {}
+  // The print range shows while its tool is current (and after it): the document's
+  // display flag is set and the whole view repainted.
+  virtual void ShowPrintRangeWhileMoving() {}
+  // Opens the pan tool's context menu over the edit layer at a client point.
+  virtual void ShowContextMenu(const POINT& /*client*/) {}
+  // Snaps a world point onto the layers that take part in snapping: the snap kind (0 none,
+  // 1 vertex or point, 2 segment), the point replaced when it is not 0.
+  virtual int SnapWorldPoint(FPOINT& /*point*/) { return 0; }
+  // The tools that take over from the origin tool.
+  virtual void StartScaleTool() {}
+  virtual void StartRotateTool() {}
+  // The lasso's closed outline (world points) with the kMouse... flags of its release.
+  virtual void SelectByInfoWindows(unsigned /*flags*/, const std::vector<FPOINT>& /*outline*/) {}
 };
 
 class VcTrack : public VcCoord {
@@ -144,6 +161,11 @@ class VcTrack : public VcCoord {
   void OnModifierUp();
   void OnCtrlUp();
   VcTrackView& View() const { return view_; }
+  // The origins of scaling and rotating, picked by the origin tool for the tool after it.
+  void SetScaleOrigin(const FPOINT& p) { scaleOrigin_ = p; }
+  void SetRotateOrigin(const FPOINT& p) { rotateOrigin_ = p; }
+  const FPOINT& ScaleOrigin() const { return scaleOrigin_; }
+  const FPOINT& RotateOrigin() const { return rotateOrigin_; }
   // Shows cursor id (ToolCursors.h) in the window.
   void ShowCursor(int id);
 
@@ -226,6 +248,8 @@ class VcTrack : public VcCoord {
   bool modifierCursor_ = false;
   bool spaceHeld_ = false;
   int shownCursor_ = 0;
+  FPOINT scaleOrigin_{};
+  FPOINT rotateOrigin_{};
   FRECT current_{};
   FRECT home_{};
   FRECT lastApplied_{};

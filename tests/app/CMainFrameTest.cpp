@@ -220,7 +220,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
       "32817:面の中抜け・リージョン解除"};
   // The background menu holds the document's vector open command.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
-                                           "CSVデータ(&C)", "背景地図(&B)", "ツール(&T)"};
+                                           "レイヤ(&L)", "CSVデータ(&C)", "背景地図(&B)",
+                                           "ツール(&T)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")),
             (std::vector<std::string>{"33101:ベクタ地図を開く", "33102:ベクタ地図を閉じる"}));
@@ -250,10 +251,13 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32838:次の表示画面に進む\tN", "32839:縮尺の設定", "-",
                                       "32841:表示項目の設定", "-",
                                       "32842:海岸線・都道府県界", "32843:標準地域メッシュ",
-                                      "32844:経緯線"}));
+                                      "32844:経緯線", "32845:情報ツールチップの設定"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ツール(&T)")),
-            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定", "32956:方位記号作成",
+            (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定",
+                                      "32928:情報ウィンドウでデータを選択", "32956:方位記号作成",
                                       "32981:スケールバー作成"}));
+  EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
+            std::vector<std::string>{"33024:スナップレイヤの設定"});
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,6 +15,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,11 +29,15 @@
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
+#include "draw/controls/ui/CComboListCtrl.h"
+#include "layers/ui/CLayerSnapDlg.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "tools/PrintRangeTools.h"
+#include "tools/SelectionTools.h"
 #include "tools/ToolTable.h"
 #include "tools/VcTrack.h"
 
@@ -104,6 +112,7 @@ class SelectionTest : public ::testing::Test {
     QApplication::processEvents();
   }
   void Run(int command) { app_->Frame()->Router().Execute(command); }
+  CommandRouter& Router() { return app_->Frame()->Router(); }
   // Starts a select command afresh (from the pan tool) so that it cannot toggle off.
   void StartMode(int command) {
     view_->SetDefaultTool();
@@ -383,10 +392,6 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
   Gen* lines = NewLayer("lines", kKindLine);
   Gen* first = NewLayer("first", kKindPoint);
   Gen* second = NewLayer("second", kKindPoint);
-  Show({139.0, 35.0, 140.0, 36.0});
-  // A vertex 5 pixels away and a segment 1 pixel away in the same layer.
-  const FPOINT vertex = WorldAt(s + QPoint(5, 1));
-  AddLine(*lines, {vertex, WorldAt(s + QPoint(-200, 1))});
   // Points on both sides of t at the same distance in two point layers.
   const FPOINT t{139.5, 35.25};
   const double r = 1.0 / 256;
@@ -394,6 +399,12 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
   AddPoint(*second, t.x + r, t.y);
   Show({139.0, 35.0, 140.0, 36.0});
   ASSERT_EQ(Users().Layers().front().get(), lines) << "the list order the test relies on";
+  // A vertex 5 pixels away and a segment 1 pixel away in the same layer, placed by the
+  // pixels of the view as it finally stands: a new data extent may shift the view by a
+  // few pixels, which once left the segment beyond the 4 pixels of its search box.
+  const FPOINT vertex = WorldAt(s + QPoint(5, 1));
+  AddLine(*lines, {vertex, WorldAt(s + QPoint(-200, 1))});
+  lines->CalcExtent();
   const FPOINT sw = WorldAt(s);
 
   struct Case {
@@ -406,6 +417,7 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
   };
   const Case cases[] = {
       {"the vertex beats the nearer segment", 3, 0, 0, sw, 1, vertex},
+      {"segments only: one pixel from a horizontal segment", 2, 0, 0, sw, 2, {sw.x, vertex.y}},
       {"Tab: mode 2 gives nothing", 2, 0, Qt::Key_Tab, sw, 0, sw},
       {"Tab: mode 3 still gives the vertex", 3, 0, Qt::Key_Tab, sw, 1, vertex},
       {"No-convert: nothing", 3, 1, Qt::Key_Muhenkan, sw, 0, sw},
@@ -437,4 +449,370 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
   EXPECT_EQ(Doc().SnapPoint(&p, 1, 0), 0) << "the only vertex near is the one moved";
 }
 
+}  // namespace
+
+namespace {
+
+// The print-range tool on the real view: what a press grabs, by pixel distances on the
+// screen, and what a drag then does to the view's print range.
+TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
+  Start(0);
+  Gen* A = NewLayer("A", kKindPoint);
+  AddPoint(*A, 139.5, 35.5);
+  Show({139.0, 35.0, 140.0, 36.0});
+  const FRECT range{139.3, 35.3, 139.7, 35.7};
+  view_->SetPrintRange(true, range);
+  view_->StartPrintMoveTool();
+  ASSERT_EQ(view_->Track()->ToolIndex(), tool::kPrintMove);
+  auto* printTool = dynamic_cast<VcToolPrintMove*>(view_->Track()->CurrentTool());
+  ASSERT_NE(printTool, nullptr);
+  EXPECT_TRUE(Doc().printRangeShown) << "the range shows while the tool is current";
+  const QPoint c0 = ClientOf({range.xmin, range.ymin});  // lower left on the screen
+  const QPoint c2 = ClientOf({range.xmax, range.ymax});  // upper right
+  const QPoint mid = (c0 + c2) / 2;
+
+  struct Case {
+    const char* note;
+    QPoint at;
+    int hit;
+  };
+  const Case cases[] = {
+      {"8 px from corner 0: 64 is below 72", c0 + QPoint(-8, 0), 0},
+      {"9 px from corner 0: nothing", c0 + QPoint(-9, 0), -1},
+      {"6 and 6 px from corner 0: 72 is not below 72", c0 + QPoint(-6, 6), -1},
+      {"corner 1 from inside", QPoint(c0.x() + 3, c2.y() + 3), 1},
+      {"corner 2", c2 + QPoint(-5, 5), 2},
+      {"corner 3", QPoint(c2.x() + 1, c0.y() - 1), 3},
+      {"edge at xmin, 4 px out: the test box reaches it", QPoint(c0.x() - 4, mid.y()), 5},
+      {"edge at xmin, 5 px out: beyond the test box", QPoint(c0.x() - 5, mid.y()), -1},
+      {"edge at ymax", QPoint(mid.x(), c2.y() - 3), 6},
+      {"edge at xmax", QPoint(c2.x() + 2, mid.y()), 7},
+      {"edge at ymin", QPoint(mid.x(), c0.y() + 1), 8},
+      {"inside", mid, 4},
+      {"far outside", c2 + QPoint(40, -40), -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printTool->HitTest({c.at.x(), c.at.y()}), c.hit) << c.note;
+  }
+
+  // The cursor follows what a press would grab: opposite corners and opposite edges share
+  // their shapes, the inside and the outside have shapes of their own.
+  auto cursorAt = [&](QPoint at) {
+    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    return view_->Track()->ShownCursor();
+  };
+  const int corner0 = cursorAt(c0 + QPoint(-2, 2));
+  const int corner2 = cursorAt(c2 + QPoint(2, -2));
+  const int corner1 = cursorAt(QPoint(c0.x(), c2.y()));
+  const int edge5 = cursorAt(QPoint(c0.x(), mid.y()));
+  const int edge7 = cursorAt(QPoint(c2.x(), mid.y()));
+  const int edge6 = cursorAt(QPoint(mid.x(), c2.y()));
+  const int insideCursor = cursorAt(mid);
+  const int outside = cursorAt(c2 + QPoint(40, -40));
+  EXPECT_EQ(corner0, corner2);
+  EXPECT_NE(corner0, corner1);
+  EXPECT_EQ(edge5, edge7);
+  EXPECT_NE(edge5, edge6);
+  EXPECT_NE(insideCursor, outside);
+  EXPECT_NE(insideCursor, corner0);
+  EXPECT_NE(outside, edge5);
+
+  // A press 9 px from the corner grabs nothing: the drag leaves the range alone.
+  Drag(c0 + QPoint(-9, 0), c0 + QPoint(-60, 30));
+  FRECT now{};
+  ASSERT_TRUE(view_->GetPrintRange(now));
+  EXPECT_EQ(now.xmin, range.xmin);
+  EXPECT_EQ(now.ymin, range.ymin);
+  // At 8 px the corner follows the cursor to the release.
+  const QPoint release = c0 + QPoint(-58, 30);
+  Drag(c0 + QPoint(-8, 0), release);
+  ASSERT_TRUE(view_->GetPrintRange(now));
+  EXPECT_NEAR(now.xmin, WorldAt(release).x, 1e-9);
+  EXPECT_NEAR(now.ymin, WorldAt(release).y, 1e-9);
+  EXPECT_EQ(now.xmax, range.xmax);
+  EXPECT_EQ(now.ymax, range.ymax);
+  // The inside moves all four sides by the cursor's way.
+  const FRECT before = now;
+  const QPoint inside = ClientOf({139.5, 35.5});
+  Drag(inside, inside + QPoint(40, 0));
+  ASSERT_TRUE(view_->GetPrintRange(now));
+  const double dx = WorldAt(inside + QPoint(40, 0)).x - WorldAt(inside).x;
+  EXPECT_NEAR(now.xmin - before.xmin, dx, 1e-9);
+  EXPECT_NEAR(now.xmax - before.xmax, dx, 1e-9);
+  EXPECT_NEAR(now.ymax, before.ymax, 1e-9);
+  // A corner dragged past the opposite side leaves a range the right way round.
+  const QPoint upperRight = ClientOf({now.xmax, now.ymax});
+  const QPoint lowerLeft = ClientOf({now.xmin, now.ymin});
+  Drag(upperRight, lowerLeft + QPoint(-30, 30));
+  ASSERT_TRUE(view_->GetPrintRange(now));
+  EXPECT_LT(now.xmin, now.xmax);
+  EXPECT_LT(now.ymin, now.ymax);
+  // The right button returns to the pan tool.
+  Mouse(QEvent::MouseButtonPress, mid, Qt::RightButton, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, mid, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kProf);
+}
+
+
+// The origin tool of the scale and rotate operations: the click snaps and becomes the origin
+// of the tool that takes over.
+TEST_F(SelectionTest, TheOriginToolSnapsItsClickAndHandsOver) {
+  Start(0);
+  Gen* L = NewLayer("L", kKindLine);
+  AddLine(*L, {{139.3, 35.5}, {139.7, 35.5}});
+  Show({139.0, 35.0, 140.0, 36.0});
+  L->SetSnapMode(1);
+  const struct {
+    int command;
+    int mode;
+    int tool;
+  } cases[] = {{32802, 5, tool::kZoomObj}, {32800, 6, tool::kRotObj}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    StartMode(c.command);
+    ASSERT_EQ(view_->ViewMode(), c.mode);
+    Click(ClientOf({139.5, 35.5}));
+    ASSERT_EQ(L->GetObjectState(1), 2);
+    ASSERT_EQ(view_->Track()->ToolIndex(), tool::kStdSnap) << "the selection asks for the origin";
+    // Moving shows the snap; the release 3 px from the line's end snaps onto it.
+    const QPoint end = ClientOf({139.7, 35.5});
+    Mouse(QEvent::MouseMove, end + QPoint(3, 2), Qt::NoButton, Qt::NoButton);
+    Click(end + QPoint(3, 2));
+    EXPECT_EQ(view_->Track()->ToolIndex(), c.tool);
+    const FPOINT origin =
+        c.mode == 5 ? view_->Track()->ScaleOrigin() : view_->Track()->RotateOrigin();
+    EXPECT_NEAR(origin.x, 139.7, 1e-12);
+    EXPECT_NEAR(origin.y, 35.5, 1e-12);
+    Doc().DeselectAll();
+  }
+  // Without a snap layer the origin is the click itself.
+  L->SetSnapMode(0);
+  StartMode(32802);
+  Click(ClientOf({139.5, 35.5}));
+  ASSERT_EQ(view_->Track()->ToolIndex(), tool::kStdSnap);
+  const QPoint near = ClientOf({139.7, 35.5}) + QPoint(3, 2);
+  Click(near);
+  EXPECT_NEAR(view_->Track()->ScaleOrigin().x, WorldAt(near).x, 1e-12);
+  EXPECT_NEAR(view_->Track()->ScaleOrigin().y, WorldAt(near).y, 1e-12);
+}
+
+// The lasso: its command, the clearing of the selection without Ctrl, the right button.
+TEST_F(SelectionTest, TheLassoClearsWithoutCtrlAndEndsByTheRightButton) {
+  Start(0);
+  Gen* A = NewLayer("A", kKindPoint);
+  AddPoint(*A, 139.5, 35.5);
+  Show({139.0, 35.0, 140.0, 36.0});
+  Run(32928);
+  ASSERT_EQ(view_->Track()->ToolIndex(), tool::kLasso);
+  EXPECT_EQ(view_->ViewMode(), 0);
+  EXPECT_EQ(Router().Update(32928).checked(), 1);
+  const QPoint a = ClientOf({139.3, 35.3});
+  A->SelectObject(kKindPoint, 1);
+  // A Ctrl lasso keeps the selection; without Ctrl it is cleared. No information window is
+  // shown, so nothing is toggled.
+  Drag(a, a + QPoint(80, 40), Qt::ControlModifier);
+  EXPECT_EQ(A->GetObjectState(1), 2);
+  auto* lasso = dynamic_cast<VcToolLasso*>(view_->Track()->CurrentTool());
+  ASSERT_NE(lasso, nullptr);
+  EXPECT_TRUE(lasso->Outline().empty()) << "the outline is dropped at the release";
+  // The right button is ignored while the outline is being drawn.
+  Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, a + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, a + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(lasso->Outline().size(), 3u);
+  Mouse(QEvent::MouseButtonRelease, a, Qt::RightButton, Qt::LeftButton);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kLasso);
+  Mouse(QEvent::MouseButtonRelease, a, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(A->GetObjectState(1), 0);
+  Mouse(QEvent::MouseButtonPress, a, Qt::RightButton, Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, a, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kProf);
+}
+
+// The pan tool's right button opens the context menu of the edit layer, with the commands
+// grey by its kind; without user layers nothing opens.
+TEST_F(SelectionTest, ThePanToolsContextMenuGreysByTheEditLayer) {
+  Start(0);
+  const QPoint at(300, 300);
+  auto rightClick = [&] {
+    Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+  };
+  Show({139.0, 35.0, 140.0, 36.0});
+  bool opened = false;
+  std::map<int, bool> enabled;
+  std::string title;
+  auto readMenu = [&] {
+    auto act = std::make_shared<std::function<void()>>();
+    *act = [act, &opened, &enabled, &title] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) {
+        QTimer::singleShot(10, *act);
+        return;
+      }
+      opened = true;
+      title = menu->objectName().toStdString();
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) enabled[action->objectName().toInt()] = action->isEnabled();
+      }
+      menu->close();
+    };
+    QTimer::singleShot(10, *act);
+  };
+  rightClick();
+  EXPECT_FALSE(opened) << "no user layer: no menu";
+  Gen* L = NewLayer("L", kKindLine);
+  AddLine(*L, {{139.3, 35.5}, {139.7, 35.5}});
+  Show({139.0, 35.0, 140.0, 36.0});
+  readMenu();
+  rightClick();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(title, "編集");
+  for (int id : {32805, 32806, 32807, 32808, 32791, 32796, 32797}) {
+    ASSERT_EQ(enabled.count(id), 1u) << id;
+    EXPECT_TRUE(enabled[id]) << id;
+  }
+  for (int id : {32812, 32813, 32814, 32815, 32816, 32817}) {
+    ASSERT_EQ(enabled.count(id), 1u) << id;
+    EXPECT_FALSE(enabled[id]) << id;
+  }
+  // With a selection the short menu opens.
+  L->SelectObject(kKindLine, 1);
+  opened = false;
+  enabled.clear();
+  readMenu();
+  rightClick();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(title, "編集3");
+  EXPECT_EQ(enabled.count(32812), 0u);
+  EXPECT_TRUE(enabled[32786]);
+  EXPECT_TRUE(enabled[32797]);
+}
+
+// The snap-layer window: its rows, the choices of the mode drop-down, what checking,
+// unchecking and choosing store, and snapping through what it stored.
+TEST_F(SelectionTest, TheSnapLayerWindowSetsTheModesSnappingReads) {
+  Start(0);
+  Gen* P = NewLayer("P", kKindPoint);
+  Gen* L = NewLayer("L", kKindLine);
+  NewLayer("T", kKindText);
+  Gen* Q = NewLayer("Q", kKindPolygon);
+  AddLine(*L, {{139.3, 35.5}, {139.7, 35.5}});
+  Show({139.0, 35.0, 140.0, 36.0});
+  L->SetSnapMode(3);
+  Run(33024);
+  CLayerSnapDlg* window = Doc().SnapWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle().toStdString(), "スナップレイヤの設定");
+  CComboListCtrl* users = window->UserList();
+  ASSERT_EQ(users->objectName().toStdString(), "1011");
+  // The topmost layer first; the text layer has no row.
+  ASSERT_EQ(users->rowCount(), 3);
+  EXPECT_EQ(users->GetItemText(0, 0), Q->DisplayName());
+  EXPECT_EQ(users->GetItemText(1, 0), L->DisplayName());
+  EXPECT_EQ(users->GetItemText(2, 0), P->DisplayName());
+  EXPECT_TRUE(users->GetCheck(1));
+  EXPECT_EQ(users->GetItemText(1, 1), "頂点と線分");
+  EXPECT_FALSE(users->GetCheck(0));
+  EXPECT_EQ(users->GetItemText(0, 1), "頂点");
+  auto choices = [&](int row) {
+    QStringList list;
+    emit users->ChoicesWanted(row, 1, CLayerSnapDlg::kUserTag, &list);
+    return list.join("|").toStdString();
+  };
+  EXPECT_EQ(choices(2), "頂点") << "a point has no segments";
+  EXPECT_EQ(choices(0), "頂点|頂点と線分");
+  QStringList none;
+  emit users->ChoicesWanted(0, 0, CLayerSnapDlg::kUserTag, &none);
+  EXPECT_TRUE(none.isEmpty()) << "the name column offers nothing";
+
+  // A mode chosen on an unchecked row stays in the text; checking stores it.
+  users->SetItemText(0, 1, "頂点と線分");
+  emit users->CellEdited(0, CLayerSnapDlg::kUserTag);
+  EXPECT_EQ(Q->GetSnapMode(), 0);
+  users->SetCheck(0, true);
+  EXPECT_EQ(Q->GetSnapMode(), 3);
+  users->SetItemText(0, 1, "頂点");
+  emit users->CellEdited(0, CLayerSnapDlg::kUserTag);
+  EXPECT_EQ(Q->GetSnapMode(), 1);
+  users->SetCheck(0, false);
+  EXPECT_EQ(Q->GetSnapMode(), 0);
+  // Checking one of several selected rows checks the others, each with its own text.
+  users->clearSelection();
+  users->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (int row = 0; row < 3; ++row) users->selectRow(row);
+  users->SetItemText(0, 1, "頂点と線分");
+  users->SetCheck(1, false);
+  EXPECT_EQ(L->GetSnapMode(), 0);
+  EXPECT_FALSE(users->GetCheck(0));
+  EXPECT_FALSE(users->GetCheck(2));
+  users->SetCheck(2, true);
+  EXPECT_EQ(P->GetSnapMode(), 1);
+  EXPECT_EQ(Q->GetSnapMode(), 3);
+  EXPECT_EQ(L->GetSnapMode(), 3);
+  EXPECT_TRUE(users->GetCheck(0));
+  EXPECT_TRUE(users->GetCheck(1));
+
+  // What the window stored is what snapping reads.
+  const QPoint onLine = ClientOf({139.5, 35.5});
+  FPOINT p = WorldAt(onLine + QPoint(0, 2));
+  EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), 2);
+  EXPECT_NEAR(p.y, 35.5, 1e-12);
+  users->SetCheck(1, false);
+  p = WorldAt(onLine + QPoint(0, 2));
+  EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), 0);
+  // A new layer joins the rows; the command hides the window again.
+  NewLayer("N", kKindLine);
+  QApplication::processEvents();
+  EXPECT_EQ(users->rowCount(), 4);
+  Run(33024);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// The information tooltip settings open from their view command over the user layers.
+TEST_F(SelectionTest, TheTooltipSettingsCommandOpensItsDialog) {
+  Start(0);
+  EXPECT_FALSE(Router().Update(32845).enabled()) << "no user layer";
+  NewLayer("A", kKindPoint);
+  NewLayer("B", kKindLine);
+  EXPECT_TRUE(Router().Update(32845).enabled());
+  std::string seen;
+  int layers = 0;
+  auto act = std::make_shared<std::function<void()>>();
+  *act = [act, &seen, &layers] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) {
+      QTimer::singleShot(10, *act);
+      return;
+    }
+    seen = dialog->objectName().toStdString();
+    if (auto* list = dialog->findChild<QComboBox*>("1238")) layers = list->count();
+    dialog->close();
+  };
+  QTimer::singleShot(10, *act);
+  Run(32845);
+  EXPECT_EQ(seen, "775");
+  EXPECT_EQ(layers, 2);
+}
+
+// A right click while a selection rectangle is being dragged is ignored: the rectangle goes
+// on and its release selects.
+TEST_F(SelectionTest, TheRightButtonIsIgnoredWhileASelectionRectangleIsDragged) {
+  Start(0);
+  Gen* A = NewLayer("A", kKindPoint);
+  AddPoint(*A, 139.5, 35.5);
+  Show({139.0, 35.0, 140.0, 36.0});
+  StartMode(32783);
+  const QPoint p = ClientOf({139.5, 35.5});
+  Mouse(QEvent::MouseButtonPress, p - QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  Mouse(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::LeftButton);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kSelect);
+  Mouse(QEvent::MouseMove, p + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, p + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(A->GetObjectState(1), 2);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kSelect);
+}
 }  // namespace

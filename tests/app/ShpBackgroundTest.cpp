@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
 #include "app/FileKindDispatch.h"
 #include "app/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
@@ -26,6 +27,7 @@
 #include "common/PathUtil.h"
 #include "draw/ShpDraw.h"
 #include "formats/shp/Shp.h"
+#include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
@@ -193,6 +195,49 @@ TEST_F(ShpBackground, RefusalsAndTheTokyoDatum) {
   EXPECT_EQ(ui.shown()[0].kind, platform::RecordingUiServices::Kind::PlaneZone);
 }
 
+
+// A background with a snap mode joins the document's snapping after the user layers: a
+// nearer background vertex wins, an equally near user point beats it, mode 0 gives nothing.
+TEST_F(ShpBackground, BackgroundsSnapAfterTheUserLayers) {
+  platform::ScopedRecordingUi ui;
+  const std::string path = Make("geo", {"-a_srs", "EPSG:6668"});
+  ASSERT_TRUE(Manager(15).OpenFiles({path}, 15, OpenShapefileBackground));
+  KivData* background = Manager(15).Layers().back().get();
+  Gen* user = dynamic_cast<Gen*>(doc_->Users().CreateUserLayer("u", kDataKindGen, kKindPoint, 0));
+  ASSERT_NE(user, nullptr);
+  // 1000 pixels a degree: 12 pixels are 0.012 degrees. The distances below are exact in
+  // binary, so that the tie is a true tie.
+  VcTransform t;
+  t.scaleX = 1000.0;
+  t.scaleY = -1000.0;
+  t.scaleDenominator = 100000.0;
+  for (KivData* layer : {background, static_cast<KivData*>(user)}) layer->SetTransform(t);
+  ASSERT_TRUE(background->IsSelectableNow());
+  const FPOINT vertex{139.75, 35.68};
+  const FPOINT q{139.75 + 1.0 / 256, 35.68};
+  background->SetSnapMode(1);
+  FPOINT p = q;
+  EXPECT_EQ(doc_->SnapPoint(&p, 0, 0), 1);
+  EXPECT_NEAR(p.x, vertex.x, 1e-9);
+  EXPECT_NEAR(p.y, vertex.y, 1e-9);
+  // A user point at the same distance on the other side wins the tie.
+  GenPoint mirror;
+  mirror.id = 1;
+  mirror.x = 139.75 + 2.0 / 256;
+  mirror.y = 35.68;
+  user->AppendPoint(mirror);
+  user->SetSnapMode(1);
+  user->SetTransform(t);
+  ASSERT_TRUE(user->IsSelectableNow());
+  p = q;
+  EXPECT_EQ(doc_->SnapPoint(&p, 0, 0), 1);
+  EXPECT_NEAR(p.x, mirror.x, 1e-9);
+  background->SetSnapMode(0);
+  user->SetSnapMode(0);
+  p = q;
+  EXPECT_EQ(doc_->SnapPoint(&p, 0, 0), 0);
+  EXPECT_EQ(p.x, q.x);
+}
 }  // namespace
 
 TEST_F(ShpBackground, CloseListShowsTheNewestFirstAndClosesTheChosenOnes) {

@@ -124,12 +124,16 @@ TEST(ToolManager, PanToolCurrentFromTheStartAndUnbuiltRowsServedByTheStandardHan
   EXPECT_NE(track.Tool(tool::kZoomOut), nullptr);
 
   view.mode = 3;
-  // The select tool is built now; the lasso row is not yet.
+  // The select, lasso, origin and print-range tools are built now; the area rectangle's
+  // row is not yet.
   EXPECT_NE(track.Tool(tool::kSelect), nullptr);
-  ASSERT_TRUE(track.SetTool(tool::kLasso));
-  EXPECT_EQ(track.ToolIndex(), tool::kLasso);
+  EXPECT_NE(track.Tool(tool::kLasso), nullptr);
+  EXPECT_NE(track.Tool(tool::kStdSnap), nullptr);
+  EXPECT_NE(track.Tool(tool::kPrintMove), nullptr);
+  ASSERT_TRUE(track.SetTool(tool::kSetRect));
+  EXPECT_EQ(track.ToolIndex(), tool::kSetRect);
   ASSERT_NE(track.CurrentTool(), nullptr) << "served while its class is not built";
-  EXPECT_EQ(track.Tool(tool::kLasso), nullptr);
+  EXPECT_EQ(track.Tool(tool::kSetRect), nullptr);
   // Its right button returns to the pan tool as every standard tool's does.
   track.CurrentTool()->OnRButtonUp(0, {10, 10});
   EXPECT_EQ(view.defaultTools, 1);
