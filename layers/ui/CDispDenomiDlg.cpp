@@ -17,6 +17,9 @@
 
 namespace {
 
+// The drop-downs are wide enough for "100,000,000".
+constexpr int kDenominatorChars = 11;
+
 // A whole denominator held in an int; texts beyond its range stop at its ends.
 int ToInt(double value) {
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -42,6 +45,7 @@ CDispDenomiDlg::CDispDenomiDlg(QWidget* parent, const std::vector<KivData*>& mem
     denominators_[i]->setObjectName(Number(ids[i]));
     denominators_[i]->setEditable(true);
     denominators_[i]->setInsertPolicy(QComboBox::NoInsert);
+    denominators_[i]->setMinimumContentsLength(kDenominatorChars);
   }
 
   // The members are visited from the tail of the list to its head, so the head member's

@@ -94,11 +94,15 @@ QCheckBox* Check(QWidget* parent, int id, const char* text) {
   return check;
 }
 
+// The drop-downs are wide enough for "100,000,000".
+constexpr int kDenominatorChars = 11;
+
 QComboBox* ScaleBox(QWidget* parent, int id, double denominator) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(Number(id));
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setMinimumContentsLength(kDenominatorChars);
   FillScaleCombo(combo);
   combo->setEditText(FormatDenominator(denominator));
   return combo;
