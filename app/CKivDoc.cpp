@@ -12,6 +12,8 @@
 #include "common/WebMercator.h"
 #include "app/CKivApp.h"
 #include "app/CLayerDispDlg.h"
+#include "app/CLayerSetDlg.h"
+#include "app/CLayerSnapDlg.h"
 #include "app/BackgroundListManager.h"
 #include "app/DocManagerTable.h"
 #include "app/KbnBackgroundManager.h"

@@ -37,6 +37,8 @@
 
 class CKivApp;
 class CLayerDispDlg;
+class CLayerSetDlg;
+class CLayerSnapDlg;
 class DrawerHost;
 class KbnBackgroundManager;
 class KbnDispSetting;
@@ -312,6 +314,14 @@ class CKivDoc : public QObject, public CommandTarget {
   // "表示項目の設定": shows the panel (made the first time, refreshed when hidden) or hides a
   // shown one.
   void OnShowLayerPanel();
+  // The snap-layer and read-only layer windows of the Layer menu, made by their first
+  // command and then shown and hidden the same way; none before.
+  CLayerSnapDlg* SnapWindow() const { return snapWindow_.get(); }
+  CLayerSetDlg* ReadOnlyWindow() const { return readOnlyWindow_.get(); }
+  void OnSnapLayers();
+  void OnReadOnlyLayers();
+  // Refills the snap-layer window, when there is one (what it lists may have changed).
+  void RefreshSnapWindow();
 
  signals:
   // what: Change flags; rect: the world rectangle concerned, empty (all zero) for everything.
@@ -362,5 +372,7 @@ class CKivDoc : public QObject, public CommandTarget {
   CompositionCounts counts_;
   // Last, so that it goes before the lists it shows.
   std::unique_ptr<CLayerDispDlg> layerPanel_;
+  std::unique_ptr<CLayerSnapDlg> snapWindow_;
+  std::unique_ptr<CLayerSetDlg> readOnlyWindow_;
   void MapPanelCommands();
 };

@@ -218,8 +218,11 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
       "32817:面の中抜け・リージョン解除"};
   // The background menu holds the document's vector open command.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
-                                           "CSVデータ(&C)", "背景地図(&B)", "ツール(&T)"};
+                                           "レイヤ(&L)", "CSVデータ(&C)", "背景地図(&B)",
+                                           "ツール(&T)"};
   EXPECT_EQ(MenuTitles(bar), titles);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
+            (std::vector<std::string>{"33024:スナップレイヤの設定", "33027:読み取り専用レイヤの設定"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")), std::vector<std::string>{"33101:ベクタ地図を開く"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
             (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
