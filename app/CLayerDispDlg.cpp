@@ -196,6 +196,8 @@ void CLayerDispDlg::OnDetails() {
     dialog = std::make_unique<CDispGenGrpDlg>(this, layers, std::nullopt, hooks);
   }
   runModal_(*dialog);
+  // What is shown decides what the snap-layer window offers.
+  doc_.RefreshSnapWindow();
 }
 
 void CLayerDispDlg::OnProperties() {
