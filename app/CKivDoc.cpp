@@ -13,6 +13,7 @@
 #include "app/CKivApp.h"
 #include "app/CLayerDispDlg.h"
 #include "layers/ui/CLayerSnapDlg.h"
+#include "app/CLayerSetDlg.h"
 #include "app/BackgroundListManager.h"
 #include "app/DocManagerTable.h"
 #include "app/KbnBackgroundManager.h"

@@ -39,6 +39,7 @@ class CKivApp;
 struct SearchCondition;
 struct SearchConditionSet;
 class CLayerDispDlg;
+class CLayerSetDlg;
 class CLayerSnapDlg;
 class DrawerHost;
 class KbnBackgroundManager;
@@ -352,10 +353,13 @@ class CKivDoc : public QObject, public CommandTarget {
   // "表示項目の設定": shows the panel (made the first time, refreshed when hidden) or hides a
   // shown one.
   void OnShowLayerPanel();
-  // The snap-layer window, made by the first "スナップレイヤの設定"; none before.
+  // The snap-layer window, made by the first "スナップレイヤの設定", and the read-only layer
+  // window, made by the first "読み取り専用レイヤの設定"; none before. Each command then shows
+  // and hides its window.
   CLayerSnapDlg* SnapWindow() const { return snapWindow_.get(); }
-  // "スナップレイヤの設定": shows the window (made the first time, refreshed) or hides it.
+  CLayerSetDlg* ReadOnlyWindow() const { return readOnlyWindow_.get(); }
   void OnSnapLayers();
+  void OnReadOnlyLayers();
   // Rebuilds the snap window's rows when it exists.
   void RefreshSnapWindow();
 
@@ -410,6 +414,7 @@ class CKivDoc : public QObject, public CommandTarget {
   // Last, so that it goes before the lists it shows.
   std::unique_ptr<CLayerDispDlg> layerPanel_;
   std::unique_ptr<CLayerSnapDlg> snapWindow_;
+  std::unique_ptr<CLayerSetDlg> readOnlyWindow_;
   void MapPanelCommands();
   // The modeless search dialogs, each made on first use (CKivDocSearch.cpp).
   struct SearchDialogs;

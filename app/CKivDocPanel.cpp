@@ -1,10 +1,25 @@
 // The document's display-items panel and its View menu command.
 #include "app/CKivDoc.h"
 #include "app/CLayerDispDlg.h"
+#include "app/CLayerSetDlg.h"
+#include "app/UserLayerManager.h"
 
 namespace {
 constexpr int kShowLayerPanelCommand = 32841;
+constexpr int kReadOnlyLayersCommand = 33027;
+
+// Made the first time, then a shown window is hidden and a hidden one refilled and shown.
+template <typename Window>
+void ToggleWindow(CKivDoc& doc, std::unique_ptr<Window>& window) {
+  if (window == nullptr) window = std::make_unique<Window>(doc);
+  if (window->isVisible()) {
+    window->hide();
+    return;
+  }
+  window->Refresh();
+  window->show();
 }
+}  // namespace
 
 void CKivDoc::MapPanelCommands() {
   MapCommand(kShowLayerPanelCommand, [this] { OnShowLayerPanel(); });
@@ -12,7 +27,14 @@ void CKivDoc::MapPanelCommands() {
     ui.Enable(true);
     ui.SetCheck(layerPanel_ != nullptr && layerPanel_->isVisible());
   });
+  MapCommand(kReadOnlyLayersCommand, [this] { OnReadOnlyLayers(); });
+  MapUpdate(kReadOnlyLayersCommand, [this](CommandUI& ui) {
+    ui.Enable(!Users().Layers().empty());
+    ui.SetCheck(readOnlyWindow_ != nullptr && readOnlyWindow_->isVisible());
+  });
 }
+
+void CKivDoc::OnReadOnlyLayers() { ToggleWindow(*this, readOnlyWindow_); }
 
 void CKivDoc::OnShowLayerPanel() {
   if (layerPanel_ == nullptr) layerPanel_ = std::make_unique<CLayerDispDlg>(*this);

@@ -1,6 +1,8 @@
 #include "app/CLayerDispDlg.h"
 
 #include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -9,11 +11,19 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
+#include "layers/Gen.h"
+#include "layers/ui/CDispGenDlg.h"
+#include "layers/ui/CDispGenGrpDlg.h"
+#include "layers/ui/CGenPropDlg.h"
 
 namespace {
 
@@ -27,7 +37,7 @@ enum Move { kToFront, kForward, kBackward, kToBack };
 }  // namespace
 
 CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
-    : QWidget(parent, Qt::Tool), doc_(doc) {
+    : QWidget(parent, Qt::Tool), doc_(doc), runModal_([](QDialog& dialog) { dialog.exec(); }) {
   setObjectName("302");
   setWindowTitle(QStringLiteral("表示項目の設定"));
   setMinimumSize(kMinWidth, kMinHeight);
@@ -68,25 +78,42 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     });
     connect(tree, &QWidget::customContextMenuRequested, this,
             [this, i](const QPoint& at) { ShowContextMenu(i, at); });
+    // The trees hold no groups yet, so every row is a leaf: a double click opens the
+    // settings of the one selected row (the press before it selected the row).
+    connect(tree, &QAbstractItemView::doubleClicked, this, [this, i, tree] {
+      activeTree_ = i;
+      if (tree->selectionModel()->selectedRows().size() == 1) OnDetails();
+    });
   }
+  // Two rows of three buttons, as the panel's usual width takes them.
   const struct {
     const char* id;
     const char* text;
     int move;
-  } kButtons[4] = {{"1074", "最前面へ", kToFront},
-                   {"1075", "前面へ", kForward},
-                   {"1076", "背面へ", kBackward},
-                   {"1077", "最背面へ", kToBack}};
-  auto* row = new QHBoxLayout;
+    int row;
+    int column;
+  } kButtons[4] = {{"1074", "最前面へ", kToFront, 0, 1},
+                   {"1075", "前面へ", kForward, 0, 2},
+                   {"1076", "背面へ", kBackward, 1, 2},
+                   {"1077", "最背面へ", kToBack, 1, 1}};
+  auto* grid = new QGridLayout;
+  details_ = new QPushButton(QStringLiteral("詳細"), this);
+  details_->setObjectName("1071");
+  connect(details_, &QPushButton::clicked, this, [this] { OnDetails(); });
+  grid->addWidget(details_, 0, 0);
+  properties_ = new QPushButton(QStringLiteral("プロパティ"), this);
+  properties_->setObjectName("1072");
+  connect(properties_, &QPushButton::clicked, this, [this] { OnProperties(); });
+  grid->addWidget(properties_, 1, 0);
   for (int b = 0; b < 4; ++b) {
     auto* button = new QPushButton(QString::fromUtf8(kButtons[b].text), this);
     button->setObjectName(kButtons[b].id);
     const int move = kButtons[b].move;
     connect(button, &QPushButton::clicked, this, [this, move] { MoveSelected(move); });
     orderButtons_[b] = button;
-    row->addWidget(button);
+    grid->addWidget(button, kButtons[b].row, kButtons[b].column);
   }
-  layout->addLayout(row);
+  layout->addLayout(grid);
   connect(&doc_, &CKivDoc::DocumentChanged, this, [this](unsigned what, const FRECT&) {
     if ((what & (CKivDoc::kChangeLayers | CKivDoc::kChangeTitle | CKivDoc::kChangeEditLayer |
                  CKivDoc::kChangeExtent)) != 0) {
@@ -121,6 +148,62 @@ void CLayerDispDlg::UpdateButtons() {
   for (QPushButton* button : orderButtons_) {
     if (button != nullptr) button->setEnabled(one);
   }
+  // Only the user layers have their display settings and properties here yet.
+  if (details_ != nullptr) details_->setEnabled(activeTree_ == 0 && !rows.isEmpty());
+  if (properties_ != nullptr) properties_->setEnabled(CanShowProperties());
+}
+
+std::vector<KivData*> CLayerDispDlg::SelectedUserLayers() const {
+  // In display order, top row first.
+  QModelIndexList rows = trees_[0]->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  std::vector<KivData*> layers;
+  for (const QModelIndex& index : rows) {
+    if (KivData* layer = models_[0]->LayerAt(index.row())) layers.push_back(layer);
+  }
+  return layers;
+}
+
+bool CLayerDispDlg::CanShowProperties() const {
+  if (activeTree_ != 0) return false;
+  const std::vector<KivData*> layers = SelectedUserLayers();
+  return layers.size() == 1 && dynamic_cast<Gen*>(layers.front()) != nullptr;
+}
+
+void CLayerDispDlg::RepaintLayer(KivData& layer) {
+  if (auto* view = dynamic_cast<CKivView*>(doc_.Host())) {
+    view->InvalidateDataExtent(layer);
+  } else {
+    doc_.layerBitmapStale = true;
+  }
+}
+
+void CLayerDispDlg::OnDetails() {
+  if (activeTree_ != 0) return;
+  std::vector<Gen*> layers;
+  for (KivData* layer : SelectedUserLayers()) {
+    if (auto* gen = dynamic_cast<Gen*>(layer)) layers.push_back(gen);
+  }
+  if (layers.empty()) return;
+  DispDialogHooks hooks;
+  hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
+  std::unique_ptr<QDialog> dialog;
+  if (layers.size() == 1) {
+    dialog = std::make_unique<CDispGenDlg>(this, *layers.front(), hooks);
+  } else {
+    // Every user layer takes the common settings, whatever file it was read from.
+    dialog = std::make_unique<CDispGenGrpDlg>(this, layers, std::nullopt, hooks);
+  }
+  runModal_(*dialog);
+  // What is shown decides what the snap-layer window offers.
+  doc_.RefreshSnapWindow();
+}
+
+void CLayerDispDlg::OnProperties() {
+  if (!CanShowProperties()) return;
+  CGenPropDlg dialog(this, *SelectedUserLayers().front());
+  runModal_(dialog);
 }
 
 void CLayerDispDlg::MoveSelected(int how) {
@@ -172,10 +255,20 @@ void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& at) {
   activeTree_ = tree;
   if (tree != 0) return;
   QMenu menu(QStringLiteral("レイヤ表示設定"), this);
+  QAction* details = menu.addAction(QStringLiteral("詳細"));
+  details->setObjectName("33031");
+  details->setEnabled(!trees_[0]->selectionModel()->selectedRows().isEmpty());
+  QAction* properties = menu.addAction(QStringLiteral("プロパティ"));
+  properties->setObjectName("33032");
+  properties->setEnabled(CanShowProperties());
+  menu.addSeparator();
   QAction* close = menu.addAction(QStringLiteral("閉じる"));
   close->setObjectName("33033");
   close->setEnabled(!trees_[0]->selectionModel()->selectedRows().isEmpty());
-  if (menu.exec(trees_[tree]->viewport()->mapToGlobal(at)) == close) OnCloseEntries();
+  QAction* chosen = menu.exec(trees_[tree]->viewport()->mapToGlobal(at));
+  if (chosen == close) OnCloseEntries();
+  if (chosen == details) OnDetails();
+  if (chosen == properties) OnProperties();
 }
 
 void CLayerDispDlg::closeEvent(QCloseEvent* event) {

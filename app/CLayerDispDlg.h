@@ -1,14 +1,20 @@
 // CLayerDispDlg: the modeless display-items panel "表示項目の設定". It shows the user
 // layers, the vector backgrounds and the rasters in three check trees over the document's
 // lists (LayerTreeModel), switches entries on and off, changes their drawing order by drag
-// or by its four order buttons, and closes user layers (after the save question). It owns
+// or by its four order buttons, opens the display settings ("詳細", or a double click) and
+// the properties of user layers, and closes user layers (after the save question). It owns
 // no data and follows the document's change notification; closing the window hides it.
 #pragma once
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 class CKivDoc;
 class LayerTreeModel;
+class KivData;
+class QDialog;
 class QPushButton;
 class QTreeView;
 
@@ -34,6 +40,15 @@ class CLayerDispDlg : public QWidget {
   void OnToBack();
   // "閉じる": the selected user layers leave the document, each after its save question.
   void OnCloseEntries();
+  // "詳細": the display settings of the selected user layers, of one layer alone or of
+  // several at once.
+  void OnDetails();
+  // "プロパティ": the properties of the one selected user layer.
+  void OnProperties();
+
+  // How the panel runs its modal dialogs; tests replace the event loop with their own
+  // steps.
+  void SetModalRunner(std::function<void(QDialog&)> runner) { runModal_ = std::move(runner); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -42,10 +57,16 @@ class CLayerDispDlg : public QWidget {
   void MoveSelected(int how);
   void UpdateButtons();
   void ShowContextMenu(int tree, const QPoint& at);
+  std::vector<KivData*> SelectedUserLayers() const;
+  bool CanShowProperties() const;
+  void RepaintLayer(KivData& layer);
 
   CKivDoc& doc_;
   QTreeView* trees_[3] = {};
   LayerTreeModel* models_[3] = {};
   QPushButton* orderButtons_[4] = {};
+  QPushButton* details_ = nullptr;
+  QPushButton* properties_ = nullptr;
+  std::function<void(QDialog&)> runModal_;
   int activeTree_ = 0;
 };

@@ -123,6 +123,11 @@ constexpr CommandRow kRows[] = {
     Sep(kViewMenu, 190),
     Cmd(32841, kViewMenu, 200, "表示項目の設定", nullptr,
         "ユーザレイヤと背景地図の表示項目を設定します。\n表示項目の設定"),
+    // The Layer menu.
+    Cmd(33024, "レイヤ(&L)", 110, "スナップレイヤの設定", nullptr,
+        "スナップするレイヤの設定を行います。\nスナップレイヤの設定"),
+    Cmd(33027, "レイヤ(&L)", 120, "読み取り専用レイヤの設定", nullptr,
+        "読み取り専用レイヤの設定を行います。\n読み取り専用レイヤの設定"),
     Sep(kViewMenu, 210),
     Cmd(32842, kViewMenu, 220, "海岸線・都道府県界", nullptr,
         "海岸線・都道府県界の表示と非表示を切り替えます。"),
@@ -130,9 +135,6 @@ constexpr CommandRow kRows[] = {
         "標準地域メッシュの表示と非表示を切り替えます。"),
     Cmd(32844, kViewMenu, 240, "経緯線", nullptr, "経緯線の表示と非表示を切り替えます。"),
     Cmd(32845, kViewMenu, 250, "情報ツールチップの設定", nullptr, "\n情報ツールチップの設定"),
-
-    // Layer menu.
-    Cmd(33024, kTopMenus[4], 500, "スナップレイヤの設定", nullptr, "\nスナップレイヤの設定"),
 
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),

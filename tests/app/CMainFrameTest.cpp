@@ -257,7 +257,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32928:情報ウィンドウでデータを選択", "32956:方位記号作成",
                                       "32981:スケールバー作成"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
-            std::vector<std::string>{"33024:スナップレイヤの設定"});
+            (std::vector<std::string>{"33024:スナップレイヤの設定", "33027:読み取り専用レイヤの設定"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.

@@ -1,0 +1,120 @@
+// The display settings and property dialogs the display-items panel opens for user layers:
+// which dialog a selection opens, and that what the dialog changes reaches the layer.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKivDoc.h"
+#include "app/CLayerDispDlg.h"
+#include "app/LayerTreeModel.h"
+#include "app/UserLayerManager.h"
+#include "draw/GenDraw.h"
+#include "layers/Gen.h"
+
+namespace {
+
+class PanelDialogs : public ::testing::Test {
+ protected:
+  PanelDialogs() {
+    a_ = Add("a.gen", kKindPoint);
+    b_ = Add("b.gen", kKindLine);
+    panel_ = std::make_unique<CLayerDispDlg>(doc_);
+    panel_->SetModalRunner([this](QDialog& dialog) {
+      opened_.push_back(dialog.objectName().toStdString());
+      titles_.push_back(dialog.windowTitle().toStdString());
+      if (step_) step_(dialog);
+    });
+  }
+  Gen* Add(const std::string& name, int kind) {
+    auto layer = std::make_unique<Gen>();
+    layer->SetGeometryKind(kind);
+    layer->SetPathName(name);
+    layer->SetDataKind(5);
+    layer->SetDrawer(std::make_unique<GenDraw>(layer.get(), nullptr, nullptr));
+    Gen* raw = layer.get();
+    doc_.Users().Layers().push_back(std::move(layer));
+    return raw;
+  }
+  void Select(std::vector<int> rows) {
+    QItemSelectionModel* selection = panel_->UserTree()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows) {
+      selection->select(panel_->Model(0)->index(row, 0), QItemSelectionModel::Select);
+    }
+  }
+  QPushButton* Button(const char* id) { return panel_->findChild<QPushButton*>(id); }
+
+  CKivDoc doc_{nullptr};
+  Gen* a_ = nullptr;
+  Gen* b_ = nullptr;
+  std::unique_ptr<CLayerDispDlg> panel_;
+  std::vector<std::string> opened_;
+  std::vector<std::string> titles_;
+  std::function<void(QDialog&)> step_;
+};
+
+TEST_F(PanelDialogs, DetailsOpensTheDialogOfOneLayerOrOfSeveral) {
+  ASSERT_NE(Button("1071"), nullptr);
+  EXPECT_FALSE(Button("1071")->isEnabled()) << "nothing selected";
+  EXPECT_FALSE(Button("1072")->isEnabled());
+
+  Select({1});  // a, the lower row
+  EXPECT_TRUE(Button("1071")->isEnabled());
+  EXPECT_TRUE(Button("1072")->isEnabled());
+  // The user switches the shape off in the dialog; the layer takes it at once.
+  step_ = [](QDialog& dialog) { dialog.findChild<QCheckBox*>("1021")->click(); };
+  Button("1071")->click();
+  ASSERT_EQ(opened_, (std::vector<std::string>{"751"}));
+  EXPECT_EQ(titles_.back(), a_->DisplayName());
+  EXPECT_EQ(a_->GetDrawSettings().pointFlags & DrawSetting::kShapeBit, 0);
+  EXPECT_NE(b_->GetDrawSettings().lineFlags & DrawSetting::kShapeBit, 0);
+  EXPECT_TRUE(doc_.layerBitmapStale);
+
+  Select({0, 1});
+  EXPECT_FALSE(Button("1072")->isEnabled()) << "properties need one layer";
+  step_ = [](QDialog& dialog) { dialog.findChild<QCheckBox*>("1023")->click(); };
+  panel_->OnDetails();
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[1], "753");
+  EXPECT_EQ(a_->GetDrawSettings().shapeRangeOn, 1);
+  EXPECT_EQ(b_->GetDrawSettings().shapeRangeOn, 1);
+
+  // A double click on a row, whose press selected it, opens that row's settings; among
+  // several selected rows it opens nothing.
+  step_ = nullptr;
+  emit panel_->UserTree()->doubleClicked(panel_->Model(0)->index(0, 0));
+  EXPECT_EQ(opened_.size(), 2u);
+  Select({0});
+  emit panel_->UserTree()->doubleClicked(panel_->Model(0)->index(0, 0));
+  ASSERT_EQ(opened_.size(), 3u);
+  EXPECT_EQ(opened_[2], "751");
+  EXPECT_EQ(titles_[2], b_->DisplayName());
+}
+
+TEST_F(PanelDialogs, PropertiesShowTheSelectedLayer) {
+  GenLine line;
+  line.points = {{139.0, 35.0}, {139.5, 35.5}};
+  line.extent = {139.0, 35.0, 139.5, 35.5};
+  b_->AppendLine(std::move(line));
+  b_->CalcExtent();
+  Select({0});
+  std::string lines;
+  step_ = [&lines](QDialog& dialog) {
+    lines = dialog.findChild<QLineEdit*>("1125")->text().toStdString();
+  };
+  Button("1072")->click();
+  ASSERT_EQ(opened_, (std::vector<std::string>{"361"}));
+  EXPECT_EQ(lines, "1");
+}
+
+}  // namespace
