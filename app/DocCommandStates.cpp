@@ -45,6 +45,8 @@ bool CanSaveSelectedJoinedRows(const CKivDoc& doc) {
 
 bool EditLayerHasSelection(const CKivDoc& doc) { return doc.Users().EditLayerHasSelection(); }
 
+bool CanPasteObjects(const CKivDoc& doc) { return doc.Users().CanPasteObjects(); }
+
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
     {57603, IsWritable, nullptr, DocCommandState::kFixedText},     // save
@@ -56,6 +58,9 @@ constexpr DocCommandState kRows[] = {
     {32867, CanSaveSelectedJoinedRows, nullptr, DocCommandState::kFixedText},
     {32868, CanSaveJoinedRows, nullptr, DocCommandState::kFixedText},
     {32948, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // selected attributes
+    {33021, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // copy to a new layer
+    {57634, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // copy objects
+    {57637, CanPasteObjects, nullptr, DocCommandState::kFixedText},        // paste objects
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {
