@@ -6,6 +6,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/CLayerMoveDlg.h"
 #include "app/CLayerNewDlg.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
@@ -14,6 +15,8 @@
 #include "platform/Clipboard.h"
 
 namespace {
+
+constexpr const char* kMoveGroup = "選択データを別レイヤに移動";
 
 // The suffix of the name a new layer made from a selection is offered.
 constexpr const char* kCopyNameSuffix = "_1";
@@ -94,4 +97,47 @@ KivData* UserLayerManager::CreateLayerFromSelection(KivData* source, const std::
   doc_.layerBitmapStale = true;
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
   return copy;
+}
+
+void UserLayerManager::OnMoveToLayer() {
+  if (editLayer_ == nullptr || !editLayer_->AnySelected()) return;
+  CLayerMoveDlg dialog(*this, app_ != nullptr ? app_->MainWindow() : nullptr);
+  dialog.exec();
+}
+
+namespace {
+
+// The end of a move on the source: its selection deleted, counted and redrawn.
+void DeleteMovedSelection(KivData& source) {
+  source.DeleteSelected(true);
+  source.AddEdits(1);
+  source.CalcExtent();
+  source.RefreshDataWindows(nullptr);
+}
+
+}  // namespace
+
+void UserLayerManager::MoveSelectionToLayer(KivData* source, KivData* target) {
+  auto* from = dynamic_cast<Gen*>(source);
+  auto* to = dynamic_cast<Gen*>(target);
+  if (from == nullptr || to == nullptr || from == to || !from->AnySelected()) return;
+  const std::string group = kMoveGroup;
+  to->CopySelectedFrom(*from, &group);
+  to->ResetStates();
+  to->UpdateMeasures();
+  to->AddEdits(1);
+  to->CalcExtent();
+  to->RefreshDataWindows(nullptr);
+  DeleteMovedSelection(*from);
+  doc_.UpdateTitle();
+  doc_.layerBitmapStale = true;
+  emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+}
+
+void UserLayerManager::MoveSelectionToNewLayer(KivData* source, const std::string& name) {
+  if (CreateLayerFromSelection(source, name) == nullptr) return;
+  DeleteMovedSelection(*source);
+  doc_.UpdateTitle();
+  doc_.layerBitmapStale = true;
+  emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
 }

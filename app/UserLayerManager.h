@@ -115,6 +115,13 @@ class UserLayerManager : public DocLayerManager {
   // holding copies of source's selected objects (ids kept, states normal); it becomes the
   // edit layer. source keeps its selection. nullptr when nothing was made.
   KivData* CreateLayerFromSelection(KivData* source, const std::string& name);
+  // The move dialog (CLayerMoveDlg) over the edit layer, when it has a selection.
+  void OnMoveToLayer();
+  // The two ends of a move: source's selection appended to target under the group
+  // "選択データを別レイヤに移動" (target's objects then normal, one edit counted), or to a new
+  // layer named name; then the selection deleted from source as one deletion of its own.
+  void MoveSelectionToLayer(KivData* source, KivData* target);
+  void MoveSelectionToNewLayer(KivData* source, const std::string& name);
 
   // --- The joined CSV table of the edit layer (JoinedCsvCommands.cpp) ---------------------
   // Join (32861) and release (32862) with their questions and messages.

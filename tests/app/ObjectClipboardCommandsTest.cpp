@@ -5,15 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/CLayerMoveDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
 #include "app/UserLayerManager.h"
@@ -156,4 +159,65 @@ TEST_F(ObjectClipboardCommands, CopyToANewLayerMakesALayerOfTheSameKindWithTheSe
   EXPECT_EQ(made->Undo().GroupCount(), 0);
   EXPECT_EQ(source->Line(2).state, kStateSelected) << "the source keeps its selection";
   EXPECT_EQ(source->GetLineCount(), 2);
+}
+
+// --- Moving a selection into another layer ---------------------------------------------------
+
+TEST_F(ObjectClipboardCommands, TheMoveDialogOffersOnlyLayersThatCanTakeTheObjects) {
+  platform::ScopedRecordingUi ui;
+  Gen* older = OpenLayer("older.gen", layerfixtures::MakeLineLayer);
+  Gen* readOnly = OpenLayer("locked.gen", layerfixtures::MakeLineLayer);
+  OpenLayer("points.gen", layerfixtures::MakePointLayer);
+  Gen* newer = OpenLayer("newer.gen", layerfixtures::MakeLineLayer);
+  Gen* source = OpenLayer("source.gen", layerfixtures::MakeLineLayer);
+  ASSERT_TRUE(older && readOnly && newer && source);
+  readOnly->SetReadOnly(true);
+  source->SelectObject(kKindLine, 1);
+
+  CLayerMoveDlg dialog(doc_->Users());
+  EXPECT_EQ(dialog.Targets(), (std::vector<KivData*>{newer, older})) << "top of the panel first";
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("1121")->text().toStdString(), "source_1");
+  EXPECT_TRUE(dialog.findChild<QLineEdit*>("1121")->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QComboBox*>("1231")->isEnabled());
+  dialog.findChild<QAbstractButton*>("1302")->click();
+  EXPECT_FALSE(dialog.findChild<QLineEdit*>("1121")->isEnabled());
+  EXPECT_TRUE(dialog.findChild<QComboBox*>("1231")->isEnabled());
+
+  Gen* alone = OpenLayer("alone.gen", layerfixtures::MakePolygonLayer);
+  alone->SelectObject(kKindPolygon, 1);
+  CLayerMoveDlg none(doc_->Users());
+  EXPECT_TRUE(none.Targets().empty());
+  EXPECT_FALSE(none.findChild<QAbstractButton*>("1302")->isEnabled()) << "only a new layer is left";
+}
+
+TEST_F(ObjectClipboardCommands, MovingToALayerCopiesThenDeletesFromTheSource) {
+  platform::ScopedRecordingUi ui;
+  Gen* target = OpenLayer("target.gen", layerfixtures::MakeLineLayer);
+  Gen* source = OpenLayer("source.gen", layerfixtures::MakeLineLayer);
+  source->SelectObject(kKindLine, 2);
+  const std::vector<FPOINT> moved = source->Line(2).points;
+
+  CLayerMoveDlg dialog(doc_->Users());
+  dialog.findChild<QAbstractButton*>("1302")->click();
+  dialog.findChild<QAbstractButton*>("1")->click();
+  ASSERT_EQ(target->GetLineCount(), 3);
+  EXPECT_EQ(target->Line(3).points, moved);
+  EXPECT_EQ(target->Line(3).state, kStateNormal);
+  EXPECT_EQ(target->Undo().GetLastGroupName().value_or(""), "選択データを別レイヤに移動");
+  EXPECT_EQ(target->EditCount(), 1);
+  EXPECT_EQ(source->GetLineCount(), 1);
+  EXPECT_EQ(source->Line(2).state, kStateDeleted);
+  EXPECT_EQ(source->Undo().GetLastGroupName().value_or(""), "線の削除");
+
+  // Into a new layer: it becomes the edit layer, the source still loses the objects.
+  source->SelectObject(kKindLine, 1);
+  CLayerMoveDlg toNew(doc_->Users());
+  toNew.findChild<QLineEdit*>("1121")->setText(QStringLiteral("新しい道"));
+  toNew.findChild<QAbstractButton*>("1")->click();
+  auto* made = dynamic_cast<Gen*>(doc_->Users().EditLayer());
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, source);
+  EXPECT_EQ(made->DisplayName().rfind("新しい道", 0), 0u);
+  EXPECT_EQ(made->GetLineCount(), 1);
+  EXPECT_EQ(source->GetLineCount(), 0);
 }
