@@ -20,7 +20,7 @@ constexpr int kSnapLayersCommand = 33024;
 void CKivDoc::MapSnapWindowCommands() {
   MapCommand(kSnapLayersCommand, [this] { OnSnapLayers(); });
   MapUpdate(kSnapLayersCommand, [this](CommandUI& ui) {
-    ui.Enable(true);
+    ui.Enable(!users_->Layers().empty());
     ui.SetCheck(snapWindow_ != nullptr && snapWindow_->isVisible() ? 1 : 0);
   });
 }

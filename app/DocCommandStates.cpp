@@ -47,6 +47,12 @@ bool CanSaveSelectedJoinedRows(const CKivDoc& doc) {
 bool EditLayerHasSelection(const CKivDoc& doc) { return doc.Users().EditLayerHasSelection(); }
 
 bool HasVectorBackground(const CKivDoc& doc) { return !doc.IsVectorBackgroundClosed(); }
+bool CanMoveSelection(const CKivDoc& doc) {
+  const KivData* edit = doc.Users().EditLayer();
+  return EditLayerHasSelection(doc) && edit != nullptr && edit->AttributeLayout() == 0;
+}
+
+bool CanPasteObjects(const CKivDoc& doc) { return doc.Users().CanPasteObjects(); }
 
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
@@ -61,6 +67,10 @@ constexpr DocCommandState kRows[] = {
     {32948, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // selected attributes
     {33102, HasVectorBackground, nullptr, DocCommandState::kFixedText},  // close a vector map
     {32775, CanExportEditLayer, nullptr, DocCommandState::kFixedText},  // export the edit layer
+    {33021, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // copy to a new layer
+    {57634, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // copy objects
+    {57637, CanPasteObjects, nullptr, DocCommandState::kFixedText},        // paste objects
+    {33023, CanMoveSelection, nullptr, DocCommandState::kFixedText},       // move to another layer
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {

@@ -119,6 +119,27 @@ class UserLayerManager : public DocLayerManager {
   void OnUndo();
   void OnRedo();
 
+  // --- Objects through the clipboard and into new layers (UserLayerClipboard.cpp) --------
+  // 57634: the edit layer's selected objects to the clipboard.
+  void OnCopyObjects();
+  // 57637: the clipboard's objects appended to the edit layer (refused for a read-only one).
+  void OnPasteObjects();
+  // True when the edit layer is writable and the clipboard offers its format.
+  bool CanPasteObjects() const;
+  // 33021: the new-layer dialog in copy mode, then CreateLayerFromSelection.
+  void OnCopyToNewLayer();
+  // A new user layer named name, of source's data kind, attribute layout and geometry kind,
+  // holding copies of source's selected objects (ids kept, states normal); it becomes the
+  // edit layer. source keeps its selection. nullptr when nothing was made.
+  KivData* CreateLayerFromSelection(KivData* source, const std::string& name);
+  // The move dialog (CLayerMoveDlg) over the edit layer, when it has a selection.
+  void OnMoveToLayer();
+  // The two ends of a move: source's selection appended to target under the group
+  // "選択データを別レイヤに移動" (target's objects then normal, one edit counted), or to a new
+  // layer named name; then the selection deleted from source as one deletion of its own.
+  void MoveSelectionToLayer(KivData* source, KivData* target);
+  void MoveSelectionToNewLayer(KivData* source, const std::string& name);
+
   // --- The joined CSV table of the edit layer (JoinedCsvCommands.cpp) ---------------------
   // Join (32861) and release (32862) with their questions and messages.
   void OnJoinCsv();

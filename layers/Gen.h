@@ -479,6 +479,56 @@ class Gen : public KivData {
   // The largest user id of the layer's kind, deleted records included; 0 for texts.
   int GetMaxObjectId() const;
 
+  // --- Object edits (GenEdit.cpp) ---------------------------------------------------------
+  // Each edit opens one undo group named after it (see GenUndo for the protocol) and leaves
+  // redrawing, the edit count and the title to its caller; none looks at the read-only
+  // flag. An edit whose records cannot all be had (array growth, undo room) is refused after
+  // the memory message, with the layer unchanged. Edits of the selection do nothing without
+  // one. New objects get GetMaxObjectId() + 1 as id (texts 0) and a new attribute record
+  // dated today; a form cancelled takes the new object back without an undo group.
+  int AddPoint(const FPOINT& point, const std::string* imageFile) override;
+  int AddLine(int n, const FPOINT* points) override;
+  // points is the ring, closed (first point repeated last).
+  int AddPolygon(int n, const FPOINT* points) override;
+  int AddText(const FPOINT& anchor) override;
+  void DeleteSelected(bool openGroup) override;
+  // Copies keep the ids and the selection; the originals become normal.
+  void DuplicateSelected(double dx, double dy) override;
+  void MoveSelected(double dx, double dy) override;
+  // Scale and rotate work in the unrounded device space of the layer's own transform, so
+  // that the figure keeps its shape on the screen; nothing happens without a transform. A
+  // positive angle (radians) turns clockwise on the screen; texts keep their anchor and
+  // only turn (their angle falls by the angle in tenths of a degree); scaling leaves a text
+  // layer alone.
+  void ScaleSelected(const FPOINT& centre, double fx, double fy) override;
+  void RotateSelected(const FPOINT& centre, double radians) override;
+  // The form of one object; true when it was confirmed (and the change recorded).
+  bool ChangePointAttributes(int index) override;
+  bool ChangeLineAttributes(int index) override;
+  bool ChangePolygonAttributes(int index) override;
+  bool ChangeTextAttributes(int index) override;
+  // Attribute field 5 of point index; false for an index outside the attribute records.
+  bool SetPointImageFile(int index, const std::string& path);
+  // Appends copies of the selected objects of source (same geometry kind; nothing
+  // otherwise), ids and states included, polygons with copies of their boundary lines.
+  // With a group name the copies are recorded under that group; without, not at all.
+  void CopySelectedFrom(const Gen& source, const std::string* groupName);
+  // Polygon deletion inside an open group: snapshots of the polygon and its boundary lines,
+  // the lines deleted, the polygon's lists freed and the polygon deleted.
+  void DeletePolygon(int polygon);
+
+  // --- Object clipboard (GenClipboard.cpp) ---------------------------------------------------
+  // The private format of the layer's objects: "GEN_PNT", "GEN_ARC", "GEN_POL", "GEN_TXT",
+  // with "_MER" for a Web Mercator layer; empty for other kinds.
+  std::string ClipboardFormat() const override;
+  // The image of the selected objects on the clipboard; false after the message.
+  bool CopyToClipboard() override;
+  // Appends the clipboard's objects under the group "貼り付け" (opened only once the block
+  // has been read whole); the number of objects of the layer's kind appended (a polygon's
+  // boundary lines not counted), 0 when nothing was (after the message for a missing or
+  // malformed block).
+  int Paste(std::vector<FRECT>& rects) override;
+
   // --- Object lists, list rows, extents (GenObjectLists.cpp) ------------------------------
   int GetSelectedIndices(std::vector<int>& indexes) const override;
   int ListLiveObjects(std::vector<int>& indexes) const override;
@@ -586,6 +636,19 @@ class Gen : public KivData {
     std::vector<FPOINT> nodes, points, texts, labels;
   };
   std::optional<KeptDegrees> keptDegrees_;
+  // Edits: the attribute record of a new object at index (the placeholder record 0
+  // first when the list is empty); a new record's texts; the record taken back after a
+  // cancelled form; the form's values written back.
+  void PlaceAttributeRecord(int index, GENATR record);
+  GENATR NewAttributeRecord() const;
+  void TakeBackLastObject(int kind);
+  void ApplyForm(const struct ObjectFormEdit& edit);
+  bool RunChangeForm(int kind, int index, const char* group);
+  // The shared walk of move, scale and rotate: every selected object snapshot, its
+  // coordinates mapped, measures and boxes renewed, marked. turnTexts: texts keep their
+  // anchor and their angle falls by textTurn.
+  template <typename Map>
+  void TransformSelected(const char* const names[4], Map map, bool turnTexts, int textTurn);
   // The state of record index of kind (1, 2, 3, 4, 5), or nullptr when there is none.
   std::int32_t* StateOf(int kind, int index);
 
@@ -609,6 +672,11 @@ class Gen : public KivData {
   mutable std::vector<POINT> ringBuffer_;
   JoinedCsvTable joinedCsv_;
 };
+
+// The private clipboard format of a user layer's objects by its kind of layer (shapefile-
+// backed or not), geometry kind and coordinates: "GEN_PNT", "GENEX_POL_MER" ...; empty
+// where there is none (other kinds, texts of a shapefile-backed layer).
+std::string ObjectClipboardFormat(bool shapefileBacked, int kind, bool webMercator);
 
 // The header x of a line or ring part of the selection outline.
 inline constexpr double kOutlinePartMarker = -999999999.0;

@@ -219,13 +219,16 @@ class LayerEditing {
   virtual void UnlockPosition() {}
   virtual void LockPosition() {}
   virtual int IsPositionLocked() const { return 0; }
-  // Append a new object with its attribute record; its index.
-  virtual int AddPoint(const FPOINT& /*point*/) { return 0; }
+  // Append a new object with its attribute record after its form; its index, 0 when
+  // refused or cancelled. imageFile (or nullptr) becomes a new point's image file.
+  virtual int AddPoint(const FPOINT& /*point*/, const std::string* /*imageFile*/) { return 0; }
   virtual int AddLine(int /*n*/, const FPOINT* /*points*/) { return 0; }
   virtual int AddPolygon(int /*n*/, const FPOINT* /*points*/) { return 0; }
-  virtual int AddText(const FPOINT& /*anchor*/, const std::string& /*text*/) { return 0; }
-  virtual void DeleteSelected() {}
-  virtual void DuplicateSelected() {}
+  virtual int AddText(const FPOINT& /*anchor*/) { return 0; }
+  // With openGroup the deletion is a group of its own; without, it goes into the group
+  // the caller opened.
+  virtual void DeleteSelected(bool /*openGroup*/) {}
+  virtual void DuplicateSelected(double /*dx*/, double /*dy*/) {}
   virtual void MoveSelected(double /*dx*/, double /*dy*/) {}
   virtual void ScaleSelected(const FPOINT& /*centre*/, double /*fx*/, double /*fy*/) {}
   virtual void RotateSelected(const FPOINT& /*centre*/, double /*radians*/) {}

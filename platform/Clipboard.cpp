@@ -32,6 +32,15 @@ bool PutClipboardBytes(std::string_view format, std::size_t size, const void* da
   return true;
 }
 
+bool HasClipboardFormat(std::string_view format) {
+  std::string mime = ClipboardMimeType(format);
+  if (mime.empty()) return false;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  const QMimeData* mimeData = clipboard->mimeData();
+  return mimeData != nullptr && mimeData->hasFormat(QString::fromStdString(mime));
+}
+
 std::size_t GetClipboardBytes(std::string_view format, std::vector<std::uint8_t>& data) {
   std::string mime = ClipboardMimeType(format);
   if (mime.empty()) return 0;

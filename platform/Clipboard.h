@@ -19,6 +19,9 @@ std::string ClipboardMimeType(std::string_view format);
 // clipboard unchanged, when the format is not valid, size is 0 or data is null.
 bool PutClipboardBytes(std::string_view format, std::size_t size, const void* data);
 
+// True when the clipboard offers data under format.
+bool HasClipboardFormat(std::string_view format);
+
 // When the clipboard holds format, copies its bytes into data and returns their number;
 // 0, with data left alone, when it does not.
 std::size_t GetClipboardBytes(std::string_view format, std::vector<std::uint8_t>& data);

@@ -171,11 +171,23 @@ ResultCode Read(std::span<const std::uint8_t> bytes, LayerImage& image) {
 }
 
 int ReadInto(std::span<const std::uint8_t> bytes, Gen& layer, std::vector<FRECT>* rects) {
+  LayerImage image;
+  const ResultCode read = Read(bytes, image);
+  if (read == kResultNoMemory) {
+    ShowMemoryError(static_cast<long long>(bytes.size()));
+    return -1;
+  }
+  if (read != kResultSuccess) return -1;
+  return AppendImage(image, layer, rects);
+}
+
+int AppendImage(LayerImage& image, Gen& layer, std::vector<FRECT>* rects) {
+  // What the appended records ask for, for the memory message.
+  const long long asked = static_cast<long long>(
+      image.points.size() * sizeof(GenPoint) + image.lines.size() * sizeof(GenLine) +
+      image.polygons.size() * sizeof(GenPolygon) + image.texts.size() * sizeof(GenText) +
+      image.attributes.size() * sizeof(GENATR));
   try {
-    LayerImage image;
-    const ResultCode read = Read(bytes, image);
-    if (read == kResultNoMemory) throw std::bad_alloc();
-    if (read != kResultSuccess) return -1;
     if (layer.GeometryKind() != 0 && layer.GeometryKind() != image.kind) return -1;
 
     const int nPoints = static_cast<int>(image.points.size());
@@ -244,10 +256,10 @@ int ReadInto(std::span<const std::uint8_t> bytes, Gen& layer, std::vector<FRECT>
     }
     return objects;
   } catch (const std::bad_alloc&) {
-    ShowMemoryError(static_cast<long long>(bytes.size()));
+    ShowMemoryError(asked);
     return -1;
   } catch (const std::length_error&) {
-    ShowMemoryError(static_cast<long long>(bytes.size()));
+    ShowMemoryError(asked);
     return -1;
   }
 }

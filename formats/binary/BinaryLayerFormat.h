@@ -51,6 +51,9 @@ ResultCode Read(std::span<const std::uint8_t> bytes, LayerImage& image);
 // rects receives the world rectangle of every new object; when the undo stack has no room
 // for them the paste is refused after the memory message.
 int ReadInto(std::span<const std::uint8_t> bytes, Gen& layer, std::vector<FRECT>* rects);
+// The second half of ReadInto, for an image already read whole with Read (its records are
+// moved out of image).
+int AppendImage(LayerImage& image, Gen& layer, std::vector<FRECT>* rects);
 
 // The image of the layer's live objects (only the selected ones with selectedOnly) and
 // their attribute records, as version 5, into out. Image and link paths are stored

@@ -208,10 +208,15 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   // The recent-file slots, named and shown by their update handler when the menu opens.
   for (int id = 57616; id <= 57631; ++id) fileMenu.push_back(std::to_string(id) + ":最近使ったファイル");
   const std::vector<std::string> editMenu = {"57643:元に戻す(&U)\tCtrl+Z",
-                                             "57644:やり直し(&R)\tCtrl+Y"};
+                                             "57644:やり直し(&R)\tCtrl+Y", "-",
+                                             "33021:新規レイヤにコピー",
+                                             "57634:クリップボードにコピー(&C)\tCtrl+C",
+                                             "57637:貼り付け(&P)\tCtrl+V"};
   // The map view adds the commands that start its mouse tools.
   const std::vector<std::string> editMenuWithView = {
       "57643:元に戻す(&U)\tCtrl+Z", "57644:やり直し(&R)\tCtrl+Y", "-",
+      "33021:新規レイヤにコピー", "57634:クリップボードにコピー(&C)\tCtrl+C",
+      "57637:貼り付け(&P)\tCtrl+V", "-",
       "32791:追加\tQ", "32792:追加（直角）", "32794:追加（矩形）", "32793:追加（等距離円）", "-",
       "32796:削除\tW", "32797:移動・コピー\tE", "32801:形状変更\tR", "32802:拡大・縮小",
       "32800:回転\tCtrl+E", "-", "32805:線の分割\tT", "32806:線の結合\tY", "32807:線の反転\tU",
@@ -262,19 +267,21 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
   TestView view;
-  view.Handle(57634);
-  view.Handle(33021);
+  view.Handle(32796);
+  view.Handle(32791);
   frame.SetViewTarget(&view);
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")),
             (std::vector<std::string>{"57643:元に戻す(&U)\tCtrl+Z",
                                       "57644:やり直し(&R)\tCtrl+Y", "-",
                                       "33021:新規レイヤにコピー",
-                                      "57634:クリップボードにコピー(&C)\tCtrl+C"}));
-  EXPECT_EQ(frame.Action(57634)->shortcut(), QKeySequence("Ctrl+C"));
+                                      "57634:クリップボードにコピー(&C)\tCtrl+C",
+                                      "57637:貼り付け(&P)\tCtrl+V", "-", "32791:追加\tQ", "-",
+                                      "32796:削除\tW"}));
+  EXPECT_EQ(frame.Action(32796)->shortcut(), QKeySequence("W"));
 
-  frame.Action(57634)->trigger();
-  EXPECT_EQ(view.ran, std::vector<int>{57634});
+  frame.Action(32796)->trigger();
+  EXPECT_EQ(view.ran, std::vector<int>{32796});
   frame.SetViewTarget(nullptr);
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
