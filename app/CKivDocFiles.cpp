@@ -20,6 +20,8 @@ constexpr int kSaveAsCommand = 57604;
 constexpr int kUndoCommand = 57643;
 constexpr int kRedoCommand = 57644;
 constexpr int kOpenVectorBackgroundCommand = 33101;
+constexpr int kOpenTileMapCommand = 33108;
+constexpr int kCloseTileMapCommand = 33109;
 constexpr int kJoinCsvCommand = 32861;
 constexpr int kUnjoinCsvCommand = 32862;
 constexpr int kSaveSelectedJoinedCommand = 32867;
@@ -39,6 +41,8 @@ void CKivDoc::MapCommands() {
   MapCommand(kUndoCommand, [this] { users_->OnUndo(); });
   MapCommand(kRedoCommand, [this] { users_->OnRedo(); });
   MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
+  MapCommand(kOpenTileMapCommand, [this] { OnOpenTileMap(); });
+  MapCommand(kCloseTileMapCommand, [this] { OnCloseTileMap(); });
   MapCommand(kJoinCsvCommand, [this] { users_->OnJoinCsv(); });
   MapCommand(kUnjoinCsvCommand, [this] { users_->OnUnjoinCsv(); });
   MapCommand(kSaveSelectedJoinedCommand, [this] { users_->OnSaveJoinedCsv(false); });

@@ -45,6 +45,8 @@ bool CanSaveSelectedJoinedRows(const CKivDoc& doc) {
 
 bool EditLayerHasSelection(const CKivDoc& doc) { return doc.Users().EditLayerHasSelection(); }
 
+bool HasOpenTileMap(const CKivDoc& doc) { return !doc.IsTileMapClosed(); }
+
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
     {57603, IsWritable, nullptr, DocCommandState::kFixedText},     // save
@@ -56,6 +58,7 @@ constexpr DocCommandState kRows[] = {
     {32867, CanSaveSelectedJoinedRows, nullptr, DocCommandState::kFixedText},
     {32868, CanSaveJoinedRows, nullptr, DocCommandState::kFixedText},
     {32948, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // selected attributes
+    {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {
