@@ -61,7 +61,9 @@ CAutoTileMenuDlg::CAutoTileMenuDlg(QWidget* parent) : QDialog(parent) {
                                     kFirstTileKindButton + kind, this);
     b->setStyleSheet("text-align: left; padding-left: 4px;");
     b->setMinimumWidth(kButtonWidth);
-    b->setMinimumHeight(kButtonHeight);
+    // A caption of two lines gets the height of two buttons.
+    const bool twoLines = QString::fromUtf8(kButtonTexts[static_cast<std::size_t>(kind)]).contains('\n');
+    b->setMinimumHeight(twoLines ? 2 * kButtonHeight : kButtonHeight);
     b->setAutoDefault(false);
     const int id = kFirstTileKindButton + kind;
     connect(b, &QPushButton::clicked, this, [this, id] { OnKindButton(id); });
