@@ -8,6 +8,7 @@
 #include "app/DocManagerTable.h"
 #include "app/TileLayerManager.h"
 #include "common/DataKinds.h"
+#include "tiles/ui/CAutoKjmapDlg.h"
 #include "tiles/ui/CAutoScaleDlg.h"
 #include "tiles/ui/CAutoTileMenuDlg.h"
 #include "tiles/ui/CAutoTileOptionDlg.h"
@@ -99,8 +100,32 @@ void CKivDoc::OnOpenTileMap() {
     if (kind == kOsmKind) layer.Manager().UseScalePreset(kScalePresetSpeed);
     return;
   }
-  // The other GSI maps, the photo periods, the historical maps and the lists of local and
-  // URL-template tile maps open through dialogs this build does not have yet.
+  if (kind == kKjmapKind) {
+    std::array<KjmapLayer*, kKjmapMaxPeriods> periodSlots{};
+    for (int n = 0; n < kHistoricalSlots; ++n) periodSlots[static_cast<std::size_t>(n)] = &tiles.Kjmap(n);
+    CAutoKjmapDlg dialog(periodSlots, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return;
+    bool marked = false;
+    for (int n = 0; n < kHistoricalSlots; ++n) {
+      const int mark = dialog.Marks()[static_cast<std::size_t>(n)];
+      const int dataKind = kDataKindFirstHistorical + n;
+      if (mark == kTileSlotClosed) {
+        tiles.Kjmap(n).Reset();
+        tiles.RemoveKind(dataKind);
+      } else if (mark == kTileSlotOpened) {
+        tiles.Kjmap(n).ApplySettings();
+        tiles.AddKind(dataKind);
+      }
+      marked = marked || mark != kTileSlotUnchanged;
+    }
+    if (marked) {
+      backgroundBitmapStale = true;
+      emit DocumentChanged(kChangeLayers, FRECT{});
+    }
+    return;
+  }
+  // The other GSI maps, the photo periods and the lists of local and URL-template tile maps
+  // open through dialogs this build does not have yet.
 }
 
 void CKivDoc::OnCloseTileMap() {

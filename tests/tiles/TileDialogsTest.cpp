@@ -3,6 +3,7 @@
 // (enabling and the checks of OK) and the menu of tile kinds.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
 #include "tiles/TileLayers.h"
+#include "tiles/ui/CAutoKjmapDlg.h"
 #include "tiles/ui/CAutoScaleDlg.h"
 #include "tiles/ui/CAutoTileMenuDlg.h"
 #include "tiles/ui/CAutoTileOptionDlg.h"
@@ -270,6 +272,64 @@ TEST(TileOptionDialogs, ServiceDialogsWriteTheirSubKind) {
   ASSERT_EQ(ui.folderDialogs().size(), 1u);
   EXPECT_EQ(ui.folderDialogs()[0].title, "関東平野迅速測図（明治前期） 画像を保存するフォルダーの選択");
   EXPECT_EQ(d2.FolderEdit()->text(), "/data/kanto/");
+}
+
+// --- Historical map dialog ------------------------------------------------------------------
+
+struct KjmapSlots {
+  std::vector<std::unique_ptr<KjmapLayer>> layers;
+  std::array<KjmapLayer*, kKjmapMaxPeriods> pointers{};
+  KjmapSlots() {
+    for (int i = 0; i < kKjmapMaxPeriods; ++i) {
+      layers.push_back(std::make_unique<KjmapLayer>(i));
+      pointers[static_cast<std::size_t>(i)] = layers.back().get();
+    }
+  }
+};
+
+TEST(TileKjmapDialog, FirstOpeningNeedsAPeriodOnceAnAreaIsPicked) {
+  platform::ScopedRecordingUi ui;
+  KjmapSlots s;
+  {
+    CAutoKjmapDlg d(s.pointers);
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted) << "no area: nothing changes";
+    for (int m : d.Marks()) EXPECT_EQ(m, kTileSlotUnchanged);
+  }
+  CAutoKjmapDlg d(s.pointers);
+  Control<QAbstractButton>(d, CAutoKjmapDlg::kFirstAreaRadio + 3)->click();
+  EXPECT_EQ(d.ChosenArea(), 3);
+  EXPECT_EQ(d.Period(0)->text(), QString::fromUtf8("1901-1913年"));
+  EXPECT_FALSE(d.Period(3)->isHidden());
+  EXPECT_TRUE(d.Period(4)->isHidden()) << "the area has four periods";
+  d.accept();
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{CAutoKjmapDlg::kNoPeriodMessage});
+  d.Period(1)->setChecked(true);
+  d.accept();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.Marks()[1], kTileSlotOpened);
+  EXPECT_EQ(d.Marks()[0], kTileSlotClosed) << "a new area marks every slot";
+  EXPECT_EQ(s.layers[1]->shown, 1);
+  EXPECT_EQ(s.layers[1]->area, 3);
+}
+
+TEST(TileKjmapDialog, SameAreaMarksOnlyChangedPeriods) {
+  KjmapSlots s;
+  for (auto& l : s.layers) l->area = 0;
+  s.layers[2]->shown = 1;
+  s.layers[4]->shown = 1;
+  CAutoKjmapDlg d(s.pointers);
+  EXPECT_TRUE(d.Period(2)->isChecked());
+  EXPECT_TRUE(d.Period(4)->isChecked());
+  d.Period(4)->setChecked(false);
+  d.Period(5)->setChecked(true);
+  d.accept();
+  const std::array<int, kKjmapMaxPeriods> expected = {0, 0, 0, 0, kTileSlotClosed, kTileSlotOpened, 0, 0, 0, 0};
+  EXPECT_EQ(d.Marks(), expected);
+  // Clicking the chosen area again unchecks every period.
+  CAutoKjmapDlg again(s.pointers);
+  Control<QAbstractButton>(again, CAutoKjmapDlg::kFirstAreaRadio)->click();
+  for (int i = 0; i < kKjmapMaxPeriods; ++i) EXPECT_FALSE(again.Period(i)->isChecked()) << i;
 }
 
 // --- The menu of tile kinds -----------------------------------------------------------------
