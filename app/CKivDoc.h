@@ -43,6 +43,7 @@ class CLayerSetDlg;
 class CLayerSnapDlg;
 class DrawerHost;
 class KbnBackgroundManager;
+class TileLayerManager;
 class KbnDispSetting;
 class FurnitureRegistry;
 class QPoint;
@@ -346,6 +347,20 @@ class CKivDoc : public QObject, public CommandTarget {
   static bool IsGsiTileKind(int dataKind) {
     return dataKind >= kDataKindFirstGsiTile && dataKind < kDataKindFirstGsiTile + kGsiTileSlots;
   }
+
+  // --- Web map tile layers (CKivDocTiles.cpp) -----------------------------------------
+  TileLayerManager& TileLayers() const;
+  // Command 33108: the menu of tile kinds, then the kind's settings dialog; on OK the
+  // kind's layers open and the map redraws. Command 33109: the close menu of the open
+  // kinds; the chosen kind's layers close.
+  void OnOpenTileMap();
+  void OnCloseTileMap();
+  bool IsTileMapClosed() const;
+  // The scale-range dialog of the tile kind's manager (GSI kinds, or the other services);
+  // after OK the raster image is redrawn. Other kinds do nothing.
+  void EditTileScaleRange(int dataKind);
+  int GetTileScalePreset(int dataKind) const;
+  void SetTileScalePreset(int dataKind, int preset);
 
   // The display-items panel, made by the first "表示項目の設定" and kept as long as the
   // document; none before.

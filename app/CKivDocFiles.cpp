@@ -26,6 +26,8 @@ constexpr int kCopyObjectsCommand = 57634;
 constexpr int kPasteObjectsCommand = 57637;
 constexpr int kOpenVectorBackgroundCommand = 33101;
 constexpr int kCloseVectorBackgroundCommand = 33102;
+constexpr int kOpenTileMapCommand = 33108;
+constexpr int kCloseTileMapCommand = 33109;
 constexpr int kJoinCsvCommand = 32861;
 constexpr int kUnjoinCsvCommand = 32862;
 constexpr int kSaveSelectedJoinedCommand = 32867;
@@ -54,6 +56,8 @@ void CKivDoc::MapCommands() {
   MapCommand(kPasteObjectsCommand, [this] { users_->OnPasteObjects(); });
   MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
   MapCommand(kCloseVectorBackgroundCommand, [this] { OnCloseVectorBackground(); });
+  MapCommand(kOpenTileMapCommand, [this] { OnOpenTileMap(); });
+  MapCommand(kCloseTileMapCommand, [this] { OnCloseTileMap(); });
   MapCommand(kJoinCsvCommand, [this] { users_->OnJoinCsv(); });
   MapCommand(kUnjoinCsvCommand, [this] { users_->OnUnjoinCsv(); });
   MapCommand(kSaveSelectedJoinedCommand, [this] { users_->OnSaveJoinedCsv(false); });

@@ -142,6 +142,9 @@ constexpr CommandRow kRows[] = {
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),
     Cmd(33102, kTopMenus[7], 110, "ベクタ地図を閉じる", nullptr, nullptr),
+    Sep(kTopMenus[7], 290),
+    Cmd(33108, kTopMenus[7], 300, "タイル地図を開く（Webメルカトル）", nullptr, "\nタイル地図を開く"),
+    Cmd(33109, kTopMenus[7], 310, "タイル地図を閉じる", nullptr, "\nタイル地図を閉じる"),
 
     // Search menu.
     Cmd(57642, "検索(&S)", 100, "すべて選択(&A)\tCtrl+A", "Ctrl+A",
@@ -194,7 +197,6 @@ constexpr CommandRow kRows[] = {
     Bar(33086, "リスト形式またはカード形式で属性情報やCSVデータを表示します。\nリスト・カード表示"),
     Bar(32891, "\nグラフ表示"),
     Bar(33087, "編集レイヤを色分けして表示します。\n色分け表示"),
-    Bar(33108, "\nタイル地図を開く"),
     Bar(kEditLayerCombo, "編集レイヤを選択します。\n編集レイヤの選択"),
     Bar(32921, "\n情報ウィンドウの表示"),
     Bar(32922, "\n距離・面積・位置ウィンドウの表示"),

@@ -53,6 +53,7 @@ bool CanMoveSelection(const CKivDoc& doc) {
 }
 
 bool CanPasteObjects(const CKivDoc& doc) { return doc.Users().CanPasteObjects(); }
+bool HasOpenTileMap(const CKivDoc& doc) { return !doc.IsTileMapClosed(); }
 
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
@@ -71,6 +72,7 @@ constexpr DocCommandState kRows[] = {
     {57634, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // copy objects
     {57637, CanPasteObjects, nullptr, DocCommandState::kFixedText},        // paste objects
     {33023, CanMoveSelection, nullptr, DocCommandState::kFixedText},       // move to another layer
+    {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {

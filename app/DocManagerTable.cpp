@@ -6,6 +6,7 @@
 #include "app/KbnBackgroundManager.h"
 #include "app/RasterImageManager.h"
 #include "app/ShpBackgroundManager.h"
+#include "app/TileLayerManager.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 
@@ -37,6 +38,18 @@ std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* /*app*/
   return std::make_unique<RasterImageManager>(doc, row.dataKinds.front());
 }
 
+std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* /*app*/,
+                                                const DocManagerRow& /*row*/) {
+  return std::make_unique<TileLayerManager>(doc);
+}
+
+// The raster tile kinds: the four single services and the blocks of slots.
+std::vector<int> TileLayerKinds() {
+  std::vector<int> kinds = {kDataKindMap500k, kDataKindOsm, kDataKindJinsoku, kDataKindTokyo5000};
+  for (int k = kDataKindFirstGsiTile; k <= kDataKindLast; ++k) kinds.push_back(k);
+  return kinds;
+}
+
 const std::vector<DocManagerRow> kRows = {
     // Everything that becomes a user layer: the system's own files, the imports, groups.
     {Role::kUserLayers,
@@ -59,6 +72,8 @@ const std::vector<DocManagerRow> kRows = {
     {Role::kRaster, {kDataKindGsiTileImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindReliefImages}, MakeBackgroundList},
     {Role::kRaster, {kDataKindNormalisedImages}, MakeRasterImages},
+    // The web map tile layers lie over the map images and under the aligned images.
+    {Role::kRaster, TileLayerKinds(), MakeTileLayers},
     // Images placed by a position file, by scale or by a world file all open as kind 51.
     {Role::kRaster,
      {kDataKindAlignedImages, kDataKindImagesByPositionFile, kDataKindImagesByScale,

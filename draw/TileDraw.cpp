@@ -2,6 +2,7 @@
 
 #include "draw/ImgNrmDraw.h"
 #include "tiles/RasManager.h"
+#include "tiles/TileLayers.h"
 
 int DrawTiles(RasManager& manager, platform::Dc* dc, const VcTransform& transform,
               const RECT& drawRect, const RECT& areaRect) {
@@ -34,4 +35,14 @@ void DrawNoDataLabel(ImgAuto& tile, platform::Dc* dc, const VcTransform& transfo
   dc->SetBackgroundOpaque(false);
   dc->SetTextAlign(platform::kTextLeft | platform::kTextTop);
   dc->TextOut((r.left + r.right - size.cx) / 2, (r.top + r.bottom - size.cy) / 2, kNoDataLabel);
+}
+
+bool DrawTileLayer(TileLayer& layer, platform::Dc* dc, const VcTransform& transform,
+                   const RECT& client, const RECT& clip) {
+  if (!layer.ChooseGrid(transform, client)) return false;
+  RasManager& m = layer.Manager();
+  // While a batch of this layer runs, the repaints it asks for draw what has landed.
+  if (!m.Downloading()) m.ShowTiles();
+  DrawTiles(m, dc, transform, clip, client);
+  return true;
 }

@@ -8,6 +8,7 @@
 
 class ImgAuto;
 class RasManager;
+class TileLayer;
 
 inline constexpr platform::Colour kNoDataLabelColour = 0x404040;
 
@@ -19,3 +20,11 @@ int DrawTiles(RasManager& manager, platform::Dc* dc, const VcTransform& transfor
 // without a surface.
 void DrawNoDataLabel(ImgAuto& tile, platform::Dc* dc, const VcTransform& transform,
                      const RECT& drawRect);
+
+// One tile layer of the document in one composition: nothing when the layer is closed or
+// the view is outside its scale range or coverage; else the tiles memory and the disk hold
+// for the view (the layer's manager keeps the cells still to download, for a batch after
+// the paint). client is the composition's whole rectangle, clip the part drawn now. True
+// when the layer drew.
+bool DrawTileLayer(TileLayer& layer, platform::Dc* dc, const VcTransform& transform,
+                   const RECT& client, const RECT& clip);

@@ -207,8 +207,8 @@ struct MultiCloser {
   void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
 
-// Runs every prepared request of batch to its end.
-void RunBatch(std::vector<Request>& batch) {
+// Runs every prepared request of batch to its end, telling onDone of each as it ends.
+void RunBatch(std::vector<Request>& batch, const DownloadDoneFn& onDone) {
   std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
   // Servers throttle or refuse a client that opens many connections at once; the rest of
   // the batch waits in the order it was given.
@@ -219,6 +219,8 @@ void RunBatch(std::vector<Request>& batch) {
     if (!multi || curl_multi_add_handle(multi.get(), r.easy) != CURLM_OK) {
       r.status = kDownloadFailed;
       r.done = true;
+      r.body.clear();
+      if (onDone) onDone(static_cast<std::size_t>(&r - batch.data()), r.status, r.body);
       continue;
     }
     ++active;
@@ -238,6 +240,10 @@ void RunBatch(std::vector<Request>& batch) {
       if (r->tooLarge || r->noMemory) r->status = kDownloadRequestError;
       r->done = true;
       --active;
+      if (onDone) {
+        if (r->status != kDownloadReceived) r->body.clear();
+        onDone(static_cast<std::size_t>(r - batch.data()), r->status, r->body);
+      }
     }
     if (active == 0) break;
     PumpEvents();
@@ -284,6 +290,12 @@ bool UseAutomaticProxy() {
 
 void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
                   std::vector<int>& lengths, std::vector<DownloadStatus>& statuses) {
+  DownloadUrls(urls, data, lengths, statuses, DownloadDoneFn{});
+}
+
+void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
+                  std::vector<int>& lengths, std::vector<DownloadStatus>& statuses,
+                  const DownloadDoneFn& onDone) {
   if (urls.empty()) return;
   InitCurlOnce();
   const HttpProxySettings proxy = GetHttpProxySettings();
@@ -292,7 +304,13 @@ void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<
   for (std::size_t i = 0; i < urls.size(); ++i) {
     if (!Prepare(batch[i], urls[i], proxy, options)) batch[i].done = true;
   }
-  RunBatch(batch);
+  // Requests refused before sending end first.
+  if (onDone) {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (batch[i].easy == nullptr) onDone(i, batch[i].status, batch[i].body);
+    }
+  }
+  RunBatch(batch, onDone);
   data.assign(urls.size(), {});
   lengths.assign(urls.size(), 0);
   statuses.assign(urls.size(), kDownloadFailed);

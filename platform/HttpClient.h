@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ bool UseAutomaticProxy();
 // list returns at once and leaves the outputs untouched.
 void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
                   std::vector<int>& lengths, std::vector<DownloadStatus>& statuses);
+
+// Called on the waiting thread as each request of a batch ends, in the order they end:
+// the URL's index, its status and its body (empty unless received; the callee may move it
+// out, and the batch's data[index] then holds what is left). The rest of the batch runs on
+// while it is called, so the caller can show each answer as it lands.
+using DownloadDoneFn =
+    std::function<void(std::size_t index, DownloadStatus status, std::vector<std::uint8_t>& body)>;
+void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
+                  std::vector<int>& lengths, std::vector<DownloadStatus>& statuses,
+                  const DownloadDoneFn& onDone);
 
 // One URL: true with its body, or false.
 bool DownloadUrl(const std::string& url, std::vector<std::uint8_t>& body);

@@ -1,6 +1,11 @@
 #include "tiles/RasManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 
@@ -154,7 +159,70 @@ ResultCode RasManager::AddTileFromData(int column, int row, std::span<const std:
   return kResultSuccess;
 }
 
+namespace {
+
+// Reads a whole tile file into bytes (reused between tiles). False when it cannot be read
+// or is larger than any tile.
+bool ReadTileFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            static_cast<std::uint64_t>(st.st_size) <= kMaxTileFileBytes;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+ResultCode RasManager::LoadCells(const std::vector<Cell>& cells) {
+  // One read into one buffer per tile: decoding from memory spares the second opening and
+  // mapping of every file that a load by path makes.
+  std::vector<std::uint8_t> bytes;
+  for (const Cell& c : cells) {
+    if (FindAndMarkTile(c.column, c.row)) continue;
+    const std::string path = GetTilePath(zoom, WrappedColumn(zoom, c.column), c.row);
+    auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
+    ResultCode r = kResultCannotOpen;
+    if (!path.empty() && ReadTileFile(path, bytes)) {
+      r = bytes.empty() ? kResultNoData : tile->LoadImageFromMemory(bytes, imageFormat);
+    }
+    if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
+      r = kResultNoData;
+    }
+    if (r != kResultSuccess && !ToPlaceholder(*tile, r)) {
+      if (r == kResultNoMemory) {
+        ShowWarning("%s", kNoMemoryWarning);
+        return kResultNoMemory;
+      }
+      continue;
+    }
+    tile->SetTilePosition(path, c.column, c.row, TileExtent(zoom, c.column, c.row, IsTms()));
+    Insert(std::move(tile));
+  }
+  return kResultSuccess;
+}
+
 ResultCode RasManager::FetchTiles() {
+  const ResultCode r = ShowTiles();
+  if (r != kResultSuccess) return r;
+  return DownloadMissingTiles();
+}
+
+ResultCode RasManager::ShowTiles() {
+  missing_.clear();
+  missingZoom_ = zoom;
   try {
     for (auto& t : tiles_) t->visible = false;
     const std::vector<Cell> cells = GridCells();
@@ -163,15 +231,7 @@ ResultCode RasManager::FetchTiles() {
     for (const Cell& c : cells) MarkTile(c.column, c.row);
     for (auto& t : tiles_) t->visible = false;
 
-    if (offline) {
-      for (const Cell& c : cells) {
-        if (LoadCachedTile(c.column, c.row) == kResultNoMemory) {
-          ShowWarning("%s", kNoMemoryWarning);
-          return kResultNoMemory;
-        }
-      }
-      return kResultSuccess;
-    }
+    if (offline) return LoadCells(cells);
 
     std::vector<Cell> missing;
     for (const Cell& c : cells) {
@@ -186,45 +246,69 @@ ResultCode RasManager::FetchTiles() {
       const double db = std::hypot(b.column + 0.5 - cx, b.row + 0.5 - cy);
       return da < db;
     });
-    std::vector<std::string> urls;
-    std::vector<Cell> asked;
+    // A service without URLs (a local folder) shows what it can read.
+    std::vector<Cell> local;
     for (const Cell& c : missing) {
-      std::string url = GetTileUrl(zoom, WrappedColumn(zoom, c.column), c.row);
-      if (url.empty()) {
-        // A service without URLs (a local folder) shows what it can read.
-        if (LoadCachedTile(c.column, c.row) == kResultNoMemory) {
-          ShowWarning("%s", kNoMemoryWarning);
-          return kResultNoMemory;
-        }
-        continue;
+      if (GetTileUrl(zoom, WrappedColumn(zoom, c.column), c.row).empty()) {
+        local.push_back(c);
+      } else {
+        missing_.push_back(c);
       }
-      urls.push_back(std::move(url));
-      asked.push_back(c);
     }
-    if (urls.empty()) return kResultSuccess;
-    std::vector<std::vector<std::uint8_t>> bodies;
-    std::vector<int> lengths;
-    std::vector<DownloadStatus> statuses;
-    DownloadUrls(urls, bodies, lengths, statuses);
+    return LoadCells(local);
+  } catch (const std::bad_alloc&) {
+    missing_.clear();
+    ShowWarning("%s", kNoMemoryWarning);
+    return kResultNoMemory;
+  }
+}
+
+ResultCode RasManager::DownloadMissingTiles() {
+  if (missing_.empty() || downloading_ || missingZoom_ != zoom) {
+    missing_.clear();
+    return kResultSuccess;
+  }
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(downloading_);
+  try {
+    const std::vector<Cell> asked = std::move(missing_);
+    missing_.clear();
+    const int batchZoom = zoom;
+    std::vector<std::string> urls;
+    urls.reserve(asked.size());
+    for (const Cell& c : asked) urls.push_back(GetTileUrl(zoom, WrappedColumn(zoom, c.column), c.row));
 
     cacheWriteFailure_ = kResultSuccess;
     cacheWriteFailurePath_.clear();
     ResultCode result = kResultSuccess;
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-      if (statuses[i] == kDownloadNoConnection) {
-        result = kResultNoConnection;
-        break;
-      }
-      if (statuses[i] == kDownloadReceived && !bodies[i].empty()) {
-        const ResultCode r = AddTileFromData(asked[i].column, asked[i].row, bodies[i]);
-        if (r != kResultSuccess) {
-          result = r;
-          break;
-        }
-      } else if (UsesNoDataPlaceholder()) {
-        AddTileFromData(asked[i].column, asked[i].row, {});
-      }
-    }
+    std::vector<std::vector<std::uint8_t>> bodies;
+    std::vector<int> lengths;
+    std::vector<DownloadStatus> statuses;
+    DownloadUrls(urls, bodies, lengths, statuses,
+                 [&](std::size_t i, DownloadStatus status, std::vector<std::uint8_t>& body) {
+                   // After a failure, or once the view moved to another zoom, the rest of
+                   // the batch is only waited for.
+                   if (result != kResultSuccess || zoom != batchZoom) return;
+                   if (status == kDownloadNoConnection) {
+                     result = kResultNoConnection;
+                     return;
+                   }
+                   if (status == kDownloadReceived && !body.empty()) {
+                     const ResultCode r = AddTileFromData(asked[i].column, asked[i].row, body);
+                     if (r != kResultSuccess) {
+                       result = r;
+                       return;
+                     }
+                   } else if (UsesNoDataPlaceholder()) {
+                     AddTileFromData(asked[i].column, asked[i].row, {});
+                   } else {
+                     return;
+                   }
+                   if (tileArrived) tileArrived();
+                 });
     if (result == kResultNoConnection) {
       ReportNoConnection();
       return result;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,6 +39,8 @@ inline constexpr int kMaxGridRows = 18;
 inline constexpr int kMaxLocalGridColumns = 96;
 inline constexpr int kMaxLocalGridRows = 49;
 inline constexpr std::size_t kTileNameBytes = 43;
+// A cached or local tile file larger than this is not read.
+inline constexpr std::uint64_t kMaxTileFileBytes = std::uint64_t{64} << 20;
 
 // FetchTiles' result when a URL of the batch found no connection.
 inline constexpr ResultCode kResultNoConnection = 13;
@@ -63,6 +66,17 @@ class RasManager {
   // せん。" once), kResultNoMemory (after the memory warning), kResultReported (a cache write
   // failed and was reported; the tiles stay shown).
   ResultCode FetchTiles();
+  // FetchTiles in two steps, for a paint that must not wait on the network: ShowTiles marks
+  // the grid's tiles held in memory (offline: reads the cache as FetchTiles does) and keeps
+  // the cells still missing; DownloadMissingTiles then fetches them in one batch, adding
+  // each tile as it lands and telling tileArrived, so the view can repaint tile by tile.
+  // Both return FetchTiles' codes.
+  ResultCode ShowTiles();
+  ResultCode DownloadMissingTiles();
+  bool HasMissingTiles() const { return !missing_.empty(); }
+  bool Downloading() const { return downloading_; }
+  // Called during DownloadMissingTiles after each tile was added to the list.
+  std::function<void()> tileArrived;
   void FreeTiles();
   void ResetZoomRange() { minZoom = maxZoom = -1; }
   // Copies setting into display and applies it to every tile.
@@ -118,6 +132,7 @@ class RasManager {
     int row;
   };
   std::vector<Cell> GridCells() const;
+  ResultCode LoadCells(const std::vector<Cell>& cells);
   ImgAuto* FindTile(int column, int row, bool unmarkedOnly);
   void MoveToFront(ImgAuto* tile);
   void Insert(std::unique_ptr<ImgAuto> tile);
@@ -126,6 +141,11 @@ class RasManager {
 
   std::vector<std::unique_ptr<ImgAuto>> tiles_;
   int capacity_ = 0;
+  // The cells of the grid that ShowTiles found neither in memory nor readable, nearest the
+  // grid's centre first, and the zoom they belong to.
+  std::vector<Cell> missing_;
+  int missingZoom_ = -1;
+  bool downloading_ = false;
   // The first cache write failure of the fetch running, reported once at its end.
   ResultCode cacheWriteFailure_ = kResultSuccess;
   std::string cacheWriteFailurePath_;

@@ -223,13 +223,15 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
       "32808:線の延長・トリム\tP", "-", "32812:面の形状変更\tT", "32813:面の２分割\t2",
       "32814:面の結合", "32815:面のリージョン化", "32816:面の中抜き（ドーナツ化）",
       "32817:面の中抜け・リージョン解除"};
-  // The background menu holds the document's vector open command.
+  // The background menu holds the document's vector open command and the tile map commands.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
                                            "レイヤ(&L)", "CSVデータ(&C)", "背景地図(&B)",
                                            "ツール(&T)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")),
-            (std::vector<std::string>{"33101:ベクタ地図を開く", "33102:ベクタ地図を閉じる"}));
+            (std::vector<std::string>{"33101:ベクタ地図を開く", "33102:ベクタ地図を閉じる", "-",
+                                      "33108:タイル地図を開く（Webメルカトル）",
+                                      "33109:タイル地図を閉じる"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
             (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
                                       "32867:結合CSVを保存（選択・検索データ）",

@@ -257,6 +257,61 @@ TEST_F(TileFetch, StalledServerDoesNotFreezeTheView) {
   for (const auto& t : m->Tiles()) EXPECT_TRUE(t->noData);
 }
 
+TEST_F(TileFetch, EachTileIsAddedAndAnnouncedAsItArrives) {
+  auto m = Layer(server_->Base());
+  ASSERT_TRUE(Paint(*m));
+  const int cells = m->Grid().columns * m->Grid().rows;
+  // The paint's part: nothing in memory yet, nothing asked of the network.
+  EXPECT_EQ(m->ShowTiles(), kResultSuccess);
+  EXPECT_TRUE(m->HasMissingTiles());
+  EXPECT_EQ(m->Count(), 0);
+  EXPECT_TRUE(server_->Requests().empty());
+  std::vector<int> countsSeen;
+  m->tileArrived = [&] {
+    EXPECT_TRUE(m->Downloading());
+    countsSeen.push_back(m->Count());
+  };
+  EXPECT_EQ(m->DownloadMissingTiles(), kResultSuccess);
+  ASSERT_EQ(static_cast<int>(countsSeen.size()), cells) << "one announcement per tile";
+  for (int i = 0; i < cells; ++i) EXPECT_EQ(countsSeen[static_cast<std::size_t>(i)], i + 1);
+  EXPECT_FALSE(m->Downloading());
+  EXPECT_FALSE(m->HasMissingTiles());
+  // The next paint finds everything in memory.
+  server_->ClearLog();
+  EXPECT_EQ(m->ShowTiles(), kResultSuccess);
+  EXPECT_FALSE(m->HasMissingTiles());
+  EXPECT_TRUE(server_->Requests().empty());
+}
+
+TEST_F(TileFetch, DownloadsTellEachEndWhileTheBatchRuns) {
+  const std::vector<std::string> urls = {server_->Base() + "/stall/0.png",
+                                         server_->Base() + "/11/1818/805.png", "ftp://x/y",
+                                         server_->Base() + "/absent.png"};
+  std::vector<std::pair<std::size_t, DownloadStatus>> ends;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 firstEnd = -1;
+  std::vector<std::vector<std::uint8_t>> data;
+  std::vector<int> lengths;
+  std::vector<DownloadStatus> statuses;
+  DownloadUrls(urls, data, lengths, statuses,
+               [&](std::size_t i, DownloadStatus status, std::vector<std::uint8_t>& body) {
+                 if (firstEnd < 0) firstEnd = clock.elapsed();
+                 if (status == kDownloadReceived) {
+                   EXPECT_FALSE(body.empty());
+                 }
+                 ends.emplace_back(i, status);
+               });
+  ASSERT_EQ(ends.size(), urls.size()) << "every URL ends once";
+  std::set<std::size_t> indices;
+  for (const auto& e : ends) indices.insert(e.first);
+  EXPECT_EQ(indices.size(), urls.size());
+  EXPECT_EQ(ends.front().first, 2u) << "the refused URL ends before anything is sent";
+  EXPECT_EQ(ends.back().first, 0u) << "the stalled request ends last, at its time limit";
+  EXPECT_LT(firstEnd, 1000) << "answers are told before the stalled request ends";
+  for (const auto& e : ends) EXPECT_EQ(statuses[e.first], e.second);
+}
+
 TEST_F(TileFetch, NoConnectionIsReportedOnce) {
   // A port where nothing listens: every URL finds no connection.
   auto m = Layer("http://127.0.0.1:1");

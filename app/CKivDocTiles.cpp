@@ -1,0 +1,205 @@
+// The document's web map tile commands: opening and closing tile maps through the menu of
+// tile kinds and the kinds' settings dialogs, and the scale tables of the tile layers.
+#include <QApplication>
+
+#include <array>
+
+#include "app/CKivDoc.h"
+#include "app/DocManagerTable.h"
+#include "app/TileLayerManager.h"
+#include "common/DataKinds.h"
+#include "tiles/ui/CAutoKjmapDlg.h"
+#include "tiles/ui/CAutoScaleDlg.h"
+#include "tiles/ui/CAutoTileMenuDlg.h"
+#include "tiles/ui/CAutoTileOptionDlg.h"
+
+namespace {
+
+// The menu's kinds that stand for one GSI layer each (0-11) and the single services.
+constexpr int kLastFixedGsiKind = 11;
+constexpr int kOtherGsiKind = 12;
+constexpr int kMap500kKind = 14;
+constexpr int kOsmKind = 15;
+constexpr int kKjmapKind = 16;
+constexpr int kLocalKind = 17;
+constexpr int kTemplateKind = 18;
+constexpr int kKantoKind = 19;
+constexpr int kTokyoKind = 20;
+
+// The data kind and last-folder key of the menu's single-service kinds.
+struct ServiceKind {
+  int menuKind;
+  int dataKind;
+  CKivDoc::LastFolder folder;
+};
+constexpr ServiceKind kServiceKinds[] = {
+    {kMap500kKind, kDataKindMap500k, CKivDoc::kFolderVeldra50},
+    {kOsmKind, kDataKindOsm, CKivDoc::kFolderOsm},
+    {kKantoKind, kDataKindJinsoku, CKivDoc::kFolderJinsoku},
+    {kTokyoKind, kDataKindTokyo5000, CKivDoc::kFolderTokyoMj},
+};
+
+const ServiceKind* FindServiceKind(int menuKind) {
+  for (const ServiceKind& s : kServiceKinds) {
+    if (s.menuKind == menuKind) return &s;
+  }
+  return nullptr;
+}
+
+bool IsServiceScaleKind(int k) {
+  return k == kDataKindMap500k || k == kDataKindOsm || k == kDataKindJinsoku ||
+         k == kDataKindTokyo5000 ||
+         (k >= kDataKindFirstTileFolder && k < kDataKindFirstOtherTile + kOtherTileSlots);
+}
+
+}  // namespace
+
+TileLayerManager& CKivDoc::TileLayers() const {
+  return *static_cast<TileLayerManager*>(ManagerOfKind(kDataKindOsm));
+}
+
+bool CKivDoc::IsTileMapClosed() const { return TileLayers().IsClosed(); }
+
+void CKivDoc::OnOpenTileMap() {
+  CAutoTileMenuOpenDlg menu(QApplication::activeWindow());
+  if (menu.exec() != QDialog::Accepted) return;
+  const int kind = menu.ChosenKind();
+  TileLayerManager& tiles = TileLayers();
+  auto opened = [&](TileLayer& layer, int dataKind) {
+    layer.shown = 1;
+    tiles.AddKind(dataKind);
+    layer.ApplySettings();
+    backgroundBitmapStale = true;
+    emit DocumentChanged(kChangeLayers, FRECT{});
+  };
+  if (kind >= 0 && kind <= kLastFixedGsiKind) {
+    GsimapLayer& layer = tiles.Gsi(kind);
+    CAutoGsiDlg dialog(GetLastFolder(kFolderGsimap), layer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetLastFolder(kFolderGsimap, layer.cacheFolder);
+    opened(layer, kDataKindFirstGsiTile + kind);
+    return;
+  }
+  if (const ServiceKind* s = FindServiceKind(kind)) {
+    OsmLayer& layer = tiles.Service(s->dataKind);
+    const std::string& last = GetLastFolder(s->folder);
+    bool ok = false;
+    if (kind == kOsmKind) {
+      CAutoOsmDlg dialog(last, layer, QApplication::activeWindow());
+      ok = dialog.exec() == QDialog::Accepted;
+    } else if (kind == kMap500kKind) {
+      CAutoVeldra50Dlg dialog(last, layer, QApplication::activeWindow());
+      ok = dialog.exec() == QDialog::Accepted;
+    } else {
+      CAutoOsmDlg2 dialog(last, layer, QApplication::activeWindow());
+      ok = dialog.exec() == QDialog::Accepted;
+    }
+    if (!ok) return;
+    SetLastFolder(s->folder, layer.cacheFolder);
+    opened(layer, s->dataKind);
+    if (kind == kOsmKind) layer.Manager().UseScalePreset(kScalePresetSpeed);
+    return;
+  }
+  if (kind == kKjmapKind) {
+    std::array<KjmapLayer*, kKjmapMaxPeriods> periodSlots{};
+    for (int n = 0; n < kHistoricalSlots; ++n) periodSlots[static_cast<std::size_t>(n)] = &tiles.Kjmap(n);
+    CAutoKjmapDlg dialog(periodSlots, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return;
+    bool marked = false;
+    for (int n = 0; n < kHistoricalSlots; ++n) {
+      const int mark = dialog.Marks()[static_cast<std::size_t>(n)];
+      const int dataKind = kDataKindFirstHistorical + n;
+      if (mark == kTileSlotClosed) {
+        tiles.Kjmap(n).Reset();
+        tiles.RemoveKind(dataKind);
+      } else if (mark == kTileSlotOpened) {
+        tiles.Kjmap(n).ApplySettings();
+        tiles.AddKind(dataKind);
+      }
+      marked = marked || mark != kTileSlotUnchanged;
+    }
+    if (marked) {
+      backgroundBitmapStale = true;
+      emit DocumentChanged(kChangeLayers, FRECT{});
+    }
+    return;
+  }
+  // The other GSI maps, the photo periods and the lists of local and URL-template tile maps
+  // open through dialogs this build does not have yet.
+}
+
+void CKivDoc::OnCloseTileMap() {
+  TileLayerManager& tiles = TileLayers();
+  std::array<bool, kTileKindCount> open{};
+  for (int k = 0; k <= kLastFixedGsiKind; ++k) open[static_cast<std::size_t>(k)] = tiles.Gsi(k).shown == 1;
+  for (int n = kGsiFixedLayers; n < kGsiTileSlots; ++n) open[kOtherGsiKind] |= tiles.Gsi(n).shown == 1;
+  for (const ServiceKind& s : kServiceKinds) {
+    open[static_cast<std::size_t>(s.menuKind)] = tiles.Service(s.dataKind).shown != 0;
+  }
+  for (int n = 0; n < kHistoricalSlots; ++n) open[kKjmapKind] |= tiles.Kjmap(n).shown == 1;
+  for (int n = 0; n < kTileFolderSlots; ++n) open[kLocalKind] |= tiles.LocalFolder(n).shown == 1;
+  for (int n = 0; n < kOtherTileSlots; ++n) open[kTemplateKind] |= tiles.Template(n).shown == 1;
+
+  CAutoTileMenuCloseDlg menu(open, QApplication::activeWindow());
+  if (menu.exec() != QDialog::Accepted) return;
+  const int kind = menu.ChosenKind();
+  auto close = [&](TileLayer& layer, int dataKind) {
+    layer.Reset();
+    tiles.RemoveKind(dataKind);
+  };
+  if (kind >= 0 && kind <= kLastFixedGsiKind) {
+    close(tiles.Gsi(kind), kDataKindFirstGsiTile + kind);
+  } else if (const ServiceKind* s = FindServiceKind(kind)) {
+    close(tiles.Service(s->dataKind), s->dataKind);
+  } else if (kind == kKjmapKind) {
+    // Every open period closes at once.
+    bool any = false;
+    for (int n = 0; n < kHistoricalSlots; ++n) {
+      if (tiles.Kjmap(n).shown != 1) continue;
+      close(tiles.Kjmap(n), kDataKindFirstHistorical + n);
+      any = true;
+    }
+    if (!any) return;
+  } else {
+    // The list kinds close through their list dialogs, which this build does not have yet.
+    return;
+  }
+  backgroundBitmapStale = true;
+  emit DocumentChanged(kChangeLayers, FRECT{});
+}
+
+void CKivDoc::EditTileScaleRange(int dataKind) {
+  TileLayer* layer = TileLayers().LayerOfKind(dataKind);
+  if (layer == nullptr) return;
+  bool ok = false;
+  if (IsGsiTileKind(dataKind)) {
+    CAutoGsiScaleDlg dialog(static_cast<GsimapLayer&>(*layer).Gsi(), QApplication::activeWindow());
+    ok = dialog.exec() == QDialog::Accepted;
+  } else if (IsServiceScaleKind(dataKind)) {
+    CAutoOsmScaleDlg dialog(layer->Manager(), QApplication::activeWindow());
+    ok = dialog.exec() == QDialog::Accepted;
+  }
+  if (!ok) return;
+  backgroundBitmapStale = true;
+  emit DocumentChanged(kChangeLayers, FRECT{});
+}
+
+int CKivDoc::GetTileScalePreset(int dataKind) const {
+  if (dataKind >= kDataKindFirstHistorical && dataKind < kDataKindFirstHistorical + kHistoricalSlots) {
+    return kScalePresetQuality;
+  }
+  if (!IsGsiTileKind(dataKind) && !IsServiceScaleKind(dataKind)) return kScalePresetSpeed;
+  const TileLayer* layer = TileLayers().LayerOfKind(dataKind);
+  return layer == nullptr ? kScalePresetSpeed : layer->Manager().GetScalePreset();
+}
+
+void CKivDoc::SetTileScalePreset(int dataKind, int preset) {
+  if (preset == kScalePresetUser) return;
+  if (IsGsiTileKind(dataKind) || IsServiceScaleKind(dataKind)) {
+    if (TileLayer* layer = TileLayers().LayerOfKind(dataKind)) {
+      layer->Manager().SetScaleTable(MakeScaleTable(preset), false);
+    }
+  }
+  backgroundBitmapStale = true;
+  emit DocumentChanged(kChangeLayers, FRECT{});
+}

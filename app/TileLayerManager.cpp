@@ -1,0 +1,184 @@
+#include "app/TileLayerManager.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/CKivDoc.h"
+#include "common/DataKinds.h"
+#include "common/PathUtil.h"
+#include "draw/TileDraw.h"
+
+namespace {
+
+std::string Numbered(const char* stem, int n) { return stem + std::to_string(n); }
+
+bool InBlock(int kind, int first, int count) { return kind >= first && kind < first + count; }
+
+}  // namespace
+
+TileLayerManager::TileLayerManager(CKivDoc& doc) : doc_(doc) {
+  for (int i = 0; i < kGsiTileSlots; ++i) gsi_[static_cast<std::size_t>(i)] = std::make_unique<GsimapLayer>(i);
+  olk500k_ = std::make_unique<OsmLayer>(0, kTileServiceOlk500k);
+  osm_ = std::make_unique<OsmLayer>(0, kTileServiceOsm);
+  kanto_ = std::make_unique<OsmLayer>(0, kTileServiceKanto);
+  tokyo_ = std::make_unique<OsmLayer>(0, kTileServiceTokyo5000);
+  for (int i = 0; i < kTileFolderSlots; ++i) {
+    local_[static_cast<std::size_t>(i)] = std::make_unique<OsmLayer>(0, kTileServiceLocal);
+  }
+  for (int i = 0; i < kOtherTileSlots; ++i) {
+    template_[static_cast<std::size_t>(i)] = std::make_unique<OsmLayer>(i, kTileServiceTemplate);
+  }
+  for (int i = 0; i < kKjmapMaxPeriods; ++i) kjmap_[static_cast<std::size_t>(i)] = std::make_unique<KjmapLayer>(i);
+  if (!CKivDoc::IsGeographicDisplay()) SwitchToWebMercator();
+}
+
+TileLayerManager::~TileLayerManager() = default;
+
+OsmLayer& TileLayerManager::Service(int dataKind) {
+  switch (dataKind) {
+    case kDataKindMap500k: return *olk500k_;
+    case kDataKindJinsoku: return *kanto_;
+    case kDataKindTokyo5000: return *tokyo_;
+    default: return *osm_;
+  }
+}
+
+TileLayer* TileLayerManager::LayerOfKind(int k) {
+  if (k == kDataKindMap500k || k == kDataKindOsm || k == kDataKindJinsoku || k == kDataKindTokyo5000) {
+    return &Service(k);
+  }
+  if (InBlock(k, kDataKindFirstGsiTile, kGsiTileSlots)) return &Gsi(k - kDataKindFirstGsiTile);
+  if (InBlock(k, kDataKindFirstTileFolder, kTileFolderSlots)) return &LocalFolder(k - kDataKindFirstTileFolder);
+  if (InBlock(k, kDataKindFirstOtherTile, kOtherTileSlots)) return &Template(k - kDataKindFirstOtherTile);
+  if (InBlock(k, kDataKindFirstHistorical, kHistoricalSlots)) return &Kjmap(k - kDataKindFirstHistorical);
+  return nullptr;
+}
+
+std::string TileLayerManager::KeyOfKind(int k) {
+  switch (k) {
+    case kDataKindMap500k: return "Veldra50Image2";
+    case kDataKindOsm: return "OpenStreetMap2";
+    case kDataKindJinsoku: return "AutoJinsoku";
+    case kDataKindTokyo5000: return "AutoTokyoMj";
+    default: break;
+  }
+  if (InBlock(k, kDataKindFirstGsiTile, kGsiTileSlots)) return Numbered("Gsimap", k - kDataKindFirstGsiTile);
+  if (InBlock(k, kDataKindFirstTileFolder, kTileFolderSlots)) {
+    return Numbered("AutoIntra", k - kDataKindFirstTileFolder + 1);
+  }
+  if (InBlock(k, kDataKindFirstOtherTile, kOtherTileSlots)) return Numbered("AutoEtc", k - kDataKindFirstOtherTile + 1);
+  if (InBlock(k, kDataKindFirstHistorical, kHistoricalSlots)) {
+    return Numbered("AutoKjmap", k - kDataKindFirstHistorical + 1);
+  }
+  return {};
+}
+
+void TileLayerManager::AddKind(int dataKind) {
+  if (std::find(order_.begin(), order_.end(), dataKind) == order_.end()) order_.push_back(dataKind);
+}
+
+void TileLayerManager::RemoveKind(int dataKind) { std::erase(order_, dataKind); }
+
+void TileLayerManager::SwitchToWebMercator() {
+  for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
+    if (TileLayer* l = LayerOfKind(k)) l->SwitchToWebMercator();
+  }
+}
+
+bool TileLayerManager::IsClosed() const {
+  auto* self = const_cast<TileLayerManager*>(this);
+  for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
+    if (const TileLayer* l = self->LayerOfKind(k); l != nullptr && l->shown != 0) return false;
+  }
+  return true;
+}
+
+void TileLayerManager::CloseAll() {
+  for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
+    if (TileLayer* l = LayerOfKind(k)) l->Reset();
+  }
+  order_.clear();
+}
+
+void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const MapDrawTarget& target) {
+  if (pass != Pass::kRaster) return;
+  bool missing = false;
+  for (const int kind : order_) {
+    TileLayer* layer = LayerOfKind(kind);
+    if (layer == nullptr) continue;
+    DrawTileLayer(*layer, &target.dc, target.transform, target.client, target.update);
+    missing = missing || layer->Manager().HasMissingTiles();
+  }
+  // The batch starts once this paint is over; a paint during a batch only shows.
+  if (missing && !downloadQueued_ && !downloading_) {
+    downloadQueued_ = true;
+    QTimer::singleShot(0, &doc_, [this] { RunDownloads(); });
+  }
+}
+
+void TileLayerManager::RunDownloads() {
+  downloadQueued_ = false;
+  if (downloading_) return;
+  downloading_ = true;
+  for (const int kind : std::vector<int>(order_)) {
+    TileLayer* layer = LayerOfKind(kind);
+    if (layer == nullptr || !layer->Manager().HasMissingTiles()) continue;
+    RasManager& m = layer->Manager();
+    m.tileArrived = [this] {
+      doc_.backgroundBitmapStale = true;
+      emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+    };
+    m.DownloadMissingTiles();
+    m.tileArrived = nullptr;
+  }
+  downloading_ = false;
+}
+
+void TileLayerManager::WriteWorkFileLines(std::vector<std::string>& lines) const {
+  auto* self = const_cast<TileLayerManager*>(this);
+  const std::string& base = doc_.WorkFilePath();
+  for (const int k : order_) {
+    const TileLayer* layer = self->LayerOfKind(k);
+    if (layer == nullptr || layer->shown == 0) continue;
+    const std::string key = KeyOfKind(k);
+    if (InBlock(k, kDataKindFirstGsiTile, kGsiTileSlots)) {
+      lines.push_back(self->Gsi(k - kDataKindFirstGsiTile).WriteLine(key, base));
+    } else if (InBlock(k, kDataKindFirstTileFolder, kTileFolderSlots)) {
+      lines.push_back(self->LocalFolder(k - kDataKindFirstTileFolder).WriteFolderLine(key, base));
+    } else if (InBlock(k, kDataKindFirstOtherTile, kOtherTileSlots)) {
+      lines.push_back(self->Template(k - kDataKindFirstOtherTile).WriteTemplateLine(key, base));
+    } else if (InBlock(k, kDataKindFirstHistorical, kHistoricalSlots)) {
+      lines.push_back(self->Kjmap(k - kDataKindFirstHistorical).WriteLine(key));
+    } else {
+      lines.push_back(self->Service(k).WriteServiceLine(key, base));
+    }
+  }
+}
+
+bool TileLayerManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
+  const std::string folder = GetFolderPart(doc_.WorkFilePath());
+  for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
+    if (LayerOfKind(k) == nullptr || KeyOfKind(k) != key) continue;
+    bool read = false;
+    if (InBlock(k, kDataKindFirstGsiTile, kGsiTileSlots)) {
+      read = Gsi(k - kDataKindFirstGsiTile).ReadLine(value, folder);
+    } else if (InBlock(k, kDataKindFirstTileFolder, kTileFolderSlots)) {
+      read = LocalFolder(k - kDataKindFirstTileFolder).ReadFolderLine(value, folder);
+    } else if (InBlock(k, kDataKindFirstOtherTile, kOtherTileSlots)) {
+      read = Template(k - kDataKindFirstOtherTile).ReadTemplateLine(value, folder);
+    } else if (InBlock(k, kDataKindFirstHistorical, kHistoricalSlots)) {
+      read = Kjmap(k - kDataKindFirstHistorical).ReadLine(value);
+    } else {
+      read = Service(k).ReadServiceLine(value, folder);
+    }
+    if (read) {
+      TileLayer* layer = LayerOfKind(k);
+      layer->ApplySettings();
+      if (layer->shown != 0) AddKind(k);
+    }
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,70 @@
+// TileLayerManager: the document's raster tile layers, one fixed object per slot for the
+// document's whole life (data kinds 57, 59, 61, 62, 63-152; the photo-period vector tiles
+// of kind 56 have no layer here yet, kinds 58 and 60 none at all). Opening a tile map fills
+// a slot and lists its kind in the tile drawing order; closing resets the slot.
+//
+// Tiles never hold up a paint: the raster pass draws what memory and the disk cache give,
+// and the cells still missing are downloaded in one batch per layer started right after the
+// paint. Each tile that lands repaints the map, so the view fills tile by tile while the
+// window keeps painting.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DocLayerManager.h"
+#include "common/DataKinds.h"
+#include "tiles/TileLayers.h"
+
+class CKivDoc;
+
+class TileLayerManager : public DocLayerManager {
+ public:
+  explicit TileLayerManager(CKivDoc& doc);
+  ~TileLayerManager() override;
+
+  // The layer of a tile data kind; nullptr for kinds without a raster tile layer.
+  TileLayer* LayerOfKind(int dataKind);
+  GsimapLayer& Gsi(int slot) { return *gsi_[static_cast<std::size_t>(slot)]; }
+  OsmLayer& Service(int dataKind);  // 57, 59, 61 or 62
+  OsmLayer& LocalFolder(int slot) { return *local_[static_cast<std::size_t>(slot)]; }
+  OsmLayer& Template(int slot) { return *template_[static_cast<std::size_t>(slot)]; }
+  KjmapLayer& Kjmap(int slot) { return *kjmap_[static_cast<std::size_t>(slot)]; }
+
+  // The tile kinds in drawing order (the first lies lowest).
+  const std::vector<int>& Order() const { return order_; }
+  // Lists kind on top of the others unless it is listed already; Remove takes it out.
+  void AddKind(int dataKind);
+  void RemoveKind(int dataKind);
+
+  // Every tile layer is switched to Web Mercator (the view shows it).
+  void SwitchToWebMercator();
+
+  bool IsClosed() const override;
+  void CloseAll() override;
+  void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
+  void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
+
+  // Runs the downloads the last paint left; the map repaints as each tile lands.
+  void RunDownloads();
+
+ private:
+  // The work-file key of a kind; empty for kinds without a line.
+  static std::string KeyOfKind(int dataKind);
+
+  CKivDoc& doc_;
+  std::array<std::unique_ptr<GsimapLayer>, kGsiTileSlots> gsi_;
+  std::unique_ptr<OsmLayer> olk500k_;
+  std::unique_ptr<OsmLayer> osm_;
+  std::unique_ptr<OsmLayer> kanto_;
+  std::unique_ptr<OsmLayer> tokyo_;
+  std::array<std::unique_ptr<OsmLayer>, kTileFolderSlots> local_;
+  std::array<std::unique_ptr<OsmLayer>, kOtherTileSlots> template_;
+  std::array<std::unique_ptr<KjmapLayer>, kKjmapMaxPeriods> kjmap_;
+  std::vector<int> order_;
+  bool downloadQueued_ = false;
+  bool downloading_ = false;
+};
