@@ -171,6 +171,21 @@ bool CKivApp::InitInstance() {
   return true;
 }
 
+void CKivApp::WriteSysEnvLine(std::string& out, std::string_view key) const {
+  out += FormatSysEnvLine(settings_.Env(), key);
+}
+
+void CKivApp::ReadSysEnvLine(std::string_view value) {
+  SysEnvSettings& env = settings_.Env();
+  if (env.getSysEnvMode == 0) return;
+  const int width = env.layerBarWidth;
+  if (!ReadSysEnvFields(value, env)) return;
+  if (env.layerBarWidth != width && frame_ != nullptr) {
+    frame_->SetLayerBarWidth(env.layerBarWidth);
+    if (document_ != nullptr) frame_->RefreshLayerCombo(*document_);
+  }
+}
+
 int CKivApp::ExitInstance() {
   // The frame goes first: it routes commands to the document.
   view_ = nullptr;

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -82,6 +83,13 @@ class CKivApp : public CommandTarget, public ControlHost {
   const SysEnvSettings& Environment() const { return settings_.Env(); }
 
   RecentFileList& RecentFiles() { return recentFiles_; }
+
+  // The work-file line of the environment options: appended to out (see FormatSysEnvLine).
+  void WriteSysEnvLine(std::string& out, std::string_view key) const;
+  // Takes the options of such a line's value text, only while the option that takes them
+  // from work files is on; a changed bar width resizes and refills the edit-layer box. No
+  // other redraw.
+  void ReadSysEnvLine(std::string_view value);
 
   // The one point-mark manager, made after the settings; nullptr before and after.
   MarkManager* GetMarkManager() const { return markManager_.get(); }

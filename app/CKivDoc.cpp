@@ -172,7 +172,7 @@ bool CKivDoc::IsEmpty() const {
 }
 
 bool CKivDoc::IsBackgroundClosed() const {
-  return IsVectorBackgroundClosed() && IsRasterClosed();
+  return IsVectorBackgroundClosed() && IsRasterClosed() && IsElevationClosed();
 }
 
 bool CKivDoc::IsVectorBackgroundClosed() const {
@@ -265,6 +265,11 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
     ++counts_.cachedPaints;
     dc.BitBlt(update.left, update.top, w, h, layerBitmap_, update.left - client.left,
               update.top - client.top);
+    // A quick redraw drew objects over the layers above theirs: shown once, never kept.
+    if (layerBitmapPatched) {
+      layerBitmapPatched = false;
+      layerBitmapStale = true;
+    }
     return;
   }
   if (!HasSize(layerBitmap_, w, h)) layerBitmap_ = QImage(w, h, QImage::Format_RGB32);
@@ -281,6 +286,7 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   layerTransform_ = transform;
   layerRect_ = update;
   layerBitmapStale = false;
+  layerBitmapPatched = false;
   printRangeStale = false;
   // The shade of a pending tile-download area is drawn here once tile downloads exist.
   if (view.shade) view.shade(layerBitmap_, transform, update);

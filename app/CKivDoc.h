@@ -143,6 +143,7 @@ class CKivDoc : public QObject, public CommandTarget {
   // Drawing state of the cached map images.
   bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
   bool layerBitmapStale = false;     // the image of background and layers must be recomposed
+  bool layerBitmapPatched = false;   // the image serves one more paint, then is stale
   bool backgroundBitmapStale = false;  // the background image must be redrawn
   bool printRangeShown = false;      // the print range or download area is drawn
   bool printRangeStale = false;      // the print-range shade changed
@@ -173,6 +174,14 @@ class CKivDoc : public QObject, public CommandTarget {
   bool IsVectorBackgroundClosed() const;
   bool IsRasterClosed() const;
   bool HasImageToAlign() const;
+  // No elevation data and no tile layer has a manager in this build: both answer true
+  // until those layers exist.
+  bool IsElevationClosed() const;
+  bool IsTileMapClosed() const;
+  // User layers exist, the edit layer shows its colour classes and its drawer holds them.
+  bool IsEditLayerRankShown() const;
+  // The normalised and aligned map images whose position changed and was not saved.
+  int CountMovedImages() const;
 
   // The extent the full-view command zooms to: everything shown (what each manager counts:
   // user layers that are not groups and are drawn at the current scale, then the shapefile
@@ -180,6 +189,14 @@ class CKivDoc : public QObject, public CommandTarget {
   // built-in coastline map's extent when
   // nothing is open or nothing counted. Always true.
   bool GetDataExtent(FRECT& out) const;
+
+  // Printing: true when every shown background and layer can be drawn straight onto the
+  // page for transform inside the device rectangle; false when the page must be composed
+  // in a bitmap (a translucent or multiplied image, a pattern fill of fundamental data or
+  // shapefile polygons, a user layer the drawer says so of).
+  bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const;
+  // Printing: every kind places its labels again for the page's transform and rectangle.
+  void PrepareLabelAnchors(const VcTransform& transform, const RECT& rect);
 
   // Composes the map below the view's overlays for one paint: client is the whole target
   // in logical units, update the part to paint now. On screen through two cached images:

@@ -669,6 +669,13 @@ QImage* CKivView::CurrentLayerImage() {
   return doc_->CurrentLayerImage(*transform, LogicalClientRect());
 }
 
+void CKivView::ShowPatchedLayerImage() {
+  if (doc_ != nullptr) doc_->layerBitmapPatched = true;
+  // The next paint covers the whole client area, so that the patch is shown everywhere
+  // before the image goes stale.
+  fullRedraw_ = true;
+}
+
 bool CKivView::IsTopUserLayer(const KivData* layer) const {
   return doc_ != nullptr && !doc_->Users().Layers().empty() &&
          doc_->Users().Layers().back().get() == layer;

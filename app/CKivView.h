@@ -238,6 +238,7 @@ class CKivView : public QAbstractScrollArea,
   std::optional<VcTransform> ViewTransform() const override { return GetTransform(); }
   RECT ViewClientRect() const override { return LogicalClientRect(); }
   QImage* CurrentLayerImage() override;
+  void ShowPatchedLayerImage() override;
   void InvalidateLogicalRect(const RECT& rect) override;
   bool IsTopUserLayer(const KivData* layer) const override;
   void ShowCrossingCircles(const std::vector<FPOINT>& points) override;

@@ -209,10 +209,16 @@ CMainFrame::CMainFrame(CKivApp* app, CKivDoc* doc) : app_(app), doc_(doc) {
     ui.SetCheck(IsBarShown(kImageAlignBar));
   });
 
-  // A choice in the edit-layer box.
+  // The edit-layer box's command from a key or a menu: the box's entry is taken only while
+  // the box has the keyboard focus (the user is working in it); otherwise the box gets the
+  // focus, so that the next keys choose a layer there.
   MapCommand(commands::kEditLayerCombo, [this] {
     if (doc_ == nullptr || layerCombo_ == nullptr) return;
-    doc_->Users().SelectEditLayer(LayerComboItem(layerCombo_->currentIndex()));
+    if (layerCombo_->hasFocus()) {
+      doc_->Users().SelectEditLayer(LayerComboItem(layerCombo_->currentIndex()));
+    } else {
+      FocusLayerCombo();
+    }
   });
 
   idleTimer_.setInterval(kIdleUpdateMs);
@@ -371,8 +377,13 @@ void CMainFrame::OnToolbarReset(int toolbarId) {
                                        : layerCombo_->fontMetrics().height());
       layerCombo_->setMaxVisibleItems(std::max(1, kLayerComboDropHeight / itemHeight));
       // A choice in the box is command 33025 of the document.
-      QObject::connect(layerCombo_, &QComboBox::activated, this,
-                       [this](int) { router_.Execute(commands::kEditLayerCombo); });
+      // A choice made in the box itself is the box's own notification: its entry becomes
+      // the edit layer wherever the focus went while its list was open.
+      QObject::connect(layerCombo_, &QComboBox::activated, this, [this](int index) {
+        if (doc_ != nullptr && router_.Update(commands::kEditLayerCombo).enabled()) {
+          doc_->Users().SelectEditLayer(LayerComboItem(index));
+        }
+      });
       layerComboAction_ = new QWidgetAction(bar);
       layerComboAction_->setDefaultWidget(layerCombo_);
       bar->addAction(layerComboAction_);

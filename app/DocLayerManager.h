@@ -112,6 +112,14 @@ class DocLayerManager {
   // Adds the extents of what the kind shows to the full extent.
   virtual void AddExtent(ExtentUnion& /*all*/) const {}
 
+  // Printing: false when what the kind shows in the device rectangle for transform needs
+  // translucency or pattern brushes (the page is then composed in a bitmap first).
+  virtual bool CanPrintOpaque(const VcTransform& /*transform*/, const RECT& /*rect*/) const {
+    return true;
+  }
+  // Printing: places the kind's labels again for the page's transform and rectangle.
+  virtual void PrepareLabelAnchors(const VcTransform& /*transform*/, const RECT& /*rect*/) {}
+
   // Offers the kind's candidates for snapping point to best, which a candidate replaces
   // only when it is the first or strictly nearer. entry as for Draw; skipObject and
   // skipVertex name a vertex of the edit layer that is being moved (0 and 0: none).

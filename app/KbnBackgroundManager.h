@@ -44,6 +44,8 @@ class KbnBackgroundManager : public DocLayerManager {
   void CloseAll() override;
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void AddExtent(ExtentUnion& all) const override;
+  // Every sheet while the kind is shown.
+  bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const override;
 
   // Replaces the display settings when they differ from the current ones byte for byte,
   // then has the whole map redrawn. False when nothing changed.

@@ -22,6 +22,8 @@ class RasterImageManager : public BackgroundListManager {
   bool OpenFiles(const std::vector<std::string>& paths, int dataKind, KindOpener opener) override;
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void AddExtent(ExtentUnion& all) const override;
+  // A query pass: false when an image that would be drawn is translucent or multiplied.
+  bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const override;
 
   // Takes an image the kind's opener read from path; false (the layer dropped) when it is
   // not an axis-parallel image.

@@ -42,6 +42,8 @@ class ShpBackgroundManager : public DocLayerManager {
   void CloseAll() override;
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void AddExtent(ExtentUnion& all) const override;
+  // The polygon layers, from the last to the first.
+  bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const override;
   void Snap(const FPOINT& point, const DocOrderEntry* entry, int skipObject, int skipVertex,
             SnapCandidate& best) override;
 

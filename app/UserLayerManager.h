@@ -170,6 +170,9 @@ class UserLayerManager : public DocLayerManager {
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   // Entries that are not groups and are shown at the current scale.
   void AddExtent(ExtentUnion& all) const override;
+  // Every layer that is not a group entry, through its drawer.
+  bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const override;
+  void PrepareLabelAnchors(const VcTransform& transform, const RECT& rect) override;
 
  private:
   // The answers of the running sweep (empty: not asked yet in this sweep).

@@ -4,6 +4,9 @@
 // saves it), and layers and drawers are handed a reference to it by whoever owns them.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 struct SysEnvSettings {
   int titleFullpath = 1;    // the title shows the edit layer's whole path
   int setCurLayer = 0;      // choosing a layer in the display settings window makes it the edit layer
@@ -32,3 +35,19 @@ struct SysEnvSettings {
 // The options before any were read: what layers and drawers see until they are handed the
 // application's record.
 inline constexpr SysEnvSettings kDefaultSysEnvSettings{};
+
+// The line of a work file that carries the options (the key, "=", 24 decimal integers
+// separated by commas): positions 1 to 15 layerBarWidth, setCurLayer, askSaveLayer,
+// deselectAllData, setSelectLayer, moveDialog, mouseWheel, getSysEnvMode, 0, titleFullpath,
+// maxDenomi, ctrlRectSelect, notDeselect, continuousExec, mfcColorDialog; 16 to 20 zero;
+// 21 to 24 bendColor, bendStyle, tnodeColor, tnodeStyle. projMerca and regRelation never
+// travel in work files. The line ends with "\n".
+std::string FormatSysEnvLine(const SysEnvSettings& env, std::string_view key);
+
+// Takes the options of such a line's value text into env: nothing with fewer than 20
+// fields; positions 1 to 8 and 10 to 15, and 21 to 24 when there are more than 23 fields.
+// The line comes from a file: a field that is not a decimal integer, or whose value lies
+// outside what the environment dialog accepts (bar width 100 to 800, finest scale 1 to
+// 99,999, a colour 0 to 0xFFFFFF, a mark style 0 to 8), leaves its option as it was. True
+// when the line had enough fields to be taken.
+bool ReadSysEnvFields(std::string_view value, SysEnvSettings& env);

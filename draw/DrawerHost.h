@@ -34,6 +34,10 @@ class DrawerHost {
   // transform and client rectangle (nothing stale), else nullptr. Its pixel (0, 0) is the
   // top-left corner of the client rectangle.
   virtual QImage* CurrentLayerImage() = 0;
+  // The layer image was patched with objects drawn over the layers above theirs: the next
+  // paint shows it over the whole view, and after that paint it is stale, so that the
+  // composition that follows stacks every layer in its order again.
+  virtual void ShowPatchedLayerImage() = 0;
 
   // Repaints: the layer image stale and the whole view invalidated; only the whole view
   // invalidated (the cached image is current); the layer image stale and each world

@@ -400,6 +400,11 @@ void KivDraw::DrawStatesInto(QImage& image, const VcTransform& transform, const 
   SetSurface(nullptr);
 }
 
+bool KivDraw::HasTranslucentClasses() const {
+  return (settings_.thematicFlags & DrawSetting::kClassesShown) != 0 && rank_ != nullptr &&
+         layer_ != nullptr && layer_->GeometryKind() != kKindPoint && rank_->opacity != RankSetting::kOpaque;
+}
+
 void KivDraw::RedrawAfterEdit(QWidget* sender) {
   DrawerHost* host = Host();
   if (host != nullptr) host->SetQuickRedrawCancelled(false);
@@ -418,13 +423,20 @@ void KivDraw::RedrawAfterEdit(QWidget* sender) {
     return;
   }
   DrawStatesInto(*image, *transform, host->ViewClientRect());
+  host->ShowPatchedLayerImage();
   host->InvalidateAll();
 
-  // Marked objects drawn over the layers above this one must be recomposed there. The
-  // translucent colour classes join this test when the classes are built.
+  // Where the patch cannot be right the layers are composed again: marked objects drawn
+  // over the layers above this one, and under translucent colour classes every marked and
+  // selected object, whose class colour was laid over itself a second time.
   std::vector<FRECT> rects;
-  if (layer_ != nullptr && !host->IsTopUserLayer(layer_)) {
-    layer_->CollectObjectRects(rects, kStateMarked);
+  if (layer_ != nullptr) {
+    if (HasTranslucentClasses()) {
+      layer_->CollectObjectRects(rects, kStateMarked);
+      layer_->CollectObjectRects(rects, kStateSelected);
+    } else if (!host->IsTopUserLayer(layer_)) {
+      layer_->CollectObjectRects(rects, kStateMarked);
+    }
   }
   if (!rects.empty()) {
     if (layer_->GeometryKind() == kKindText) {

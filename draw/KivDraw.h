@@ -9,7 +9,7 @@
 // the pass filter IsObjectSkipped, so that selected objects lie on top.
 //
 // The quick redraw after an edit (RedrawAfterEdit) draws the changed objects into the
-// document's current map image and asks the window to repaint; it never draws on the
+// document's current map image and asks the window to show it once; it never draws on the
 // window itself. Coordinates are device pixels unless a world FPOINT or FRECT is named.
 #pragma once
 
@@ -149,6 +149,10 @@ class KivDraw : public VcCoord, public LayerDrawer {
 
   // True when the visible part can be printed without translucency or pattern brushes.
   virtual bool CanPrintOpaque(const VcTransform&, const RECT&) { return true; }
+  // Places the labels again for a printed page's transform and device rectangle, so that
+  // the page shows them where it has room for them; a drawer without placed labels keeps
+  // nothing.
+  virtual void PrepareLabelPositions(const VcTransform&, const RECT&) {}
 
   // Operations the drawer classes give; the base answers as noted.
   void GetDefaultLabelFont(FontInfo& font) const override;  // leaves font alone
@@ -160,10 +164,15 @@ class KivDraw : public VcCoord, public LayerDrawer {
   // The quick redraw after a selection change or an edit: refreshes the data windows
   // except sender, draws the marked objects in their normal look and the selected ones in
   // the selection look into the document's current map image and has the window repaint
-  // it; the rectangles that need a true recomposition (objects under other layers) are
+  // it once: the image is stale after that paint, so that the next composition puts the
+  // layers above back over the patch. The rectangles that need a true recomposition at
+  // once (objects under other layers, objects under translucent colour classes) are
   // redrawn through the host. Falls back to a full redraw when a partial one cannot be
   // right (selected-only mode, print output, no current map image, text layers).
   void RedrawAfterEdit(QWidget* sender) override;
+  // Colour classes shown with their classification at an opacity below 255 on a layer of
+  // lines or polygons (point marks are drawn opaque).
+  bool HasTranslucentClasses() const;
 
   DrawerHost* Host() const { return host_; }
   void SetHost(DrawerHost* host) { host_ = host; }

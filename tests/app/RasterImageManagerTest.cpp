@@ -17,6 +17,7 @@
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "platform/Dc.h"
+#include "draw/ImgNrmDraw.h"
 #include "platform/Settings.h"
 #include "raster/ImgNrm.h"
 #include "raster/TiffGeoInfo.h"
@@ -150,6 +151,38 @@ TEST_F(RasterImages, OpenedImagesAreRegisteredAndShown) {
 
   doc_->CloseAllLayers();
   EXPECT_TRUE(doc_->IsRasterClosed());
+}
+
+TEST_F(RasterImages, ATranslucentImageInThePageNeedsAComposedPage) {
+  RasterImageManager& images = Manager();
+  ASSERT_TRUE(images.OpenFiles({tif_}, kDataKindNormalisedImages, OpenGeoTiff));
+  auto* image = dynamic_cast<ImgNrm*>(images.Layers()[0].get());
+  ASSERT_NE(image, nullptr);
+  // 200 pixels per degree: the image lies from (100, 100) to (300, 200).
+  VcTransform t;
+  t.scaleX = 200;
+  t.scaleY = 200;
+  t.offsetX = -139.0 * 200;
+  t.offsetY = 36.5 * 200;
+  t.scaleDenominator = 500000;
+  const RECT page{0, 0, 400, 300};
+  const RECT beside{0, 0, 90, 90};
+  EXPECT_TRUE(doc_->CanPrintOpaque(t, page)) << "an opaque image prints straight";
+
+  ImageDispSetting setting = image->Display();
+  setting.alpha = 128;
+  image->ApplyDispSettings(setting);
+  EXPECT_FALSE(doc_->CanPrintOpaque(t, page)) << "a translucent one needs the page composed";
+  EXPECT_TRUE(doc_->CanPrintOpaque(t, beside)) << "unless it lies outside the page";
+  EXPECT_TRUE(RasterQuery().allOpaque) << "the query leaves the flags as it found them";
+
+  setting.alpha = 255;
+  setting.multiply = 1;
+  image->ApplyDispSettings(setting);
+  EXPECT_FALSE(doc_->CanPrintOpaque(t, page)) << "so does a multiplied one";
+  setting.flags = 0;
+  image->ApplyDispSettings(setting);
+  EXPECT_TRUE(doc_->CanPrintOpaque(t, page)) << "a hidden image is not printed";
 }
 
 TEST_F(RasterImages, ImagesTakeTheWebMercatorDisplay) {

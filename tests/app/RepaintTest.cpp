@@ -13,9 +13,12 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
+#include "platform/Dc.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -227,6 +230,61 @@ TEST_F(ViewRepaint, EditsRepaintTheirRectanglesAndMarkTheRightImageStale) {
   EXPECT_EQ(Painted().boundingRect(), view_->viewport()->rect()) << "101 points: the whole view";
   view_->RepaintAroundPoints({mid}, 0, 0);
   EXPECT_EQ(Painted().boundingRect().width(), 2 * CKivView::kPointSquareHalfSize);
+}
+
+// Two user layers over one box: the lower one draws black, its selection magenta; the upper
+// one draws green over all of it.
+class StackedLayer : public KivData {
+ public:
+  class Drawer : public KivDraw {
+   public:
+    Drawer(KivData* layer, DrawerHost* host, QRgb normal, QRgb selected)
+        : KivDraw(layer, host), normal_(normal), selected_(selected) {}
+    void Draw() override {
+      if (Surface() == nullptr) return;
+      const RECT r = WorldRectToDrawing(layer_->Extent());
+      // Ordinary paints draw the layer's look; the quick redraw only its selection.
+      const int pass = NoOffsetState();
+      const QRgb colour = pass == kStateSelected ? selected_ : pass == 0 ? normal_ : 0;
+      if (pass == kStateMarked || colour == 0) return;
+      Surface()->FillRect(r.left, r.top, r.right, r.bottom,
+                          platform::Rgb(qRed(colour), qGreen(colour), qBlue(colour)));
+    }
+
+   private:
+    QRgb normal_;
+    QRgb selected_;
+  };
+  StackedLayer(const FRECT& extent, DrawerHost* host, QRgb normal, QRgb selected) {
+    SetDataKind(kDataKindGen);
+    SetGeometryKind(kKindPolygon);
+    SetExtent(extent);
+    SetDrawer(std::make_unique<Drawer>(this, host, normal, selected));
+  }
+};
+
+TEST_F(ViewRepaint, AQuickRedrawUnderAnUpperLayerIsShownOnceThenTheLayersStackAgain) {
+  FRECT e;
+  view_->GetViewExtent(e);
+  const FPOINT mid{(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2};
+  const FRECT box{mid.x - (e.xmax - e.xmin) / 10, mid.y - (e.ymax - e.ymin) / 10,
+                  mid.x + (e.xmax - e.xmin) / 10, mid.y + (e.ymax - e.ymin) / 10};
+  CKivDoc* doc = app_->Document();
+  const QRgb black = qRgb(0, 0, 0), green = qRgb(0, 255, 0), magenta = qRgb(255, 0, 255);
+  doc->Users().Layers().push_back(std::make_unique<StackedLayer>(box, view_, black, magenta));
+  KivData* lower = doc->Users().Layers().back().get();
+  doc->Users().Layers().push_back(std::make_unique<StackedLayer>(box, view_, green, green));
+  doc->Users().SetEditLayer(lower);
+  view_->RedrawAll();
+  const QPoint centre = view_->viewport()->rect().center();
+  auto shown = [&] { return view_->viewport()->grab().toImage().pixel(centre); };
+  ASSERT_EQ(shown(), green) << "the upper layer covers the lower one";
+
+  KivDrawOf(*lower)->RedrawAfterEdit(nullptr);
+  EXPECT_EQ(shown(), magenta) << "the quick redraw shows the selection at once";
+  EXPECT_TRUE(doc->layerBitmapStale) << "and the patched image is not kept";
+  EXPECT_EQ(shown(), green) << "the next composition stacks the layers in their order";
+  doc->Users().CloseAll();
 }
 
 TEST_F(ViewRepaint, PrintRangeShade) {

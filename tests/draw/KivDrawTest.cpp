@@ -45,8 +45,10 @@ class TestLayer : public KivData {
   explicit TestLayer(int geometryKind) { SetGeometryKind(geometryKind); }
   void CollectObjectRects(std::vector<FRECT>& rects, int state) const override {
     if (state == kStateMarked) rects.insert(rects.end(), marked.begin(), marked.end());
+    if (state == kStateSelected) rects.insert(rects.end(), selected.begin(), selected.end());
   }
   std::vector<FRECT> marked;
+  std::vector<FRECT> selected;
 };
 
 class TestDrawer : public KivDraw {
@@ -96,6 +98,7 @@ class TestHost : public DrawerHost {
   }
   RECT ViewClientRect() const override { return {0, 0, 40, 40}; }
   QImage* CurrentLayerImage() override { return haveImage ? &image : nullptr; }
+  void ShowPatchedLayerImage() override { ++patchedShown; }
   void RedrawAll() override { calls.push_back("RedrawAll"); }
   void InvalidateAll() override { calls.push_back("InvalidateAll"); }
   void RedrawLayersInRects(const std::vector<FRECT>& rects) override {
@@ -109,6 +112,7 @@ class TestHost : public DrawerHost {
   }
 
   bool cancelled = false;
+  int patchedShown = 0;
   bool haveImage = true;
   bool top = true;
   QImage image = Blank();
@@ -404,6 +408,60 @@ TEST(KivDraw, QuickRedrawFallsBackWhereAPartialOneCannotBeRight) {
     drawer.RedrawAfterEdit(nullptr);
     EXPECT_EQ(host.calls, c.calls) << c.why;
     EXPECT_EQ(static_cast<int>(drawer.masks.size()), c.draws) << c.why;
+  }
+}
+
+TEST(KivDraw, AQuickRedrawHasThePatchedImageShownOnceOnly) {
+  TestHost host;
+  TestLayer layer(kKindLine);
+  TestDrawer drawer(&layer, &host);
+  drawer.RedrawAfterEdit(nullptr);
+  EXPECT_EQ(host.patchedShown, 1) << "the window shows the patch and then composes again";
+  TestHost noImage;
+  noImage.haveImage = false;
+  TestDrawer fallback(&layer, &noImage);
+  fallback.RedrawAfterEdit(nullptr);
+  EXPECT_EQ(noImage.patchedShown, 0) << "nothing was patched";
+}
+
+TEST(KivDraw, TranslucentColourClassesRecomposeMarkedAndSelectedObjects) {
+  struct Case {
+    int geometryKind;
+    bool classesShown;
+    bool record;
+    int opacity;
+    bool top;
+    std::vector<std::string> calls;
+    const char* why;
+  } const cases[] = {
+      {kKindPolygon, true, true, 128, true, {"InvalidateAll", "RedrawLayersInRects 3"},
+       "translucent classes: marked and selected boxes, even on the top layer"},
+      {kKindLine, true, true, 0, false, {"InvalidateAll", "RedrawLayersInRects 3"},
+       "a line layer under others: the same three boxes"},
+      {kKindPolygon, true, true, 255, true, {"InvalidateAll"}, "opaque classes patch well"},
+      {kKindPolygon, true, true, 255, false, {"InvalidateAll", "RedrawLayersInRects 1"},
+       "opaque classes under others: the marked box only"},
+      {kKindPoint, true, true, 128, true, {"InvalidateAll"}, "point marks are drawn opaque"},
+      {kKindPolygon, false, true, 128, true, {"InvalidateAll"}, "the classes are switched off"},
+      {kKindPolygon, true, false, 128, true, {"InvalidateAll"}, "no classification"},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    host.top = c.top;
+    TestLayer layer(c.geometryKind);
+    layer.marked = {{0, 0, 1, 1}};
+    layer.selected = {{2, 2, 3, 3}, {4, 4, 5, 5}};
+    TestDrawer drawer(&layer, &host);
+    DrawSetting s = drawer.DisplaySettings();
+    s.thematicFlags = c.classesShown ? DrawSetting::kClassesShown : 0;
+    drawer.SetDisplaySettings(s);
+    if (c.record) {
+      auto rank = std::make_unique<RankSetting>();
+      rank->opacity = c.opacity;
+      drawer.SetRankSetting(std::move(rank));
+    }
+    drawer.RedrawAfterEdit(nullptr);
+    EXPECT_EQ(host.calls, c.calls) << c.why;
   }
 }
 

@@ -1,0 +1,32 @@
+// State queries of the document that the update handlers ask beside those of the managers.
+#include "app/BackgroundListManager.h"
+#include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
+#include "draw/KivDraw.h"
+#include "layers/DrawSetting.h"
+
+bool CKivDoc::IsElevationClosed() const { return true; }
+
+bool CKivDoc::IsTileMapClosed() const { return true; }
+
+bool CKivDoc::IsEditLayerRankShown() const {
+  if (Users().Layers().empty()) return false;
+  const KivData* edit = Users().EditLayer();
+  if (edit == nullptr || (edit->GetDrawSettings().thematicFlags & DrawSetting::kClassesShown) == 0) {
+    return false;
+  }
+  const KivDraw* drawer = KivDrawOf(*edit);
+  return drawer != nullptr && drawer->GetRankSetting() != nullptr;
+}
+
+int CKivDoc::CountMovedImages() const {
+  int moved = 0;
+  for (int kind : {kDataKindNormalisedImages, kDataKindAlignedImages}) {
+    const LayerList* images = BackgroundListOf(*this, kind);
+    if (images == nullptr) continue;
+    for (const auto& image : *images) {
+      if (image->EditCount() != 0) ++moved;
+    }
+  }
+  return moved;
+}
