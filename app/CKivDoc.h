@@ -174,10 +174,8 @@ class CKivDoc : public QObject, public CommandTarget {
   bool IsVectorBackgroundClosed() const;
   bool IsRasterClosed() const;
   bool HasImageToAlign() const;
-  // No elevation data and no tile layer has a manager in this build: both answer true
-  // until those layers exist.
+  // No elevation data has a manager in this build: true until those layers exist.
   bool IsElevationClosed() const;
-  bool IsTileMapClosed() const;
   // User layers exist, the edit layer shows its colour classes and its drawer holds them.
   bool IsEditLayerRankShown() const;
   // The normalised and aligned map images whose position changed and was not saved.

@@ -7,8 +7,6 @@
 
 bool CKivDoc::IsElevationClosed() const { return true; }
 
-bool CKivDoc::IsTileMapClosed() const { return true; }
-
 bool CKivDoc::IsEditLayerRankShown() const {
   if (Users().Layers().empty()) return false;
   const KivData* edit = Users().EditLayer();

@@ -238,7 +238,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32868:結合CSVを保存（全データ）"}));
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
-  fileMenuWithView.insert(fileMenuWithView.begin() + 6, {"-", "32777:印刷(&P)\tCtrl+P", "32778:印刷範囲"});
+  fileMenuWithView.insert(fileMenuWithView.begin() + 9, {"-", "32777:印刷(&P)\tCtrl+P", "32778:印刷範囲"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenuWithView);
   // The search menu starts with the selection commands.
   EXPECT_EQ(MenuItems(TopMenu(bar, "検索(&S)")),
@@ -264,7 +264,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32928:情報ウィンドウでデータを選択", "32956:方位記号作成",
                                       "32981:スケールバー作成"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
-            (std::vector<std::string>{"33024:スナップレイヤの設定", "33027:読み取り専用レイヤの設定"}));
+            (std::vector<std::string>{"33024:スナップレイヤの設定", "33027:読み取り専用レイヤの設定", "-",
+                                      "33023:選択データを別レイヤに移動"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
