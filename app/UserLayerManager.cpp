@@ -33,8 +33,8 @@ constexpr int kUnitDegree = 1;
 bool IsGroupEntry(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
 
 bool IsEditableOfKind(const KivData* edit, int geometryKind) {
-  return edit != nullptr && edit->GetTotalObjectCount() > 0 && !edit->IsReadOnly() &&
-         edit->GeometryKind() == geometryKind;
+  return edit != nullptr && edit->GeometryKind() == geometryKind && !edit->IsReadOnly() &&
+         edit->HasLiveObject();
 }
 
 // Layers whose drawing reaches beyond their objects (texts, vector marks, graphs ...).
