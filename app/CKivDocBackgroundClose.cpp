@@ -14,8 +14,6 @@
 
 namespace {
 
-bool IsFgdKind(int dataKind) { return dataKind >= kDataKindKbnBasic && dataKind <= kDataKindKbn25000; }
-
 // The kinds whose close list shows the layers of a plain list, newest first.
 bool IsListedNewestFirst(int dataKind) {
   switch (dataKind) {
@@ -46,7 +44,7 @@ bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
 }
 
 void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const {
-  if (IsFgdKind(dataKind)) {
+  if (IsFgdDataKind(dataKind)) {
     if (const KbnBackgroundManager* kbn = GetKbn(dataKind)) {
       for (const auto& [name, sheet] : kbn->Background().SheetList()) list.push_back({name, sheet});
     }
@@ -60,7 +58,7 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
 
 void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items) {
   if (items.empty()) return;
-  if (IsFgdKind(dataKind)) {
+  if (IsFgdDataKind(dataKind)) {
     KbnBackgroundManager* kbn = GetKbn(dataKind);
     if (kbn == nullptr) return;
     std::vector<const KbnData*> sheets;

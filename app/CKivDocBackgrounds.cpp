@@ -8,6 +8,7 @@
 #include "app/CKivDoc.h"
 #include "app/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
+#include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "draw/controls/ui/CFileListDlg.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr const char* kFolderTitle = "%s がある%sフォルダー";
 constexpr const char* kNoFiles = "%sがありません。";
-
-bool IsFgdKind(int dataKind) { return dataKind >= kDataKindKbnBasic && dataKind <= kDataKindKbn25000; }
 
 CKivDoc::LastFolder FolderOfKind(int dataKind) {
   return static_cast<CKivDoc::LastFolder>(CKivDoc::kFolderKbn + (dataKind - kDataKindKbnBasic));
@@ -30,7 +29,7 @@ void CKivDoc::OnOpenVectorBackground() {
   CBakVecOpenMenuDlg menu(QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakVecOpenMenuDlg::kCancelResult) return;
-  if (IsFgdKind(kind)) {
+  if (IsFgdDataKind(kind)) {
     OpenBackgroundFolder(kind);
   } else {
     OpenFilesOfKind(kind);  // kinds without an opener in this build do nothing
@@ -38,7 +37,7 @@ void CKivDoc::OnOpenVectorBackground() {
 }
 
 void CKivDoc::OpenBackgroundFolder(int dataKind) {
-  if (!IsFgdKind(dataKind)) return;
+  if (!IsFgdDataKind(dataKind)) return;
   const std::string name = GetDataKindName(dataKind);
   char title[256];
   std::snprintf(title, sizeof title, kFolderTitle, name.c_str(), "");
@@ -70,7 +69,7 @@ int CKivDoc::OpenFgdFiles(const std::vector<std::string>& paths, int dataKind) {
 }
 
 KbnBackgroundManager* CKivDoc::GetKbn(int dataKind) const {
-  if (!IsFgdKind(dataKind)) return nullptr;
+  if (!IsFgdDataKind(dataKind)) return nullptr;
   return dynamic_cast<KbnBackgroundManager*>(ManagerOfKind(dataKind));
 }
 

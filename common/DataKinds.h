@@ -93,6 +93,8 @@ inline bool IsOrderListDataKind(long long value) { return value <= kMaxOrderList
 inline bool IsBinaryVectorKind(int k) { return k == kDataKindVltOld || k == kDataKindVlt; }
 // 30 to 34.
 inline bool IsGroupDataKind(int k) { return k >= kDataKindUserGroup && k <= kDataKindAlignedImageGroup; }
+// 25 to 27: the fundamental geospatial data (basic items, level 2500, level 25000).
+inline bool IsFgdDataKind(int k) { return k >= kDataKindKbnBasic && k <= kDataKindKbn25000; }
 // 35 to 46.
 inline bool IsElevationDataKind(int k) {
   return k >= kDataKindFirstElevation && k <= kDataKindLastElevation;

@@ -100,6 +100,33 @@ class LineFields {
 // A zoom limit of a line: -1 (none) to 21.
 int ClampZoom(int z) { return z < -1 ? -1 : (z >= kScaleTableSize ? kScaleTableSize - 1 : z); }
 
+// The scale range of a display setting: its switch and the two denominators, in that order.
+void WriteScaleRange(LineWriter& w, const ImageDispSetting& d) {
+  w.Int(d.scaleLimit);
+  w.Denominator(d.maxDenominator);
+  w.Denominator(d.minDenominator);
+}
+
+void ReadScaleRange(const LineFields& f, int first, ImageDispSetting& d) {
+  d.scaleLimit = f.Int(first);
+  d.maxDenominator = f.Number(first + 1);
+  d.minDenominator = f.Number(first + 2);
+}
+
+// The six display fields that open the tile-folder and URL-template lines.
+void WriteDisplayHead(LineWriter& w, const ImageDispSetting& d) {
+  for (int v : {d.frame, d.tileLabel, d.tone, d.alpha, d.multiply, d.stretchMode}) w.Int(v);
+}
+
+void ReadDisplayHead(const LineFields& f, ImageDispSetting& d) {
+  d.frame = f.Int(1);
+  d.tileLabel = f.Int(2);
+  d.tone = f.Int(3);
+  d.alpha = f.Int(4);
+  d.multiply = f.Int(5);
+  d.stretchMode = f.Int(6);
+}
+
 }  // namespace
 
 // --- TileLayer ------------------------------------------------------------------------------
@@ -223,9 +250,7 @@ std::string GsimapLayer::WriteLine(std::string_view key, std::string_view base) 
   for (int z = kGsiLineTopZoom; z >= 1; --z) w.Int(m.userScaleTable[static_cast<std::size_t>(z)]);
   w.Int(0);
   w.Int(0);
-  w.Int(display.scaleLimit);
-  w.Denominator(display.maxDenominator);
-  w.Denominator(display.minDenominator);
+  WriteScaleRange(w, display);
   return w.Finish();
 }
 
@@ -242,9 +267,7 @@ bool GsimapLayer::ReadLine(std::string_view value, std::string_view base) {
   d.multiply = f.Int(4);
   d.frame = d.tileLabel = f.Int(14);
   if (f.Count() > 42) {
-    d.scaleLimit = f.Int(41);
-    d.maxDenominator = f.Number(42);
-    d.minDenominator = f.Number(43);
+    ReadScaleRange(f, 41, d);
   }
   ApplyDisplaySetting(d);
   GsimapManager& m = *manager_;
@@ -339,9 +362,7 @@ std::string OsmLayer::WriteServiceLine(std::string_view key, std::string_view ba
   w.Int(display.tileLabel);
   w.Text(FolderForLine(cacheFolder, base, absolutePaths));
   WriteTableFrom1(w, manager_->userScaleTable);
-  w.Int(display.scaleLimit);
-  w.Denominator(display.maxDenominator);
-  w.Denominator(display.minDenominator);
+  WriteScaleRange(w, display);
   return w.Finish();
 }
 
@@ -355,9 +376,7 @@ bool OsmLayer::ReadServiceLine(std::string_view value, std::string_view base) {
   d.multiply = f.Int(4);
   d.frame = d.tileLabel = f.Int(11);
   if (f.Count() > 35) {
-    d.scaleLimit = f.Int(34);
-    d.maxDenominator = f.Number(35);
-    d.minDenominator = f.Number(36);
+    ReadScaleRange(f, 34, d);
   }
   ApplyDisplaySetting(d);
   shown = f.Int(5);
@@ -373,12 +392,7 @@ bool OsmLayer::ReadServiceLine(std::string_view value, std::string_view base) {
 std::string OsmLayer::WriteFolderLine(std::string_view key, std::string_view base) const {
   const OsmManager& m = *manager_;
   LineWriter w(key);
-  w.Int(display.frame);
-  w.Int(display.tileLabel);
-  w.Int(display.tone);
-  w.Int(display.alpha);
-  w.Int(display.multiply);
-  w.Int(display.stretchMode);
+  WriteDisplayHead(w, display);
   w.Int(shown);
   w.Int(0);
   w.Int(showZoomLevel);
@@ -388,9 +402,7 @@ std::string OsmLayer::WriteFolderLine(std::string_view key, std::string_view bas
   w.Text(FolderForLine(cacheFolder, base, absolutePaths));
   w.Text(m.name);
   WriteTableFrom1(w, m.userScaleTable);
-  w.Int(display.scaleLimit);
-  w.Denominator(display.maxDenominator);
-  w.Denominator(display.minDenominator);
+  WriteScaleRange(w, display);
   w.Int(m.minZoom);
   w.Int(m.maxZoom);
   return w.Finish();
@@ -400,16 +412,9 @@ bool OsmLayer::ReadFolderLine(std::string_view value, std::string_view base) {
   const LineFields f(value, kTileLineMaxFieldsShort);
   if (f.Count() < kFolderLineMinFields) return false;
   ImageDispSetting d{};
-  d.frame = f.Int(1);
-  d.tileLabel = f.Int(2);
-  d.tone = f.Int(3);
-  d.alpha = f.Int(4);
-  d.multiply = f.Int(5);
-  d.stretchMode = f.Int(6);
+  ReadDisplayHead(f, d);
   if (f.Count() > 37) {
-    d.scaleLimit = f.Int(36);
-    d.maxDenominator = f.Number(37);
-    d.minDenominator = f.Number(38);
+    ReadScaleRange(f, 36, d);
   }
   ApplyDisplaySetting(d);
   OsmManager& m = *manager_;
@@ -430,12 +435,7 @@ bool OsmLayer::ReadFolderLine(std::string_view value, std::string_view base) {
 std::string OsmLayer::WriteTemplateLine(std::string_view key, std::string_view base) const {
   const OsmManager& m = *manager_;
   LineWriter w(key);
-  w.Int(display.frame);
-  w.Int(display.tileLabel);
-  w.Int(display.tone);
-  w.Int(display.alpha);
-  w.Int(display.multiply);
-  w.Int(display.stretchMode);
+  WriteDisplayHead(w, display);
   w.Int(shown);
   w.Int(saveTiles);
   w.Int(offline);
@@ -445,9 +445,7 @@ std::string OsmLayer::WriteTemplateLine(std::string_view key, std::string_view b
   w.Int(absolutePaths);
   w.Int(subKind);
   w.Int(m.imageFormat);
-  w.Int(display.scaleLimit);
-  w.Denominator(display.maxDenominator);
-  w.Denominator(display.minDenominator);
+  WriteScaleRange(w, display);
   w.Text(FolderForLine(cacheFolder, base, absolutePaths));
   w.Text(m.name);
   w.Text(m.urlBase);
@@ -462,15 +460,8 @@ bool OsmLayer::ReadTemplateLine(std::string_view value, std::string_view base) {
   const LineFields f(value, kTileLineMaxFieldsLong);
   if (f.Count() < kTemplateLineMinFields) return false;
   ImageDispSetting d{};
-  d.frame = f.Int(1);
-  d.tileLabel = f.Int(2);
-  d.tone = f.Int(3);
-  d.alpha = f.Int(4);
-  d.multiply = f.Int(5);
-  d.stretchMode = f.Int(6);
-  d.scaleLimit = f.Int(16);
-  d.maxDenominator = f.Number(17);
-  d.minDenominator = f.Number(18);
+  ReadDisplayHead(f, d);
+  ReadScaleRange(f, 16, d);
   ApplyDisplaySetting(d);
   OsmManager& m = *manager_;
   shown = f.Int(7);
@@ -524,9 +515,7 @@ std::string KjmapLayer::WriteLine(std::string_view key) const {
   w.Int(shown);
   w.Int(area);
   w.Int(periodSlot);
-  w.Int(display.scaleLimit);
-  w.Denominator(display.maxDenominator);
-  w.Denominator(display.minDenominator);
+  WriteScaleRange(w, display);
   return w.Finish();
 }
 
@@ -541,9 +530,7 @@ bool KjmapLayer::ReadLine(std::string_view value) {
   d.multiply = f.Int(3);
   d.stretchMode = f.Int(4);
   d.frame = d.tileLabel = 0;
-  d.scaleLimit = f.Int(8);
-  d.maxDenominator = f.Number(9);
-  d.minDenominator = f.Number(10);
+  ReadScaleRange(f, 8, d);
   ApplyDisplaySetting(d);
   shown = f.Int(5);
   area = areaRead;
