@@ -45,23 +45,20 @@ CBakAdminDlg::CBakAdminDlg(CKivDoc& doc, int dataKind, QWidget* parent)
 }
 
 void CBakAdminDlg::FillList() {
+  std::vector<CKivDoc::BackgroundListLine> lines;
+  doc_.FillBackgroundList(dataKind_, lines);
+  // Filling is no choice of the user's: "閉じる" stays disabled until one. The list scrolls
+  // sideways by itself when a line is wider than it.
   {
     const QSignalBlocker quiet(list_);
     list_->clear();
-  }
-  close_->setEnabled(false);
-  std::vector<CKivDoc::BackgroundListLine> lines;
-  doc_.FillBackgroundList(dataKind_, lines);
-  items_.clear();
-  // The list scrolls sideways by itself when a line is wider than it.
-  {
-    const QSignalBlocker quiet(list_);
+    items_.clear();
     for (const CKivDoc::BackgroundListLine& line : lines) {
-      const QString text = FromUtf8(line.text);
-      list_->addItem(text);
+      list_->addItem(FromUtf8(line.text));
       items_.push_back(line.item);
     }
   }
+  close_->setEnabled(false);
   closeAll_->setEnabled(list_->count() > 0);
 }
 
