@@ -880,6 +880,7 @@ void CKivView::OnEndScroll() {
 
 void CKivView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  if (settingScrollBars_) return;
   // The first size is the window's first layout; later ones keep the map centre.
   if (!resizedOnce_) {
     resizedOnce_ = true;
@@ -971,17 +972,42 @@ int CKivView::MaxScaleDenominator() const {
   return app_ != nullptr ? app_->Settings().Env().maxDenomi : SysEnvSettings{}.maxDenomi;
 }
 
+int CKivView::FullClientWidth() const {
+  // maximumViewportSize counts only the bars that are always on.
+  int w = maximumViewportSize().width();
+  if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) w += ScrollBarWidth();
+  return w;
+}
+
+int CKivView::FullClientHeight() const {
+  int h = maximumViewportSize().height();
+  if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) h += ScrollBarHeight();
+  return h;
+}
+
+int CKivView::ScrollBarWidth() const { return verticalScrollBar()->sizeHint().width(); }
+
+int CKivView::ScrollBarHeight() const { return horizontalScrollBar()->sizeHint().height(); }
+
+void CKivView::SetScrollBars(bool horizontal, bool vertical) {
+  // Set policies lay the window out at once; bars left "as needed" would appear only after
+  // the next pass of the event loop, when the map has already been fitted.
+  // The fit already counts the client size this gives, so the resize it causes is no reason
+  // to recentre.
+  const bool wasSetting = settingScrollBars_;
+  settingScrollBars_ = true;
+  setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  settingScrollBars_ = wasSetting;
+}
+
 void CKivView::SetScrollArea(int totalWidth, int totalHeight, int x, int y) {
   viewport()->setUpdatesEnabled(false);
-  // Showing or hiding a scroll bar changes the client size, and with it the ranges.
-  for (int pass = 0; pass < 3; ++pass) {
-    const QSize before = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, totalWidth - before.width()));
-    horizontalScrollBar()->setPageStep(std::max(1, before.width()));
-    verticalScrollBar()->setRange(0, std::max(0, totalHeight - before.height()));
-    verticalScrollBar()->setPageStep(std::max(1, before.height()));
-    if (viewport()->size() == before) break;
-  }
+  const QSize client = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, totalWidth - client.width()));
+  horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+  verticalScrollBar()->setRange(0, std::max(0, totalHeight - client.height()));
+  verticalScrollBar()->setPageStep(std::max(1, client.height()));
   horizontalScrollBar()->setValue(x);
   verticalScrollBar()->setValue(y);
   viewport()->setUpdatesEnabled(true);

@@ -277,6 +277,11 @@ class CKivView : public QAbstractScrollArea,
   int ClientWidth() const override;
   int ClientHeight() const override;
   RECT LogicalClientRect() const override;
+  int FullClientWidth() const override;
+  int FullClientHeight() const override;
+  int ScrollBarWidth() const override;
+  int ScrollBarHeight() const override;
+  void SetScrollBars(bool horizontal, bool vertical) override;
   bool GetDataExtent(FRECT& out) const override;
   bool GetEditLayerExtent(FRECT& out) const override;
   int MaxScaleDenominator() const override;
@@ -368,6 +373,7 @@ class CKivView : public QAbstractScrollArea,
   bool recentred_ = false;
   bool waitCursor_ = true;
   bool tooltipEnabled_ = true;
+  bool settingScrollBars_ = false;  // the track is showing or hiding the scroll bars
   bool resizedOnce_ = false;
   InfoTipArming tipArming_;
   // The point and client extent of the last CentreOnPoint that moved the map.

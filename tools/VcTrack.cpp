@@ -233,14 +233,27 @@ void VcTrack::RecordShownExtent() {
 }
 
 bool VcTrack::ApplyExtent(bool keepScale, double sx, double sy) {
+  // The scroll bars are decided here, before the fit, and once per change: the map is fitted
+  // to the client area it will really have. Leaving them to the window would let a bar that
+  // appears or vanishes after the fit shift the map by half its width.
+  bool barsDecided = false;
+  bool horizontalBar = false;
+  bool verticalBar = false;
+  const FRECT requested = current_;
   for (;;) {
     // A negative size can only come from a damaged rectangle; it is no view either.
     if (!(Width(current_) > 0.0) || !(Height(current_) > 0.0)) {
       sx_ = sy_ = 0.0;
       return false;
     }
-    const double w = view_.ClientWidth();
-    const double h = view_.ClientHeight();
+    // A fit takes the size the client will have; a zoom or pan at a kept scale takes the one
+    // it has, so that the map stays where it is under the cursor when a bar comes or goes.
+    const double fullW = view_.FullClientWidth();
+    const double fullH = view_.FullClientHeight();
+    const double w = keepScale ? view_.ClientWidth()
+                               : fullW - (verticalBar ? view_.ScrollBarWidth() : 0);
+    const double h = keepScale ? view_.ClientHeight()
+                               : fullH - (horizontalBar ? view_.ScrollBarHeight() : 0);
     if (w <= 0.0 || h <= 0.0) return false;
 
     const FPOINT centre = CentreOf(current_);
@@ -275,6 +288,20 @@ bool VcTrack::ApplyExtent(bool keepScale, double sx, double sy) {
       keepScale = false;
       continue;
     }
+    if (!barsDecided) {
+      // A bar shows where the area does not fit, counting the room the other bar takes.
+      barsDecided = true;
+      bool needH = totalW > fullW;
+      bool needV = totalH > fullH;
+      if (needH && !needV) needV = totalH > fullH - view_.ScrollBarHeight();
+      if (needV && !needH) needH = totalW > fullW - view_.ScrollBarWidth();
+      horizontalBar = needH;
+      verticalBar = needV;
+      if ((needH || needV) && !keepScale) {
+        current_ = requested;  // fitted afresh to the smaller client
+        continue;
+      }
+    }
 
     const double metresPerPixel = MetresPerPixel(centre.y, sx);
     const double denominator = dpi_ * metresPerPixel * 1000.0 / kMillimetresPerInch;
@@ -297,6 +324,7 @@ bool VcTrack::ApplyExtent(bool keepScale, double sx, double sy) {
     int x = 0;
     int y = 0;
     WorldXYToDeviceInts(current_.xmin, current_.ymax, x, y);
+    view_.SetScrollBars(horizontalBar, verticalBar);
     view_.SetScrollArea(static_cast<int>(totalW), static_cast<int>(totalH), x, y);
 
     lastApplied_ = current_;

@@ -39,6 +39,13 @@ class VcTrackView {
   // The client area's size in pixels.
   virtual int ClientWidth() const = 0;
   virtual int ClientHeight() const = 0;
+  // The client area's size with no scroll bar shown, and the room each bar takes.
+  virtual int FullClientWidth() const { return ClientWidth(); }
+  virtual int FullClientHeight() const { return ClientHeight(); }
+  virtual int ScrollBarWidth() const { return 0; }   // the vertical bar's
+  virtual int ScrollBarHeight() const { return 0; }  // the horizontal bar's
+  // Shows or hides the bars at once, so that the client size is known before the fit.
+  virtual void SetScrollBars(bool /*horizontal*/, bool /*vertical*/) {}
   // The client rectangle in logical units (the scroll position added).
   virtual RECT LogicalClientRect() const = 0;
   // The data extents the home extent comes from; false when the source has none.

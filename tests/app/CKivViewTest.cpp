@@ -115,6 +115,33 @@ TEST_F(ViewTest, HistoryCommandsFollowTheHistory) {
   EXPECT_GT(view.GetScaleDenominator(), 1000000) << "all of Japan";
 }
 
+TEST_F(ViewTest, FullViewAfterAZoomWithScrollBarsMatchesTheFirstFullView) {
+  CKivView& view = Start(false);
+  // Scroll bars take room only in a window that is shown.
+  app_->Frame()->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(view.Track()->ZoomToFullExtent());
+  const FRECT full = view.Track()->CurrentExtent();
+  const QSize client(view.ClientWidth(), view.ClientHeight());
+  EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+
+  view.SetScaleDenominator(100000);
+  ASSERT_TRUE(view.horizontalScrollBar()->isVisible() || view.verticalScrollBar()->isVisible())
+      << "the zoom shows scroll bars";
+  ASSERT_TRUE(view.Track()->ZoomToFullExtent());
+  // The fit takes the client area the full view will have, without the bars.
+  EXPECT_EQ(QSize(view.ClientWidth(), view.ClientHeight()), client);
+  EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+  const FRECT again = view.Track()->CurrentExtent();
+  const double pixel = (full.xmax - full.xmin) / client.width();
+  EXPECT_NEAR(again.xmin, full.xmin, pixel / 2);
+  EXPECT_NEAR(again.xmax, full.xmax, pixel / 2);
+  EXPECT_NEAR(again.ymin, full.ymin, pixel / 2);
+  EXPECT_NEAR(again.ymax, full.ymax, pixel / 2);
+}
+
 TEST_F(ViewTest, WheelZoomsInOrOutByTheSetting) {
   CKivView& view = Start(false);
   const POINT centre{view.ClientWidth() / 2, view.ClientHeight() / 2};
