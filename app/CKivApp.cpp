@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "app/HelpCommands.h"
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "app/CKivView.h"
@@ -46,6 +47,7 @@ CKivApp::CKivApp() {
                   [this](int id) { OnOpenRecentFile(id); });
   MapUpdateRange(commands::kFirstRecentFile, commands::kLastRecentFile,
                  [this](CommandUI& ui) { OnUpdateRecentFile(ui); });
+  MapHelpCommands();
 }
 
 void CKivApp::OnOpenRecentFile(int id) {
@@ -128,6 +130,7 @@ bool CKivApp::InitInstance() {
   Step("view");
 
   frame_->show();
+  CSplashWnd::ShowSplashScreen(frame_.get());
   Step("show");
 
   fillPatterns_.LoadFillPatterns();

@@ -107,6 +107,12 @@ class CKivApp : public CommandTarget, public ControlHost {
   // Opens the recent file of the slot's command; a slot beyond the list does nothing.
   void OnOpenRecentFile(int id);
   void OnUpdateRecentFile(CommandUI& ui) const;
+  // The Help menu (HelpCommands.cpp).
+  void MapHelpCommands();
+  void OnAppAbout();
+  void OnAppTerms();
+  void OnQuickManual();
+  void OnUpdateQuickManual(CommandUI& ui) const;
   void Step(const char* name) { steps_.emplace_back(name); }
 
   FillPatterns fillPatterns_;

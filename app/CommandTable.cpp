@@ -182,6 +182,14 @@ constexpr CommandRow kRows[] = {
         "情報ウィンドウでデータを選択します。\n情報ウィンドウでデータを選択"),
     Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
 
+    // Help menu.
+    Cmd(33081, kTopMenus[11], 100, "簡易マニュアル", nullptr, "\n簡易マニュアル"),
+    Cmd(33083, kTopMenus[11], 110, "ユーザーズガイド", nullptr, "\nユーザーズガイド"),
+    Cmd(33095, kTopMenus[11], 120, "測量成果の複製・使用に必要な手続き", nullptr, nullptr),
+    Sep(kTopMenus[11], 200),
+    Cmd(33082, kTopMenus[11], 210, "著作権と制限事項", nullptr, "\n著作権と制限事項"),
+    Cmd(57664, kTopMenus[11], 220, "バージョン情報", nullptr, "\nバージョン情報"),
+
     // Toolbar buttons.
     Bar(32771, "\nワークファイルを開く"),
     Bar(32772, "\nワークファイルを上書き保存"),

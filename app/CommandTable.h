@@ -33,6 +33,12 @@ constexpr int kEditLayerCombo = 33025;
 // The recent-file slots of the File menu, the newest first.
 constexpr int kFirstRecentFile = 57616;
 constexpr int kLastRecentFile = 57631;
+// The Help menu.
+constexpr int kQuickManual = 33081;
+constexpr int kUserGuide = 33083;
+constexpr int kSurveyProcedures = 33095;
+constexpr int kAppTerms = 33082;
+constexpr int kAppAbout = 57664;
 
 // Status-bar indicators: their texts come from update handlers like command states.
 constexpr int kIndicatorScaleBar = 59143;

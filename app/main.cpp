@@ -8,6 +8,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CommandLine.h"
+#include "app/HelpCommands.h"
 #include "platform/ui/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
   platform::QtUiServices ui;
   platform::SetUiServices(&ui);
 
+  CSplashWnd::EnableSplashScreen(true);
   CKivApp app;
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

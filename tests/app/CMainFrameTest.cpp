@@ -226,8 +226,12 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   // The background menu holds the document's vector open command and the tile map commands.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
                                            "レイヤ(&L)", "CSVデータ(&C)", "背景地図(&B)",
-                                           "ツール(&T)"};
+                                           "ツール(&T)", "ヘルプ(&H)"};
   EXPECT_EQ(MenuTitles(bar), titles);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "ヘルプ(&H)")),
+            (std::vector<std::string>{"33081:簡易マニュアル", "33083:ユーザーズガイド",
+                                      "33095:測量成果の複製・使用に必要な手続き", "-",
+                                      "33082:著作権と制限事項", "57664:バージョン情報"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")),
             (std::vector<std::string>{"33101:ベクタ地図を開く", "33102:ベクタ地図を閉じる", "-",
                                       "33108:タイル地図を開く（Webメルカトル）",
