@@ -582,6 +582,43 @@ TEST(GenDrawLabels, StoredPositionsFollowTheScreenAndForgetWhatLeftIt) {
   EXPECT_FALSE(scene.drawer->GetAnchorPointInRect(Scene::Transform(), RECT{0, 0, kSize, kSize}, 1, anchor));
 }
 
+TEST(GenDrawLabels, ImageOutputDrawsTheStoredPositionsAsTheScreenDid) {
+  // Image output scales label fonts by dpi / 109 even at the screen's resolution, so the
+  // texts are smaller; the corner or middle their placement pins stays where it was.
+  Scene lines(kKindLine);
+  lines.AddLine({{20, 60}, {260, 60}, {260, 150}, {30, 150}}, "Road");
+  const QImage screen = lines.Painted();
+  lines.drawer->PrepareLabelPositions(Scene::Transform(), RECT{0, 0, kSize, kSize});
+  QImage image = Blank();
+  lines.Paint(image, Scene::Transform(kOutputPrintPage, 96));
+  for (const QRect piece : {QRect(0, 50, kSize, 40), QRect(0, 140, kSize, 40)}) {
+    const QRect a = Ink(screen, piece);
+    const QRect b = Ink(image, piece);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    EXPECT_NEAR(b.left(), a.left(), 1) << "a line label on each piece, right of its anchor";
+    EXPECT_NEAR(b.top(), a.top(), 1);
+  }
+
+  Scene polygons(kKindPolygon);
+  polygons.AddPolygon({polygons.AddRing(60, 80, 140, 130)}, "HOH");
+  const QImage shown = polygons.Painted();
+  polygons.drawer->PrepareLabelPositions(Scene::Transform(), RECT{0, 0, kSize, kSize});
+  QImage output = Blank();
+  polygons.Paint(output, Scene::Transform(kOutputPrintPage, 96));
+  const Edges a = EdgesOf(Ink(shown), 1);
+  const Edges b = EdgesOf(Ink(output), 1);
+  EXPECT_NEAR((a.left + a.right) / 2, (b.left + b.right) / 2, 1) << "a polygon label centred on its point";
+  EXPECT_NEAR((a.top + a.bottom) / 2, (b.top + b.bottom) / 2, 1);
+
+  // Without stored positions printing shows no line label.
+  Scene unprepared(kKindLine);
+  unprepared.AddLine({{20, 60}, {180, 60}}, "Road");
+  QImage page = Blank();
+  unprepared.Paint(page, Scene::Transform(kOutputPrint, 96));
+  EXPECT_TRUE(Ink(page).isNull());
+}
+
 // The labels of a map on the screen and printed to PDF at 600 dpi, rasterised by pdftoppm:
 // each label's reference point (the side or middle its placement fixes) lands on the same
 // spot, within one screen pixel.
