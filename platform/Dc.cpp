@@ -420,7 +420,10 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
   QPainter& p = *s_->p;
   const QString text = FromUtf8(utf8);
   const QFontMetricsF fm(p.font(), p.device());
-  const qreal width = fm.horizontalAdvance(text);
+  // The width is measured only when the alignment or the background needs it: measuring
+  // lays the text out once more.
+  const bool leftAligned = (s_->align & kTextCenter) == kTextLeft;
+  const qreal width = leftAligned && !s_->opaque ? 0 : fm.horizontalAdvance(text);
   qreal dx = 0;
   if ((s_->align & kTextCenter) == kTextCenter) {
     dx = -width / 2;
@@ -435,7 +438,7 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
   }
   p.save();
   p.translate(x, y);
-  p.rotate(-s_->escapement / 10.0);
+  if (s_->escapement != 0) p.rotate(-s_->escapement / 10.0);
   if (s_->opaque) {
     p.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()),
                s_->backColour);
