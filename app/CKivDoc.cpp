@@ -19,6 +19,7 @@
 #include "app/KbnBackgroundManager.h"
 #include "app/UserLayerManager.h"
 #include "draw/GyoDraw.h"
+#include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/ExtentUnion.h"
@@ -250,6 +251,11 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
     if (KbnBackgroundManager* kbn = GetKbn(kind)) {
       kbn->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
+    }
+  }
+  for (const auto& layer : Users().Layers()) {
+    if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) {
+      drawer->SetScrollTracking(view.scrollTracking && transform.outputMode == kOutputScreen);
     }
   }
   if (transform.outputMode != kOutputScreen) {

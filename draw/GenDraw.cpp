@@ -164,8 +164,17 @@ void GenDraw::Draw() {
     }
     // The graphs of points, lines and polygons are drawn here once graphs exist.
   }
-  // Inside the label range the labels of points, lines and polygons and the text objects
-  // themselves are drawn here once labels exist.
+  // Text objects are shown inside the label range only; their anchor marks follow the
+  // shape range.
+  if (settings_.LabelsShownAt(denominator)) {
+    switch (gen_->GeometryKind()) {
+      case kKindPoint: DrawPointLabels(0); break;
+      case kKindLine: DrawLineLabels(0); break;
+      case kKindPolygon: DrawPolygonLabels(0); break;
+      case kKindText: DrawTextObjects(0); break;
+      default: break;
+    }
+  }
 }
 
 // --- Points -------------------------------------------------------------------------------

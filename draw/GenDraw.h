@@ -2,10 +2,11 @@
 // view, on the printer and into map images: points with their marks, lines with their line
 // styles, vertex and end-point marks and arrowheads, polygons with fills (holes left open by
 // the alternate rule), translucent colour classes and outlines, and the anchor marks of text
-// objects. Labels, the text objects themselves and the graphs join it later.
+// objects; its labels (GenDrawLabels.cpp) and the text objects of text layers. The graphs
+// join it later.
 //
-// Every user layer owns one GenDraw. Each Draw starts from PrepareColors and keeps nothing
-// between paints. Object loops run twice (normal objects, then selected ones, drawn in the
+// Every user layer owns one GenDraw. Each Draw starts from PrepareColors; between paints it
+// keeps only the label positions stored for printing and the last label formula's state. Object loops run twice (normal objects, then selected ones, drawn in the
 // selection colour on top) through the base's pass filter, and cull objects by their
 // position or box against the visible extent before converting anything.
 //
@@ -19,8 +20,12 @@
 #include <QImage>
 
 #include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/StrCalculator.h"
 #include "draw/KivDraw.h"
 
 class FillPatterns;
@@ -63,6 +68,81 @@ class GenDraw : public KivDraw {
   // Ground metres of one device unit at the middle of the visible extent.
   double GroundResolution() const;
 
+  // Set while the view's scroll thumb is dragged: line and polygon labels stay away then,
+  // since their places are searched again for every exposed strip.
+  void SetScrollTracking(bool on) { scrollTracking_ = on; }
+  bool ScrollTracking() const { return scrollTracking_; }
+
+  // --- Labels and text objects (GenDrawLabels.cpp) ------------------------------------------
+  // Labels of points, lines and polygons from the label source of the display settings:
+  // an attribute item (';' breaks lines), the user id (none for id 0), a joined-table
+  // column or the label formula. Labels are culled against the whole view, so that a
+  // partial repaint still paints its part of a label whose object lies outside it. On
+  // screen line anchors and polygon label points are searched in the client rectangle;
+  // printer and image output take the positions PrepareLabelPositions stored from the
+  // screen. Object 0 labels every object, n only object n.
+  void DrawPointLabels(int object);
+  void DrawLineLabels(int object);
+  void DrawPolygonLabels(int object);
+  // The text objects of a text layer, each at its anchor in its own font, size, angle and
+  // placement; only texts whose anchor lies in the view are drawn.
+  void DrawTextObjects(int object);
+  // One text object moved by (dx, dy) world units and turned by rotation radians
+  // (clockwise on the screen); without a surface on the drawer's, with the print offset.
+  void DrawTextObject(platform::Dc* dc, int text, double dx, double dy, double rotation);
+  // The same on a tool's surface (move and rotate feedback), in its own device units.
+  void DrawTextPreview(platform::Dc& dc, int text, double dx, double dy, double rotation);
+  // The turned box of a text object as five device points (the fifth closes it); false
+  // when the text is empty or its map size gives no height. The rotate frame is the same
+  // box grown at each corner by a third of the text height.
+  bool GetTextObjectFrame(platform::Dc& dc, int text, double dx, double dy, double rotation,
+                          POINT frame[5]);
+  bool GetTextRotateFrame(platform::Dc& dc, int text, double dx, double dy, double rotation,
+                          POINT frame[5]);
+  // The world box of a text object as the view shows it; false with the anchor as a box
+  // of no size when it has no frame.
+  bool GetTextObjectBounds(int text, FRECT& box) const;
+
+  // Pixels by which the labels drawn with settings reach beyond their objects.
+  RECT ComputeLabelMargin(const DrawSetting& settings, bool selectedOnly) const override;
+
+  // Where a label, a graph or an information window attaches to object: a point's device
+  // position inside the client rectangle, a line's first label anchor, a polygon's first
+  // label point. False for deleted objects, texts and objects with no place in view.
+  bool GetAnchorPoint(int object, POINT& out);
+  // The same for transform and client rectangle, as a world point, without print offset.
+  bool GetAnchorPointInRect(const VcTransform& transform, const RECT& client, int object,
+                            FPOINT& out);
+  // The label points of polygon inside the client rectangle, one per region that has one,
+  // the largest region's first; their number.
+  int GetPolygonLabelPoints(int polygon, std::vector<POINT>& out);
+  // The label anchors of the polyline in drawing coordinates, one per visible piece; their
+  // number. out is replaced.
+  int GetLineLabelPoints(int n, const FPOINT* points, std::vector<POINT>& out);
+  // Stores, for the screen's transform and client rectangle, the world positions of the
+  // line anchors and polygon label points that printing and image output draw at.
+  void PrepareLabelPositions(const VcTransform& transform, const RECT& client) override;
+  // The stores: per line index the anchors, per polygon index the label point (x and y
+  // kNoLabelPoint when it has none).
+  const std::vector<std::vector<FPOINT>>& LineLabelAnchors() const { return lineAnchors_; }
+  const std::vector<FPOINT>& PolygonLabelPoints() const { return polygonLabelPoints_; }
+  static constexpr double kNoLabelPoint = -9999.0;
+  // Metres per arc-second of longitude at the middle of the view, from the last text pass.
+  double MetresPerSecond() const { return metresPerSecond_; }
+
+  // The label text of object (index of the layer's kind) by the display settings; none
+  // when it has no label. multiLine tells whether ';' breaks its lines.
+  std::optional<std::string> LabelText(const DrawSetting& settings, int object,
+                                       bool* multiLine = nullptr);
+  // Attribute item 1-9 of object (1 title, 2 keyword, 3 registration date, 4 registrant,
+  // 5 content, 6 image, 7 link, 8 remarks, 9 update date); none when it is empty.
+  std::optional<std::string> GetAttributeLabelText(int object, int item) const;
+  // Joined-table column of object: 0 the key (the keyword when joined by keyword, else
+  // the user id), n the joined row's field n − 1; none without a row or field.
+  std::optional<std::string> GetJoinedLabelText(int object, int column) const;
+  // The longest of the first ten ';' lines (the first of equal lengths).
+  static std::string_view LongestLabelLine(std::string_view text);
+
  private:
   bool ClassesShown() const;
   bool ClassesTranslucent() const;
@@ -99,6 +179,25 @@ class GenDraw : public KivDraw {
   bool PaintVectorMark(platform::Dc& dc, int x, int y, int code, platform::Colour colour,
                        bool smooth);
 
+  // Labels: the set-up shared by the three label painters (font, alignment, background;
+  // the visible extent widened to the whole view) and its undoing.
+  struct LabelPass;
+  bool BeginLabels(LabelPass& pass);
+  void EndLabels(const LabelPass& pass);
+  void WriteLabel(int object, const POINT& at, const LabelPass& pass, platform::Colour colour,
+                  const std::vector<POINT>* more = nullptr);
+  // Compiles the label formula of the kind once per draw; false when there is none.
+  bool PrepareLabelFormula(const DrawSetting& settings);
+  std::optional<std::string> EvaluateLabelFormula(const DrawSetting& settings, int object);
+  int LabelItemOf(const DrawSetting& settings) const;
+  int LabelColumnOf(const DrawSetting& settings) const;
+  // The font and output point of a text object on dc through coord; false when it is not
+  // drawn (no text, no height).
+  struct TextLayout;
+  bool LayoutTextObject(platform::Dc& dc, const VcCoord& coord, int text, double dx, double dy,
+                        double rotation, bool scalePixelHeight, TextLayout& out) const;
+  double MetresPerSecondAt(const VcCoord& coord, double fallbackY) const;
+
   // The pattern of brush code 1-6 or 9-11 at the surface's resolution as an image; null
   // when there is none.
   const QImage& PatternImage(int code, int dpi);
@@ -120,4 +219,18 @@ class GenDraw : public KivDraw {
   platform::Colour outlineColour_ = 0;
   std::vector<POINT> ringBuffer_;
   std::vector<int> ringCounts_;
+  // Label stores for printing and image output.
+  std::vector<std::vector<FPOINT>> lineAnchors_;
+  std::vector<FPOINT> polygonLabelPoints_;
+  double metresPerSecond_ = 0.0;
+  bool scrollTracking_ = false;
+  // The label formula of this draw: compiled text and whether it compiled; a formula that
+  // failed is not compiled (nor reported) again until it changes.
+  std::string formula_;
+  bool formulaReady_ = false;
+  std::string failedFormula_;
+  std::vector<int> formulaFields_;
+  std::vector<std::string> formulaValues_;
+  StrCalculator formulaCalculator_;
+  std::vector<POINT> labelBuffer_;
 };

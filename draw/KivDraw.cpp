@@ -342,6 +342,13 @@ void KivDraw::DrawAnchorMark(const FPOINT& p) {
 
 void KivDraw::TextOutLines(int x, int y, std::string_view text, int vertical, int lineHeight) {
   if (dc_ == nullptr) return;
+  // A text of no more UTF-8 bytes than the buffer holds fits it in code page 932 as well
+  // (no character takes more bytes there), and one without ';' is one line: written as
+  // it is, without the cut and the split that most labels do not need.
+  if (text.size() <= kLabelTextBytes && text.find(';') == std::string_view::npos) {
+    dc_->TextOut(x, y, text);
+    return;
+  }
   const std::string buffer = platform::CutToCp932Bytes(text, kLabelTextBytes);
   CsvTokenizer tokens(buffer);
   std::vector<std::string> lines;

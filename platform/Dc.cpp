@@ -169,6 +169,7 @@ struct SavedState {
   int align;
   FillMode fill;
   int escapement;
+  bool vertical;
 };
 
 struct Dc::State {
@@ -181,6 +182,7 @@ struct Dc::State {
   int align = kTextLeft | kTextTop;
   FillMode fill = FillMode::Alternate;
   int escapement = 0;  // of the selected font, tenths of a degree
+  bool vertical = false;  // the selected face is the vertical form ("@" before its name)
   std::vector<SavedState> saved;
 };
 
@@ -282,6 +284,7 @@ void Dc::SelectFont(const LogFont& font) {
   if (!s_->p) return;
   s_->p->setFont(ToQFont(font));
   s_->escapement = font.escapement;
+  s_->vertical = !font.faceName.empty() && font.faceName.front() == '@';
 }
 
 void Dc::SetTextColour(Colour colour) { s_->textColour = ToQColor(colour); }
@@ -309,7 +312,7 @@ void Dc::SaveDC() {
   if (!s_->p) return;
   s_->p->save();
   s_->saved.push_back({s_->textColour, s_->backColour, s_->opaque, s_->align, s_->fill,
-                       s_->escapement});
+                       s_->escapement, s_->vertical});
 }
 
 void Dc::RestoreDC() {
@@ -322,6 +325,7 @@ void Dc::RestoreDC() {
   s_->align = saved.align;
   s_->fill = saved.fill;
   s_->escapement = saved.escapement;
+  s_->vertical = saved.vertical;
   s_->saved.pop_back();
 }
 
@@ -370,12 +374,56 @@ void Dc::PolyPolygon(const POINT* points, const int* counts, int rings) {
   s_->p->drawPath(path);
 }
 
+namespace {
+
+// Characters that a vertical face stands upright in a column: the wide letters of East
+// Asian scripts and the full-width forms. Narrow letters lie on their side, along the
+// baseline, as in a horizontal run turned with the text.
+bool StandsUpright(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// A face name that starts with "@" is the vertical form of its face: TextOut then stands
+// the wide (Japanese) characters upright along the baseline, so that a run turned a quarter
+// turn clockwise (escapement −900) reads down the page as a column.
+//
+// A run of a vertical face, in the frame already turned to the baseline: each upright
+// character is turned back by a quarter turn about the middle of its cell, so that with
+// the baseline pointing down the page it stands as in a column of Japanese text.
+void DrawVerticalRun(QPainter& p, const QFontMetricsF& fm, QPointF origin, const QString& text) {
+  const qreal cellMiddle = (fm.descent() - fm.ascent()) / 2;  // relative to the baseline
+  qreal x = origin.x();
+  const QList<uint> codes = text.toUcs4();
+  for (uint code : codes) {
+    const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    const qreal advance = fm.horizontalAdvance(one);
+    if (StandsUpright(static_cast<char32_t>(code))) {
+      p.save();
+      p.translate(x + advance / 2, origin.y() + cellMiddle);
+      p.rotate(-90);
+      p.drawText(QPointF(-advance / 2, -cellMiddle), one);
+      p.restore();
+    } else {
+      p.drawText(QPointF(x, origin.y()), one);
+    }
+    x += advance;
+  }
+}
+
+}  // namespace
+
 void Dc::TextOut(int x, int y, std::string_view utf8) {
   if (!s_->p || utf8.empty()) return;
   QPainter& p = *s_->p;
   const QString text = FromUtf8(utf8);
   const QFontMetricsF fm(p.font(), p.device());
-  const qreal width = fm.horizontalAdvance(text);
+  // The width is measured only when the alignment or the background needs it: measuring
+  // lays the text out once more.
+  const bool leftAligned = (s_->align & kTextCenter) == kTextLeft;
+  const qreal width = leftAligned && !s_->opaque ? 0 : fm.horizontalAdvance(text);
   qreal dx = 0;
   if ((s_->align & kTextCenter) == kTextCenter) {
     dx = -width / 2;
@@ -390,13 +438,17 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
   }
   p.save();
   p.translate(x, y);
-  p.rotate(-s_->escapement / 10.0);
+  if (s_->escapement != 0) p.rotate(-s_->escapement / 10.0);
   if (s_->opaque) {
     p.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()),
                s_->backColour);
   }
   p.setPen(QPen(s_->textColour));
-  p.drawText(QPointF(dx, baseline), text);
+  if (s_->vertical) {
+    DrawVerticalRun(p, fm, QPointF(dx, baseline), text);
+  } else {
+    p.drawText(QPointF(dx, baseline), text);
+  }
   p.restore();
 }
 
