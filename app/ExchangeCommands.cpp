@@ -43,6 +43,8 @@ struct ExportFormat {
 
 // The formats the export command writes in this program.
 constexpr ExportFormat kExportFormats[] = {
+    {kDataKindShpGeographic, "shp", "シェープファイル (*.shp)|*.shp||"},
+    {kDataKindShpPlane, "shp", "シェープファイル (*.shp)|*.shp||"},
     {kDataKindKml, "kml", "Google Earth KMLファイル (*.kml)|*.kml||"},
     {kDataKindKmz, "kmz", "Google Earth KMZファイル (*.kmz)|*.kmz||"},
     {kDataKindGpx, "gpx", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||"},
@@ -90,6 +92,10 @@ int RunDialog(QDialog& dialog) {
 
 // The option dialogs and the export of one format; Cancel gives nullopt.
 std::optional<ResultCode> ExportAs(Gen& layer, int dataKind, const std::string& path) {
+  if (dataKind == kDataKindShpGeographic || dataKind == kDataKindShpPlane) {
+    ScopedCursor wait(Qt::WaitCursor);
+    return layer.ExportShapefile(path, dataKind == kDataKindShpPlane);
+  }
   if (dataKind == kDataKindKml || dataKind == kDataKindKmz) {
     KmlExportOptions& options = DocumentKmlOptions();
     CExportKmlDlg dialog(options, layer.GeometryKind() == kKindPoint, DialogParent());

@@ -3,6 +3,7 @@
 #include "app/ExchangeCommands.h"
 #include "app/KmlImportCommands.h"
 #include "app/ShpBackgroundManager.h"
+#include "app/ShpImportCommands.h"
 #include "common/DataKinds.h"
 #include "common/FileUtil.h"
 #include "platform/UiServices.h"
@@ -41,12 +42,12 @@ const std::vector<FileKindEntry> kEntries = {
      nullptr},
     {kDataKindVlk, kFilterVlk, "Vandrelok用 基盤地図情報形式ファイルの選択", CKivDoc::kFolderVlk,
      nullptr},
-    {kDataKindShpGeographic, kFilterShp, kTitleShpGeographic, CKivDoc::kFolderGenShp, nullptr},
-    {kDataKindShpPlane, kFilterShp, kTitleShpPlane, CKivDoc::kFolderGenShp, nullptr},
-    {kDataKindShpUtm, kFilterShp, kTitleShpUtm, CKivDoc::kFolderGenShp, nullptr},
+    {kDataKindShpGeographic, kFilterShp, kTitleShpGeographic, CKivDoc::kFolderGenShp, OpenShapefileImport},
+    {kDataKindShpPlane, kFilterShp, kTitleShpPlane, CKivDoc::kFolderGenShp, OpenShapefileImport},
+    {kDataKindShpUtm, kFilterShp, kTitleShpUtm, CKivDoc::kFolderGenShp, OpenShapefileImport},
     {kDataKindDxfImport, kFilterDxf, kTitleDxf, CKivDoc::kFolderDxf, nullptr},
     {kDataKindStatistics, kFilterShp, "総務省 統計GISからダウンロードしたシェープファイルの選択",
-     CKivDoc::kFolderPlaza, nullptr},
+     CKivDoc::kFolderPlaza, OpenShapefileImport},
     {kDataKindShpBackgroundGeographic, kFilterShp, kTitleShpGeographic, CKivDoc::kFolderShp,
      OpenShapefileBackground},
     {kDataKindShpBackgroundPlane, kFilterShp, kTitleShpPlane, CKivDoc::kFolderShp,

@@ -16,6 +16,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/ShpImportCommands.h"
 #include "common/FileKindSniffer.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
@@ -172,6 +173,8 @@ bool UserLayerManager::OpenUserLayers(const std::vector<std::string>& paths) {
 
 bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int dataKind,
                                  KindOpener opener) {
+  // The shapefile imports carry answers from one file to the next: they take the batch.
+  if (opener == OpenShapefileImport) return ImportShapefiles(doc_, paths, dataKind);
   WaitCursor wait;
   const std::size_t before = layers_.size();
   for (const std::string& path : paths) {

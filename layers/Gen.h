@@ -34,6 +34,7 @@
 
 class GenUndo;
 class ProjBase;
+class Shp;
 struct AttrListRow;
 
 // Attribute layouts: the standard nine columns, and the road-route layout of twelve
@@ -269,10 +270,27 @@ class Gen : public KivData {
   // The binary layer file and the clipboard's object image (formats/binary): the image of
   // the live (or selected) objects; an image appended (paste mode with rects); the file
   // loaded into an empty layer, or saved to path (the layer's own path when empty).
-  int BuildBinary(std::string& out, const std::string* basePath, bool selectedOnly) const;
-  int ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* rects);
+  // Virtual: the shapefile-backed layer appends its dBase records to the image.
+  virtual int BuildBinary(std::string& out, const std::string* basePath, bool selectedOnly) const;
+  virtual int ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* rects);
   ResultCode LoadBinaryFile(const std::string& path);
   ResultCode SaveBinary(const std::string& path) override;
+
+  // --- Shapefiles (GenShapefile.cpp) ---------------------------------------------------------
+  // The label-point pass over the polygons reports (done, total) and is cancelled when the
+  // function answers false.
+  using ShapefileProgress = std::function<bool(int done, int total)>;
+  // Fills this new, empty layer from a loaded shapefile layer: its objects (ids the record
+  // numbers), path, extent and coordinate description, and the joined table "UserID" plus
+  // the table's fields with one row per object, sorted by id. 1; kResultReported when the
+  // label-point pass was cancelled (no message), or after the memory message.
+  ResultCode CopyFromShapefile(const Shp& shp, const ShapefileProgress& progress = {});
+  // Writes the live objects as a shapefile with a table generated from ids, attributes,
+  // styles and measures (Shp::FromUserLayer); plane: in plane rectangular coordinates of
+  // the layer's zone, with its ".prj". 1, or the result of the save; 18 when the plane
+  // conversion failed.
+  ResultCode ExportShapefile(const std::string& path, bool plane);
+  ResultCode ExportShapefile(const std::string& path) override { return ExportShapefile(path, false); }
 
   // --- Coordinate conversions -----------------------------------------------------------
   // Plane rectangular (kind 2; the zone asked for when missing) to degrees.
@@ -592,6 +610,13 @@ class Gen : public KivData {
   // 1-based position of index among the live objects of the layer's kind; 0 when deleted,
   // out of range or in a text layer.
   int GetLiveOrdinal(int index) const;
+
+ protected:
+  // The geometry of a loaded shapefile layer as this layer's objects (all other fields
+  // zero), polygons with their rings as lines and their label points; the shapefile
+  // record number of every object in order into recordIds. As CopyFromShapefile.
+  ResultCode CopyShapefileGeometry(const Shp& shp, const ShapefileProgress& progress,
+                                   std::vector<int>& recordIds);
 
  private:
   // The display filter of the hit tests, read from the drawer once per query.

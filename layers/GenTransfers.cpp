@@ -23,6 +23,7 @@ constexpr std::size_t kFullPolygonValues = 16;
 constexpr int kRegistrantField = 2;
 constexpr int kKeywordField = 3;
 constexpr int kContentField = 4;
+constexpr const char* kStylesOnlyNote = "空の属性データを作成し、表示色などの表示設定を転記しました。\n";
 constexpr const char* kStatisticsRegistrant = "総務省 統計ＧＩＳ";
 constexpr std::array<const char*, 5> kStatisticsColumns = {"MOJI", "KEY_CODE", "KEN_NAME", "GST_NAME",
                                                            "CSS_NAME"};
@@ -199,12 +200,20 @@ bool Gen::MapDbfToAttributes(int n, const MappingChooser& chooser) {
     }
   }
   attributes_.assign(static_cast<std::size_t>(n > 0 ? n : 0) + 1, GENATR());
-  bool mapped = false;
-  for (int e = 0; e <= AttributeMapping::kStyle; ++e) mapped = mapped || choice->mapping.source[static_cast<std::size_t>(e)] >= 0;
+  auto anyMapped = [&choice](int first, int last) {
+    for (int e = first; e <= last; ++e) {
+      if (choice->mapping.source[static_cast<std::size_t>(e)] >= 0) return true;
+    }
+    return false;
+  };
+  const bool fields = anyMapped(0, kAttrFieldCount - 1);
+  const bool styles = anyMapped(AttributeMapping::kColour, AttributeMapping::kStyle);
+  // The message says what was copied: a mapping of styles alone leaves the attributes
+  // empty and must not claim they were filled.
   const char* note = "空の属性データを作成しました。\n";
-  if (mapped) {
+  if (fields || styles) {
     CopyJoinedCsvToAttributes(choice->mapping);
-    note = "Vandrelokの属性情報へ転記しました。\n";
+    note = fields ? "Vandrelokの属性情報へ転記しました。\n" : kStylesOnlyNote;
   }
   ShowWarning("%s\nShapeファイルの属性データはCSVデータとして結合しています。", note);
   return true;

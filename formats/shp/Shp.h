@@ -20,7 +20,15 @@
 #include "formats/shp/ShpFile.h"
 #include "layers/KivData.h"
 
+class Gen;
+class GenEx;
 class ProjBase;
+
+namespace formats::shp {
+// Field names cut to the ten CP932 bytes a dBase name holds and made distinct: a name that
+// meets one already taken ends in "_1", "_2" ... in place of its last bytes.
+std::vector<std::string> DistinctFieldNames(const std::vector<std::string>& names);
+}  // namespace formats::shp
 
 class Shp : public KivData {
  public:
@@ -47,6 +55,19 @@ class Shp : public KivData {
   // The projection file beside path (the layer's path with ".prj" when empty).
   ResultCode ReadPrj(const std::string& path = {});
   int WritePrj(const std::string& path = {}) const;
+
+  // --- Building from user layers (ShpUserLayer.cpp) ----------------------------------
+  // An empty layer takes the live objects of a user layer, numbered 1, 2, 3 ... in array
+  // order (record n is the n-th live object), polygon rings oriented, and a table generated
+  // from the ids, attribute columns, styles and measures (see ShpUserLayer.cpp for the
+  // fields). Path, extent, datum, coordinate description and plane zone follow the layer.
+  void FromUserLayer(const Gen& layer);
+  // The same geometry with copies of the shapefile-backed layer's own records of those
+  // objects, in the same order; the UTM zone is taken too.
+  void FromShapefileBackedLayer(const GenEx& layer);
+  // Outer rings (the first of each region, or the only one) clockwise, holes
+  // counter-clockwise, with y pointing up. A ring met twice or never is reported and left.
+  void OrientRings();
 
   // --- Records -------------------------------------------------------------------------
   int ShapeType() const { return contents_.shapeType; }

@@ -385,7 +385,7 @@ TEST_F(ExchangeCommands, QuestionsMenusAndCancels) {
     EXPECT_FALSE(menu->findChild<QPushButton*>("1076")->isEnabled());
     EXPECT_TRUE(menu->findChild<QPushButton*>("1073")->isEnabled());
     EXPECT_TRUE(menu->findChild<QPushButton*>("1074")->isEnabled());
-    EXPECT_FALSE(menu->findChild<QPushButton*>("1071")->isEnabled());
+    EXPECT_FALSE(menu->findChild<QPushButton*>("1075")->isEnabled());
     static_cast<QDialog*>(menu)->reject();
   });
   ASSERT_TRUE(frame_->Router().Execute(kExport));
