@@ -12,6 +12,8 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/CLayerDispDlg.h"
+#include "app/CLayerSetDlg.h"
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
@@ -322,6 +324,47 @@ TEST_F(WorkFile, TheCommandsSaveAndOpenThroughTheirDialogs) {
   ASSERT_FALSE(ui.openDialogs().empty());
   EXPECT_EQ(ui.openDialogs().back().title, "ワークファイルの選択");
   EXPECT_EQ(LayerPaths(), std::vector<std::string>{layer});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkFile, TheCommandLineDropsAndRecentFilesOpenAWorkFile) {
+  platform::ScopedRecordingUi ui;
+  const fs::path work = dir_.path() / "openers";
+  const std::string roads = LineFile(work / "roads.gen");
+  const std::string rivers = LineFile(work / "rivers.gen");
+  WriteWorkText(work / "one.wrk", {"GenFile=roads.gen"});
+  WriteWorkText(work / "two.wrk", {"GenFile=rivers.gen"});
+  const std::string one = (work / "one.wrk").string();
+  const std::string two = (work / "two.wrk").string();
+
+  app_->View()->OnOpenCommandLine("\"" + one + "\" " + rivers);
+  EXPECT_EQ(LayerPaths(), std::vector<std::string>{roads}) << "only the work file opens";
+  app_->Frame()->OnDropFiles({two, roads});
+  EXPECT_EQ(LayerPaths(), std::vector<std::string>{rivers}) << "the dropped work file replaces all";
+  ASSERT_EQ(app_->RecentFiles().Get(1), one);
+  ASSERT_TRUE(app_->Frame()->Router().Execute(57617));  // the second recent file
+  EXPECT_EQ(LayerPaths(), std::vector<std::string>{roads});
+  EXPECT_EQ(doc_->WorkFilePath(), one);
+  EXPECT_TRUE(ui.shown().empty());
+}
+
+TEST_F(WorkFile, TheLayerWindowsComeBackWhereTheyWere) {
+  platform::ScopedRecordingUi ui;
+  const fs::path work = dir_.path() / "panel";
+  const std::string roads = LineFile(work / "roads.gen");
+  WriteWorkText(work / "p.wrk", {"LayerWnd=1,40,50,340,450", "ReadonlyWnd=0,60,70,300,300", "GenFile=roads.gen"});
+  doc_->OpenWorkFile((work / "p.wrk").string());
+  ASSERT_NE(doc_->LayerPanel(), nullptr);
+  EXPECT_TRUE(doc_->LayerPanel()->isVisible());
+  ASSERT_NE(doc_->ReadOnlyWindow(), nullptr);
+  EXPECT_FALSE(doc_->ReadOnlyWindow()->isVisible()) << "made, placed and left hidden";
+  const std::string saved = doc_->FormatWorkFile((work / "p.wrk").string());
+  EXPECT_NE(saved.find("LayerWnd=1,"), std::string::npos);
+  EXPECT_NE(saved.find("ReadonlyWnd=0,"), std::string::npos);
+  EXPECT_EQ(saved.find("SnapWnd="), std::string::npos) << "no snap window was made";
 }
 
 }  // namespace
