@@ -368,3 +368,32 @@ TEST_F(WorkFile, TheLayerWindowsComeBackWhereTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorkFile, EdgesOfTheReadingLoop) {
+  platform::ScopedRecordingUi ui;
+  const fs::path work = dir_.path() / "edges";
+  const std::string a = LineFile(work / "a.gen");
+  const std::string b = LineFile(work / "b.gen");
+  const std::string c = LineFile(work / "c.gen");
+  // Keys in other case are found, but "File" must be written as such to name a file; an
+  // edit-layer index beyond the list and a snap list of another length are ignored.
+  WriteWorkText(work / "e.wrk", {"GenFile=a.gen", "genfile=b.gen", "GenFile=c.gen",
+                                 "GENDISP=8,9,9,11,0,0,0,65280,1,0,1,0,6", "editlayer=5",
+                                 "SnapLayer=1,1,1", "ViewArea=139.5,35.5,139.5,36"});
+  doc_->OpenWorkFile((work / "e.wrk").string());
+  EXPECT_TRUE(ui.shown().empty());
+  EXPECT_EQ(LayerPaths(), (std::vector<std::string>{a, c}));
+  EXPECT_EQ(doc_->Users().EditLayer(), doc_->Users().Layers()[1].get()) << "the layer opened last";
+  EXPECT_EQ(doc_->Users().Layers()[1]->GetDrawSettings().lineColor, 65280u);
+  EXPECT_EQ(doc_->Users().Layers()[0]->SnapModeBits(), 0) << "three modes for two layers";
+  // An empty view area zooms to the full extent of what was opened: both layers in view.
+  FRECT shown;
+  app_->View()->GetViewExtent(shown);
+  EXPECT_LE(shown.xmin, 139.0);
+  EXPECT_GE(shown.xmax, 140.5);
+  (void)b;
+}
+
+}  // namespace
