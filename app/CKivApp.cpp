@@ -54,8 +54,10 @@ void CKivApp::OnOpenRecentFile(int id) {
   const int index = id - commands::kFirstRecentFile;
   if (index < 0 || index >= recentFiles_.count() || document_ == nullptr) return;
   const std::string path = recentFiles_.Get(index);
-  // Work files join the list once they have their opener; until then none is listed.
-  if (CKivDoc::IsWorkFilePath(path)) return;
+  if (CKivDoc::IsWorkFilePath(path)) {
+    document_->OpenWorkFile(path);
+    return;
+  }
   document_->Users().OpenUserLayers({path});
 }
 

@@ -30,6 +30,7 @@
 #include "common/DataKinds.h"
 #include "common/FPoint.h"
 #include "common/FontInfo.h"
+#include "common/Messages.h"
 #include "common/SysEnvSettings.h"
 #include "common/VcCoord.h"
 #include "furniture/DocDisplaySetting.h"
@@ -349,6 +350,27 @@ class CKivDoc : public QObject, public CommandTarget {
   // "水部" over water, "標高" where no elevation data covers the point.
   std::string FormatElevationText(const FPOINT& world) const;
 
+  // --- Work files (CKivDocWorkFile.cpp) --------------------------------------------------
+  // Everything is closed and the document rebuilt from the file: kResultCannotOpen when it
+  // cannot be read (nothing changed then), else kResultSuccess whatever its lines held.
+  // Refused lines and missing data files are reported once, at the end.
+  ResultCode ReadWorkFile(const std::string& path);
+  // The work file of the current state, paths relative to path where possible: the CP932
+  // bytes, with CR LF line ends.
+  std::string FormatWorkFile(const std::string& path) const;
+  // Writes FormatWorkFile safely over path (temporary file and rename) and adds the path
+  // to the recent files: kResultSuccess, or the write's failure with the old file intact.
+  ResultCode WriteWorkFile(const std::string& path);
+  // The open used by every caller (command, recent files, command line, drops): the save
+  // questions, the read, the failure message or the recent-file list and last folder.
+  void OpenWorkFile(const std::string& path);
+  void OnWorkFileOpen();
+  void OnWorkFileSave();
+  void OnWorkFileSaveAs();
+  static constexpr int kWorkFileOpenCommand = 32771;
+  static constexpr int kWorkFileSaveCommand = 32772;
+  static constexpr int kWorkFileSaveAsCommand = 32773;
+
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();
@@ -450,4 +472,9 @@ class CKivDoc : public QObject, public CommandTarget {
   struct SearchDialogs;
   std::shared_ptr<SearchDialogs> searchDialogs_;
   void MapSearchCommands();
+  // What the last work file held that this build does not use, kept to be written back
+  // (CKivDocWorkFile.cpp).
+  struct WorkFileKeep;
+  std::shared_ptr<WorkFileKeep> workKeep_;
+  void MapWorkFileCommands();
 };

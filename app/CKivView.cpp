@@ -914,9 +914,11 @@ CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (!error) path = absolute.lexically_normal().string();
   }
-  // The work-file reader takes plan.paths[0] when plan.workFile is set, once it is built.
-  // A path that cannot be opened is reported and skipped; the program goes on.
-  if (!plan.workFile && !plan.paths.empty() && doc_ != nullptr) {
+  // A work file named first replaces the document; otherwise a path that cannot be opened
+  // is reported and skipped, and the program goes on.
+  if (plan.workFile && doc_ != nullptr) {
+    doc_->OpenWorkFile(plan.paths.front());
+  } else if (!plan.paths.empty() && doc_ != nullptr) {
     doc_->Users().OpenUserLayers(plan.paths);
   }
   return plan;

@@ -427,10 +427,13 @@ KivData* CMainFrame::LayerComboItem(int index) const {
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   const DroppedFiles dropped = SortDroppedFiles(paths);
-  // Images become points of the edit layer and a work file replaces the document once
-  // their openers exist; until then such drops open nothing.
+  // Images become points of the edit layer once their opener exists; until then such
+  // drops open nothing. A work file replaces the document.
   if (dropped.action == DroppedFiles::kOpenUserLayers && doc_ != nullptr) {
     doc_->Users().OpenUserLayers(dropped.paths);
+  }
+  if (dropped.action == DroppedFiles::kOpenWorkFile && doc_ != nullptr) {
+    doc_->OpenWorkFile(dropped.paths.front());
   }
 }
 

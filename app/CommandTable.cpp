@@ -49,6 +49,13 @@ constexpr CommandRow kRows[] = {
         "編集レイヤを上書き保存します。\n上書き保存"),
     Cmd(57604, kFileMenu, 150, "編集レイヤを名前を付けて保存(&A)", nullptr,
         "編集レイヤを名前を付けて保存します。\n名前を付けて保存"),
+    Sep(kFileMenu, 160),
+    Cmd(32771, kFileMenu, 170, "ワークファイルを開く", nullptr,
+        "ワークファイルを開きます。\nワークファイルを開く"),
+    Cmd(32772, kFileMenu, 180, "ワークファイルを上書き保存", nullptr,
+        "ワークファイルを上書き保存します。\nワークファイルを上書き保存"),
+    Cmd(32773, kFileMenu, 190, "ワークファイルを名前を付けて保存", nullptr,
+        "ワークファイルを名前を付けて保存します。\nワークファイルを名前を付けて保存"),
     Sep(kFileMenu, 200),
     Cmd(32774, kFileMenu, 210, "他形式を編集レイヤに読み込み", nullptr, nullptr),
     Cmd(32775, kFileMenu, 220, "他形式で編集レイヤを書き出し", nullptr, nullptr),
@@ -191,8 +198,6 @@ constexpr CommandRow kRows[] = {
     Cmd(57664, kTopMenus[11], 220, "バージョン情報", nullptr, "\nバージョン情報"),
 
     // Toolbar buttons.
-    Bar(32771, "\nワークファイルを開く"),
-    Bar(32772, "\nワークファイルを上書き保存"),
     Bar(57609, "\n印刷プレビュー"),
     Bar(32798, "データを移動します。\n移動"),
     Bar(32799, "データを移動先へコピーします。\nコピー"),

@@ -203,6 +203,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                        "57602:編集レイヤを閉じる(&C)", "-",
                                        "57603:編集レイヤを上書き保存(&S)\tCtrl+S",
                                        "57604:編集レイヤを名前を付けて保存(&A)", "-",
+                                       "32771:ワークファイルを開く",
+                                       "32772:ワークファイルを上書き保存",
+                                       "32773:ワークファイルを名前を付けて保存", "-",
                                        "32774:他形式を編集レイヤに読み込み",
                                        "32775:他形式で編集レイヤを書き出し", "-"};
   // The recent-file slots, named and shown by their update handler when the menu opens.
@@ -242,7 +245,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32868:結合CSVを保存（全データ）"}));
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
-  fileMenuWithView.insert(fileMenuWithView.begin() + 9, {"-", "32777:印刷(&P)\tCtrl+P", "32778:印刷範囲"});
+  fileMenuWithView.insert(fileMenuWithView.begin() + 13, {"-", "32777:印刷(&P)\tCtrl+P", "32778:印刷範囲"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenuWithView);
   // The search menu starts with the selection commands.
   EXPECT_EQ(MenuItems(TopMenu(bar, "検索(&S)")),
@@ -379,7 +382,8 @@ TEST_F(FrameTest, UpdateHandlersGreyAndCheckItemsBeforeAMenuShowsAndWhenIdle) {
 
   // Idle updates: toolbar buttons without a handler are greyed, a handler enables them.
   frame.OnIdleUpdateCmdUI();
-  EXPECT_FALSE(frame.Action(32771)->isEnabled());
+  EXPECT_FALSE(frame.Action(57609)->isEnabled()) << "print preview has no handler yet";
+  EXPECT_TRUE(frame.Action(32771)->isEnabled()) << "the document opens work files";
   EXPECT_TRUE(frame.Action(57600)->isEnabled()) << "the document makes new layers";
   EXPECT_FALSE(frame.Action(57643)->isEnabled()) << "nothing to undo";
   EXPECT_TRUE(frame.LayerCombo()->isEnabled()) << "the document takes the choice of 33025";

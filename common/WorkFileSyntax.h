@@ -1,0 +1,111 @@
+// Work files (".wrk"): the key table and the text syntax of their lines.
+//
+// A work file is text in CP932 with one "key=value" per line. The key is the text before
+// the first "="; key and value are trimmed (trailing blanks, tabs, CR, LF; leading blanks
+// and tabs). A line without "=" or with an empty value means nothing. Keys are compared
+// without regard to ASCII case; a key whose text contains "File" (case-sensitive) names a
+// data file in its first field.
+//
+// SplitWorkFile turns the bytes of a file into lines numbered from 1, each with its raw
+// bytes (so that a line the program cannot use yet is written back unchanged) and its key
+// and value in UTF-8. It never fails: a line longer than kWorkLineMaxBytes is marked
+// kTooLong and carries no key or value, so no reader ever sees it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A line's bytes, terminator included, must fit in this many bytes.
+inline constexpr std::size_t kWorkLineBufferBytes = 200000;
+inline constexpr std::size_t kWorkLineMaxBytes = kWorkLineBufferBytes - 1;
+// A work file names data files and settings; a larger file is not one.
+inline constexpr std::size_t kMaxWorkFileBytes = 64u * 1024u * 1024u;
+
+// Number of entries of the key table.
+inline constexpr int kWrkKeyCount = 241;
+
+// The ids of the keys the program reads itself (the others go to their managers by text or
+// are kept).
+enum WrkKeyId : int {
+  kWrkMainWnd = 0,
+  kWrkViewArea = 1,
+  kWrkEditLayer = 2,
+  kWrkSnapLayer = 3,
+  kWrkReadonlyLayer = 4,
+  kWrkGenNew = 5,
+  kWrkGenFile = 6,
+  kWrkGenExFile = 7,
+  kWrkCsvFile = 8,
+  kWrkVltFile = 9,
+  kWrkFirstPathKey = 6,
+  kWrkLastPathKey = 45,
+  kWrkImportShpFile = 20,
+  kWrkGisPlazaFile = 23,
+  kWrkGenGroup = 46,
+  kWrkBakDisp = 51,
+  kWrkBakDisp2 = 52,
+  kWrkGenDisp = 55,
+  kWrkMeshDisp = 64,
+  kWrkMeshDisp1 = 65,
+  kWrkGyoDisp = 66,
+  kWrkBlDisp = 67,
+  kWrkFontInfo = 107,
+  kWrkFontInfo2 = 108,
+  kWrkSysEnvMode = 109,
+  kWrkMyPage = 110,
+  kWrkInfoWnd = 127,
+  kWrkPointWnd = 128,
+  kWrkProfWnd = 131,
+  kWrkLayerWnd = 132,
+  kWrkSnapWnd = 133,
+  kWrkReadonlyWnd = 134,
+  kWrkInfoToolTip2 = 143,
+  kWrkPrintEnv = 144,
+  kWrkSpaceImaging = 147,
+};
+
+// The id of the first entry whose text equals text without regard to case; -1 when none.
+int LookupWrkKey(std::string_view text);
+// The text of the first entry with id; an id that is not in the table shows "wrkFile %d\n"
+// and gives an empty text.
+std::string GetWrkKeyName(int id);
+
+// True when the trimmed key text names a data file ("File" in it, case-sensitive).
+bool IsWrkPathKeyText(std::string_view key);
+// Keys applied to the user layer opened last.
+bool IsWrkLayerBoundKey(int id);
+// Keys of the tile layers, read by their manager.
+bool IsWrkTileKey(int id);
+
+struct WorkFileLine {
+  enum Status {
+    kUsable,    // key and value hold the line
+    kIgnored,   // no "=" or an empty value: means nothing
+    kTooLong,   // longer than kWorkLineMaxBytes: refused
+  };
+  int number = 0;       // from 1, as an editor counts lines
+  Status status = kIgnored;
+  std::string raw;      // the file's bytes without CR and LF at the end
+  std::string key;      // UTF-8, trimmed
+  std::string value;    // UTF-8, trimmed
+};
+
+std::vector<WorkFileLine> SplitWorkFile(std::span<const std::uint8_t> bytes);
+
+// The first field of a path key's value (the path as written: "\" or "/", relative or
+// absolute) and the rest of the value after its comma, as written (empty when none).
+struct WorkPathValue {
+  std::string path;
+  std::string rest;
+};
+WorkPathValue SplitWorkPathValue(std::string_view value);
+
+// Checked readers of the counted values of a line. ParseWorkIntList reads the
+// comma-separated integers of value; it refuses (false, out untouched) a line with more
+// than maxCount values or with a value outside [minValue, maxValue].
+bool ParseWorkIntList(std::string_view value, int maxCount, long long minValue,
+                      long long maxValue, std::vector<int>& out);
