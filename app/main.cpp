@@ -8,6 +8,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CommandLine.h"
+#include "attributes/ui/AttrObjectForms.h"
 #include "platform/ui/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
   platform::InstallToolkitTranslations();
   platform::QtUiServices ui;
   platform::SetUiServices(&ui);
+  // The user layer shows its objects' attribute forms through this.
+  AttrObjectForms forms;
+  SetObjectForms(&forms);
 
   CKivApp app;
   std::vector<std::string> arguments;
@@ -28,6 +32,7 @@ int main(int argc, char* argv[]) {
   QApplication::exec();
   ui.SetMainWindow(nullptr);
   int result = app.ExitInstance();
+  SetObjectForms(nullptr);
   platform::SetUiServices(nullptr);
   return result;
 }
