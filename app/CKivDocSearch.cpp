@@ -1,5 +1,6 @@
 // The document's attribute searches: the condition rows, the keyword and text searches and
 // the calendar search over the user layers, each with its "not found" message.
+#include <QCursor>
 #include <QPointer>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "attributes/ui/CFindAttrDlg.h"
+#include "attributes/ui/CFindAttrDlg2.h"
 #include "attributes/ui/CFindDateDlg.h"
 #include "app/UserLayerManager.h"
 #include "common/Messages.h"
@@ -127,6 +129,8 @@ struct CKivDoc::SearchDialogs {
   QPointer<CFindAttrDlg> text;
   QPointer<CFindAttrNumDlg> numeric;
   QPointer<CFindDateDlg> date;
+  QPointer<CFindAttrDlg2> road;
+  QPointer<CFindAttrTxtDlg> texts;
   // The joined-table searches, one pair per layer, dropped with their layer.
   struct CsvPair {
     QPointer<CFindCsvDlg> text;
@@ -137,6 +141,8 @@ struct CKivDoc::SearchDialogs {
     delete text.data();
     delete numeric.data();
     delete date.data();
+    delete road.data();
+    delete texts.data();
     for (auto& [layer, pair] : csv) {
       delete pair.text.data();
       delete pair.numeric.data();
@@ -162,10 +168,30 @@ void CKivDoc::MapSearchCommands() {
 
   MapCommand(kStringSearchCommand, [=, this] {
     if (!hasLayers()) return;
-    // Text layers and the road-route layout search through dialogs of their own, which
-    // are not part of the program yet.
-    if (editKind() == kKindText || editLayout() == kAttributeLayoutRoad) return;
     SearchDialogs& d = *searchDialogs_;
+    // Text layers and the road-route layout search through dialogs of their own, placed
+    // beside the pointer when they are made.
+    if (editKind() == kKindText) {
+      if (d.texts == nullptr) {
+        d.texts = new CFindAttrTxtDlg(
+            [this](const SearchCondition& request) { return SearchTextLayers(request); }, owner());
+        d.texts->setWindowFlag(Qt::Tool);
+        keepFresh(d.texts.data());
+        d.texts->move(CFindKeywordBase::PlaceBesidePointer(QCursor::pos()));
+      }
+      ShowOrActivate(*d.texts);
+      return;
+    }
+    if (editLayout() == kAttributeLayoutRoad) {
+      if (d.road == nullptr) {
+        d.road = new CFindAttrDlg2(
+            [this](const SearchCondition& request) { return SearchKeyword(request); }, owner());
+        d.road->setWindowFlag(Qt::Tool);
+        d.road->move(CFindKeywordBase::PlaceBesidePointer(QCursor::pos()));
+      }
+      ShowOrActivate(*d.road);
+      return;
+    }
     if (d.text == nullptr) {
       d.text = new CFindAttrDlg([this](const SearchConditionSet& set) { return SearchLayers(set); },
                                 owner());
@@ -177,7 +203,9 @@ void CKivDoc::MapSearchCommands() {
   });
   MapUpdate(kStringSearchCommand, [=, this](CommandUI& ui) {
     ui.Enable(hasLayers() && editLayout() < kFirstSpecialLayout);
-    ui.SetCheck(searchDialogs_->text != nullptr && searchDialogs_->text->isVisible() ? 1 : 0);
+    const auto visible = [](const QWidget* dialog) { return dialog != nullptr && dialog->isVisible(); };
+    const SearchDialogs& d = *searchDialogs_;
+    ui.SetCheck(visible(d.text.data()) || visible(d.road.data()) || visible(d.texts.data()) ? 1 : 0);
   });
   MapCommand(kNumericSearchCommand, [=, this] {
     if (!hasLayers() || editKind() == kKindText) return;
@@ -214,6 +242,13 @@ void CKivDoc::MapSearchCommands() {
   };
   QObject::connect(this, &CKivDoc::DocumentChanged, this, [this, isOpen](unsigned what, const FRECT&) {
     if ((what & kChangeLayers) == 0) return;
+    if (users_->GetLayerCount() == 0) {
+      // The keyword searches stay, hidden, for the next layers.
+      for (QWidget* keyword : {static_cast<QWidget*>(searchDialogs_->road.data()),
+                               static_cast<QWidget*>(searchDialogs_->texts.data())}) {
+        if (keyword != nullptr) keyword->hide();
+      }
+    }
     auto& csv = searchDialogs_->csv;
     for (auto it = csv.begin(); it != csv.end();) {
       if (isOpen(it->first)) {

@@ -31,6 +31,10 @@ constexpr const char* kAreaPrompt = "エリアで図形データを選択しま�
 constexpr int kLassoCommand = 32928;
 constexpr const char* kLassoPrompt = "情報ウィンドウの選択でデータを選択します。";
 constexpr int kInfoTipSettingsCommand = 32845;
+// Attribute mode: a click of the standard tool opens the form of the object under it.
+constexpr int kEditAttributesCommand = 32782;
+constexpr int kModeEditAttributes = 34;
+constexpr const char* kEditAttributesPrompt = "属性情報の確認や変更を行います。";
 
 }  // namespace
 
@@ -65,6 +69,13 @@ void CKivView::MapSelectionCommands() {
   MapUpdate(kLassoCommand, [this](CommandUI& ui) {
     ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
     ui.SetCheck(track_ && track_->ToolIndex() == tool::kLasso ? 1 : 0);
+  });
+  MapCommand(kEditAttributesCommand, [this] {
+    StartSelectCommand(kModeEditAttributes, tool::kStd, kEditAttributesPrompt);
+  });
+  MapUpdate(kEditAttributesCommand, [this](CommandUI& ui) {
+    ui.Enable(doc_ != nullptr && !doc_->Users().AreAllLayersEmpty());
+    ui.SetCheck(track_ && track_->ToolIndex() == tool::kStd && viewMode_ == kModeEditAttributes ? 1 : 0);
   });
   MapCommand(kInfoTipSettingsCommand, [this] { OnInfoTipSettings(); });
   MapUpdate(kInfoTipSettingsCommand, [this](CommandUI& ui) {

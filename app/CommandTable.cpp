@@ -92,6 +92,7 @@ constexpr CommandRow kRows[] = {
     Cmd(57637, kEditMenu, 150, "貼り付け(&P)\tCtrl+V", "Ctrl+V", nullptr),
     // Edit menu: the commands that start a mouse tool.
     Sep(kEditMenu, 190),
+    Cmd(32782, kEditMenu, 195, "属性情報の確認・変更\tZ", "Z", "\n属性情報の確認・変更"),
     Cmd(32791, kEditMenu, 200, "追加\tQ", "Q", "\n追加"),
     Cmd(32792, kEditMenu, 210, "追加（直角）", nullptr, nullptr),
     Cmd(32794, kEditMenu, 220, "追加（矩形）", nullptr, nullptr),
@@ -202,7 +203,6 @@ constexpr CommandRow kRows[] = {
     Bar(32798, "データを移動します。\n移動"),
     Bar(32799, "データを移動先へコピーします。\nコピー"),
     Bar(33088, "画像ファイルを点データとして読み込みます。\n画像ファイルを点データとして開く"),
-    Bar(32782, "\n属性情報の確認・変更"),
     Bar(32831, "\n拡大／範囲指定"),
     Bar(32832, "\n縮小"),
     Bar(33085, "中心からの距離で検索、文字列検索、数値検索、カレンダー検索を行います。\n検索"),

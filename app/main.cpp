@@ -9,6 +9,7 @@
 #include "app/CKivApp.h"
 #include "app/CommandLine.h"
 #include "app/HelpCommands.h"
+#include "attributes/ui/AttrObjectForms.h"
 #include "platform/ui/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
@@ -19,6 +20,9 @@ int main(int argc, char* argv[]) {
   platform::InstallToolkitTranslations();
   platform::QtUiServices ui;
   platform::SetUiServices(&ui);
+  // The user layer shows its objects' attribute forms through this.
+  AttrObjectForms forms;
+  SetObjectForms(&forms);
 
   CSplashWnd::EnableSplashScreen(true);
   CKivApp app;
@@ -30,6 +34,7 @@ int main(int argc, char* argv[]) {
   QApplication::exec();
   ui.SetMainWindow(nullptr);
   int result = app.ExitInstance();
+  SetObjectForms(nullptr);
   platform::SetUiServices(nullptr);
   return result;
 }

@@ -80,6 +80,19 @@ std::vector<std::string> RecordingUiServices::ChooseFilesToOpen(const OpenFileRe
   return paths;
 }
 
+std::optional<LogFont> UiServices::ChooseFont(const LogFont&) { return std::nullopt; }
+
+std::optional<LogFont> RecordingUiServices::ChooseFont(const LogFont& initial) {
+  fontDialogs_.push_back(initial);
+  if (fonts_.empty()) {
+    ++unscripted_;
+    return std::nullopt;
+  }
+  std::optional<LogFont> font = std::move(fonts_.front());
+  fonts_.pop_front();
+  return font;
+}
+
 std::optional<OpenFileChoice> UiServices::ChooseFileToOpen(const OpenFileRequest& request) {
   OpenFileRequest one = request;
   one.multiSelect = false;
@@ -170,6 +183,8 @@ void RecordingUiServices::Clear() {
   zones_.clear();
   colours_.clear();
   colourDialogs_.clear();
+  fonts_.clear();
+  fontDialogs_.clear();
   folders_.clear();
   folderDialogs_.clear();
   unscripted_ = 0;

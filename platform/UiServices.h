@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LogFont.h"
+
 namespace platform {
 
 enum class Answer { Yes, No, Cancel };
@@ -94,6 +96,12 @@ class UiServices {
   // the user cancels.
   virtual std::optional<std::string> ChooseFolder(const std::string& title,
                                                   const std::string& folder) = 0;
+
+  // The font dialog (screen fonts, hidden faces listed too) opened on initial's face,
+  // height, weight and italic flag. The chosen font: those four members replaced, the others
+  // as in initial; a face shown under the installed family of initial's face keeps initial's
+  // name. Nothing when the user cancels; the default cancels.
+  virtual std::optional<LogFont> ChooseFont(const LogFont& initial);
 };
 
 // The installed implementation.
@@ -129,6 +137,9 @@ class RecordingUiServices : public UiServices {
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial, bool extended) override;
   std::optional<std::string> ChooseFolder(const std::string& title,
                                           const std::string& folder) override;
+  // Answers from the font script; a dialog without a scripted answer is cancelled (and
+  // counted as unscripted).
+  std::optional<LogFont> ChooseFont(const LogFont& initial) override;
 
   // What the next colour dialogs return, in order: a colour, or nothing for Cancel.
   void ScriptColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
@@ -145,6 +156,10 @@ class RecordingUiServices : public UiServices {
     std::string folder;
   };
   const std::vector<FolderDialog>& folderDialogs() const { return folderDialogs_; }
+
+  // What the next font dialogs return, in order: a font, or nothing for Cancel.
+  void ScriptFont(std::optional<LogFont> font) { fonts_.push_back(std::move(font)); }
+  const std::vector<LogFont>& fontDialogs() const { return fontDialogs_; }
 
   // Zones given to the next zone questions, in order.
   void ScriptZones(std::initializer_list<int> zones) { zones_.insert(zones_.end(), zones); }
@@ -188,6 +203,8 @@ class RecordingUiServices : public UiServices {
   std::vector<ColourDialog> colourDialogs_;
   std::deque<std::optional<std::string>> folders_;
   std::vector<FolderDialog> folderDialogs_;
+  std::deque<std::optional<LogFont>> fonts_;
+  std::vector<LogFont> fontDialogs_;
   int unscripted_ = 0;
 };
 

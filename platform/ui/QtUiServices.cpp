@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <algorithm>
 
 #include "common/ui/CZahyokeiDlg.h"
+#include "platform/Dc.h"
 
 namespace platform {
 namespace {
@@ -165,6 +168,30 @@ std::optional<std::uint32_t> QtUiServices::ChooseColour(std::uint32_t initial, b
   if (!chosen.isValid()) return std::nullopt;
   return static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
          (static_cast<std::uint32_t>(chosen.blue()) << 16);
+}
+
+std::optional<LogFont> QtUiServices::ChooseFont(const LogFont& initial) {
+  const std::string family = FontFamilyForFace(initial.faceName);
+  QFont start(QString::fromStdString(family));
+  const int pixels = initial.height < 0 ? -initial.height : initial.height;
+  if (pixels > 0) start.setPixelSize(pixels);
+  start.setWeight(static_cast<QFont::Weight>(std::clamp(initial.weight > 0 ? initial.weight : 400, 100, 900)));
+  start.setItalic(initial.italic != 0);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, start, mainWindow_, QString(),
+                                            QFontDialog::DontUseNativeDialog);
+  if (!ok) return std::nullopt;
+  LogFont font = initial;
+  // A Windows face shows under the installed family it maps to; choosing that family again
+  // keeps the stored name, so the same choice changes nothing.
+  const std::string chosenFamily = chosen.family().toStdString();
+  if (chosenFamily != family) font.faceName = chosenFamily;
+  const int chosenPixels = chosen.pixelSize() > 0 ? chosen.pixelSize() : QFontInfo(chosen).pixelSize();
+  if (chosenPixels != pixels) font.height = -chosenPixels;
+  const int weight = static_cast<int>(chosen.weight());
+  if (weight != (initial.weight > 0 ? initial.weight : 400)) font.weight = weight;
+  font.italic = chosen.italic() ? 1 : 0;
+  return font;
 }
 
 std::optional<std::string> QtUiServices::ChooseFolder(const std::string& title,

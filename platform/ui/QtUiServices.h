@@ -29,6 +29,7 @@ class QtUiServices : public UiServices {
                    bool* sameForFollowing = nullptr) override;
   // The toolkit has one colour dialog; both forms open it, without a parent.
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial, bool extended) override;
+  std::optional<LogFont> ChooseFont(const LogFont& initial) override;
   std::optional<std::string> ChooseFolder(const std::string& title,
                                           const std::string& folder) override;
 
