@@ -211,13 +211,14 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                              "57644:やり直し(&R)\tCtrl+Y", "-",
                                              "33021:新規レイヤにコピー",
                                              "57634:クリップボードにコピー(&C)\tCtrl+C",
-                                             "57637:貼り付け(&P)\tCtrl+V"};
+                                             "57637:貼り付け(&P)\tCtrl+V", "-",
+                                             "32795:追加（座標値入力）"};
   // The map view adds the commands that start its mouse tools.
   const std::vector<std::string> editMenuWithView = {
       "57643:元に戻す(&U)\tCtrl+Z", "57644:やり直し(&R)\tCtrl+Y", "-",
       "33021:新規レイヤにコピー", "57634:クリップボードにコピー(&C)\tCtrl+C",
       "57637:貼り付け(&P)\tCtrl+V", "-",
-      "32791:追加\tQ", "32792:追加（直角）", "32794:追加（矩形）", "32793:追加（等距離円）", "-",
+      "32791:追加\tQ", "32795:追加（座標値入力）", "32792:追加（直角）", "32794:追加（矩形）", "32793:追加（等距離円）", "-",
       "32796:削除\tW", "32797:移動・コピー\tE", "32801:形状変更\tR", "32802:拡大・縮小",
       "32800:回転\tCtrl+E", "-", "32805:線の分割\tT", "32806:線の結合\tY", "32807:線の反転\tU",
       "32808:線の延長・トリム\tP", "-", "32812:面の形状変更\tT", "32813:面の２分割\t2",
@@ -279,8 +280,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "57644:やり直し(&R)\tCtrl+Y", "-",
                                       "33021:新規レイヤにコピー",
                                       "57634:クリップボードにコピー(&C)\tCtrl+C",
-                                      "57637:貼り付け(&P)\tCtrl+V", "-", "32791:追加\tQ", "-",
-                                      "32796:削除\tW"}));
+                                      "57637:貼り付け(&P)\tCtrl+V", "-", "32791:追加\tQ",
+                                      "32795:追加（座標値入力）", "-", "32796:削除\tW"}));
   EXPECT_EQ(frame.Action(32796)->shortcut(), QKeySequence("W"));
 
   frame.Action(32796)->trigger();
