@@ -559,6 +559,36 @@ TEST_F(DrawToolsTest, DeletingTheLastObjectsKeepsTheExtent) {
   EXPECT_TRUE(ui.shown().empty());
 }
 
+TEST_F(DrawToolsTest, TheAreaSelectionAndTheDeleteCommandWorkWithTheMouse) {
+  platform::ScopedRecordingUi ui;
+  Settings::Instance().SetInt("Config", "setSelectLayer", 0);
+  Start();
+  Gen* points = NewLayer("地点", kKindPoint);
+  const FPOINT inside = WorldAt({300, 250});
+  const FPOINT outside = WorldAt({600, 250});
+  Doc().AddPointAt(inside);
+  Doc().AddPointAt(outside);
+  view_->viewport()->repaint();
+  // "エリアで選択": the polygon tool draws the area, its right click selects in it.
+  StartAdd(32785);
+  ASSERT_EQ(view_->Track()->ToolIndex(), tool::kAddPol);
+  ASSERT_EQ(view_->ViewMode(), 52);
+  for (QPoint p : {QPoint(250, 200), QPoint(350, 200), QPoint(350, 300), QPoint(250, 300)}) Click(p);
+  RightClick({250, 300});
+  EXPECT_EQ(points->Point(1).state, kStateSelected);
+  EXPECT_EQ(points->Point(2).state, kStateNormal);
+  EXPECT_EQ(points->GetPointCount(), 2) << "the area adds no object";
+  // The delete command: a click on a point deletes it at once; the tool stays.
+  StartAdd(viewcmd::kDelete);
+  ASSERT_EQ(view_->Track()->ToolIndex(), tool::kSelect);
+  Click({600, 250});
+  EXPECT_EQ(points->GetPointCount(), 1);
+  EXPECT_EQ(points->Point(2).state, kStateDeleted);
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kSelect);
+  RightClick({600, 250});
+  EXPECT_EQ(view_->Track()->ToolIndex(), tool::kProf) << "no region or hole operation ran";
+}
+
 TEST_F(DrawToolsTest, ReadOnlyLayersTakeNothingAndTheToolStillClearsItsFigure) {
   platform::ScopedRecordingUi ui;
   Start();
