@@ -30,6 +30,7 @@
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
+#include "common/WebMercator.h"
 #include "common/SysEnvSettings.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
@@ -483,6 +484,51 @@ TEST_F(DrawToolsTest, CircleVerticesLieAtTheRadius) {
   for (std::size_t i = 0; i < measured.size(); ++i) {
     EXPECT_NEAR(measured[i].distance, 1000.0, 0.05) << "vertex " << i;
   }
+}
+
+TEST_F(DrawToolsTest, RectanglesAndCirclesInWebMercatorDisplay) {
+  if (!testsupport::HaveTool("GeodSolve")) GTEST_SKIP() << "GeodSolve (geographiclib-tools) missing";
+  platform::ScopedRecordingUi ui;
+  Settings::Instance().SetInt("Config", "projMerca", 1);
+  app_ = std::make_unique<CKivApp>();
+  started_ = app_->InitInstance();
+  ASSERT_TRUE(started_);
+  ASSERT_TRUE(MercatorDisplayFlag());
+  view_ = app_->View();
+  auto* areas = dynamic_cast<Gen*>(Users().CreateUserLayer("円", kDataKindGen, kKindPolygon, 0));
+  ASSERT_NE(areas, nullptr);
+  FPOINT centre{};
+  LonLatToMercator(kCentre, centre);
+  Doc().AddCircle(centre, 500.0, 24);
+  ASSERT_EQ(areas->GetPolygonCount(), 1);
+  std::vector<FPOINT> ring = areas->Line(areas->Polygon(1).lines[0]).points;
+  ASSERT_EQ(ring.size(), 25u);
+  std::vector<std::pair<FPOINT, FPOINT>> radii;
+  for (FPOINT p : ring) {
+    FPOINT degrees{};
+    MercatorToLonLat(p, degrees);
+    radii.push_back({kCentre, degrees});
+  }
+  for (const Inverse& r : GeodSolveInverse(radii)) EXPECT_NEAR(r.distance, 500.0, 0.05);
+
+  // A base line from west to east in Mercator metres: 10 m along it, 5 m to the south.
+  FPOINT a{}, b{};
+  LonLatToMercator({139.75, 35.68}, a);
+  LonLatToMercator({139.7502, 35.68}, b);
+  ring = CKivDoc::MakeRectangleRing(a, b, 10.0, 5.0);
+  ASSERT_EQ(ring.size(), 5u);
+  EXPECT_EQ(ring[0], a);
+  std::vector<FPOINT> degrees(ring.size());
+  for (std::size_t i = 0; i < ring.size(); ++i) MercatorToLonLat(ring[i], degrees[i]);
+  const std::vector<Inverse> sides = GeodSolveInverse({{degrees[0], degrees[1]},
+                                                       {degrees[1], degrees[2]},
+                                                       {degrees[0], degrees[3]}});
+  ASSERT_EQ(sides.size(), 3u);
+  EXPECT_NEAR(sides[0].distance, 10.0, 0.001);
+  EXPECT_NEAR(sides[0].azimuth, 90.0, 0.01) << "along the base line, due east";
+  EXPECT_NEAR(sides[1].distance, 5.0, 0.001);
+  EXPECT_NEAR(sides[2].distance, 5.0, 0.001);
+  EXPECT_NEAR(std::fabs(sides[2].azimuth), 180.0, 0.01) << "due south";
 }
 
 TEST_F(DrawToolsTest, APointAtTypedCoordinates) {
