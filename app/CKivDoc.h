@@ -305,6 +305,52 @@ class CKivDoc : public QObject, public CommandTarget {
   static constexpr double kHitTie = 1e-12;
   static constexpr const char* kNotFoundText = "データが見つかりません。\n";
 
+  // --- Edit operations behind the tools (CKivDocEdit.cpp) ----------------------------------
+  // Each works on the edit layer, does nothing on a read-only one (false, 0) and after a
+  // change counts it, recomputes the extent, refreshes the data windows and the title and
+  // repaints what changed. The undo groups are the layer's own.
+  //
+  // The dispatchers of the view's pending operation: on the edit layer's selection (3
+  // deletes it), on the select tool's right click (false: nothing ran), and on a figure the
+  // line and polygon tools finished (10 adds a line, 11 a polygon, 52 selects in it).
+  void ApplyToSelection();
+  bool ApplyOnRightClick();
+  void OnFigureDrawn(int flags, int n, const FPOINT* points);
+  bool EditLayerHasSelection() const;
+  void AddPointAt(const FPOINT& point);
+  int AddLineFromPoints(int n, const FPOINT* points);
+  // points is the closed ring (first point repeated last).
+  int AddPolygonFromPoints(int n, const FPOINT* points);
+  void AddTextAt(const FPOINT& point);
+  // The circle of radius metres and vertices around centre (display coordinates) into out
+  // as a closed ring in display coordinates; its point count, 0 when the radius cannot be
+  // had around that centre.
+  int MakeCirclePoints(const FPOINT& centre, double radius, int vertices,
+                       std::vector<FPOINT>& out) const;
+  // A line on a line layer, a polygon on a polygon layer; other kinds take nothing.
+  void AddCircle(const FPOINT& centre, double radius, int vertices);
+  // 32795: the coordinate dialog, then AddPointAt.
+  void AddPointByCoordinates();
+  // The rectangle dialog, then the rectangle of the entered length along a->b and of the
+  // entered width to the right of that direction; the new object's index, 0 for none.
+  int AddRectangle(const FPOINT& a, const FPOINT& b);
+  // The ring AddRectangle builds from its base line and sizes in metres (display
+  // coordinates in and out; five points, the first repeated last).
+  static std::vector<FPOINT> MakeRectangleRing(const FPOINT& a, const FPOINT& b, double length,
+                                               double width);
+  void MoveSelection(double dx, double dy);
+  void CopySelection(double dx, double dy);
+  void ScaleSelection(const FPOINT& origin, double fx, double fy);
+  void RotateSelection(const FPOINT& origin, double radians);
+  bool DeleteSelection();
+  // A new user layer of source's kinds named by path (no file yet) holding copies of
+  // source's selected objects, appended to the list; the edit layer stays. nullptr when
+  // nothing was made.
+  KivData* CreateLayerFromSelection(KivData* source, const std::string& path);
+  // The length and width texts of the last rectangle, kept for the next one.
+  const std::string& RectLengthText() const { return rectLength_; }
+  const std::string& RectWidthText() const { return rectWidth_; }
+
   // --- Attribute searches (CKivDocSearch.cpp) ---------------------------------------------
   // The condition rows over the edit layer or every selectable user layer; the total
   // found, after "該当するデータが見つかりませんでした。" when none.
@@ -477,4 +523,12 @@ class CKivDoc : public QObject, public CommandTarget {
   struct WorkFileKeep;
   std::shared_ptr<WorkFileKeep> workKeep_;
   void MapWorkFileCommands();
+  // The edit operations' command (32795) and their shared tail (CKivDocEdit.cpp).
+  void MapEditCommands();
+  void FinishEdit(KivData& layer, bool extent = true);
+  void RepaintEditLayer(const std::vector<FRECT>& rects);
+  std::string rectLength_;
+  std::string rectWidth_;
+  // The coordinate form the point-by-coordinates dialog used last (kept for the run).
+  int coordDecimal_ = 0;
 };

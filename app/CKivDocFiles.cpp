@@ -44,6 +44,7 @@ void CKivDoc::MapCommands() {
   MapPanelCommands();
   MapSearchCommands();
   MapWorkFileCommands();
+  MapEditCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });

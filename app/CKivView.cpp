@@ -857,8 +857,10 @@ bool CKivView::HandleToolKey(int key, unsigned /*flags*/) {
     case kKeyShift: track_->OnShiftDown(); return true;
     case kKeyControl: track_->OnCtrlDown(); return true;
     case kKeySpace: track_->OnSpaceDown(); return true;
-    // Delete removes the edit layer's selection once the document's edit operations exist;
-    // it goes on to the default handling either way.
+    // Delete removes the edit layer's selection and goes on to the default handling.
+    case kKeyDelete:
+      if (doc_ != nullptr) doc_->DeleteSelection();
+      return false;
     default: return false;
   }
 }

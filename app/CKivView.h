@@ -201,7 +201,7 @@ class CKivView : public QAbstractScrollArea,
   void InvalidateLayerRect(KivData& layer, const FRECT& r);
   void InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& rects);
   void InvalidateLayer(KivData& layer);
-  void InvalidateEditLayerRect(const FRECT& r);
+  void InvalidateEditLayerRect(const FRECT& r) override;
   void InvalidateChangedObjects(KivData& layer);
   void InvalidateDataExtent(KivData& layer);
   void InvalidateAroundPoint(const POINT& logical, int half);
@@ -256,7 +256,7 @@ class CKivView : public QAbstractScrollArea,
   void RefreshCursorFeedback();
   POINT ClientToLogical(const POINT& client) const;
   // Switches the information tooltip on or off and returns the previous value.
-  bool ActivateInfoTip(bool on);
+  bool ActivateInfoTip(bool on) override;
   // The next paint draws the whole client area.
   void RequestFullRedraw() { fullRedraw_ = true; }
   bool IsScrollTracking() const { return scrollTracking_; }
@@ -311,6 +311,14 @@ class CKivView : public QAbstractScrollArea,
   panmenu::Plan ContextMenuPlan() const;
   int SnapWorldPoint(FPOINT& point) override;
   void SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) override;
+  void ApplyToSelection() override;
+  bool ApplyOnRightClick() override;
+  void AddPointAt(const FPOINT& point) override;
+  void AddTextAt(const FPOINT& point) override;
+  void OnFigureDrawn(unsigned flags, const std::vector<FPOINT>& points) override;
+  void AddLineFromPoints(const std::vector<FPOINT>& points) override;
+  void AddPolygonFromPoints(const std::vector<FPOINT>& ring) override;
+  void AddRectangle(const FPOINT& a, const FPOINT& b) override;
   // 32845: the information tooltip settings of the user layers.
   void OnInfoTipSettings();
 

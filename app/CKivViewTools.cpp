@@ -317,3 +317,40 @@ bool CKivView::IsMovingPoints() const {
   const int t = track_->ToolIndex();
   return t == tool::kMoveObj || (t == tool::kSelect && viewMode_ == viewcmd::kModeMoveCopy);
 }
+
+// --- VcTrackView: what the select and drawing tools hand to the document ---------------------
+
+void CKivView::ApplyToSelection() {
+  if (doc_ != nullptr) doc_->ApplyToSelection();
+}
+
+bool CKivView::ApplyOnRightClick() { return doc_ != nullptr && doc_->ApplyOnRightClick(); }
+
+void CKivView::AddPointAt(const FPOINT& point) {
+  if (doc_ != nullptr) doc_->AddPointAt(point);
+}
+
+void CKivView::AddTextAt(const FPOINT& point) {
+  if (doc_ != nullptr) doc_->AddTextAt(point);
+}
+
+void CKivView::OnFigureDrawn(unsigned flags, const std::vector<FPOINT>& points) {
+  if (doc_ == nullptr || points.empty()) return;
+  doc_->OnFigureDrawn(static_cast<int>(flags), static_cast<int>(points.size()), points.data());
+}
+
+void CKivView::AddLineFromPoints(const std::vector<FPOINT>& points) {
+  if (doc_ != nullptr && !points.empty()) {
+    doc_->AddLineFromPoints(static_cast<int>(points.size()), points.data());
+  }
+}
+
+void CKivView::AddPolygonFromPoints(const std::vector<FPOINT>& ring) {
+  if (doc_ != nullptr && !ring.empty()) {
+    doc_->AddPolygonFromPoints(static_cast<int>(ring.size()), ring.data());
+  }
+}
+
+void CKivView::AddRectangle(const FPOINT& a, const FPOINT& b) {
+  if (doc_ != nullptr) doc_->AddRectangle(a, b);
+}

@@ -94,6 +94,7 @@ constexpr CommandRow kRows[] = {
     Sep(kEditMenu, 190),
     Cmd(32782, kEditMenu, 195, "属性情報の確認・変更\tZ", "Z", "\n属性情報の確認・変更"),
     Cmd(32791, kEditMenu, 200, "追加\tQ", "Q", "\n追加"),
+    Cmd(32795, kEditMenu, 205, "追加（座標値入力）", nullptr, nullptr),
     Cmd(32792, kEditMenu, 210, "追加（直角）", nullptr, nullptr),
     Cmd(32794, kEditMenu, 220, "追加（矩形）", nullptr, nullptr),
     Cmd(32793, kEditMenu, 230, "追加（等距離円）", nullptr, nullptr),

@@ -91,6 +91,8 @@ KivData* UserLayerManager::CreateLayerFromSelection(KivData* source, const std::
   copy->CopySelectedFrom(*from, nullptr);
   copy->ResetStates();
   copy->UpdateMeasures();
+  // Copies not yet saved anywhere: closing the layer asks first.
+  copy->AddEdits(1);
   copy->CalcExtent();
   copy->RefreshDataWindows(nullptr);
   doc_.UpdateTitle();

@@ -14,6 +14,11 @@ constexpr int kModeMoveCopy = 8;
 constexpr int kModeOriginThenScale = 5;
 constexpr int kModeOriginOrTextRotate = 6;
 constexpr int kKindText = 5;
+// Pending operations that act on the selection as soon as it is made.
+constexpr int kModeDelete = 3;
+constexpr int kModeReverseLines = 26;
+constexpr int kModeMergePolygons = 29;
+constexpr int kModeReleaseHoles = 32;
 
 }  // namespace
 
@@ -58,8 +63,11 @@ void VcToolSelect::OnLButtonUp(unsigned flags, const POINT& point) {
   } else {
     view_.SelectAtPoint(flags, release);
   }
-  // Operations that run at once on the selection (3, 26, 29, 32) and those that end by a
-  // right click join here with the document's edit operations.
+  if (mode == kModeDelete || mode == kModeReverseLines || mode == kModeMergePolygons ||
+      mode == kModeReleaseHoles) {
+    view_.ApplyToSelection();
+    return;
+  }
   if (!view_.EditLayerHasSelection()) return;
   if (mode == kModeOriginThenScale) {
     view_.StartOriginTool();
@@ -79,7 +87,8 @@ void VcToolSelect::OnRButtonUp(unsigned flags, const POINT& point) {
     ZoomOutAt(point);
     return;
   }
-  if (!IsSpacePanning() && !IsZoomRect()) view_.SetDefaultTool();
+  if (IsSpacePanning() || IsZoomRect()) return;
+  if (!view_.ApplyOnRightClick()) view_.SetDefaultTool();
 }
 
 void VcToolSelect::Draw(platform::Dc& dc) {

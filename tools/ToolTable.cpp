@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/DrawingTools.h"
 #include "tools/NavigationTools.h"
 #include "tools/PrintRangeTools.h"
 #include "tools/SelectionTools.h"
@@ -37,8 +38,8 @@ const std::array<Row, 48> kRows = {{
     Live(10, "VcToolLasso", &Make<VcToolLasso>),
     Live(11, "VcToolShape", nullptr),
     Live(12, "VcToolShapePol", nullptr),
-    Live(13, "VcToolSquareArc", nullptr),
-    Live(14, "VcToolSquarePol", nullptr),
+    Live(13, "VcToolSquareArc", &Make<VcToolSquareArc>),
+    Live(14, "VcToolSquarePol", &Make<VcToolSquarePol>),
     Live(15, "VcToolCircle", nullptr),
     Live(16, "VcToolCircle2", nullptr),
     Reserved(17, "VcToolDistArc"),
@@ -50,11 +51,11 @@ const std::array<Row, 48> kRows = {{
     Live(23, "VcToolRotObj", nullptr),
     Reserved(24, "VcToolRotPnt"),
     Live(25, "VcToolRotTxt", nullptr),
-    Live(26, "VcToolAddArc", nullptr),
-    Live(27, "VcToolAddPnt", nullptr),
-    Live(28, "VcToolAddPol", nullptr),
-    Live(29, "VcToolAddTxt", nullptr),
-    Live(30, "VcToolAddRect", nullptr),
+    Live(26, "VcToolAddArc", &Make<VcToolAddArc>),
+    Live(27, "VcToolAddPnt", &Make<VcToolAddPnt>),
+    Live(28, "VcToolAddPol", &Make<VcToolAddPol>),
+    Live(29, "VcToolAddTxt", &Make<VcToolAddTxt>),
+    Live(30, "VcToolAddRect", &Make<VcToolAddRect>),
     Live(31, "VcToolJoinArc", nullptr),
     Reserved(32, "VcToolBkcross"),
     Live(33, "VcToolSplitPol", nullptr),

@@ -111,6 +111,26 @@ class VcTrackView {
   virtual void StartRotateTool() {}
   // The lasso's closed outline (world points) with the kMouse... flags of its release.
   virtual void SelectByInfoWindows(unsigned /*flags*/, const std::vector<FPOINT>& /*outline*/) {}
+  // The select tool's hand-overs to the document's dispatchers: at once on the selection
+  // made, and on a right click (false when nothing ran).
+  virtual void ApplyToSelection() {}
+  virtual bool ApplyOnRightClick() { return false; }
+  // The drawing tools' results, in world points of the display: a point, a text anchor, a
+  // figure finished with the right button (by the pending operation: a line, a polygon's
+  // closed ring, a selection area), a line, a polygon's closed ring, the base line of a
+  // rectangle.
+  virtual void AddPointAt(const FPOINT& /*point*/) {}
+  virtual void AddTextAt(const FPOINT& /*point*/) {}
+  virtual void OnFigureDrawn(unsigned /*flags*/, const std::vector<FPOINT>& /*points*/) {}
+  virtual void AddLineFromPoints(const std::vector<FPOINT>& /*points*/) {}
+  virtual void AddPolygonFromPoints(const std::vector<FPOINT>& /*ring*/) {}
+  virtual void AddRectangle(const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+  // Repaints a world rectangle of the edit layer (its label margins added), and the whole
+  // map with every layer composed again.
+  virtual void InvalidateEditLayerRect(const FRECT& /*r*/) {}
+  virtual void RedrawAll() {}
+  // Switches the information tooltip on or off; the previous state.
+  virtual bool ActivateInfoTip(bool /*on*/) { return false; }
 };
 
 class VcTrack : public VcCoord {

@@ -213,6 +213,8 @@ TEST_F(ViewToolsTest, TheNewLayerDialogEndsInThePanToolOrTheAddToolWhenBuilt) {
   CommandRouter& router = app_->Frame()->Router();
   ASSERT_TRUE(router.Execute(viewcmd::kDelete));
   ASSERT_EQ(view.Track()->ToolIndex(), tool::kSelect);
+  // A row whose tool object is missing stands for an add tool not built.
+  view.Track()->SetToolObject(tool::kAddArc, nullptr);
   RunNewLineLayer(router, "道路");
   ASSERT_EQ(app_->Document()->Users().Layers().size(), 2u);
   EXPECT_EQ(view.Track()->ToolIndex(), tool::kProf) << "no add tool yet: the pan tool";
