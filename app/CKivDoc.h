@@ -450,4 +450,7 @@ class CKivDoc : public QObject, public CommandTarget {
   struct SearchDialogs;
   std::shared_ptr<SearchDialogs> searchDialogs_;
   void MapSearchCommands();
+  // The list windows of the edit layer: attribute list and search result list
+  // (CKivDocLists.cpp).
+  void MapListCommands();
 };

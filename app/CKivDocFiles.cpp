@@ -43,6 +43,7 @@ void CKivDoc::MapCommands() {
   MapSnapWindowCommands();
   MapPanelCommands();
   MapSearchCommands();
+  MapListCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });

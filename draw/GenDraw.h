@@ -19,9 +19,11 @@
 #include <QImage>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "draw/KivDraw.h"
+#include "draw/LayerDataWindows.h"
 
 class FillPatterns;
 class Gen;
@@ -62,6 +64,14 @@ class GenDraw : public KivDraw {
 
   // Ground metres of one device unit at the middle of the visible extent.
   double GroundResolution() const;
+
+  // The layer's list windows (none until the window code hands them over); deleted with
+  // the drawer. Selections and edits of the layer reach them through the two operations
+  // below.
+  void SetDataWindows(std::unique_ptr<LayerDataWindows> windows);
+  LayerDataWindows* DataWindows() const { return windows_.get(); }
+  void ShowSelectionData() override;
+  int RefreshDataWindows(QWidget* sender) override;
 
  private:
   bool ClassesShown() const;
@@ -120,4 +130,5 @@ class GenDraw : public KivDraw {
   platform::Colour outlineColour_ = 0;
   std::vector<POINT> ringBuffer_;
   std::vector<int> ringCounts_;
+  std::unique_ptr<LayerDataWindows> windows_;
 };
