@@ -37,13 +37,12 @@ constexpr int kRoadLastShared = 12;
 constexpr int kRoadStyle1 = 15;
 constexpr int kRoadStyle2 = 16;
 
-// The sort context of one sort: a key per row (by position in the row vector), a first
-// tie-break per row where the layout has one, and the texts converted for comparison.
+// The sort context of one sort: a key per row (by position in the row vector) and a first
+// tie-break per row where the layout has one.
 template <typename Key>
 struct ListSortContext {
   std::vector<Key> keys;
   std::vector<long long> ties;  // empty: the object index alone breaks ties
-  std::vector<std::string> converted;
 };
 
 // Orders rows by the context's keys, then its ties, then object index; descending
@@ -70,43 +69,185 @@ void SortByKeys(std::vector<AttrListEntry>& rows, const ListSortContext<Key>& co
   rows.swap(sorted);
 }
 
+// A text of a listed (so live) object; empty when the layer has no record for it.
 const std::string& FieldOf(const Gen& layer, int index, int field) {
   static const std::string kEmpty;
-  const GENATR* record = layer.GetAttributes(index);
-  const std::string* text = record != nullptr ? record->GetField(field) : nullptr;
-  return text != nullptr ? *text : kEmpty;
-}
-
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const std::vector<GENATR>& records = layer.Attributes();
+  if (index < 1 || static_cast<std::size_t>(index) >= records.size() || field < 0 || field >= kAttrFieldCount) {
+    return kEmpty;
   }
-  return true;
+  return records[static_cast<std::size_t>(index)].fields[static_cast<std::size_t>(field)];
 }
 
-// Text keys compare the CP932 bytes (unsigned, a prefix first: string_view's comparison).
-// ASCII texts are their own CP932 bytes and are compared in place.
+// CP932 bytes of every code point of the basic plane, made once from the platform's own
+// conversion, so that a million sort keys are converted by table instead of one converter
+// call each. A code point CP932 cannot hold gives "?", as the conversion writes it.
+struct Cp932Table {
+  std::vector<std::uint16_t> code;  // one or two bytes, the first in the high half when two
+  std::vector<std::uint8_t> length;
+};
+
+const Cp932Table& TableOfCp932() {
+  static const Cp932Table table = [] {
+    constexpr std::uint32_t kPlane = 0x10000;
+    Cp932Table t;
+    t.code.assign(kPlane, '?');
+    t.length.assign(kPlane, 1);
+    for (std::uint32_t cp = 0; cp < 0x80; ++cp) t.code[cp] = static_cast<std::uint16_t>(cp);
+    for (std::uint32_t cp = 0x80; cp < kPlane; ++cp) {
+      if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates are no characters
+      char utf8[3];
+      std::size_t n = 0;
+      if (cp < 0x800) {
+        utf8[n++] = static_cast<char>(0xC0 | (cp >> 6));
+      } else {
+        utf8[n++] = static_cast<char>(0xE0 | (cp >> 12));
+        utf8[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      }
+      utf8[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+      const std::string bytes = platform::Cp932FromUtf8(std::string_view(utf8, n));
+      if (bytes.size() == 1) {
+        t.code[cp] = static_cast<unsigned char>(bytes[0]);
+      } else if (bytes.size() == 2) {
+        t.code[cp] = static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[0]) << 8) |
+                                                static_cast<unsigned char>(bytes[1]));
+        t.length[cp] = 2;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Appends the CP932 bytes of a UTF-8 text; a malformed sequence or a character beyond the
+// basic plane gives "?".
+void AppendCp932(std::string& out, std::string_view utf8, const Cp932Table& table) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    std::uint32_t cp = 0;
+    std::size_t n = 0;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++p;
+      continue;
+    }
+    if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      n = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      n = 3;
+    } else {
+      n = (c & 0xF8) == 0xF0 ? 4 : 1;
+      cp = 0xFFFFFFFF;
+    }
+    if (static_cast<std::size_t>(end - p) < n) n = static_cast<std::size_t>(end - p);
+    for (std::size_t k = 1; k < n && cp != 0xFFFFFFFF; ++k) {
+      if ((p[k] & 0xC0) != 0x80) {
+        n = k;
+        cp = 0xFFFFFFFF;
+        break;
+      }
+      cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    p += n;
+    if (cp >= table.code.size()) {
+      out.push_back('?');
+    } else if (table.length[cp] == 2) {
+      out.push_back(static_cast<char>(table.code[cp] >> 8));
+      out.push_back(static_cast<char>(table.code[cp] & 0xFF));
+    } else {
+      out.push_back(static_cast<char>(table.code[cp]));
+    }
+  }
+}
+
+// The first eight key bytes as one number (big-endian, zero-padded): most comparisons are
+// decided by it without touching the texts.
+std::uint64_t KeyPrefix(std::string_view key) {
+  std::uint64_t prefix = 0;
+  for (std::size_t k = 0; k < 8; ++k) {
+    prefix = (prefix << 8) | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
+  }
+  return prefix;
+}
+
+// Text keys compare the CP932 bytes (unsigned, a prefix first: string_view's comparison),
+// then the ties, then the object index.
 template <typename TextOf>
 void SortByText(const Gen& layer, std::vector<AttrListEntry>& rows, bool ascending, TextOf textOf,
                 std::vector<long long> ties = {}) {
-  ListSortContext<std::string_view> context;
-  context.ties = std::move(ties);
-  context.keys.resize(rows.size());
-  std::vector<std::size_t> pending;  // positions whose text needs converting
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const std::string& text = textOf(layer, rows[k].objectIndex);
-    if (IsAscii(text)) {
-      context.keys[k] = text;
-    } else {
-      pending.push_back(k);
-    }
+  const Cp932Table& table = TableOfCp932();
+  const std::size_t n = rows.size();
+  std::size_t bytes = 0;
+  for (const AttrListEntry& row : rows) bytes += textOf(layer, row.objectIndex).size();
+  // CP932 never takes more bytes than UTF-8 for the same text.
+  std::string arena;
+  arena.reserve(bytes);
+  std::vector<std::size_t> offsets(n + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    offsets[k] = arena.size();
+    AppendCp932(arena, textOf(layer, rows[k].objectIndex), table);
   }
-  // The converted texts are stored first and viewed afterwards, so that no view points
-  // into a string that moves.
-  context.converted.reserve(pending.size());
-  for (std::size_t k : pending) context.converted.push_back(platform::Cp932FromUtf8(textOf(layer, rows[k].objectIndex)));
-  for (std::size_t j = 0; j < pending.size(); ++j) context.keys[pending[j]] = context.converted[j];
-  SortByKeys(rows, context, ascending);
+  offsets[n] = arena.size();
+  struct Key {
+    std::uint64_t prefix;
+    std::uint32_t pos;
+  };
+  std::vector<Key> keys(n);
+  std::vector<std::string_view> views(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    views[k] = std::string_view(arena).substr(offsets[k], offsets[k + 1] - offsets[k]);
+    keys[k] = Key{KeyPrefix(views[k]), static_cast<std::uint32_t>(k)};
+  }
+  const auto less = [&](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const int order = views[a.pos].compare(views[b.pos]);
+    if (order != 0) return order < 0;
+    if (!ties.empty() && ties[a.pos] != ties[b.pos]) return ties[a.pos] < ties[b.pos];
+    return rows[a.pos].objectIndex < rows[b.pos].objectIndex;
+  };
+  if (ascending) {
+    std::sort(keys.begin(), keys.end(), less);
+  } else {
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); });
+  }
+  std::vector<AttrListEntry> sorted;
+  sorted.reserve(n);
+  for (const Key& key : keys) sorted.push_back(rows[key.pos]);
+  rows.swap(sorted);
+}
+
+// Every non-empty value of the field among the live records is a number, and one is.
+bool IsNumericField(const Gen& layer, int field) {
+  const std::vector<GENATR>& records = layer.Attributes();
+  bool found = false;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    if (records[i].state == kStateDeleted) continue;
+    const int number = IsNumberText(records[i].fields[static_cast<std::size_t>(field)]);
+    if (number == 0) return false;
+    if (number == 1) found = true;
+  }
+  return found;
+}
+
+// Column "No": the row numbers are unique, so no tie-break is ever needed, and a freshly
+// listed vector is in order already.
+void SortByRowNumber(std::vector<AttrListEntry>& rows, bool ascending) {
+  const auto up = [](const AttrListEntry& a, const AttrListEntry& b) { return a.row < b.row; };
+  const auto down = [](const AttrListEntry& a, const AttrListEntry& b) { return a.row > b.row; };
+  if (ascending ? std::is_sorted(rows.begin(), rows.end(), up) : std::is_sorted(rows.begin(), rows.end(), down)) return;
+  if (ascending ? std::is_sorted(rows.begin(), rows.end(), down) : std::is_sorted(rows.begin(), rows.end(), up)) {
+    std::reverse(rows.begin(), rows.end());
+    return;
+  }
+  if (ascending) {
+    std::sort(rows.begin(), rows.end(), up);
+  } else {
+    std::sort(rows.begin(), rows.end(), down);
+  }
 }
 
 template <typename Key, typename KeyOf>
@@ -180,7 +321,7 @@ void SortAttrRowsByText(const Gen& layer, std::vector<AttrListEntry>& rows, int 
                         bool ascending) {
   if (column < kFirstTextColumn || column > kLastTextColumn) return;
   const int field = column - kFirstTextColumn;
-  if (layer.IsNumericColumn(field)) {
+  if (IsNumericField(layer, field)) {
     SortByValue<double>(rows, ascending, [&](const AttrListEntry& row) {
       return ParseNumber(FieldOf(layer, row.objectIndex, field));
     });
@@ -285,6 +426,10 @@ void SortRoadRows(const Gen& layer, std::vector<AttrListEntry>& rows, int column
 void SortListRows(const Gen& layer, std::vector<AttrListEntry>& rows, int column, bool ascending) {
   const int columns = static_cast<int>(AttrListColumns(layer).size());
   if (column < 0 || column >= columns || IsSpecialListLayout(layer)) return;
+  if (column == kColumnNo) {
+    SortByRowNumber(rows, ascending);
+    return;
+  }
   if (IsRoadListLayout(layer)) {
     SortRoadRows(layer, rows, column, ascending);
   } else {

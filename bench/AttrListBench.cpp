@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/ui/AttrListModel.h"
 #include "attributes/ui/CAtrListDlg.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
@@ -73,9 +74,15 @@ struct BigLayer {
   GenDataWindows* owner = nullptr;
 };
 
-BigLayer& Layer() {
-  static BigLayer big;
+// Made on first use and dropped before the application goes (its windows need it).
+std::unique_ptr<BigLayer>& LayerHolder() {
+  static std::unique_ptr<BigLayer> big;
   return big;
+}
+
+BigLayer& Layer() {
+  if (!LayerHolder()) LayerHolder() = std::make_unique<BigLayer>();
+  return *LayerHolder();
 }
 
 // A new window object each time: made, filled and shown, its first screen painted.
@@ -113,5 +120,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  LayerHolder().reset();
   return 0;
 }
