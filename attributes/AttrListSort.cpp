@@ -181,11 +181,10 @@ void SortByText(const Gen& layer, std::vector<AttrListEntry>& rows, bool ascendi
                 std::vector<long long> ties = {}) {
   const Cp932Table& table = TableOfCp932();
   const std::size_t n = rows.size();
-  std::size_t bytes = 0;
-  for (const AttrListEntry& row : rows) bytes += textOf(layer, row.objectIndex).size();
-  // CP932 never takes more bytes than UTF-8 for the same text.
+  // Room for short keys up front; the buffer grows geometrically beyond.
+  constexpr std::size_t kTypicalKeyBytes = 16;
   std::string arena;
-  arena.reserve(bytes);
+  arena.reserve(n * kTypicalKeyBytes);
   std::vector<std::size_t> offsets(n + 1, 0);
   for (std::size_t k = 0; k < n; ++k) {
     offsets[k] = arena.size();
