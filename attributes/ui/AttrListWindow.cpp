@@ -52,6 +52,9 @@ AttrListWindow::AttrListWindow(DataWindowHost& host, Gen& layer, GenDataWindows&
   header->setStretchLastSection(false);
   header->setSortIndicatorShown(true);
   header->setMinimumSectionSize(1);
+  // A heading sorts; it never selects the column's cells (which would select every row).
+  QObject::disconnect(header, SIGNAL(sectionPressed(int)), list_, nullptr);
+  QObject::disconnect(header, SIGNAL(sectionEntered(int)), list_, nullptr);
   const std::vector<AttrListColumn>& columns = model_->Columns();
   for (std::size_t c = 0; c < columns.size(); ++c) header->resizeSection(static_cast<int>(c), columns[c].width);
   ShowSortArrow();

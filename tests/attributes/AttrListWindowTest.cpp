@@ -178,6 +178,9 @@ TEST(AttrListWindow, ColumnClicksSortAscendingThenDescending) {
   f.layer.RedrawSelectionChange(nullptr);
   QHeaderView* header = list->List()->horizontalHeader();
 
+  // A press on a heading leaves the selection alone.
+  emit header->sectionPressed(1);
+  EXPECT_EQ(SelectedObjects(f.layer), (std::vector<int>{6}));
   list->OnColumnClicked(1);
   EXPECT_EQ(ListedObjects(*list), (std::vector<int>{3, 6, 1, 4, 2, 5}));
   EXPECT_EQ(header->sortIndicatorSection(), 1);
