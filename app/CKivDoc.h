@@ -531,4 +531,7 @@ class CKivDoc : public QObject, public CommandTarget {
   std::string rectWidth_;
   // The coordinate form the point-by-coordinates dialog used last (kept for the run).
   int coordDecimal_ = 0;
+  // The list windows of the edit layer: attribute list and search result list
+  // (CKivDocLists.cpp).
+  void MapListCommands();
 };

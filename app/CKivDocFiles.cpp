@@ -45,6 +45,7 @@ void CKivDoc::MapCommands() {
   MapSearchCommands();
   MapWorkFileCommands();
   MapEditCommands();
+  MapListCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 
+#include "app/AppDataWindowHost.h"
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CLayerNewDlg.h"
+#include "attributes/ui/DataWindowHost.h"
+#include "attributes/ui/GenDataWindows.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "draw/DrawerHost.h"
@@ -46,6 +49,9 @@ bool NeedsFullRedraw(const KivData& layer) {
 }  // namespace
 
 UserLayerManager::UserLayerManager(CKivDoc& doc, CKivApp* app) : doc_(doc), app_(app) {}
+
+// The layers (declared after the window host) go first, with the windows of their drawers.
+UserLayerManager::~UserLayerManager() = default;
 
 // --- The list and the edit layer ---------------------------------------------------------
 
@@ -118,7 +124,10 @@ void UserLayerManager::AttachDrawer(Gen& layer) {
 std::unique_ptr<KivDraw> UserLayerManager::CreateDrawer(Gen& layer) {
   MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
   FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
-  return std::make_unique<GenDraw>(&layer, marks, patterns, doc_.Host());
+  auto drawer = std::make_unique<GenDraw>(&layer, marks, patterns, doc_.Host());
+  if (windowHost_ == nullptr) windowHost_ = MakeDataWindowHost(doc_, app_);
+  drawer->SetDataWindows(std::make_unique<GenDataWindows>(*windowHost_, layer, *drawer));
+  return drawer;
 }
 
 KivData* UserLayerManager::TopUserLayer() const {

@@ -17,6 +17,7 @@
 
 class CKivApp;
 class CKivDoc;
+class DataWindowHost;
 class Gen;
 class KivDraw;
 
@@ -30,6 +31,7 @@ class UserLayerManager : public DocLayerManager {
   // The layers' drawers take the application's point marks and fill patterns (none without
   // an application).
   UserLayerManager(CKivDoc& doc, CKivApp* app);
+  ~UserLayerManager() override;
 
   // The user layers with their group entries (data kind 30), in list order; the members of
   // a group stand just before its entry. The edit layer is one of them, or none.
@@ -200,6 +202,8 @@ class UserLayerManager : public DocLayerManager {
 
   CKivDoc& doc_;
   CKivApp* app_;
+  // Serves the layers' list windows; outlives the layers, whose drawers hold the windows.
+  std::unique_ptr<DataWindowHost> windowHost_;
   LayerList layers_;
   KivData* editLayer_ = nullptr;
 };

@@ -101,6 +101,16 @@ GenDraw::GenDraw(Gen* layer, MarkManager* marks, FillPatterns* patterns, DrawerH
 
 GenDraw::~GenDraw() = default;
 
+void GenDraw::SetDataWindows(std::unique_ptr<LayerDataWindows> windows) { windows_ = std::move(windows); }
+
+void GenDraw::ShowSelectionData() {
+  if (windows_) windows_->ShowSelectionData();
+}
+
+int GenDraw::RefreshDataWindows(QWidget* sender) {
+  return windows_ ? windows_->RefreshWindows(sender) : 0;
+}
+
 void GenDraw::GetDefaultLabelFont(FontInfo& font) const {
   font.font = LogFont{};
   font.font.height = -13;

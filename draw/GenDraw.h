@@ -20,6 +20,7 @@
 #include <QImage>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 
 #include "common/StrCalculator.h"
 #include "draw/KivDraw.h"
+#include "draw/LayerDataWindows.h"
 
 class FillPatterns;
 class Gen;
@@ -142,6 +144,13 @@ class GenDraw : public KivDraw {
   std::optional<std::string> GetJoinedLabelText(int object, int column) const;
   // The longest of the first ten ';' lines (the first of equal lengths).
   static std::string_view LongestLabelLine(std::string_view text);
+  // The layer's list windows (none until the window code hands them over); deleted with
+  // the drawer. Selections and edits of the layer reach them through the two operations
+  // below.
+  void SetDataWindows(std::unique_ptr<LayerDataWindows> windows);
+  LayerDataWindows* DataWindows() const { return windows_.get(); }
+  void ShowSelectionData() override;
+  int RefreshDataWindows(QWidget* sender) override;
 
  private:
   bool ClassesShown() const;
@@ -233,4 +242,5 @@ class GenDraw : public KivDraw {
   std::vector<std::string> formulaValues_;
   StrCalculator formulaCalculator_;
   std::vector<POINT> labelBuffer_;
+  std::unique_ptr<LayerDataWindows> windows_;
 };

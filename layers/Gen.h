@@ -547,6 +547,17 @@ class Gen : public KivData {
   // malformed block).
   int Paste(std::vector<FRECT>& rects) override;
 
+  // --- Record clipboard of the list windows (GenRecordClipboard.cpp) ----------------------
+  // "GEN_ATR": the layer's geometry kind, the row's user id and four style values, then the
+  // nine texts of the row's object, each ended by a zero byte (CP932). False after the
+  // message when the clipboard would not take it.
+  bool CopyRecordToClipboard(const AttrListRow& row) const;
+  // The clipboard's "GEN_ATR" record given to the objects of rows under the undo group
+  // "属性情報の変更": the nine texts always, the style values when the record comes from a
+  // layer of the same geometry kind, never the user id. True when a row was changed; the
+  // warning, and false, when the clipboard holds no such record.
+  bool PasteRecordFromClipboard(const std::vector<AttrListRow>& rows);
+
   // --- Object lists, list rows, extents (GenObjectLists.cpp) ------------------------------
   int GetSelectedIndices(std::vector<int>& indexes) const override;
   int ListLiveObjects(std::vector<int>& indexes) const override;

@@ -256,6 +256,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32942:文字列検索\tCtrl+F", "32943:数値検索",
                                       "32944:文字列検索（結合CSV）", "32945:数値検索（結合CSV）",
                                       "32946:カレンダー検索", "-",
+                                      "32821:属性情報のリスト表示",
+                                      "32947:選択・検索した属性情報のリスト表示", "-",
                                       "32948:選択・検索した属性情報を保存"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenuWithView);
   EXPECT_EQ(MenuItems(TopMenu(bar, "表示(&V)")),

@@ -1,0 +1,143 @@
+#include "attributes/ui/GenDataWindows.h"
+
+#include <QCheckBox>
+
+#include <vector>
+
+#include "attributes/ListWindowLine.h"
+#include "attributes/ui/CAtrListDlg.h"
+#include "attributes/ui/CFindListDlg.h"
+#include "attributes/ui/DataWindowHost.h"
+#include "draw/GenDraw.h"
+#include "layers/Gen.h"
+#include "platform/ui/WindowUtil.h"
+
+namespace {
+
+void ShowOrActivate(QWidget& window) {
+  if (window.isVisible()) {
+    window.raise();
+    window.activateWindow();
+    return;
+  }
+  window.show();
+}
+
+}  // namespace
+
+GenDataWindows::GenDataWindows(DataWindowHost& host, Gen& layer, GenDraw& drawer)
+    : host_(host), layer_(layer), drawer_(drawer) {}
+
+GenDataWindows::~GenDataWindows() {
+  // The main window may have taken them down first; the guarded pointers know.
+  delete attrList_.data();
+  delete findList_.data();
+}
+
+CAtrListDlg* GenDataWindows::AttrList() const { return attrList_.data(); }
+CFindListDlg* GenDataWindows::FindList() const { return findList_.data(); }
+
+std::vector<AttrListWindow*> GenDataWindows::Windows() const {
+  std::vector<AttrListWindow*> out;
+  if (attrList_ != nullptr) out.push_back(attrList_.data());
+  if (findList_ != nullptr) out.push_back(findList_.data());
+  return out;
+}
+
+void GenDataWindows::ShowAttrList(bool activate) {
+  if (attrList_ == nullptr) attrList_ = new CAtrListDlg(host_, layer_, *this, host_.MainWindow());
+  attrList_->Refresh();
+  if (activate) ShowOrActivate(*attrList_);
+}
+
+void GenDataWindows::ShowFindList() {
+  if (findList_ == nullptr) findList_ = new CFindListDlg(host_, layer_, *this, host_.MainWindow());
+  findList_->Refresh(true);
+  ShowOrActivate(*findList_);
+}
+
+void GenDataWindows::ShowSelectionData() {
+  std::vector<int> selected;
+  const int n = layer_.GetSelectedIndices(selected);
+  if (n >= 1 && IsAttrListVisible()) return;
+  ShowAttrList(true);
+}
+
+void GenDataWindows::HideWindows() {
+  for (AttrListWindow* window : Windows()) {
+    if (window->isVisible()) window->hide();
+  }
+}
+
+int GenDataWindows::RefreshWindows(QWidget* sender) {
+  int refreshed = 0;
+  if (attrList_ != nullptr && attrList_->isVisible() && attrList_.data() != sender) {
+    attrList_->Refresh();
+    ++refreshed;
+  }
+  if (findList_ != nullptr && findList_->isVisible() && findList_.data() != sender) {
+    findList_->Refresh(false);
+    ++refreshed;
+  }
+  if (sender != nullptr) sender->activateWindow();
+  return refreshed;
+}
+
+void GenDataWindows::MoveWindows(int dx, int dy) {
+  for (AttrListWindow* window : Windows()) {
+    window->move(platform::ClampRectToVirtualScreen(window->frameGeometry().translated(dx, dy)).topLeft());
+  }
+}
+
+bool GenDataWindows::IsAttrListVisible() const { return attrList_ != nullptr && attrList_->isVisible(); }
+bool GenDataWindows::IsFindListVisible() const { return findList_ != nullptr && findList_->isVisible(); }
+bool GenDataWindows::IsDataWindowVisible() const { return IsAttrListVisible(); }
+
+bool GenDataWindows::IsCheckedInOtherWindow(const QWidget* sender, int id) const {
+  for (AttrListWindow* window : Windows()) {
+    if (window == sender) continue;
+    const QCheckBox* box = window->CheckBox(id);
+    if (box != nullptr && box->isChecked()) return true;
+  }
+  return false;
+}
+
+void GenDataWindows::SyncCheckButton(const QWidget* sender, int id, bool on) {
+  for (AttrListWindow* window : Windows()) {
+    if (window == sender) continue;
+    if (QCheckBox* box = window->CheckBox(id)) box->setChecked(on);
+  }
+}
+
+void GenDataWindows::SetSelectedOnlyDisplay(bool on) { drawer_.SetSelectedOnly(on); }
+
+std::string GenDataWindows::SaveAttrListWindow() const {
+  if (attrList_ == nullptr) return {};
+  ListWindowLine line;
+  attrList_->FillWorkFileLine(line);
+  return FormatListWindowLine(kAtrListWndKey, line);
+}
+
+bool GenDataWindows::RestoreAttrListWindow(std::string_view values) {
+  ListWindowLine line;
+  if (!ReadListWindowLine(values, kAtrListWndMaxValues, kAtrListWndMinValuesAbove, line)) return false;
+  ShowAttrList(false);
+  if (line.hasSort) attrList_->SetSort(line.sortColumn, line.ascending != 0);
+  if (line.hasChecks) {
+    if (line.check1021 != 0) SyncCheckButton(nullptr, AttrListWindow::kInfoWindowCheck, true);
+    if (line.check1022 != 0) SyncCheckButton(nullptr, AttrListWindow::kCentreCheck, true);
+  }
+  const QRect client(line.left, line.top, line.right - line.left, line.bottom - line.top);
+  QRect frame = client;
+  if (QWidget* main = host_.MainWindow()) {
+    frame = platform::GetClampedWindowRect(main, client);
+  } else {
+    frame = platform::ClampRectToVirtualScreen(client);
+  }
+  const QSize decoration = attrList_->frameGeometry().size() - attrList_->size();
+  attrList_->move(frame.topLeft());
+  attrList_->resize(frame.size() - decoration);
+  attrList_->setVisible(line.visible != 0);
+  attrList_->SetColumnLayout(line.widths, line.order);
+  return true;
+}

@@ -1,0 +1,41 @@
+// LayerDataWindows: the modeless windows that show a user layer's data (the attribute list
+// and the search result list), as the layer's drawer owns them. The windows themselves are
+// made by the window code above the drawers; the drawer holds them through this interface
+// and deletes them with itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+class LayerDataWindows {
+ public:
+  virtual ~LayerDataWindows() = default;
+
+  // Makes the attribute list when it does not exist, lists the rows again and, when asked
+  // to, shows it (or makes it the active window when it is visible).
+  virtual void ShowAttrList(bool activate) = 0;
+  // Makes the search result list when needed, lists the selected objects and shows it.
+  virtual void ShowFindList() = 0;
+  // After a selection: opens the attribute list unless a window of the layer already shows
+  // the selection (see the implementation for the rule).
+  virtual void ShowSelectionData() = 0;
+  // Hides every visible window.
+  virtual void HideWindows() = 0;
+  // Brings every visible window except sender up to date; the count refreshed.
+  virtual int RefreshWindows(QWidget* sender) = 0;
+  // Moves every window by (dx, dy) pixels.
+  virtual void MoveWindows(int dx, int dy) = 0;
+  virtual bool IsAttrListVisible() const = 0;
+  virtual bool IsFindListVisible() const = 0;
+  // The attribute list (or the other data windows, once they exist) is visible.
+  virtual bool IsDataWindowVisible() const = 0;
+
+  // The attribute list's work-file line ("AtrListWnd=...", with its line feed), empty when
+  // the window was never made; and the values of such a line (after the equals sign)
+  // applied: the window made, sorted, its shared check boxes, place, visibility, column
+  // widths and order restored. False when the line was too short to be used.
+  virtual std::string SaveAttrListWindow() const = 0;
+  virtual bool RestoreAttrListWindow(std::string_view values) = 0;
+};
