@@ -10,6 +10,7 @@
 
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
+#include "common/LoadProgress.h"
 #include "common/GeoConstants.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
@@ -38,6 +39,10 @@ constexpr int kTextCsvMinFields = 12;
 constexpr std::size_t kFaceNameBytes = 31;
 constexpr int kRoadRouteColumns = 4;
 constexpr std::string_view kUserIdColumn = "UserID,";
+// The attribute file's share of a load's progress range (the geometry file reads first):
+// counting the records, then reading them.
+constexpr int kProgressStart = 450;
+constexpr int kProgressCountEnd = 550;
 
 void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendFormat(std::string& out, const char* format, ...) {
@@ -257,8 +262,10 @@ ResultCode ReadRows(TFile& file, Gen& layer, int n, std::size_t limit, std::stri
   layer.ClearAttributes();
   attributes.reserve(static_cast<std::size_t>(n) + 1);
   int idChanges = 0;
+  LoadProgressTicker progress(kProgressCountEnd, kLoadProgressRange);
   while (static_cast<long long>(attributes.size()) < static_cast<long long>(n) + 1 &&
          NextRecord(file, limit, kCsvRowFields, text, fields)) {
+    progress.Tick(file.Tell(), file.Size());
     RowStyle style;
     style.fieldCount = static_cast<int>(fields.size());
     style.id = fields.empty() ? 0 : ReadLeadingInteger(fields[0]);
@@ -298,7 +305,9 @@ ResultCode ReadLoaded(TFile& file, Gen& layer, std::string_view folder) {
   long long nonBlank = 0;
   {
     std::string record;
+    LoadProgressTicker progress(kProgressStart, kProgressCountEnd);
     while (file.ReadCsvRecord(record, limit) > 0) {
+      progress.Tick(file.Tell(), file.Size());
       if (!IsBlankRecord(record)) ++nonBlank;
     }
   }

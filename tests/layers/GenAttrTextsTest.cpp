@@ -1,14 +1,19 @@
 // The nine texts of an attribute record packed in one block: every text reads back as set
 // whatever its length or bytes, the others stay as they were, a record of empty texts holds
-// no block, copies are deep, and a text may be set from the record's own texts.
+// no block, copies are deep, and a text may be set from the record's own texts. Then the
+// progress a long Generate load reports to the window that opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/LoadProgress.h"
 #include "layers/GENATR.h"
+#include "layers/Gen.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -93,6 +98,71 @@ TEST(GenAttrTextsTest, GetFieldAnswersNothingForDeletedRecordsAndOtherIndexes) {
   EXPECT_EQ(record.GetField(kAttrFieldCount), nullptr);
   record.state = kStateDeleted;
   EXPECT_EQ(record.GetField(kAttrTitle), nullptr);
+}
+
+// --- Load progress -------------------------------------------------------------------------
+
+class RecordingProgress : public LoadProgress {
+ public:
+  void SetPos(int pos) override { positions.push_back(pos); }
+  std::vector<int> positions;
+};
+
+// Saves a point layer of n points with a title each as a Generate file and its CSV.
+std::string SavePointLayer(const testsupport::TempDir& dir, int n) {
+  Gen layer;
+  layer.SetGeometryKind(kKindPoint);
+  layer.Attributes().resize(1);
+  for (int i = 0; i < n; ++i) {
+    GenPoint p;
+    p.id = i + 1;
+    p.x = 135.0 + (i % 100) * 0.01;
+    p.y = 35.0 + (i / 100) * 0.01;
+    layer.AppendPoint(p);
+    GENATR record;
+    record.fields[kAttrTitle] = "地点 " + std::to_string(i);
+    layer.Attributes().push_back(std::move(record));
+  }
+  const std::string path = (dir.path() / "points.gen").string();
+  EXPECT_EQ(layer.Save(path), kResultSuccess);
+  return path;
+}
+
+TEST(GenLoadProgressTest, LongLoadsReportRisingPositionsThroughBothFiles) {
+  testsupport::TempDir dir;
+  constexpr int kPoints = 3 * static_cast<int>(kLoadProgressLines);
+  const std::string path = SavePointLayer(dir, kPoints);
+
+  RecordingProgress progress;
+  {
+    ScopedLoadProgress installed(progress);
+    Gen layer;
+    ASSERT_EQ(layer.Load(path), kResultSuccess);
+    EXPECT_EQ(layer.ObjectRecordCount(), kPoints);
+    EXPECT_EQ(std::string(layer.Attributes()[kPoints].fields[kAttrTitle]), "地点 " + std::to_string(kPoints - 1));
+  }
+  ASSERT_FALSE(progress.positions.empty());
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_GE(progress.positions.front(), 0);
+  EXPECT_LE(progress.positions.back(), kLoadProgressRange);
+  const auto inAttributes = [](int pos) { return pos >= 450; };
+  EXPECT_FALSE(inAttributes(progress.positions.front())) << "the geometry file reports first";
+  EXPECT_TRUE(std::any_of(progress.positions.begin(), progress.positions.end(), inAttributes))
+      << "the attribute file reports too";
+
+  // Out of the scope nothing reports to it; a small file never reports.
+  const std::size_t reported = progress.positions.size();
+  Gen again;
+  ASSERT_EQ(again.Load(path), kResultSuccess);
+  EXPECT_EQ(progress.positions.size(), reported);
+  testsupport::TempDir small;
+  const std::string smallPath = SavePointLayer(small, 100);
+  {
+    ScopedLoadProgress installed(progress);
+    Gen layer;
+    ASSERT_EQ(layer.Load(smallPath), kResultSuccess);
+  }
+  EXPECT_EQ(progress.positions.size(), reported);
 }
 
 }  // namespace
