@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMainWindow>
 
 #include <unistd.h>
 
@@ -18,9 +19,11 @@
 #include "app/CKivDoc.h"
 #include "app/ShpImportCommands.h"
 #include "common/FileKindSniffer.h"
+#include "common/LoadProgress.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
+#include "draw/controls/ui/CProgressDlg.h"
 #include "layers/Gen.h"
 #include "layers/KivUndo.h"
 #include "platform/UiServices.h"
@@ -39,6 +42,38 @@ constexpr const char* kShapefileRefused =
     "%s は シェープファイル です。\nインポートメニューから開いてください。";
 constexpr const char* kDamagedFile = "%s\n\nファイルが壊れています。";
 constexpr const char* kFolderNotWritable = "%s\n\nフォルダに書き込むことができません。";
+constexpr const char* kLoadProgressTitle = "ファイル読み込み中";
+
+// The progress window of one layer file's load, without cancel (a layer read halfway is of
+// no use): made at the reader's first report, so that a file too small to report shows
+// nothing. Each report lets the pending window events through, so the main window stays
+// painted (and disabled, for the user cannot act on a document that is being opened).
+class LayerLoadProgress : public LoadProgress {
+ public:
+  explicit LayerLoadProgress(const std::string& path) : path_(path) {}
+  void SetPos(int pos) override {
+    if (dlg_.Window() == nullptr) {
+      // Over the main window, which then takes no input until the layer is open.
+      CKivApp* app = CKivApp::Instance();
+      QWidget* owner = app != nullptr && app->MainWindow() != nullptr
+                           ? static_cast<QWidget*>(app->MainWindow())
+                           : QApplication::activeWindow();
+      if (failed_ || !dlg_.Create(owner)) {
+        failed_ = true;
+        return;
+      }
+      dlg_.SetTitle(kLoadProgressTitle);
+      dlg_.SetText(path_);
+      dlg_.SetRange(0, kLoadProgressRange);
+    }
+    dlg_.SetPos(pos);
+  }
+
+ private:
+  std::string path_;
+  CProgressDlg2 dlg_;
+  bool failed_ = false;
+};
 constexpr const char* kNothingToSave = "%s には保存するデータがありません。";
 constexpr const char* kReadOnlyLayer = "%s は読み取り専用レイヤです。";
 constexpr const char* kFileLocked = "他のプログラムによって上書き禁止でファイルが開かれています。\n\n%s";
@@ -212,7 +247,12 @@ OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/) {
   if (!IsBinaryKind(kind) && kind != kDataKindGen) return opened;
 
   auto layer = std::make_unique<Gen>();
-  const ResultCode result = kind == kDataKindGen ? layer->Load(path) : layer->LoadBinaryFile(path);
+  ResultCode result = kResultSuccess;
+  {
+    LayerLoadProgress progress(path);
+    ScopedLoadProgress installed(progress);
+    result = kind == kDataKindGen ? layer->Load(path) : layer->LoadBinaryFile(path);
+  }
   if (result != kResultSuccess) {
     // The sniffer found the binary file's header: what follows it is damaged, not of
     // another format.

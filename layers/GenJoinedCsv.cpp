@@ -124,7 +124,7 @@ ResultCode Gen::WriteJoinedCsv(const std::string& path, int mode) {
 const JoinedCsvRow* Gen::FindCsvRowForObject(int index, std::int32_t id) const {
   if (JoinType() == kJoinByKeyword) {
     const GENATR* record = GetAttributes(index);
-    const std::string* keyword = record != nullptr ? record->GetField(kKeywordField) : nullptr;
+    const GenAttrTextPtr keyword = record != nullptr ? record->GetField(kKeywordField) : GenAttrTextPtr();
     return keyword != nullptr ? FindCsvRowByKey(*keyword) : nullptr;
   }
   return FindCsvRowById(id);
@@ -184,7 +184,7 @@ void Gen::CollectCsvListRows(std::vector<AttrListRow>& rows, bool selectedOnly, 
     key.id = GetObjectId(i);
     if (byKey) {
       const GENATR* record = GetAttributes(i);
-      const std::string* keyword = record != nullptr ? record->GetField(kKeywordField) : nullptr;
+      const GenAttrTextPtr keyword = record != nullptr ? record->GetField(kKeywordField) : GenAttrTextPtr();
       if (keyword == nullptr) continue;
       key.keyword = *keyword;
     }

@@ -1,6 +1,7 @@
 #include "layers/GenRecordCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ bool GetAll(ByteReader& in, Fields&... fields) {
 bool Get(ByteReader& in, FRECT& r) { return GetAll(in, r.xmin, r.ymin, r.xmax, r.ymax); }
 
 // A text of the snapshot form: its byte count, then its UTF-8 bytes.
-void AppendSizedText(std::string& out, const std::string& text) {
+void AppendSizedText(std::string& out, std::string_view text) {
   AppendU32(out, static_cast<std::uint32_t>(text.size()));
   out += text;
 }
@@ -271,7 +272,7 @@ void GenRecordCodec::Write(std::string& out, const GENATR& record,
     record.Serialize(out, basePath);
     return;
   }
-  for (const std::string& field : record.fields) AppendSizedText(out, field);
+  for (const GenAttrText field : record.fields) AppendSizedText(out, field);
 }
 
 bool GenRecordCodec::Read(ByteReader& in, GENATR& record) const {
@@ -279,8 +280,12 @@ bool GenRecordCodec::Read(ByteReader& in, GENATR& record) const {
     const std::size_t used = record.Deserialize(in.Rest());
     return used != 0 && in.Skip(used);
   }
-  for (std::string& field : record.fields) {
-    if (!ReadSizedText(in, field)) return false;
+  std::array<std::string, kAttrFieldCount> texts;
+  for (std::string& text : texts) {
+    if (!ReadSizedText(in, text)) return false;
   }
+  const std::array<std::string_view, kAttrFieldCount> views = {texts[0], texts[1], texts[2], texts[3], texts[4],
+                                                               texts[5], texts[6], texts[7], texts[8]};
+  record.fields.Assign(views);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -73,11 +74,9 @@ Taps BuildTaps(int destLen, int srcLen, int outStart, int outLen) {
     }
     // Fixed point, the rounding remainder given to the largest weight so every pixel's
     // weights add up to exactly one.
-    t.first[static_cast<std::size_t>(k)] = first;
-    t.count[static_cast<std::size_t>(k)] = static_cast<int>(w.size());
-    t.start[static_cast<std::size_t>(k)] = static_cast<int>(t.weights.size());
+    const std::size_t start = t.weights.size();
     std::uint32_t total = 0;
-    std::size_t largest = t.weights.size();
+    std::size_t largest = start;
     for (double v : w) {
       const auto q = static_cast<std::uint32_t>(std::lround(v / sum * kWeightOne));
       if (largest == t.weights.size() || q > t.weights[largest]) largest = t.weights.size();
@@ -85,6 +84,21 @@ Taps BuildTaps(int destLen, int srcLen, int outStart, int outLen) {
       total += q;
     }
     t.weights[largest] += kWeightOne - total;
+    // Taps of weight 0 at either end add nothing: they are left out, so that a pixel that
+    // takes one source pixel whole (an axis drawn at its own size) has a single tap.
+    std::size_t begin = start;
+    std::size_t end = t.weights.size();
+    while (end - begin > 1 && t.weights[begin] == 0) {
+      ++begin;
+      ++first;
+    }
+    while (end - begin > 1 && t.weights[end - 1] == 0) --end;
+    t.weights.erase(t.weights.begin() + static_cast<std::ptrdiff_t>(end), t.weights.end());
+    t.weights.erase(t.weights.begin() + static_cast<std::ptrdiff_t>(start),
+                    t.weights.begin() + static_cast<std::ptrdiff_t>(begin));
+    t.first[static_cast<std::size_t>(k)] = first;
+    t.count[static_cast<std::size_t>(k)] = static_cast<int>(end - begin);
+    t.start[static_cast<std::size_t>(k)] = static_cast<int>(start);
   }
   return t;
 }
@@ -192,22 +206,37 @@ QImage CDib::StretchToImage(const QRect& dest, const QRect& src, const QRect& cl
           }
           bgr = decoded.data();
         }
+        // A weight fits 16 bits and a sample 8: the products are taken as 16-bit by 16-bit
+        // to 32-bit, which the vector units do in one step.
+        const auto w16 = static_cast<std::int16_t>(w);
         std::uint32_t* s = sums.data();
-        for (int x = 0; x < 3 * span; ++x) s[x] += w * bgr[x];
+        for (int x = 0; x < 3 * span; ++x) {
+          s[x] += static_cast<std::uint32_t>(w16 * static_cast<std::int16_t>(bgr[x]));
+        }
       }
       QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(k));
+      constexpr int kShift = 2 * kWeightBits;
+      constexpr std::uint32_t kHalf = 1u << (kShift - 1);
+      // A pixel of one tap has the weight kWeightOne: (kWeightOne s + kHalf) >> kShift is
+      // then (s + kHalfOne) >> kWeightBits, without the multiplications.
+      constexpr std::uint32_t kHalfOne = 1u << (kWeightBits - 1);
       for (int c = 0; c < out.width(); ++c) {
-        const std::uint32_t* wx = tx.weights.data() + tx.start[static_cast<std::size_t>(c)];
-        const std::uint32_t* s =
-            sums.data() + 3 * static_cast<std::size_t>(tx.first[static_cast<std::size_t>(c)] - spanFirst);
+        const std::size_t cc = static_cast<std::size_t>(c);
+        const std::uint32_t* s = sums.data() + 3 * static_cast<std::size_t>(tx.first[cc] - spanFirst);
+        const int count = tx.count[cc];
+        if (count == 1) {
+          line[c] = qRgb(static_cast<int>((s[2] + kHalfOne) >> kWeightBits),
+                         static_cast<int>((s[1] + kHalfOne) >> kWeightBits),
+                         static_cast<int>((s[0] + kHalfOne) >> kWeightBits));
+          continue;
+        }
+        const std::uint32_t* wx = tx.weights.data() + tx.start[cc];
         std::uint32_t b = 0, g = 0, r = 0;
-        for (int t = 0; t < tx.count[static_cast<std::size_t>(c)]; ++t) {
+        for (int t = 0; t < count; ++t) {
           b += wx[t] * s[3 * t];
           g += wx[t] * s[3 * t + 1];
           r += wx[t] * s[3 * t + 2];
         }
-        constexpr int kShift = 2 * kWeightBits;
-        constexpr std::uint32_t kHalf = 1u << (kShift - 1);
         line[c] = qRgb(static_cast<int>((r + kHalf) >> kShift), static_cast<int>((g + kHalf) >> kShift),
                        static_cast<int>((b + kHalf) >> kShift));
       }

@@ -1,5 +1,6 @@
 #include "formats/attrcsv/AttributeCsvFormat.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
+#include "common/LoadProgress.h"
 #include "common/GeoConstants.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
@@ -37,6 +39,10 @@ constexpr int kTextCsvMinFields = 12;
 constexpr std::size_t kFaceNameBytes = 31;
 constexpr int kRoadRouteColumns = 4;
 constexpr std::string_view kUserIdColumn = "UserID,";
+// The attribute file's share of a load's progress range (the geometry file reads first):
+// counting the records, then reading them.
+constexpr int kProgressStart = 450;
+constexpr int kProgressCountEnd = 550;
 
 void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendFormat(std::string& out, const char* format, ...) {
@@ -195,83 +201,89 @@ void ReadTextRows(TFile& file, Gen& layer, int n) {
   attributes.resize(static_cast<std::size_t>(n) + 1);
 }
 
+// The style values of one row of a layer that is not a text layer.
+struct RowStyle {
+  long long id = 0;
+  int fieldCount = 0;
+  long long values[4] = {};  // fields 10 to 13
+};
+
+// Gives object i of the layer the id and styles its row carries; counts the ids changed.
+void ApplyRowStyle(Gen& layer, int kind, int i, const RowStyle& s, int& idChanges) {
+  const bool haveColour = s.fieldCount > 10;
+  const bool haveStyle = s.fieldCount > 11;
+  const std::uint32_t colour = haveColour ? ColourOrZero(s.values[0]) : 0;
+  const std::int32_t code = haveStyle && s.values[1] > 0 ? ToInt(s.values[1]) : 0;
+  std::int32_t* id = nullptr;
+  if (kind == kKindPoint) {
+    GenPoint& p = layer.Point(i);
+    if (haveStyle) {
+      p.colour = colour;
+      p.symbol = code;
+    } else {
+      // Files of old versions held one mark number in the colour column.
+      SplitLegacyMarkNumber(haveColour ? s.values[0] : 0, p.colour, p.symbol);
+    }
+    id = &p.id;
+  } else if (kind == kKindLine) {
+    GenLine& l = layer.Line(i);
+    if (haveColour) l.colour = colour;
+    if (haveStyle) l.lineStyle = code;
+    id = &l.id;
+  } else if (kind == kKindPolygon) {
+    GenPolygon& p = layer.Polygon(i);
+    if (haveColour) p.fillColour = colour;
+    if (haveStyle) p.fillCode = code;
+    constexpr int kFullPolygonRow = 16;
+    if (s.fieldCount < kFullPolygonRow) {
+      SetBoundaryFromFill(p);
+    } else {
+      p.boundaryColour = ColourOrZero(s.values[2]);
+      p.boundaryStyle = s.values[3] >= 0 && s.values[3] <= kMaxBoundaryStyle
+                            ? static_cast<std::int32_t>(s.values[3])
+                            : 0;
+    }
+    id = &p.id;
+  }
+  if (id != nullptr && !layer.HasDbf() && *id != ToInt(s.id)) {
+    *id = ToInt(s.id);
+    ++idChanges;
+  }
+}
+
 // The records of the objects of a layer that is not a text layer (nor becomes one), with
-// the ids and styles their rows carry.
+// the ids and styles their rows carry. Each row's texts go straight into its packed record
+// and its styles straight into its object: nothing of a row outlives its reading.
 ResultCode ReadRows(TFile& file, Gen& layer, int n, std::size_t limit, std::string_view folder) {
   const int kind = layer.GeometryKind();
   std::vector<GENATR>& attributes = layer.Attributes();
   std::vector<std::string> fields;
   std::string text;
-  struct RowStyle {
-    long long id = 0;
-    int fieldCount = 0;
-    long long values[4] = {};  // fields 10 to 13
-  };
-  std::vector<RowStyle> styles;
   layer.ClearAttributes();
   attributes.reserve(static_cast<std::size_t>(n) + 1);
-  styles.reserve(static_cast<std::size_t>(n) + 1);
+  int idChanges = 0;
+  LoadProgressTicker progress(kProgressCountEnd, kLoadProgressRange);
   while (static_cast<long long>(attributes.size()) < static_cast<long long>(n) + 1 &&
          NextRecord(file, limit, kCsvRowFields, text, fields)) {
-    GENATR record;
+    progress.Tick(file.Tell(), file.Size());
     RowStyle style;
     style.fieldCount = static_cast<int>(fields.size());
     style.id = fields.empty() ? 0 : ReadLeadingInteger(fields[0]);
+    std::array<std::string_view, kAttrFieldCount> texts{};
     for (int f = 0; f < kAttrFieldCount && f + 1 < style.fieldCount; ++f) {
-      record.fields[f] = std::move(fields[f + 1]);
+      texts[static_cast<std::size_t>(f)] = fields[static_cast<std::size_t>(f) + 1];
     }
-    record.fields[kAttrImageFile] = GENATR::ResolveStoredPath(folder, record.fields[kAttrImageFile]);
-    record.fields[kAttrLinkFile] = GENATR::ResolveStoredPath(folder, record.fields[kAttrLinkFile]);
+    const std::string image = GENATR::ResolveStoredPath(folder, texts[kAttrImageFile]);
+    const std::string link = GENATR::ResolveStoredPath(folder, texts[kAttrLinkFile]);
+    texts[kAttrImageFile] = image;
+    texts[kAttrLinkFile] = link;
     for (int k = 0; k < 4 && 10 + k < style.fieldCount; ++k) {
-      style.values[k] = ReadLeadingInteger(fields[10 + k]);
+      style.values[k] = ReadLeadingInteger(fields[static_cast<std::size_t>(10 + k)]);
     }
-    attributes.push_back(std::move(record));
-    styles.push_back(style);
-  }
-
-  int idChanges = 0;
-  for (std::size_t k = 1; k < styles.size(); ++k) {
-    const RowStyle& s = styles[k];
-    const int i = static_cast<int>(k);
-    const bool haveColour = s.fieldCount > 10;
-    const bool haveStyle = s.fieldCount > 11;
-    const std::uint32_t colour = haveColour ? ColourOrZero(s.values[0]) : 0;
-    const std::int32_t code = haveStyle && s.values[1] > 0 ? ToInt(s.values[1]) : 0;
-    std::int32_t* id = nullptr;
-    if (kind == kKindPoint) {
-      GenPoint& p = layer.Point(i);
-      if (haveStyle) {
-        p.colour = colour;
-        p.symbol = code;
-      } else {
-        // Files of old versions held one mark number in the colour column.
-        SplitLegacyMarkNumber(haveColour ? s.values[0] : 0, p.colour, p.symbol);
-      }
-      id = &p.id;
-    } else if (kind == kKindLine) {
-      GenLine& l = layer.Line(i);
-      if (haveColour) l.colour = colour;
-      if (haveStyle) l.lineStyle = code;
-      id = &l.id;
-    } else if (kind == kKindPolygon) {
-      GenPolygon& p = layer.Polygon(i);
-      if (haveColour) p.fillColour = colour;
-      if (haveStyle) p.fillCode = code;
-      constexpr int kFullPolygonRow = 16;
-      if (s.fieldCount < kFullPolygonRow) {
-        SetBoundaryFromFill(p);
-      } else {
-        p.boundaryColour = ColourOrZero(s.values[2]);
-        p.boundaryStyle = s.values[3] >= 0 && s.values[3] <= kMaxBoundaryStyle
-                              ? static_cast<std::int32_t>(s.values[3])
-                              : 0;
-      }
-      id = &p.id;
-    }
-    if (id != nullptr && !layer.HasDbf() && *id != ToInt(s.id)) {
-      *id = ToInt(s.id);
-      ++idChanges;
-    }
+    const int i = static_cast<int>(attributes.size());
+    attributes.emplace_back().fields.Assign(texts);
+    // Row 0 is the header.
+    if (i > 0) ApplyRowStyle(layer, kind, i, style, idChanges);
   }
   attributes.resize(static_cast<std::size_t>(n) + 1);
 
@@ -293,7 +305,9 @@ ResultCode ReadLoaded(TFile& file, Gen& layer, std::string_view folder) {
   long long nonBlank = 0;
   {
     std::string record;
+    LoadProgressTicker progress(kProgressStart, kProgressCountEnd);
     while (file.ReadCsvRecord(record, limit) > 0) {
+      progress.Tick(file.Tell(), file.Size());
       if (!IsBlankRecord(record)) ++nonBlank;
     }
   }

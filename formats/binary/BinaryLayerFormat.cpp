@@ -380,10 +380,9 @@ ResultCode ReadFile(const std::string& path, Gen& layer) {
   const std::string folder = GetFolderPart(path);
   std::vector<GENATR>& attributes = layer.Attributes();
   for (std::size_t i = 1; i < attributes.size(); ++i) {
-    std::string& image = attributes[i].fields[kAttrImageFile];
-    std::string& link = attributes[i].fields[kAttrLinkFile];
-    if (!image.empty()) image = GENATR::ResolveStoredPath(folder, image);
-    if (!link.empty()) link = GENATR::ResolveStoredPath(folder, link);
+    GenAttrTexts& texts = attributes[i].fields;
+    if (!texts[kAttrImageFile].empty()) texts[kAttrImageFile] = GENATR::ResolveStoredPath(folder, texts[kAttrImageFile]);
+    if (!texts[kAttrLinkFile].empty()) texts[kAttrLinkFile] = GENATR::ResolveStoredPath(folder, texts[kAttrLinkFile]);
   }
   layer.SetPathName(path);
   layer.CalcExtent();

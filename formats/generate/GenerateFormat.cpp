@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "common/LoadProgress.h"
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
 #include "common/PointArray.h"
@@ -28,6 +29,10 @@ constexpr const char* kLineEnd = "\r\n";
 // Lines are read through a buffer of this size, as the format has always been read: a
 // longer line arrives as several lines.
 constexpr std::size_t kLineBuffer = 1000;
+// The shares of the load's progress range: counting the lines, then reading them; the
+// attribute file takes the rest.
+constexpr int kProgressCountEnd = 150;
+constexpr int kProgressReadEnd = 450;
 // Identify looks no further than this for the first line that is not blank.
 constexpr std::size_t kIdentifyBytes = 4096;
 constexpr int kRingSeparator = -99999;
@@ -156,8 +161,10 @@ void AppendMercatorAsDegrees(std::string& out, double metres, bool latitude) {
 ResultCode ReadPoints(TFile& file, Gen& layer) {
   std::string_view line;
   int lineNumber = 0;
+  LoadProgressTicker progress(kProgressCountEnd, kProgressReadEnd);
   while (file.ReadLineView(line, kLineBuffer)) {
     ++lineNumber;
+    progress.Tick(file.Tell(), file.Size());
     const GenLineView view = ClassifyLine(line);
     if (view.type == LineType::kBlank) continue;
     if (view.type == LineType::kEnd) return kResultSuccess;
@@ -203,8 +210,10 @@ ResultCode ReadGroups(TFile& file, std::vector<FPOINT>& buffer, bool withLabels,
     group.id = 0;
     return closed;
   };
+  LoadProgressTicker progress(kProgressCountEnd, kProgressReadEnd);
   while (file.ReadLineView(line, kLineBuffer)) {
     const int lineNumber = ++group.lineNumber;
+    progress.Tick(file.Tell(), file.Size());
     const GenLineView view = ClassifyLine(line);
     if (view.type == LineType::kBlank) continue;
     if (view.type == LineType::kEnd) {
@@ -305,8 +314,10 @@ ResultCode ReadText(TFile& file, Gen& layer) {
   long long vertexGroups = 0;
   long long recordLines = 0;
   bool sawData = false;
+  LoadProgressTicker progress(0, kProgressCountEnd);
   while (file.ReadLineView(line, kLineBuffer)) {
     ++lineNumber;
+    progress.Tick(file.Tell(), file.Size());
     const GenLineView view = ClassifyLine(line);
     if (view.type == LineType::kBlank) continue;
     if (view.type == LineType::kEnd) {

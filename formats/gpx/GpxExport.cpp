@@ -13,7 +13,7 @@ std::array<std::string, kAttributeItemCount> ItemsOf(const Gen& layer, const Att
   const GENATR* record = row.attributes != nullptr ? row.attributes : layer.GetAttributes(row.objectIndex);
   if (record == nullptr) return items;
   for (int i = 0; i < kAttributeItemCount; ++i) {
-    if (const std::string* text = record->GetField(i)) items[static_cast<std::size_t>(i)] = *text;
+    if (const GenAttrTextPtr text = record->GetField(i)) items[static_cast<std::size_t>(i)] = *text;
   }
   return items;
 }

@@ -137,7 +137,7 @@ const GENATR* KmlWriter::AttributeOf(std::span<const GENATR> attributes, int ind
 
 void KmlWriter::WriteNameAndSnippet(const GENATR* attribute) {
   if (attribute != nullptr) {
-    const std::string* text = attribute->GetField(KmlItemField(options_.labelItem));
+    const GenAttrTextPtr text = attribute->GetField(KmlItemField(options_.labelItem));
     if (text != nullptr && !text->empty()) out_ += "\t\t<name>" + XmlEscape(*text) + "</name>\n";
   }
   out_ += "\t<Snippet></Snippet>\n";
@@ -208,7 +208,7 @@ void KmlWriter::WriteDescription(const GENATR* attribute, FPOINT linkAt) {
   if (attribute != nullptr) {
     bool anyItem = false;
     for (int item = 0; item < 7; ++item) {
-      const std::string* text = attribute->GetField(KmlItemField(item));
+      const GenAttrTextPtr text = attribute->GetField(KmlItemField(item));
       if (options_.descriptionItems[static_cast<std::size_t>(item)] != 0 && text != nullptr && !text->empty()) anyItem = true;
     }
     if (!attribute->fields[kAttrImageFile].empty() && AppendImageTag(*attribute, html)) {
@@ -217,7 +217,7 @@ void KmlWriter::WriteDescription(const GENATR* attribute, FPOINT linkAt) {
     }
     for (int item = 0; item < 7; ++item) {
       const std::int32_t show = options_.descriptionItems[static_cast<std::size_t>(item)];
-      const std::string* text = attribute->GetField(KmlItemField(item));
+      const GenAttrTextPtr text = attribute->GetField(KmlItemField(item));
       if (show == 0 || text == nullptr || text->empty()) continue;
       const std::string body = BalloonText(*text);
       if (pieces != 0) html += "<br>";

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -108,6 +109,42 @@ TEST(CDibStretch, PaletteDepthsAndEdges) {
   ASSERT_EQ(beyond.size(), QSize(4, 4));
   EXPECT_EQ(At(beyond, 0, 0), qRgb(0, 0, 0) & 0xFFFFFF);
   EXPECT_EQ(At(beyond, 3, 3), qRgb(3, 3, 6) & 0xFFFFFF);
+}
+
+// A web map tile in geographic degrees: drawn at its own width but shrunk in height. Every
+// pixel is the area mean of the rows it covers, taken column by column, as a plain
+// double-precision loop finds it.
+TEST(CDibStretch, SmoothingAlongOneAxisLeavesTheOtherAsItIs) {
+  constexpr int kWidth = 19, kHeight = 23, kOutHeight = 17;
+  CDib dib;
+  ASSERT_TRUE(dib.Create(kWidth, kHeight, 24));
+  auto sample = [](int x, int y, int channel) { return (x * 37 + y * 101 + channel * 59 + x * y * 13) % 256; };
+  for (int y = 0; y < kHeight; ++y) {
+    std::uint8_t* row = dib.Pixels().data() + static_cast<std::size_t>(kHeight - 1 - y) * dib.Stride();
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<std::uint8_t>(sample(x, y, c));
+    }
+  }
+  dib.SetStretchMode(CDib::kStretchHalftone);
+  const QImage out = dib.StretchToImage(QRect(0, 0, kWidth, kOutHeight), QRect(0, 0, kWidth, kHeight),
+                                        QRect(0, 0, kWidth, kOutHeight));
+  ASSERT_EQ(out.size(), QSize(kWidth, kOutHeight));
+  const double scale = static_cast<double>(kHeight) / kOutHeight;
+  for (int i = 0; i < kOutHeight; ++i) {
+    const double lo = i * scale, hi = (i + 1) * scale;
+    for (int x = 0; x < kWidth; ++x) {
+      double mean[3] = {};
+      for (int y = 0; y < kHeight; ++y) {
+        const double share = std::max(0.0, std::min<double>(y + 1, hi) - std::max<double>(y, lo));
+        for (int c = 0; c < 3; ++c) mean[c] += share * sample(x, y, c);
+      }
+      const QRgb got = out.pixel(x, i);
+      // Blue, green, red: the samples' channel order in the bitmap.
+      EXPECT_NEAR(qBlue(got), mean[0] / scale, 0.75) << x << "," << i;
+      EXPECT_NEAR(qGreen(got), mean[1] / scale, 0.75) << x << "," << i;
+      EXPECT_NEAR(qRed(got), mean[2] / scale, 0.75) << x << "," << i;
+    }
+  }
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ void CExportGpxDlg::FillAttributeList() {
   }
   attributeList_->setRowCount(formats::gpx::kAttributeItemCount);
   for (int i = 0; i < formats::gpx::kAttributeItemCount; ++i) {
-    const std::string* text = record != nullptr ? record->GetField(i) : nullptr;
+    const GenAttrTextPtr text = record != nullptr ? record->GetField(i) : GenAttrTextPtr();
     SetRow(attributeList_, i, names[static_cast<std::size_t>(i)], text != nullptr ? *text : std::string());
   }
   if (selected >= 0) attributeList_->selectRow(selected);
