@@ -135,14 +135,14 @@ bool ReadObjectValues(const Gen& layer, int i, ObjectValues& v) {
   }
 }
 
-const std::string* Field(const Gen& layer, int index, int field) {
+GenAttrTextPtr Field(const Gen& layer, int index, int field) {
   const GENATR* record = layer.GetAttributes(index);
-  return record != nullptr ? record->GetField(field) : nullptr;
+  return record != nullptr ? record->GetField(field) : GenAttrTextPtr();
 }
 
 std::string FieldText(const Gen& layer, int index, int field) {
-  const std::string* text = Field(layer, index, field);
-  return text != nullptr ? *text : std::string();
+  const GenAttrTextPtr text = Field(layer, index, field);
+  return text ? std::string(*text) : std::string();
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ int GenDraw::LabelColumnOf(const DrawSetting& s) const {
 std::optional<std::string> GenDraw::GetAttributeLabelText(int object, int item) const {
   if (item < 1 || item > kLastAttributeItem) return std::nullopt;
   const GENATR* record = gen_->GetAttributes(object);
-  const std::string* text = record != nullptr ? record->GetField(kItemField[item]) : nullptr;
+  const GenAttrTextPtr text = record != nullptr ? record->GetField(kItemField[item]) : GenAttrTextPtr();
   if (text == nullptr || text->empty()) return std::nullopt;
   return *text;
 }
@@ -113,7 +113,7 @@ std::optional<std::string> GenDraw::GetJoinedLabelText(int object, int column) c
   if (column == 0) {
     if (gen_->JoinType() == kJoinByKeyword) {
       const GENATR* record = gen_->GetAttributes(object);
-      const std::string* keyword = record != nullptr ? record->GetField(kAttrKeyword) : nullptr;
+      const GenAttrTextPtr keyword = record != nullptr ? record->GetField(kAttrKeyword) : GenAttrTextPtr();
       if (keyword == nullptr || keyword->empty()) return std::nullopt;
       return *keyword;
     }
@@ -580,7 +580,7 @@ bool GenDraw::LayoutTextObject(Dc& dc, const VcCoord& coord, int number, double 
   if (number < 1 || number > gen_->TextRecordCount()) return false;
   const GenText& t = gen_->Text(number);
   const GENATR* record = gen_->GetAttributes(number);
-  const std::string* text = record != nullptr ? record->GetField(kAttrTitle) : nullptr;
+  const GenAttrTextPtr text = record != nullptr ? record->GetField(kAttrTitle) : GenAttrTextPtr();
   if (text == nullptr || text->empty()) return false;
   out.text = *text;
   platform::LogFont& font = out.font;
@@ -832,7 +832,7 @@ RECT GenDraw::ComputeLabelMargin(const DrawSetting& settings, bool selectedOnly)
         const GenText& t = gen_->Text(i);
         if (!counts(t.state) || view.ClipCodeXY(t.x, t.y) != 0) continue;
         const GENATR* record = gen_->GetAttributes(i);
-        if (const std::string* text = record != nullptr ? record->GetField(kAttrTitle) : nullptr) measure(*text);
+        if (const GenAttrTextPtr text = record != nullptr ? record->GetField(kAttrTitle) : GenAttrTextPtr()) measure(*text);
       }
       return RECT{0, tallest, widest, 0};
     default: return margin;

@@ -218,7 +218,11 @@ void CAttrFormBase::accept() {
   id_ = UserIdFromText(idText);
   const bool stylesDiffer = ReadStyles();
   texts_ = texts;
-  modified_ = stylesDiffer || id_ != recordId_ || texts_ != attributes_.fields;
+  bool textsDiffer = false;
+  for (std::size_t i = 0; i < texts_.size(); ++i) {
+    textsDiffer = textsDiffer || std::string_view(texts_[i]) != attributes_.fields[i];
+  }
+  modified_ = stylesDiffer || id_ != recordId_ || textsDiffer;
   QDialog::accept();
 }
 
@@ -227,7 +231,9 @@ void CAttrFormBase::reject() {
   QDialog::reject();
 }
 
-void CAttrFormBase::ApplyTexts() { attributes_.fields = texts_; }
+void CAttrFormBase::ApplyTexts() {
+  for (std::size_t i = 0; i < texts_.size(); ++i) attributes_.fields[i] = texts_[i];
+}
 
 void CAttrFormBase::keyPressEvent(QKeyEvent* event) {
   if (SwallowFormKey(event, focusWidget(),

@@ -204,7 +204,7 @@ TEST(AttrListSort, TextOrderIsCp932ByteOrder) {
   ASSERT_EQ(sorted.exitCode, 0);
   std::string ours;
   for (const AttrListEntry& r : SortedBy(layer, 2, true)) {
-    ours += layer.Attributes()[static_cast<std::size_t>(r.objectIndex)].fields[kAttrTitle] + "\n";
+    ours += std::string(layer.Attributes()[static_cast<std::size_t>(r.objectIndex)].fields[kAttrTitle]) + "\n";
   }
   EXPECT_EQ(ours, sorted.out);
 }
