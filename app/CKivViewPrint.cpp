@@ -16,6 +16,7 @@
 void CKivView::MapPrintCommands() {
   MapCommand(kPrintSettingsCommand, [this] { OnPrintSettings(); });
   MapCommand(kPrintRangeCommand, [this] { OnPrintRange(); });
+  MapPageCommands();
 }
 
 bool CKivView::HasPrintRange() const {
@@ -49,10 +50,12 @@ QImage CKivView::PrintRangePicture(const QImage& screen) const {
 
 void CKivView::OnPrintSettings() {
   viewport()->repaint();
+  PreparePrint();
   const QImage screen = SnapshotClient();
+  hardCopy_ = ComposeHardCopy(CaptureScreen());
   QWidget* mainWindow = frame_ != nullptr ? static_cast<QWidget*>(frame_) : window();
   CPrintEnvDlg dialog(printSetting_, AppPrinterDevice(), GetPrintExtent(), PrintRangePicture(screen),
-                      screen, mainWindow);
+                      hardCopy_, mainWindow);
   dialog.setIndexMapPath = [this](const std::string& path) { indexMapPath_ = path; };
   int endCommand = 0;
   dialog.sendCommand = [&endCommand, mainWindow](int command) {

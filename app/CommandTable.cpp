@@ -54,6 +54,7 @@ constexpr CommandRow kRows[] = {
     Cmd(32775, kFileMenu, 220, "他形式で編集レイヤを書き出し", nullptr, nullptr),
     Sep(kFileMenu, 240),
     Cmd(32777, kFileMenu, 250, "印刷(&P)\tCtrl+P", "Ctrl+P", "\n印刷"),
+    Cmd(57609, kFileMenu, 255, "印刷プレビュー(&V)", nullptr, "\n印刷プレビュー"),
     Cmd(32778, kFileMenu, 260, "印刷範囲", nullptr, "\n印刷範囲"),
     // The recent files: the update handler gives each slot its path and hides the slots
     // beyond the list.
@@ -185,7 +186,6 @@ constexpr CommandRow kRows[] = {
     // Toolbar buttons.
     Bar(32771, "\nワークファイルを開く"),
     Bar(32772, "\nワークファイルを上書き保存"),
-    Bar(57609, "\n印刷プレビュー"),
     Bar(32798, "データを移動します。\n移動"),
     Bar(32799, "データを移動先へコピーします。\nコピー"),
     Bar(33088, "画像ファイルを点データとして読み込みます。\n画像ファイルを点データとして開く"),

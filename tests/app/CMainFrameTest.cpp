@@ -238,7 +238,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32868:結合CSVを保存（全データ）"}));
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
-  fileMenuWithView.insert(fileMenuWithView.begin() + 9, {"-", "32777:印刷(&P)\tCtrl+P", "32778:印刷範囲"});
+  fileMenuWithView.insert(fileMenuWithView.begin() + 9, {"-", "32777:印刷(&P)\tCtrl+P",
+                                                         "57609:印刷プレビュー(&V)", "32778:印刷範囲"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenuWithView);
   // The search menu starts with the selection commands.
   EXPECT_EQ(MenuItems(TopMenu(bar, "検索(&S)")),

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/CMainFrame.h"
+#include "app/UserLayerManager.h"
+#include "common/MercatorDisplay.h"
+#include "furniture/ui/AppPrinter.h"
+#include "furniture/ui/CFloatingWnd.h"
+#include "furniture/ui/FurnitureRegistry.h"
+#include "layers/Gen.h"
+#include "platform/Settings.h"
+#include "tests/layers/LayerFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr int kDpi = 150;
+constexpr FRECT kRange{139.0, 35.0, 140.0, 35.5};
+// The red square in the middle of the range.
+constexpr FRECT kSquare{139.25, 35.125, 139.75, 35.375};
+
+// A floating window with a plain yellow picture (a legend of the test's own).
+class Box : public CFloatingWnd {
+ public:
+  Box() : CFloatingWnd(FloatingKind::kLegend) {}
+  void Layout() override {
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    SetPicture(picture);
+  }
+};
+
+// The value of a pdfinfo line.
+std::string InfoField(const std::string& info, const std::string& name) {
+  const std::size_t at = info.find("\n" + name + ":");
+  if (at == std::string::npos) return {};
+  const std::size_t start = info.find_first_not_of(' ', at + name.size() + 2);
+  return info.substr(start, info.find('\n', start) - start);
+}
+
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool IsBlack(QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; }
+bool IsYellow(QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 60; }
+
+class PrintPagesApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = platform::Settings::Instance().FilePath();
+    platform::Settings::UseFile(dir_ / "VandrelokDesk.ini");
+    mercator_ = MercatorDisplayFlag();
+    platform::Settings::Instance().SetInt("Config", "projMerca", 0);
+    app_ = std::make_unique<CKivApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    app_->Frame()->resize(900, 700);
+    app_->Frame()->show();
+    Settle();
+    view_ = app_->View();
+    // The print dialog: a PDF file of A4 paper without unprintable margins.
+    previousHook_ = SetPrintDialogHook([this](QPrinter& printer, int maxPage) {
+      offeredPages_ = maxPage;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf_.string()));
+      printer.setResolution(kDpi);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setPageOrientation(QPageLayout::Portrait);
+      printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+      printer.setFromTo(0, 0);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetPrintDialogHook(previousHook_);
+    if (app_) app_->ExitInstance();
+    app_.reset();
+    platform::Settings::UseFile(previous_);
+    SetMercatorDisplayFlag(mercator_);
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  void OpenSquareLayer() {
+    Gen layer;
+    layer.SetGeometryKind(kKindPolygon);
+    GenPolygon square;
+    square.id = 1;
+    square.labelX = 139.5;
+    square.labelY = 35.25;
+    square.lines = {layer.AppendLine(layerfixtures::MakeLine(
+        0, layerfixtures::Box(kSquare.xmin, kSquare.ymin, kSquare.xmax, kSquare.ymax)))};
+    square.ringsPerRegion = {1};
+    square.fillColour = 0x0000FF;  // red
+    square.fillCode = 0;           // solid
+    square.boundaryColour = 0x0000FF;
+    square.boundaryStyle = 0;
+    layer.UpdatePolygonExtent(layer.AppendPolygon(square));
+    layerfixtures::AddRecords(layer, 1, "四角");
+    layer.BuildNodes();
+    const std::string path = (dir_ / "square.gen").string();
+    ASSERT_EQ(layer.Save(path), kResultSuccess);
+    ASSERT_TRUE(app_->Document()->Users().OpenUserLayers({path}));
+    ASSERT_TRUE(view_->SetViewArea(kRange));
+    Settle();
+  }
+  // Prints through the File menu's print command as the settings dialog sends it.
+  void Print(int mode) {
+    PrintSetting& s = view_->GetPrintSetting();
+    s.mode = mode;
+    s.range = kRange;
+    s.rangeShown = 1;
+    s.margins = {0, 0, 0, 0};
+    view_->PreparePrint();
+    app_->Frame()->Router().Execute(CKivView::kPrintCommand);
+  }
+  std::string PdfInfo() { return testsupport::Run({"pdfinfo", pdf_.string()}).out; }
+  QImage Rasterise(int page = 1) {
+    const std::string prefix = (dir_ / "page").string();
+    const std::string p = std::to_string(page);
+    EXPECT_EQ(testsupport::Run({"pdftoppm", "-r", std::to_string(kDpi), "-f", p, "-l", p, "-png",
+                                "-singlefile", pdf_.string(), prefix})
+                  .exitCode,
+              0);
+    return QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB32);
+  }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path pdf_ = dir_ / "map.pdf";
+  std::filesystem::path previous_;
+  bool mercator_ = false;
+  std::unique_ptr<CKivApp> app_;
+  CKivView* view_ = nullptr;
+  PrintDialogHook previousHook_;
+  int offeredPages_ = 0;
+};
+
+TEST_F(PrintPagesApp, OnePagePrintsTheRangeAcrossThePaperWithItsWindowsAndNeatLine) {
+  if (!testsupport::HaveTool("pdfinfo") || !testsupport::HaveTool("pdftoppm")) GTEST_SKIP();
+  OpenSquareLayer();
+  auto* legend = new Box;
+  app_->Document()->Furniture().legendWindows.push_back(legend);
+  ASSERT_TRUE(legend->CreateWindow(app_->Frame()));
+  // Over the map's upper-left quarter: at a quarter of the range from its left and top.
+  FRECT shown{};
+  view_->GetViewExtent(shown);
+  POINT at{};
+  ASSERT_TRUE(view_->WorldToScreen({139.125, 35.4}, at));
+  legend->move(at.x, at.y);
+  legend->show();
+  Settle();
+
+  Print(0);
+  EXPECT_EQ(offeredPages_, 1);
+  const std::string info = PdfInfo();
+  EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+  EXPECT_EQ(InfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
+
+  const QImage page = Rasterise();
+  ASSERT_EQ(page.width(), 1240);
+  // The range is wider than the paper: the map fills the width and stands in the middle.
+  const int midY = page.height() / 2;
+  int top = -1;
+  int bottom = -1;
+  for (int y = 0; y < page.height(); ++y) {
+    if (IsBlack(page.pixel(620, y)) || IsRed(page.pixel(620, y))) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  ASSERT_GE(top, 0);
+  const int mapHeight = bottom + 1 - top;
+  EXPECT_NEAR((top + bottom) / 2.0, midY, 2.0) << "centred from top to bottom";
+  EXPECT_TRUE(IsBlack(page.pixel(0, midY))) << "the neat line's left";
+  EXPECT_TRUE(IsBlack(page.pixel(1239, midY))) << "the neat line's right";
+  EXPECT_EQ(page.pixel(620, top - 3), qRgb(255, 255, 255)) << "above the map";
+
+  // The square: a quarter of the width from each side and a quarter of the height from
+  // the top and bottom, each edge within one printer dot.
+  int left = -1;
+  int right = -1;
+  for (int x = 0; x < page.width(); ++x) {
+    if (IsRed(page.pixel(x, midY))) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  }
+  EXPECT_NEAR(left, 1240 * 0.25, 1.5);
+  EXPECT_NEAR(right + 1, 1240 * 0.75, 1.5);
+  int squareTop = -1;
+  int squareBottom = -1;
+  for (int y = top; y <= bottom; ++y) {
+    if (IsRed(page.pixel(620, y))) {
+      if (squareTop < 0) squareTop = y;
+      squareBottom = y;
+    }
+  }
+  EXPECT_NEAR(squareTop, top + mapHeight * 0.25, 1.5);
+  EXPECT_NEAR(squareBottom + 1, top + mapHeight * 0.75, 1.5);
+  // The ground is square: the map's width over its height is one degree of longitude over
+  // half a degree of latitude at 35.25 N on GRS80: 91,008 m / 55,473 m = 2 x 0.8203.
+  EXPECT_NEAR(1240.0 / mapHeight, 2 * 0.8203, 0.01);
+
+  // The legend prints at its place over the map, scaled with it.
+  const int legendX = static_cast<int>(1240 * 0.125) + 10;
+  const int legendY = static_cast<int>(top + mapHeight * 0.2) + 10;
+  EXPECT_TRUE(IsYellow(page.pixel(legendX, legendY)));
+  EXPECT_FALSE(IsYellow(page.pixel(static_cast<int>(1240 * 0.125) - 3, legendY)));
+  // The print scale becomes that of the page: 91,008 m over 1,240 dots of 1/150 inch.
+  EXPECT_NEAR(view_->GetPrintSetting().scale, 91008.0 / (1240 / 150.0 * 0.0254), 500.0);
+}
+
+TEST_F(PrintPagesApp, ByScaleRunsOverPagesWithNumbersAndWritesTheIndexMap) {
+  if (!testsupport::HaveTool("pdfinfo") || !testsupport::HaveTool("pdftoppm")) GTEST_SKIP();
+  OpenSquareLayer();
+  PrintSetting& s = view_->GetPrintSetting();
+  s.pageNumbers = 1;
+  // 1:500,000 at 150 dpi: the range is about 91 km wide, 18.2 cm, on A4 paper 21 cm wide,
+  // and about 55.5 km high: one page. 1:250,000 doubles both: two columns, one row.
+  s.scale = 250000;
+  const std::string index = (dir_ / "pages.gen").string();
+  view_->SetIndexMapPath(index);
+  Print(1);
+  EXPECT_EQ(offeredPages_, 2);
+  EXPECT_EQ(InfoField(PdfInfo(), "Pages"), "2");
+  const QImage first = Rasterise(1);
+  const QImage second = Rasterise(2);
+  // The first page ends at the paper's right edge inside the map; the second carries on.
+  EXPECT_TRUE(IsBlack(first.pixel(0, 300))) << "the neat line's left on page 1";
+  EXPECT_FALSE(IsBlack(first.pixel(1239, 300)));
+  // Page numbers at the bottom, centred.
+  auto inkedBottom = [](const QImage& page) {
+    for (int y = page.height() - 40; y < page.height(); ++y) {
+      for (int x = 560; x < 680; ++x) {
+        if (IsBlack(page.pixel(x, y))) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inkedBottom(first));
+  EXPECT_TRUE(inkedBottom(second));
+  // Two frames in longitude and latitude, side by side, written after printing.
+  const std::string gen = testsupport::ReadFileBytes(index);
+  EXPECT_EQ(gen.rfind("1 ", 0), 0u) << gen;
+  EXPECT_NE(gen.find("\r\n2 "), std::string::npos) << gen;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "pages.csv"));
+  EXPECT_TRUE(view_->IndexMapPath().empty()) << "one index map per print";
+  EXPECT_TRUE(view_->IndexMapFrames().empty());
+}
+
+TEST_F(PrintPagesApp, HardCopyModePrintsTheComposedWindowPicture) {
+  if (!testsupport::HaveTool("pdftoppm")) GTEST_SKIP();
+  OpenSquareLayer();
+  Print(2);
+  const QImage page = Rasterise();
+  ASSERT_FALSE(page.isNull());
+  // The window's picture fills the paper's width; the square lies in it.
+  int red = 0;
+  for (int x = 0; x < page.width(); x += 4) {
+    if (IsRed(page.pixel(x, page.height() / 2))) ++red;
+  }
+  EXPECT_GT(red, 10);
+}
+
+}  // namespace
