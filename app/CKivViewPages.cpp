@@ -74,6 +74,8 @@ double MapWindowToPage(const QWidget& window, const VcTransform& t, const FRECT&
 void CKivView::MapPageCommands() {
   MapCommand(kPrintCommand, [this] { OnFilePrint(); });
   MapCommand(kPrintPreviewCommand, [this] { OnFilePrintPreview(); });
+  MapCommand(kPrintImageCommand, [this] { OnPrintImage(); });
+  MapCommand(kScreenImageCommand, [this] { OnScreenImage(); });
 }
 
 // --- Preparation ---------------------------------------------------------------------------

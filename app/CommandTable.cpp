@@ -56,6 +56,8 @@ constexpr CommandRow kRows[] = {
     Cmd(32777, kFileMenu, 250, "印刷(&P)\tCtrl+P", "Ctrl+P", "\n印刷"),
     Cmd(57609, kFileMenu, 255, "印刷プレビュー(&V)", nullptr, "\n印刷プレビュー"),
     Cmd(32778, kFileMenu, 260, "印刷範囲", nullptr, "\n印刷範囲"),
+    Cmd(32779, kFileMenu, 270, "印刷イメージの作成", nullptr, nullptr),
+    Cmd(32780, kFileMenu, 280, "画面イメージの作成", nullptr, nullptr),
     // The recent files: the update handler gives each slot its path and hides the slots
     // beyond the list.
     Sep(kFileMenu, 300),

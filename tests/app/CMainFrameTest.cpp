@@ -239,7 +239,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
   fileMenuWithView.insert(fileMenuWithView.begin() + 9, {"-", "32777:印刷(&P)\tCtrl+P",
-                                                         "57609:印刷プレビュー(&V)", "32778:印刷範囲"});
+                                                         "57609:印刷プレビュー(&V)", "32778:印刷範囲",
+                                                         "32779:印刷イメージの作成",
+                                                         "32780:画面イメージの作成"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenuWithView);
   // The search menu starts with the selection commands.
   EXPECT_EQ(MenuItems(TopMenu(bar, "検索(&S)")),

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,11 +21,14 @@
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
+#include "common/WebMercator.h"
 #include "furniture/ui/AppPrinter.h"
 #include "furniture/ui/CFloatingWnd.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
+#include "platform/UiServices.h"
+#include "tests/controls/ControlTestHost.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -61,7 +68,8 @@ class PrintPagesApp : public ::testing::Test {
     previous_ = platform::Settings::Instance().FilePath();
     platform::Settings::UseFile(dir_ / "VandrelokDesk.ini");
     mercator_ = MercatorDisplayFlag();
-    platform::Settings::Instance().SetInt("Config", "projMerca", 0);
+    platform::Settings::Instance().SetInt("Config", "projMerca", mercatorDisplay_ ? 1 : 0);
+    platform::SetUiServices(&ui_);
     app_ = std::make_unique<CKivApp>();
     ASSERT_TRUE(app_->InitInstance());
     app_->Frame()->resize(900, 700);
@@ -83,6 +91,7 @@ class PrintPagesApp : public ::testing::Test {
   }
   void TearDown() override {
     SetPrintDialogHook(previousHook_);
+    platform::SetUiServices(nullptr);
     if (app_) app_->ExitInstance();
     app_.reset();
     platform::Settings::UseFile(previous_);
@@ -135,6 +144,8 @@ class PrintPagesApp : public ::testing::Test {
     return QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB32);
   }
 
+  bool mercatorDisplay_ = false;
+  platform::RecordingUiServices ui_;
   testsupport::TempDir dir_;
   std::filesystem::path pdf_ = dir_ / "map.pdf";
   std::filesystem::path previous_;
@@ -270,6 +281,170 @@ TEST_F(PrintPagesApp, HardCopyModePrintsTheComposedWindowPicture) {
     if (IsRed(page.pixel(x, page.height() / 2))) ++red;
   }
   EXPECT_GT(red, 10);
+}
+
+// The print image through its dialog: scale and resolution typed, the file, a world file
+// and the overlay.
+void MakePrintImage(CMainFrame* frame, const std::string& path, const char* scale, bool world, bool kml) {
+  controltest::WhenModal([=](QWidget* dialog) {
+    dialog->findChild<QComboBox*>("1231")->setEditText(QString::fromUtf8(scale));
+    dialog->findChild<QLineEdit*>("1121")->setText("96");
+    dialog->findChild<QLineEdit*>("1125")->setText(QString::fromStdString(path));
+    dialog->findChild<QCheckBox*>("1021")->setChecked(world);
+    dialog->findChild<QCheckBox*>("1022")->setChecked(kml);
+    dialog->findChild<QPushButton*>("1")->click();
+  });
+  frame->Router().Execute(CKivView::kPrintImageCommand);
+}
+
+// gdalinfo's reading of an image: size, EPSG code and the corners.
+// Corners with decimals places (gdalinfo gives projected corners to the millimetre).
+std::string GdalReading(const std::string& path, int decimals = 6) {
+  const auto info = testsupport::Run({"gdalinfo", "-json", path});
+  return testsupport::RunPython(R"(
+import json, re, sys
+j = json.loads(sys.stdin.read())
+ids = re.findall(r'ID\["EPSG",(\d+)\]', j.get('coordinateSystem', {}).get('wkt', ''))
+c = j['cornerCoordinates']
+print(j['size'][0], j['size'][1], ids[-1] if ids else 'none',
+      ' '.join('%.*f' % (int(sys.argv[1]), v) for v in (c['upperLeft'][0], c['upperLeft'][1], c['lowerRight'][0], c['lowerRight'][1])))
+)", {std::to_string(decimals)}, info.out).out;
+}
+
+std::string Corners(const FRECT& r, int decimals = 6) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%.*f %.*f %.*f %.*f", decimals, r.xmin, decimals, r.ymax, decimals, r.xmax,
+                decimals, r.ymin);
+  return text;
+}
+
+TEST_F(PrintPagesApp, PrintImageIsAGeoTiffOfThePrintedExtentWithAWorldFileBesideAPng) {
+  if (!testsupport::HaveTool("gdalinfo") || !testsupport::HaveTool("listgeo")) GTEST_SKIP();
+  OpenSquareLayer();
+  PrintSetting& s = view_->GetPrintSetting();
+  s.range = kRange;
+  s.rangeShown = 1;
+  int w = 0;
+  int h = 0;
+  // 1:1,000,000 at 96 dpi: 91,008 m of ground are 91.0 mm, 344 pixels.
+  view_->GetPrintImageSize(1000000, 96, w, h);
+  EXPECT_NEAR(w, 91008.0 / 1000000 / 0.0254 * 96, 1.0);
+  const std::string tif = (dir_ / "map.tif").string();
+  MakePrintImage(app_->Frame(), tif, "1,000,000", true, true);
+  EXPECT_TRUE(ui_.Texts().empty()) << ui_.Texts().front();
+  EXPECT_EQ(GdalReading(tif), std::to_string(w) + " " + std::to_string(h) + " 6668 " + Corners(kRange) + "\n");
+  const std::string keys = testsupport::Run({"listgeo", tif}).out;
+  EXPECT_NE(keys.find("ModelTypeGeographic"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("6668"), std::string::npos) << keys;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "map.tfw"));
+  const std::string kml = testsupport::ReadFileBytes(dir_ / "map.kml");
+  EXPECT_NE(kml.find("<north>35.5"), std::string::npos) << kml;
+
+  // A PNG gets its world file; gdalinfo places it by that file alone.
+  const std::string png = (dir_ / "map.png").string();
+  MakePrintImage(app_->Frame(), png, "1000000", true, false);
+  EXPECT_EQ(GdalReading(png), std::to_string(w) + " " + std::to_string(h) + " none " + Corners(kRange) + "\n");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "map.pgw"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "map.jgw"));
+  // The page is drawn: the square is red in the middle, the neat line black at the edge.
+  const QImage image(QString::fromStdString(png));
+  ASSERT_EQ(image.width(), w);
+  EXPECT_TRUE(IsRed(image.pixel(w / 2, h / 2)));
+  EXPECT_TRUE(IsBlack(image.pixel(0, h / 2)));
+  int squareLeft = -1;
+  for (int x = 0; x < image.width() && squareLeft < 0; ++x) {
+    if (IsRed(image.pixel(x, h / 2))) squareLeft = x;
+  }
+  EXPECT_NEAR(squareLeft, image.width() * 0.25, 1.0) << "the square's left edge at a quarter of the width";
+}
+
+TEST_F(PrintPagesApp, PrintImageLimitsAreRefusedBeforeAnythingIsMade) {
+  OpenSquareLayer();
+  view_->GetPrintSetting().range = kRange;
+  const std::string tif = (dir_ / "huge.tif").string();
+  struct Case {
+    const char* scale;
+    const char* message;
+  } const cases[] = {
+      {"5", "縮尺は、10以上で指定して下さい。"},
+      {"1000", "幅は 32767 ピクセル以下で設定して下さい。"},
+  };
+  for (const Case& c : cases) {
+    ui_.Clear();
+    controltest::WhenModal([&](QWidget* dialog) {
+      dialog->findChild<QComboBox*>("1231")->setEditText(QString::fromUtf8(c.scale));
+      dialog->findChild<QLineEdit*>("1125")->setText(QString::fromStdString(tif));
+      dialog->findChild<QPushButton*>("1")->click();
+      EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+      dialog->findChild<QPushButton*>("2")->click();
+    });
+    app_->Frame()->Router().Execute(CKivView::kPrintImageCommand);
+    ASSERT_EQ(ui_.Texts().size(), 1u) << c.scale;
+    EXPECT_EQ(ui_.Texts()[0], c.message);
+    EXPECT_FALSE(std::filesystem::exists(tif));
+  }
+}
+
+TEST_F(PrintPagesApp, ScreenImageWithTheFrameHasNoWorldFileAndWithoutItHasOne) {
+  if (!testsupport::HaveTool("gdalinfo")) GTEST_SKIP();
+  OpenSquareLayer();
+  auto run = [this](const std::string& path, bool frame) {
+    controltest::WhenModal([=](QWidget* dialog) {
+      dialog->findChild<QLineEdit*>("1121")->setText(QString::fromStdString(path));
+      if (!frame) dialog->findChild<QCheckBox*>("1021")->setChecked(true);
+      dialog->findChild<QCheckBox*>("1023")->setChecked(frame);
+      EXPECT_EQ(dialog->findChild<QCheckBox*>("1021")->isEnabled(), !frame);
+      dialog->findChild<QPushButton*>("1")->click();
+    });
+    app_->Frame()->Router().Execute(CKivView::kScreenImageCommand);
+  };
+  const std::string plain = (dir_ / "screen.png").string();
+  run(plain, false);
+  FRECT shown{};
+  view_->GetViewExtent(shown);
+  const QImage picture(QString::fromStdString(plain));
+  EXPECT_EQ(picture.size(), view_->viewport()->size());
+  const std::string reading = GdalReading(plain);
+  EXPECT_EQ(reading.substr(reading.size() - Corners(shown).size() - 1), Corners(shown) + "\n");
+
+  const std::string framed = (dir_ / "framed.png").string();
+  run(framed, true);
+  const QImage sheet(QString::fromStdString(framed));
+  EXPECT_EQ(sheet.height(), view_->viewport()->height() + 60) << "the bands above and below";
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "framed.pgw")) << "a framed picture has no extent";
+}
+
+class PrintPagesMercator : public PrintPagesApp {
+ protected:
+  void SetUp() override {
+    mercatorDisplay_ = true;
+    PrintPagesApp::SetUp();
+  }
+};
+
+TEST_F(PrintPagesMercator, PrintImageInWebMercatorIsTaggedInMetres) {
+  if (!testsupport::HaveTool("gdalinfo") || !testsupport::HaveTool("listgeo")) GTEST_SKIP();
+  ASSERT_TRUE(MercatorDisplayFlag());
+  FPOINT low{};
+  FPOINT high{};
+  LonLatToMercator({139.0, 35.0}, low);
+  LonLatToMercator({140.0, 35.5}, high);
+  const FRECT range{low.x, low.y, high.x, high.y};
+  ASSERT_TRUE(view_->SetViewArea(range));
+  Settle();
+  view_->GetPrintSetting().range = range;
+  const std::string tif = (dir_ / "mercator.tif").string();
+  MakePrintImage(app_->Frame(), tif, "1000000", true, true);
+  const std::string reading = GdalReading(tif, 2);
+  EXPECT_NE(reading.find(" 3857 "), std::string::npos) << reading;
+  EXPECT_EQ(reading.substr(reading.size() - Corners(range, 2).size() - 1), Corners(range, 2) + "\n") << reading;
+  const std::string keys = testsupport::Run({"listgeo", tif}).out;
+  EXPECT_NE(keys.find("ModelTypeProjected"), std::string::npos) << keys;
+  // The world file is in metres too; the overlay, in degrees.
+  const std::string world = testsupport::ReadFileBytes(dir_ / "mercator.tfw");
+  EXPECT_GT(std::stod(world.substr(world.rfind('\n', world.size() - 2) + 1)), 4000000.0) << world;
+  const std::string kml = testsupport::ReadFileBytes(dir_ / "mercator.kml");
+  EXPECT_NE(kml.find("<north>35.5"), std::string::npos) << kml;
 }
 
 }  // namespace
