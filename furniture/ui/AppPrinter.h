@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "furniture/PrintSetting.h"
 #include "furniture/PrinterDevice.h"
 
 class QWidget;
@@ -27,3 +28,15 @@ using PrintPreviewHook = std::function<void(QPrinter& printer, const std::functi
 // Replaces the dialogs (an empty hook restores them); returns the previous hook.
 PrintDialogHook SetPrintDialogHook(PrintDialogHook hook);
 PrintPreviewHook SetPrintPreviewHook(PrintPreviewHook hook);
+
+// The paper of the printer as the settings file keeps it between runs: "Config" keys
+// "dmPaperSize" and "dmOrientation" in the printer driver's codes (a 0 leaves the printer's
+// own). The program's printer loads them when it is made and saves them after the printer
+// setup.
+inline constexpr const char* kPaperSizeKey = "dmPaperSize";
+inline constexpr const char* kOrientationKey = "dmOrientation";
+PaperChoice GetPaperSettings(const QPrinter& printer);
+// A 0 leaves that part as it is; an unknown paper code leaves the paper.
+void SetPaperSettings(QPrinter& printer, const PaperChoice& paper);
+void LoadPaperSettings(QPrinter& printer);
+void SavePaperSettings(const QPrinter& printer);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -25,6 +26,7 @@
 #include "furniture/ui/AppPrinter.h"
 #include "furniture/ui/CFloatingWnd.h"
 #include "furniture/ui/FurnitureRegistry.h"
+#include "tools/VcTrack.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
@@ -412,6 +414,40 @@ TEST_F(PrintPagesApp, ScreenImageWithTheFrameHasNoWorldFileAndWithoutItHasOne) {
   const QImage sheet(QString::fromStdString(framed));
   EXPECT_EQ(sheet.height(), view_->viewport()->height() + 60) << "the bands above and below";
   EXPECT_FALSE(std::filesystem::exists(dir_ / "framed.pgw")) << "a framed picture has no extent";
+}
+
+// A rectangle dragged with the area tool becomes the print range; a short drag does not.
+TEST_F(PrintPagesApp, TheAreaToolDrawsANewPrintRange) {
+  OpenSquareLayer();
+  QWidget* port = view_->viewport();
+  auto mouse = [port](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(p), QPointF(port->mapToGlobal(p)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(port, &e);
+  };
+  auto drag = [&](QPoint a, QPoint b) {
+    mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+  };
+  view_->GetPrintSetting().range = FRECT{};
+  view_->StartPrintRangeTool();
+  EXPECT_EQ(view_->ViewMode(), 45);
+  drag({300, 300}, {303, 380});
+  EXPECT_FALSE(view_->HasPrintRange()) << "4 pixels or less across is no rectangle";
+  drag({300, 300}, {100, 150});
+  ASSERT_TRUE(view_->HasPrintRange());
+  const FRECT r = view_->GetPrintSetting().range;
+  FPOINT a{};
+  FPOINT b{};
+  view_->Track()->DeviceToWorld(view_->ClientToLogical({100, 150}), a);
+  view_->Track()->DeviceToWorld(view_->ClientToLogical({300, 300}), b);
+  EXPECT_NEAR(r.xmin, a.x, 1e-9);
+  EXPECT_NEAR(r.ymax, a.y, 1e-9);
+  EXPECT_NEAR(r.xmax, b.x, 1e-9);
+  EXPECT_NEAR(r.ymin, b.y, 1e-9);
+  EXPECT_EQ(view_->GetPrintSetting().rangeShown, 1);
+  EXPECT_EQ(view_->Track()->ToolIndex(), 45) << "the tool stays";
 }
 
 class PrintPagesMercator : public PrintPagesApp {
