@@ -222,6 +222,11 @@ class CKivView : public QAbstractScrollArea,
   FRECT GetPrintExtent() const;
   // The print command: the pictures of the map and the print settings dialog.
   void OnPrintSettings();
+  // The map of the print range for the print settings' picture (the screen picture when
+  // there is no range or the range would take more than kMaxRangePicturePixels).
+  QImage PrintRangePicture(const QImage& screen);
+  static constexpr long long kMaxRangePicturePixels = 16LL << 20;
+
   // The print range dialog.
   void OnPrintRange();
   // The range of two corners, shown (a rectangle dragged for a new range).
@@ -406,8 +411,6 @@ class CKivView : public QAbstractScrollArea,
   void MapSelectionCommands();
   void MapPrintCommands();
   void MapPageCommands();
-  // The part of a picture of the client area that shows the print range.
-  QImage PrintRangePicture(const QImage& screen) const;
   void StartSelectCommand(int mode, int tool, const char* prompt);
   // Sets the pending operation, makes the tool current and shows the prompt.
   void StartTool(int mode, int tool, const char* prompt);

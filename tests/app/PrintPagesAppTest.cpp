@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -448,6 +449,60 @@ TEST_F(PrintPagesApp, TheAreaToolDrawsANewPrintRange) {
   EXPECT_NEAR(r.ymin, b.y, 1e-9);
   EXPECT_EQ(view_->GetPrintSetting().rangeShown, 1);
   EXPECT_EQ(view_->Track()->ToolIndex(), 45) << "the tool stays";
+}
+
+// The settings dialog's picture of the range is drawn from the document at the window's
+// scale, also where the window does not show it.
+TEST_F(PrintPagesApp, TheRangePictureIsDrawnEvenOutsideTheWindow) {
+  OpenSquareLayer();
+  QImage screen(10, 10, QImage::Format_RGB32);
+  screen.fill(Qt::blue);
+  PrintSetting& s = view_->GetPrintSetting();
+  s.range = FRECT{};
+  EXPECT_EQ(view_->PrintRangePicture(screen), screen) << "no range: the window's picture";
+  s.range = kSquare;
+  view_->PreparePrint();
+  const QImage inside = view_->PrintRangePicture(screen);
+  POINT a{};
+  POINT b{};
+  ASSERT_TRUE(view_->WorldToScreen({kSquare.xmin, kSquare.ymax}, a));
+  ASSERT_TRUE(view_->WorldToScreen({kSquare.xmax, kSquare.ymin}, b));
+  EXPECT_NEAR(inside.width(), b.x - a.x, 1);
+  EXPECT_NEAR(inside.height(), b.y - a.y, 1);
+  EXPECT_TRUE(IsRed(inside.pixel(inside.width() / 2, inside.height() / 2)));
+  EXPECT_TRUE(IsBlack(inside.pixel(0, inside.height() / 2))) << "framed";
+  // South-west of the window, where it shows nothing.
+  FRECT shown{};
+  view_->GetViewExtent(shown);
+  s.range = FRECT{shown.xmin - 1.0, shown.ymin - 1.0, shown.xmin - 0.5, shown.ymin - 0.75};
+  const QImage outside = view_->PrintRangePicture(screen);
+  EXPECT_NEAR(static_cast<double>(outside.width()) / outside.height(),
+              2 * view_->Track()->GeographicAspect((shown.ymin + shown.ymax) / 2), 0.05)
+      << "drawn at the window's scale, not the window's picture";
+  EXPECT_TRUE(IsBlack(outside.pixel(0, outside.height() / 2))) << "framed";
+}
+
+TEST_F(PrintPagesApp, PrintsBeyondA3AreRefusedWhileMapViewerImagesShow) {
+  // Printable sizes in mm at 600 dpi.
+  auto metrics = [](double widthMm, double heightMm) {
+    PrinterMetrics m;
+    m.dpi = 600;
+    m.printableWidth = static_cast<int>(std::lround(widthMm / 25.4 * 600));
+    m.printableHeight = static_cast<int>(std::lround(heightMm / 25.4 * 600));
+    return m;
+  };
+  struct Case {
+    double w, h;
+    bool passes;
+  } const cases[] = {{297, 420, true},   {420, 297, true},   {210, 2000, true},
+                     {430, 290, true},   {298, 421, false},  {421, 298, false}};
+  for (const Case& c : cases) {
+    ui_.Clear();
+    EXPECT_EQ(view_->CheckA3Limit(metrics(c.w, c.h)), c.passes) << c.w << " x " << c.h;
+    EXPECT_EQ(ui_.Texts().size(), c.passes ? 0u : 1u);
+  }
+  EXPECT_EQ(ui_.Texts().at(0), "地理院タイル利用規約により、\n\nA3サイズを超える大きさでは印刷できません。");
+  EXPECT_FALSE(view_->IsWatchizuShown()) << "no map-viewer image is open";
 }
 
 class PrintPagesMercator : public PrintPagesApp {
