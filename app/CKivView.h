@@ -26,6 +26,7 @@
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
 #include "furniture/PrintSetting.h"
+#include "furniture/PrinterDevice.h"
 #include "tools/PanContextMenu.h"
 #include "tools/VcTrack.h"
 
@@ -38,6 +39,8 @@ class WtzDraw;
 class CMainFrame;
 class KivData;
 class QImage;
+class QPainter;
+class QPrinter;
 class VcTool;
 
 class CKivView : public QAbstractScrollArea,
@@ -219,6 +222,11 @@ class CKivView : public QAbstractScrollArea,
   FRECT GetPrintExtent() const;
   // The print command: the pictures of the map and the print settings dialog.
   void OnPrintSettings();
+  // The map of the print range for the print settings' picture (the screen picture when
+  // there is no range or the range would take more than kMaxRangePicturePixels).
+  QImage PrintRangePicture(const QImage& screen);
+  static constexpr long long kMaxRangePicturePixels = 16LL << 20;
+
   // The print range dialog.
   void OnPrintRange();
   // The range of two corners, shown (a rectangle dragged for a new range).
@@ -231,6 +239,64 @@ class CKivView : public QAbstractScrollArea,
   // Darkens image (the composition of the update rectangle) outside the print range to
   // three quarters of its brightness over dark grey and frames the range.
   void DrawPrintRangeShade(QImage& image, const VcTransform& transform, const RECT& update);
+
+  // --- Pages and images (CKivViewPages.cpp) ------------------------------------------------
+  // "印刷プレビュー(&V)", the print command the settings dialog sends, and the image commands.
+  static constexpr int kPrintCommand = 57607;
+  static constexpr int kPrintPreviewCommand = 57609;
+  static constexpr int kPrintImageCommand = 32779;
+  static constexpr int kScreenImageCommand = 32780;
+  // Before a page or an image is drawn: labels and leader anchors placed for the print
+  // extent, the opaque flag asked of the document, the floating windows' places stored.
+  void PreparePrint();
+  // Has the document store every shown floating window's place over the map.
+  void UpdateFloatingWindowRects();
+  // The map of the page map rectangle: straight onto dc in output mode 1, through white
+  // band bitmaps in output mode 2.
+  bool DrawMapOnPage(platform::Dc& dc, const VcTransform& transform, const RECT& map);
+  // The shown floating windows at their places over the page's map, the top one last.
+  void PrintFurniture(platform::Dc& dc, const VcTransform& transform);
+  // The neat line around a device rectangle, its width following the dpi.
+  static void DrawPageFrame(platform::Dc& dc, const RECT& rect, int dpi);
+  // One page or image in order: clip, map, furniture, neat line, clip removed.
+  void DrawPage(QPainter& painter, const VcTransform& transform, const RECT& map, const RECT& clip);
+  // Draws page (1-based) of the current print mode on a painter of a printer with metrics;
+  // pageCount is the count of the print.
+  void PrintPage(QPainter& painter, const PrinterMetrics& metrics, int page, double pageCount);
+  // The pages of a print: the print mode's page count (the whole range, or the printer's
+  // from-to choice), page after page, then the end of printing. False when the printer
+  // could not be opened.
+  bool PrintDocument(QPrinter& printer);
+  // The page count the print dialog offers: 1, or the count of the print by scale.
+  int PrintPageCount();
+  // 57607 and 57609.
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  // After printing or closing the preview: the index map of the pages, then no index map.
+  void OnEndPrinting();
+  // True while map-viewer images lie in the window; with a printable area beyond A3 the
+  // print is refused with the terms' message.
+  bool IsWatchizuShown() const;
+  bool CheckA3Limit(const PrinterMetrics& metrics) const;
+  // The map as the window shows it, composed from the document with the floating windows
+  // over it (never a grab of the screen); the floating scale bar is left out.
+  QImage CaptureScreen();
+  // The capture on a sheet with a frame, a scale bar and the corner coordinates.
+  QImage ComposeHardCopy(const QImage& capture);
+  // The hard copy of print mode 2, made at the preview and used by the print after it.
+  const QImage& HardCopyPicture() const { return hardCopy_; }
+  // The frames of the pages printed by scale while an index map is asked for.
+  const std::vector<FRECT>& IndexMapFrames() const { return indexFrames_; }
+  void SetIndexMapPath(const std::string& path) { indexMapPath_ = path; }
+  // (right - left of the page map rectangle) / device width of the print extent on screen.
+  double GetPrintMagnification() const;
+  // The pixel size of the print extent at 1:scale and dpi.
+  void GetPrintImageSize(double scale, int dpi, int& width, int& height) const;
+  // Draws the print extent at 1:scale and dpi into painter from (0, 0); composed in bands.
+  void RenderPrintImage(QPainter& painter, double scale, int dpi);
+  // 32779 and 32780.
+  void OnPrintImage();
+  void OnScreenImage();
 
   // --- DrawerHost ---------------------------------------------------------------------------
   void SetQuickRedrawCancelled(bool on) override { quickRedrawCancelled_ = on; }
@@ -357,8 +423,7 @@ class CKivView : public QAbstractScrollArea,
   void MapToolCommands();
   void MapSelectionCommands();
   void MapPrintCommands();
-  // The part of a picture of the client area that shows the print range.
-  QImage PrintRangePicture(const QImage& screen) const;
+  void MapPageCommands();
   void StartSelectCommand(int mode, int tool, const char* prompt);
   // Sets the pending operation, makes the tool current and shows the prompt.
   void StartTool(int mode, int tool, const char* prompt);
@@ -398,6 +463,16 @@ class CKivView : public QAbstractScrollArea,
   FRECT printRange_{};
   PrintSetting printSetting_;
   std::string indexMapPath_;
+  // Printing: the opaque flag (layers drawn straight onto the printer), the page map
+  // rectangle of the page being drawn, the hard copy and whether the preview made it, the
+  // frames of the index map, and the floating windows shown at the preparation, top first.
+  bool printOpaque_ = false;
+  RECT pageMapRect_{};
+  RECT pageClip_{};
+  QImage hardCopy_;
+  bool hardCopyReady_ = false;
+  std::vector<FRECT> indexFrames_;
+  std::vector<QWidget*> printWindows_;
   // The last choices for a new print range: drawn (0) or from the paper (1), and the scale
   // and margins of a range from the paper; kept while the program runs.
   int newRangeMethod_ = 0;

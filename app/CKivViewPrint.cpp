@@ -8,6 +8,7 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "platform/Dc.h"
 #include "furniture/ui/AppPrinter.h"
 #include "furniture/PrintRange.h"
 #include "furniture/ui/CPrintAreaDlg.h"
@@ -16,6 +17,7 @@
 void CKivView::MapPrintCommands() {
   MapCommand(kPrintSettingsCommand, [this] { OnPrintSettings(); });
   MapCommand(kPrintRangeCommand, [this] { OnPrintRange(); });
+  MapPageCommands();
 }
 
 bool CKivView::HasPrintRange() const {
@@ -30,29 +32,44 @@ FRECT CKivView::GetPrintExtent() const {
   return visible;
 }
 
-QImage CKivView::PrintRangePicture(const QImage& screen) const {
-  // The map of the print range as the window shows it; the whole window without a range
-  // or when the range lies outside it.
+QImage CKivView::PrintRangePicture(const QImage& screen) {
+  // The map of the print range drawn at the window's scale, whether the window shows it or
+  // not; without a range, the window as it shows the map.
   const auto transform = GetTransform();
-  if (!HasPrintRange() || !transform || screen.isNull()) return screen;
+  if (!HasPrintRange() || !transform || doc_ == nullptr) return screen;
   VcCoord coord;
   coord.SetTransform(*transform);
   RECT range{};
   if (!coord.WorldRectToDevice(printSetting_.range, range)) return screen;
-  const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-  const QRect inClient =
-      QRect(range.left, range.top, range.right - range.left, range.bottom - range.top).translated(-scroll);
-  const QRect kept = inClient & screen.rect();
-  if (kept.isEmpty()) return screen;
-  return screen.copy(kept);
+  const long long w = static_cast<long long>(range.right) - range.left;
+  const long long h = static_cast<long long>(range.bottom) - range.top;
+  if (w <= 0 || h <= 0 || w * h > kMaxRangePicturePixels) return screen;
+  QImage picture(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+  if (picture.isNull()) return screen;
+  picture.fill(Qt::white);
+  VcTransform t = *transform;
+  t.offsetX -= range.left;
+  t.offsetY -= range.top;
+  const RECT area{0, 0, static_cast<int>(w), static_cast<int>(h)};
+  {
+    platform::Dc dc(&picture);
+    DrawMap(dc, t, area, area);
+    PrintFurniture(dc, t);
+    DrawPageFrame(dc, area, t.dpi);
+  }
+  // The window's own composition is made again at its next paint.
+  doc_->layerBitmapStale = true;
+  return picture;
 }
 
 void CKivView::OnPrintSettings() {
   viewport()->repaint();
+  PreparePrint();
   const QImage screen = SnapshotClient();
+  hardCopy_ = ComposeHardCopy(CaptureScreen());
   QWidget* mainWindow = frame_ != nullptr ? static_cast<QWidget*>(frame_) : window();
   CPrintEnvDlg dialog(printSetting_, AppPrinterDevice(), GetPrintExtent(), PrintRangePicture(screen),
-                      screen, mainWindow);
+                      hardCopy_, mainWindow);
   dialog.setIndexMapPath = [this](const std::string& path) { indexMapPath_ = path; };
   int endCommand = 0;
   dialog.sendCommand = [&endCommand, mainWindow](int command) {

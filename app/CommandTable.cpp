@@ -61,7 +61,10 @@ constexpr CommandRow kRows[] = {
     Cmd(32775, kFileMenu, 220, "他形式で編集レイヤを書き出し", nullptr, nullptr),
     Sep(kFileMenu, 240),
     Cmd(32777, kFileMenu, 250, "印刷(&P)\tCtrl+P", "Ctrl+P", "\n印刷"),
+    Cmd(57609, kFileMenu, 255, "印刷プレビュー(&V)", nullptr, "\n印刷プレビュー"),
     Cmd(32778, kFileMenu, 260, "印刷範囲", nullptr, "\n印刷範囲"),
+    Cmd(32779, kFileMenu, 270, "印刷イメージの作成", nullptr, nullptr),
+    Cmd(32780, kFileMenu, 280, "画面イメージの作成", nullptr, nullptr),
     // The recent files: the update handler gives each slot its path and hides the slots
     // beyond the list.
     Sep(kFileMenu, 300),
@@ -203,7 +206,6 @@ constexpr CommandRow kRows[] = {
     Cmd(57664, kTopMenus[11], 220, "バージョン情報", nullptr, "\nバージョン情報"),
 
     // Toolbar buttons.
-    Bar(57609, "\n印刷プレビュー"),
     Bar(32798, "データを移動します。\n移動"),
     Bar(32799, "データを移動先へコピーします。\nコピー"),
     Bar(33088, "画像ファイルを点データとして読み込みます。\n画像ファイルを点データとして開く"),

@@ -229,7 +229,13 @@ void Ras::SetResolution(const std::string& text) {
   resolution_ = text.substr(0, std::min(text.size(), kResolutionBytes));
 }
 
+bool Ras::HasWebMercatorExtent() const {
+  const FRECT& e = Extent();
+  return webMercatorExtent_ && e.xmax > e.xmin && e.ymax > e.ymin;
+}
+
 bool Ras::HasGeographicExtent() const {
   const FRECT& e = Extent();
-  return e.xmax > e.xmin && e.ymax > e.ymin && CoordinateKind() != 3 && IsGeographicExtent();
+  return !webMercatorExtent_ && e.xmax > e.xmin && e.ymax > e.ymin && CoordinateKind() != 3 &&
+         IsGeographicExtent();
 }

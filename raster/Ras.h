@@ -204,6 +204,10 @@ class Ras : public KivData {
   // .bmp, .jpg/.jpeg (quality 80, 24 bits only), .png (level 6), .tif/.tiff (compression
   // and resolution as WriteTiff); kResultBadExtension otherwise.
   ResultCode WriteImageFile(const std::string& path, int compression, double resolution) const;
+  // The extent is in Web Mercator metres: a TIFF is then written as a GeoTIFF in EPSG 3857
+  // (a Mercator extent tagged as degrees would put the image far from its place).
+  void SetWebMercatorExtent(bool on) { webMercatorExtent_ = on; }
+  bool HasWebMercatorExtent() const;
   // format kImageFormatPng or kImageFormatJpeg decodes as that; any other value tries PNG,
   // then JPEG. kResultNoData for a bitmap without width or height.
   ResultCode LoadImageFromMemory(std::span<const std::uint8_t> bytes, int format);
@@ -256,6 +260,7 @@ class Ras : public KivData {
   std::array<RgbQuad, kSavedPaletteEntries> savedPalette_{};
   bool paletteSaved_ = false;  // savedPalette_ holds the image's own table
   std::string positionPath_;
+  bool webMercatorExtent_ = false;
   std::array<FPOINT, 4> corners_{};
   double pixelScaleX_ = 0.0;
   double pixelScaleY_ = 0.0;

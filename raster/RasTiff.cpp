@@ -35,6 +35,8 @@ constexpr int kEpsgJgd2011 = 6668;
 constexpr double kGrs80SemiMajor = 6378137.0;
 constexpr double kGrs80InverseFlattening = 298.257222101;
 constexpr const char* kJgd2011Citation = "JGD2011";
+constexpr int kEpsgWebMercator = 3857;
+constexpr const char* kWebMercatorCitation = "WGS 84 / Pseudo-Mercator";
 
 // ---- libtiff on bytes in memory ---------------------------------------------------------
 
@@ -380,13 +382,29 @@ ResultCode DecodeTiff(TIFF* tif, std::uint64_t fileSize, std::uint64_t maxPixels
 
 // ---- encoding ---------------------------------------------------------------------------
 
-bool WriteGeoKeys(TIFF* tif, const FRECT& e, int width, int height) {
+bool WriteTiePoint(TIFF* tif, const FRECT& e, int width, int height) {
   double tiepoint[6] = {0.0, 0.0, 0.0, e.xmin, e.ymax, 0.0};
   double scale[3] = {(e.xmax - e.xmin) / width, (e.ymax - e.ymin) / height, 0.0};
-  if (TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, 6, tiepoint) != 1 ||
-      TIFFSetField(tif, TIFFTAG_GEOPIXELSCALE, 3, scale) != 1) {
-    return false;
-  }
+  return TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, 6, tiepoint) == 1 &&
+         TIFFSetField(tif, TIFFTAG_GEOPIXELSCALE, 3, scale) == 1;
+}
+
+bool WriteWebMercatorKeys(TIFF* tif, const FRECT& e, int width, int height) {
+  if (!WriteTiePoint(tif, e, width, height)) return false;
+  GTIF* gtif = GTIFNew(tif);
+  if (gtif == nullptr) return false;
+  GTIFKeySet(gtif, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
+  GTIFKeySet(gtif, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
+  GTIFKeySet(gtif, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, kEpsgWebMercator);
+  GTIFKeySet(gtif, GTCitationGeoKey, TYPE_ASCII, 0, kWebMercatorCitation);
+  GTIFKeySet(gtif, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
+  const bool written = GTIFWriteKeys(gtif) != 0;
+  GTIFFree(gtif);
+  return written;
+}
+
+bool WriteGeoKeys(TIFF* tif, const FRECT& e, int width, int height) {
+  if (!WriteTiePoint(tif, e, width, height)) return false;
   GTIF* gtif = GTIFNew(tif);
   if (gtif == nullptr) return false;
   double toWgs84[3] = {0.0, 0.0, 0.0};
@@ -477,7 +495,11 @@ ResultCode Ras::EncodeTiff(std::vector<std::uint8_t>& out, int compression, doub
                                      MemSize, MemMap, MemUnmap, options.get()));
     if (!tif) return kResultCannotOpen;
     TIFF* t = tif.get();
-    if (HasGeographicExtent() && !WriteGeoKeys(t, Extent(), width, height)) return kResultWriteFailed;
+    if (HasWebMercatorExtent()) {
+      if (!WriteWebMercatorKeys(t, Extent(), width, height)) return kResultWriteFailed;
+    } else if (HasGeographicExtent() && !WriteGeoKeys(t, Extent(), width, height)) {
+      return kResultWriteFailed;
+    }
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);

@@ -1,6 +1,7 @@
 #include "tools/PrintRangeTools.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tools/VcTrack.h"
 
@@ -130,4 +131,54 @@ void VcToolPrintMove::OnRButtonUp(unsigned flags, const POINT& point) {
 
 void VcToolPrintMove::Draw(platform::Dc& dc) {
   if (dragHit_ != kHitNothing) DrawBandRect(dc, {range_.xmin, range_.ymin}, {range_.xmax, range_.ymax});
+}
+
+// --- VcToolSetRect ----------------------------------------------------------------------------
+
+void VcToolSetRect::OnLButtonDown(unsigned flags, const POINT& point) {
+  if (StandardLButtonDown(flags, point)) return;
+  dragging_ = true;
+}
+
+void VcToolSetRect::OnMouseMove(unsigned flags, const POINT& point) {
+  if (StandardMouseMove(flags, point)) return;
+  if (!dragging_ || !HasTransform()) return;
+  InvalidateWorldRect(startPoint_, currentPoint_);
+  currentPoint_ = DeviceToWorld(point);
+  InvalidateWorldRect(startPoint_, currentPoint_);
+}
+
+void VcToolSetRect::OnLButtonUp(unsigned flags, const POINT& point) {
+  if (StandardLButtonUp(flags, point)) return;
+  if (!dragging_ || !HasTransform()) {
+    dragging_ = false;
+    return;
+  }
+  InvalidateWorldRect(startPoint_, currentPoint_);
+  dragging_ = false;
+  const POINT current = WorldToDevice(currentPoint_);
+  if (std::abs(current.x - startDevice_.x) <= kRectThreshold ||
+      std::abs(current.y - startDevice_.y) <= kRectThreshold) {
+    return;
+  }
+  // The other area operations (tile downloads, background files by area) are not built.
+  if (view_.PendingOperation() != kModePrintRange) return;
+  view_.SetPrintRangeFromTool(FRECT{std::min(startPoint_.x, currentPoint_.x), std::min(startPoint_.y, currentPoint_.y),
+                                    std::max(startPoint_.x, currentPoint_.x),
+                                    std::max(startPoint_.y, currentPoint_.y)});
+}
+
+void VcToolSetRect::OnRButtonUp(unsigned flags, const POINT& point) {
+  if (dragging_) return;
+  StandardRButtonUp(flags, point);
+}
+
+void VcToolSetRect::Draw(platform::Dc& dc) {
+  if (dragging_) DrawBandRect(dc, startPoint_, currentPoint_);
+}
+
+void VcToolSetRect::Deactivate() {
+  if (dragging_ && HasTransform()) InvalidateWorldRect(startPoint_, currentPoint_);
+  dragging_ = false;
+  VcTool::Deactivate();
 }

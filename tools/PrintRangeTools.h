@@ -1,3 +1,5 @@
+// The area tool (45), which drags a rectangle for the pending area operation; of those the
+// print range is built: the dragged rectangle becomes the view's range and the tool stays.
 // The tool that moves and resizes the print range of the view (47). A press grabs a corner,
 // an edge or the inside of the range as it shows on the screen, a drag moves what was
 // grabbed, and the release hands the new range to the view.
@@ -42,4 +44,20 @@ class VcToolPrintMove : public VcTool {
   int hit_ = kHitNothing;
   int dragHit_ = kHitNothing;
   FRECT range_{};
+};
+
+class VcToolSetRect : public VcTool {
+ public:
+  // The pending operation of a new print range drawn on the map.
+  static constexpr int kModePrintRange = 45;
+  // A rectangle is more than this many pixels wide and high.
+  static constexpr int kRectThreshold = 4;
+
+  using VcTool::VcTool;
+  void OnLButtonDown(unsigned flags, const POINT& point) override;
+  void OnMouseMove(unsigned flags, const POINT& point) override;
+  void OnLButtonUp(unsigned flags, const POINT& point) override;
+  void OnRButtonUp(unsigned flags, const POINT& point) override;
+  void Draw(platform::Dc& dc) override;
+  void Deactivate() override;
 };

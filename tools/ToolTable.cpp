@@ -70,7 +70,7 @@ const std::array<Row, 48> kRows = {{
     Reserved(42, "VcToolCalcAreaSquare"),
     Reserved(43, "VcToolCalcAngle"),
     Live(44, "VcToolFindArea", nullptr),
-    Live(45, "VcToolSetRect", nullptr),
+    Live(45, "VcToolSetRect", &Make<VcToolSetRect>),
     Reserved(46, "VcToolJsiRect"),
     Live(47, "VcToolPrintMove", &Make<VcToolPrintMove>),
 }};

@@ -246,7 +246,10 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32868:結合CSVを保存（全データ）"}));
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
-  fileMenuWithView.insert(fileMenuWithView.begin() + 13, {"-", "32777:印刷(&P)\tCtrl+P", "32778:印刷範囲"});
+  fileMenuWithView.insert(fileMenuWithView.begin() + 13, {"-", "32777:印刷(&P)\tCtrl+P",
+                                                          "57609:印刷プレビュー(&V)", "32778:印刷範囲",
+                                                          "32779:印刷イメージの作成",
+                                                          "32780:画面イメージの作成"});
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenuWithView);
   // The search menu starts with the selection commands.
   EXPECT_EQ(MenuItems(TopMenu(bar, "検索(&S)")),
@@ -385,7 +388,7 @@ TEST_F(FrameTest, UpdateHandlersGreyAndCheckItemsBeforeAMenuShowsAndWhenIdle) {
 
   // Idle updates: toolbar buttons without a handler are greyed, a handler enables them.
   frame.OnIdleUpdateCmdUI();
-  EXPECT_FALSE(frame.Action(57609)->isEnabled()) << "print preview has no handler yet";
+  EXPECT_FALSE(frame.Action(32891)->isEnabled()) << "graphs have no handler yet";
   EXPECT_TRUE(frame.Action(32771)->isEnabled()) << "the document opens work files";
   EXPECT_TRUE(frame.Action(57600)->isEnabled()) << "the document makes new layers";
   EXPECT_FALSE(frame.Action(57643)->isEnabled()) << "nothing to undo";

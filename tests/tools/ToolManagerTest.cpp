@@ -124,16 +124,15 @@ TEST(ToolManager, PanToolCurrentFromTheStartAndUnbuiltRowsServedByTheStandardHan
   EXPECT_NE(track.Tool(tool::kZoomOut), nullptr);
 
   view.mode = 3;
-  // The select, lasso, origin and print-range tools are built now; the area rectangle's
-  // row is not yet.
+  // The select, lasso, origin, print-range and area rectangle tools are built now.
   EXPECT_NE(track.Tool(tool::kSelect), nullptr);
   EXPECT_NE(track.Tool(tool::kLasso), nullptr);
   EXPECT_NE(track.Tool(tool::kStdSnap), nullptr);
   EXPECT_NE(track.Tool(tool::kPrintMove), nullptr);
   ASSERT_TRUE(track.SetTool(tool::kSetRect));
   EXPECT_EQ(track.ToolIndex(), tool::kSetRect);
-  ASSERT_NE(track.CurrentTool(), nullptr) << "served while its class is not built";
-  EXPECT_EQ(track.Tool(tool::kSetRect), nullptr);
+  ASSERT_NE(track.CurrentTool(), nullptr);
+  EXPECT_EQ(track.CurrentTool(), track.Tool(tool::kSetRect));
   // Its right button returns to the pan tool as every standard tool's does.
   track.CurrentTool()->OnRButtonUp(0, {10, 10});
   EXPECT_EQ(view.defaultTools, 1);
