@@ -70,11 +70,11 @@ void SortByKeys(std::vector<AttrListEntry>& rows, const ListSortContext<Key>& co
 }
 
 // A text of a listed (so live) object; empty when the layer has no record for it.
-const std::string& FieldOf(const Gen& layer, int index, int field) {
-  static const std::string kEmpty;
+// The view stays valid while the record is unchanged.
+std::string_view FieldOf(const Gen& layer, int index, int field) {
   const std::vector<GENATR>& records = layer.Attributes();
   if (index < 1 || static_cast<std::size_t>(index) >= records.size() || field < 0 || field >= kAttrFieldCount) {
-    return kEmpty;
+    return {};
   }
   return records[static_cast<std::size_t>(index)].fields[static_cast<std::size_t>(field)];
 }
@@ -330,7 +330,7 @@ void SortAttrRowsByText(const Gen& layer, std::vector<AttrListEntry>& rows, int 
     });
   } else {
     SortByText(layer, rows, ascending,
-               [field](const Gen& g, int i) -> const std::string& { return FieldOf(g, i, field); });
+               [field](const Gen& g, int i) -> std::string_view { return FieldOf(g, i, field); });
   }
 }
 
@@ -341,7 +341,7 @@ void SortAttrRows(const Gen& layer, std::vector<AttrListEntry>& rows, int column
       SortByValue<long long>(rows, ascending, [](const AttrListEntry& row) { return row.row; });
     } else {
       SortByText(layer, rows, ascending,
-                 [](const Gen& g, int i) -> const std::string& { return FieldOf(g, i, kAttrTitle); });
+                 [](const Gen& g, int i) -> std::string_view { return FieldOf(g, i, kAttrTitle); });
     }
     return;
   }
@@ -386,7 +386,7 @@ void SortRoadRows(const Gen& layer, std::vector<AttrListEntry>& rows, int column
       return;
     case kRoadRouteNumber:
       SortByValue<long long>(rows, ascending, [&](const AttrListEntry& row) {
-        return static_cast<long long>(RoadRouteNumber(FieldOf(layer, row.objectIndex, kAttrTitle)));
+        return static_cast<long long>(RoadRouteNumber(std::string(FieldOf(layer, row.objectIndex, kAttrTitle))));
       }, std::move(routeIds));
       return;
     case kRoadRouteId:
@@ -403,7 +403,7 @@ void SortRoadRows(const Gen& layer, std::vector<AttrListEntry>& rows, int column
   }
   if (column >= kRoadFirstShared && column <= kRoadLastShared) {
     SortByValue<long long>(rows, ascending, [&](const AttrListEntry& row) {
-      return SharedRouteValue(FieldOf(layer, row.objectIndex, kAttrImageFile), column - kRoadFirstShared);
+      return SharedRouteValue(std::string(FieldOf(layer, row.objectIndex, kAttrImageFile)), column - kRoadFirstShared);
     }, std::move(routeIds));
     return;
   }
@@ -418,7 +418,7 @@ void SortRoadRows(const Gen& layer, std::vector<AttrListEntry>& rows, int column
     default: return;
   }
   SortByText(layer, rows, ascending,
-             [field](const Gen& g, int i) -> const std::string& { return FieldOf(g, i, field); },
+             [field](const Gen& g, int i) -> std::string_view { return FieldOf(g, i, field); },
              std::move(routeIds));
 }
 
