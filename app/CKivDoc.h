@@ -401,6 +401,8 @@ class CKivDoc : public QObject, public CommandTarget {
   // cannot be read (nothing changed then), else kResultSuccess whatever its lines held.
   // Refused lines and missing data files are reported once, at the end.
   ResultCode ReadWorkFile(const std::string& path);
+  // Hides the string, road, text, numeric and calendar search windows that are shown.
+  void HideSearchWindows();
   // The work file of the current state, paths relative to path where possible: the CP932
   // bytes, with CR LF line ends.
   std::string FormatWorkFile(const std::string& path) const;

@@ -150,6 +150,16 @@ struct CKivDoc::SearchDialogs {
   }
 };
 
+void CKivDoc::HideSearchWindows() {
+  if (!searchDialogs_) return;
+  SearchDialogs& d = *searchDialogs_;
+  for (QWidget* window : {static_cast<QWidget*>(d.text.data()), static_cast<QWidget*>(d.road.data()),
+                          static_cast<QWidget*>(d.texts.data()), static_cast<QWidget*>(d.numeric.data()),
+                          static_cast<QWidget*>(d.date.data())}) {
+    if (window != nullptr && window->isVisible()) window->hide();
+  }
+}
+
 void CKivDoc::MapSearchCommands() {
   searchDialogs_ = std::make_shared<SearchDialogs>();
   const auto owner = [this]() -> QWidget* { return app_ != nullptr ? app_->Frame() : nullptr; };

@@ -244,6 +244,8 @@ ResultCode CKivDoc::ReadWorkFile(const std::string& path) {
   ReadState state;
   state.folder = GetFolderPart(path);
 
+  // A search window left open would search layers that are about to go.
+  HideSearchWindows();
   CloseAllLayers();
   workKeep_ = std::make_shared<WorkFileKeep>();
   WorkFileKeep& keep = *workKeep_;

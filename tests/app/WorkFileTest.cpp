@@ -2,6 +2,7 @@
 // made on Windows, and hostile lines.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 
 #include <filesystem>
@@ -299,6 +300,22 @@ TEST_F(WorkFile, AWorkFileThatCannotBeReadLeavesTheDocumentAlone) {
   EXPECT_NE(ui.shown()[0].text.find("を開くことができません。"), std::string::npos);
   EXPECT_EQ(doc_->Users().Layers().size(), 1u);
   EXPECT_TRUE(doc_->WorkFilePath().empty());
+}
+
+TEST_F(WorkFile, OpeningAWorkFileHidesTheSearchWindows) {
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({LineFile(dir_.path() / "a.gen")}));
+  const fs::path work = dir_.path() / "w.wrk";
+  WriteWorkText(work, {"GenFile=a.gen"});
+  ASSERT_TRUE(app_->Frame()->Router().Execute(32942));  // 文字列検索
+  ASSERT_TRUE(app_->Frame()->Router().Execute(32943));  // 数値検索
+  std::vector<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w != app_->MainWindow()) shown.push_back(w);
+  }
+  ASSERT_EQ(shown.size(), 2u) << "the two search windows";
+  EXPECT_EQ(doc_->ReadWorkFile(work.string()), kResultSuccess);
+  for (QWidget* w : shown) EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(doc_->Users().Layers().size(), 1u);
 }
 
 TEST_F(WorkFile, TheCommandsSaveAndOpenThroughTheirDialogs) {
