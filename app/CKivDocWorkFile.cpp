@@ -457,6 +457,10 @@ ResultCode CKivDoc::ReadWorkFile(const std::string& path) {
         }
         break;
       }
+      case kWrkBakDisp:
+        // The oldest form is read into the same block and written back as the newest.
+        ReadBakDispValue(line.value, state.display);
+        break;
       case kWrkBakDisp2:
         ReadBakDisp2Value(line.value, state.display);
         break;

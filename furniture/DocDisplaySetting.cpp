@@ -1,6 +1,8 @@
 #include "furniture/DocDisplaySetting.h"
 
+#include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "common/CsvFields.h"
@@ -150,4 +152,47 @@ bool ReadBakDisp2Value(std::string_view value, DocDisplaySetting& s) {
   if (n >= 120) readTiles(60, 69, 111);
   if (n >= 140) readTiles(70, 89, 121);
   return true;
+}
+
+bool ReadBakDispValue(std::string_view value, DocDisplaySetting& s) {
+  std::vector<std::string> f;
+  const int n = SplitCsvLine(value, kBakDispFieldCount, f);
+  // Each member takes its field only when the line reaches that far.
+  auto has = [n](int field) { return field <= n; };
+  auto setSwitch = [&](int field, int index) {
+    if (has(field)) s.backgroundShown[static_cast<std::size_t>(index)] = FieldInt(f, field) != 0;
+  };
+  auto setBool = [&](int field, bool& member) {
+    if (has(field)) member = FieldInt(f, field) != 0;
+  };
+  auto setInt = [&](int field, int& member) {
+    if (has(field)) member = FieldInt(f, field);
+  };
+  auto setColour = [&](int field, std::uint32_t& member) {
+    if (has(field)) member = static_cast<std::uint32_t>(FieldInt(f, field));
+  };
+  // The background switches of the oldest layout, field by field.
+  static constexpr std::array<std::pair<int, int>, 23> kSwitches{{
+      {1, 1},   {2, 2},   {3, 6},   {4, 7},   {5, 11},  {6, 12},  {7, 13},
+      {8, 14},  {12, 9},  {13, 4},  {14, 5},  {15, 15}, {16, 16}, {17, 17},
+      {18, 18}, {24, 0},  {28, 10}, {29, 24}, {40, 23}, {66, 3},  {67, 8},
+      {68, 20}, {69, 21}}};
+  for (const auto& [field, index] : kSwitches) setSwitch(field, index);
+  setBool(9, s.showInfoLeader);
+  setBool(19, s.showMeasureLeader);
+  setBool(41, s.showProfileLeader);
+  setColour(10, s.infoLeaderColor);
+  setColour(20, s.measureLeaderColor);
+  setColour(42, s.profileLeaderColor);
+  setInt(11, s.infoLeaderStyle);
+  setInt(21, s.measureLeaderStyle);
+  setInt(43, s.profileLeaderStyle);
+  setInt(22, s.infoFormat);
+  setInt(27, s.infoSize);
+  setInt(23, s.areaFormat);
+  setInt(44, s.profileFormat);
+  if (n >= 64) {
+    for (int t = 0; t < 20; ++t) setSwitch(45 + t, TileSwitch(t));
+  }
+  return n > 0;
 }

@@ -81,3 +81,9 @@ std::string WriteBakDisp2Value(const DocDisplaySetting& setting);
 // than 74 fields. Fields after the 140th are not read; a field that is not a number reads
 // as 0.
 bool ReadBakDisp2Value(std::string_view value, DocDisplaySetting& setting);
+
+// The oldest display line ("BakDisp"), read but never written: at most 80 fields, each
+// member set only when its field is there. False when the value holds no field.
+inline constexpr int kBakDispFieldCount = 80;
+inline constexpr const char* kBakDispKey = "BakDisp";
+bool ReadBakDispValue(std::string_view value, DocDisplaySetting& setting);

@@ -215,3 +215,53 @@ TEST(BakDisp2, ShortAndOlderLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BakDisp, TheOldestLineSetsOnlyTheMembersItsFieldsReach) {
+  // Each case: the field that carries a member, a value, and how to read the member back.
+  struct Case {
+    int field;  // 1-based
+    int value;
+    std::function<int(const DocDisplaySetting&)> get;
+    const char* note;
+  } const cases[] = {
+      {1, 0, [](const DocDisplaySetting& s) { return int{s.backgroundShown[1]}; }, "S1"},
+      {3, 0, [](const DocDisplaySetting& s) { return int{s.backgroundShown[6]}; }, "S6"},
+      {12, 0, [](const DocDisplaySetting& s) { return int{s.backgroundShown[9]}; }, "S9"},
+      {24, 0, [](const DocDisplaySetting& s) { return int{s.backgroundShown[0]}; }, "S0"},
+      {29, 0, [](const DocDisplaySetting& s) { return int{s.backgroundShown[24]}; }, "S24"},
+      {69, 0, [](const DocDisplaySetting& s) { return int{s.backgroundShown[21]}; }, "S21"},
+      {9, 1, [](const DocDisplaySetting& s) { return int{s.showInfoLeader}; }, "L0"},
+      {41, 0, [](const DocDisplaySetting& s) { return int{s.showProfileLeader}; }, "L2"},
+      {10, 255, [](const DocDisplaySetting& s) { return static_cast<int>(s.infoLeaderColor); }, "I0"},
+      {11, 6, [](const DocDisplaySetting& s) { return s.infoLeaderStyle; }, "I3"},
+      {22, 3, [](const DocDisplaySetting& s) { return s.infoFormat; }, "I6"},
+      {27, 2, [](const DocDisplaySetting& s) { return s.infoSize; }, "I7"},
+      {44, 1, [](const DocDisplaySetting& s) { return s.profileFormat; }, "I9"},
+      {45, 1, [](const DocDisplaySetting& s) { return int{s.IsBackgroundShown(63)}; }, "T0: kind 63"},
+  };
+  for (const Case& c : cases) {
+    DocDisplaySetting s = DocDisplaySetting::WorkFileDefaults();
+    std::vector<int> line(80, 0);
+    line[static_cast<std::size_t>(c.field - 1)] = c.value;
+    ASSERT_TRUE(ReadBakDispValue(Join(line), s)) << c.note;
+    EXPECT_EQ(c.get(s), c.value) << c.note;
+  }
+
+  // A short line leaves the members beyond it alone, and the tiles need 64 fields.
+  DocDisplaySetting s = DocDisplaySetting::WorkFileDefaults();
+  s.profileFormat = 5;
+  *s.ShownSwitch(63) = false;
+  std::vector<int> shortLine(63, 1);
+  ASSERT_TRUE(ReadBakDispValue(Join(shortLine), s));
+  EXPECT_EQ(s.profileFormat, 1) << "field 44 is there";
+  EXPECT_FALSE(s.IsBackgroundShown(63)) << "63 fields: no tile switches";
+  const DocDisplaySetting before = s;
+  ASSERT_TRUE(ReadBakDispValue("0,0", s));
+  EXPECT_FALSE(s.backgroundShown[1]);
+  EXPECT_EQ(s.profileFormat, before.profileFormat);
+  EXPECT_EQ(s.infoLeaderColor, before.infoLeaderColor);
+}
+
+}  // namespace
