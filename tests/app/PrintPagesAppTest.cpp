@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -432,13 +434,13 @@ TEST_F(PrintPagesApp, PrintImageShowsItsMessageWindowWhileItIsMadeAndWritten) {
   // A scale at which the map is composed in more than one band.
   int w = 0;
   int h = 0;
-  view_->GetPrintImageSize(60000, 96, w, h);
+  view_->GetPrintImageSize(72000, 96, w, h);
   const std::size_t bands = PageBands(RECT{0, 0, w, h}, kScreenBitsPerPixel).size();
   ASSERT_GE(bands, 2u);
   const std::string bmp = (dir_ / "bands.bmp").string();
   {
     MessageWindowWatch watch(app_->Frame());
-    MakePrintImage(app_->Frame(), bmp, "60000", false, false);
+    MakePrintImage(app_->Frame(), bmp, "72000", false, false);
     EXPECT_TRUE(ui_.Texts().empty()) << ui_.Texts().front();
     EXPECT_GE(watch.Paints("印刷イメージの作成中"), static_cast<int>(bands)) << "painted again after each band";
     EXPECT_GE(watch.Paints("印刷イメージをファイルへ書き込み中"), 1);
@@ -446,7 +448,17 @@ TEST_F(PrintPagesApp, PrintImageShowsItsMessageWindowWhileItIsMadeAndWritten) {
   }
   EXPECT_EQ(MessageWindowWatch::Find(), nullptr) << "closed at the end";
   EXPECT_TRUE(app_->Frame()->isEnabled());
-  EXPECT_EQ(QImage(QString::fromStdString(bmp)).size(), QSize(w, h));
+  // The size from the file's header alone: the whole picture is not read again.
+  std::string header(26, '\0');
+  std::ifstream(bmp, std::ios::binary).read(header.data(), static_cast<std::streamsize>(header.size()));
+  ASSERT_EQ(header.substr(0, 2), "BM");
+  auto le32 = [&](std::size_t at) {
+    return static_cast<int>(static_cast<std::uint8_t>(header[at]) | static_cast<std::uint8_t>(header[at + 1]) << 8 |
+                            static_cast<std::uint8_t>(header[at + 2]) << 16 |
+                            static_cast<std::uint8_t>(header[at + 3]) << 24);
+  };
+  EXPECT_EQ(le32(18), w);
+  EXPECT_EQ(std::abs(le32(22)), h);
 }
 
 // A failed write: the message window is gone before the message, so the message can be
