@@ -13,6 +13,7 @@
 #include <QBasicTimer>
 #include <QPixmap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -473,6 +474,9 @@ class CKivView : public QAbstractScrollArea,
   bool hardCopyReady_ = false;
   std::vector<FRECT> indexFrames_;
   std::vector<QWidget*> printWindows_;
+  // Called after each band of a composed page map is drawn (the print image repaints its
+  // message window there); empty otherwise.
+  std::function<void()> pageBandDrawn_;
   // The last choices for a new print range: drawn (0) or from the paper (1), and the scale
   // and margins of a range from the paper; kept while the program runs.
   int newRangeMethod_ = 0;

@@ -18,6 +18,7 @@
 #include "common/Numbers.h"
 #include "common/WebMercator.h"
 #include "common/WorldFile.h"
+#include "draw/controls/ui/CProgressDlg.h"
 #include "formats/kml/KmlWriter.h"
 #include "furniture/ImageOutput.h"
 #include "furniture/ui/CPrintImageDlg.h"
@@ -30,6 +31,9 @@ constexpr const char* kWatchizuRefusal =
     "「ウォッちず」が表示されているため、\n\n印刷イメージを作成できません。";
 constexpr const char* kNoMemoryToStart = "メモリの確保に失敗しました。\n印刷イメージの作成を中止します。";
 constexpr const char* kNoMemory = "メモリの確保に失敗しました。";
+constexpr const char* kPrintImageTitle = "印刷イメージの作成";
+constexpr const char* kPrintImageMaking = "印刷イメージの作成中";
+constexpr const char* kPrintImageWriting = "印刷イメージをファイルへ書き込み中";
 
 // Each command's choices last while the program runs.
 ImageOutputOptions& PrintImageOptions() {
@@ -47,14 +51,45 @@ int ClampedRound(double v) {
   return static_cast<int>(std::min(std::llround(v), static_cast<long long>(INT_MAX)));
 }
 
+// The message window of a print image: while it is open the main window is disabled, so it
+// is closed before any message box (a box over a disabled owner could not be answered).
+// Painting it again handles no other event, so nothing else runs in the middle of the work.
+class ImageMessage {
+ public:
+  explicit ImageMessage(QWidget* mainWindow) {
+    if (!dlg_.Create(mainWindow)) return;
+    dlg_.SetTitle(kPrintImageTitle);
+    dlg_.SetText(kPrintImageMaking);
+    CMessageDlg::PumpMessages();
+  }
+  void SetText(const char* text) {
+    dlg_.SetText(text);
+    CMessageDlg::PumpMessages();
+  }
+  void Repaint() {
+    if (QDialog* window = dlg_.Window()) window->repaint();
+  }
+  void Close() { dlg_.DestroyWindow(); }
+
+ private:
+  CMessageDlg dlg_;
+};
+
 // Writes picture with its extent (display units; none when empty) as the options ask, with
 // the world file and the overlay after a successful write. In Web Mercator display the
 // image keeps its extent in metres: the GeoTIFF is tagged EPSG 3857 and the world file is in
 // metres, so the image lands where it was drawn; the overlay, which takes degrees, gets the
 // extent in longitude and latitude.
-void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutputOptions& options, double dpi) {
+// A print image's message window (none for the screen image) tells of the writing and is
+// closed when it ends, before any message.
+void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutputOptions& options, double dpi,
+                   ImageMessage* message = nullptr) {
+  auto close = [message] {
+    if (message != nullptr) message->Close();
+  };
   Ras image;
   if (!image.Bitmap().CreateFromBitmap(picture)) {
+    close();
     ShowWarning("%s", kNoMemory);
     return;
   }
@@ -66,7 +101,9 @@ void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutput
     lonLat = *extent;
     if (mercator) MercatorRectToLonLat(*extent, lonLat);
   }
+  if (message != nullptr) message->SetText(kPrintImageWriting);
   const ResultCode written = image.WriteImageFile(options.path, options.compression, dpi);
+  close();
   if (written != kResultSuccess) {
     ShowFileError(written, options.path);
     return;
@@ -142,6 +179,7 @@ void CKivView::OnPrintImage() {
     ShowWarning("%s", refusal.c_str());
     return;
   }
+  ImageMessage message(mainWindow);
   QImage picture;
   try {
     picture = QImage(w, h, QImage::Format_RGB32);
@@ -149,6 +187,7 @@ void CKivView::OnPrintImage() {
     picture = QImage();
   }
   if (picture.isNull()) {
+    message.Close();
     ShowWarning("%s", kNoMemoryToStart);
     return;
   }
@@ -156,12 +195,14 @@ void CKivView::OnPrintImage() {
   PreparePrint();
   // An image is always composed in bitmaps.
   printOpaque_ = false;
+  pageBandDrawn_ = [&message] { message.Repaint(); };
   {
     QPainter painter(&picture);
     RenderPrintImage(painter, dialog.Scale(), options.dpi);
   }
+  pageBandDrawn_ = nullptr;
   const FRECT extent = GetPrintExtent();
-  WriteMapImage(picture, &extent, options, options.dpi);
+  WriteMapImage(picture, &extent, options, options.dpi, &message);
 }
 
 void CKivView::OnScreenImage() {

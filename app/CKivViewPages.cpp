@@ -130,6 +130,7 @@ bool CKivView::DrawMapOnPage(platform::Dc& dc, const VcTransform& transform, con
   const RECT region = Intersect(map, pageClip_);
   return ComposeInBands(dc, region, kScreenBitsPerPixel, [&](platform::Dc& band, const RECT& bandRect) {
     DrawMap(band, transform, map, bandRect);
+    if (pageBandDrawn_) pageBandDrawn_();
   });
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QImage>
@@ -11,8 +13,11 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
+#include "furniture/PageLayout.h"
 #include "furniture/ui/AppPrinter.h"
 #include "furniture/ui/CFloatingWnd.h"
 #include "furniture/ui/FurnitureRegistry.h"
@@ -386,6 +392,103 @@ TEST_F(PrintPagesApp, PrintImageLimitsAreRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(ui_.Texts()[0], c.message);
     EXPECT_FALSE(std::filesystem::exists(tif));
   }
+}
+
+// Watches the print image's message window: the text it showed each time it was painted and
+// whether the main window was usable then.
+class MessageWindowWatch : public QObject {
+ public:
+  explicit MessageWindowWatch(QWidget* mainWindow) : mainWindow_(mainWindow) { qApp->installEventFilter(this); }
+  ~MessageWindowWatch() override { qApp->removeEventFilter(this); }
+  static QDialog* Find() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      // The image dialog has the same title; the message window has the message line.
+      if (dialog != nullptr && dialog->windowTitle() == QString::fromUtf8("印刷イメージの作成") &&
+          dialog->findChild<QLabel*>("1362") != nullptr) {
+        return dialog;
+      }
+    }
+    return nullptr;
+  }
+  int Paints(const char* text) const { return static_cast<int>(std::count(painted_.begin(), painted_.end(), text)); }
+  bool mainWindowEnabledWhilePainted = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched == Find()) {
+      if (auto* label = Find()->findChild<QLabel*>("1362")) painted_.push_back(label->text().toStdString());
+      if (mainWindow_->isEnabled()) mainWindowEnabledWhilePainted = true;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* mainWindow_;
+  std::vector<std::string> painted_;
+};
+
+TEST_F(PrintPagesApp, PrintImageShowsItsMessageWindowWhileItIsMadeAndWritten) {
+  OpenSquareLayer();
+  view_->GetPrintSetting().range = kRange;
+  // A scale at which the map is composed in more than one band.
+  int w = 0;
+  int h = 0;
+  view_->GetPrintImageSize(72000, 96, w, h);
+  const std::size_t bands = PageBands(RECT{0, 0, w, h}, kScreenBitsPerPixel).size();
+  ASSERT_GE(bands, 2u);
+  const std::string bmp = (dir_ / "bands.bmp").string();
+  {
+    MessageWindowWatch watch(app_->Frame());
+    MakePrintImage(app_->Frame(), bmp, "72000", false, false);
+    EXPECT_TRUE(ui_.Texts().empty()) << ui_.Texts().front();
+    EXPECT_GE(watch.Paints("印刷イメージの作成中"), static_cast<int>(bands)) << "painted again after each band";
+    EXPECT_GE(watch.Paints("印刷イメージをファイルへ書き込み中"), 1);
+    EXPECT_FALSE(watch.mainWindowEnabledWhilePainted);
+  }
+  EXPECT_EQ(MessageWindowWatch::Find(), nullptr) << "closed at the end";
+  EXPECT_TRUE(app_->Frame()->isEnabled());
+  // The size from the file's header alone: the whole picture is not read again.
+  std::string header(26, '\0');
+  std::ifstream(bmp, std::ios::binary).read(header.data(), static_cast<std::streamsize>(header.size()));
+  ASSERT_EQ(header.substr(0, 2), "BM");
+  auto le32 = [&](std::size_t at) {
+    return static_cast<int>(static_cast<std::uint8_t>(header[at]) | static_cast<std::uint8_t>(header[at + 1]) << 8 |
+                            static_cast<std::uint8_t>(header[at + 2]) << 16 |
+                            static_cast<std::uint8_t>(header[at + 3]) << 24);
+  };
+  EXPECT_EQ(le32(18), w);
+  EXPECT_EQ(std::abs(le32(22)), h);
+}
+
+// A failed write: the message window is gone before the message, so the message can be
+// answered, and the main window is usable again.
+TEST_F(PrintPagesApp, PrintImageClosesItsMessageWindowBeforeAWriteFailure) {
+  class WatchingUi : public platform::RecordingUiServices {
+   public:
+    int Warning(const std::string& text, bool activate) override {
+      windowOpenAtMessage = windowOpenAtMessage || MessageWindowWatch::Find() != nullptr;
+      return RecordingUiServices::Warning(text, activate);
+    }
+    bool windowOpenAtMessage = false;
+  } ui;
+  platform::SetUiServices(&ui);
+  OpenSquareLayer();
+  view_->GetPrintSetting().range = kRange;
+  const std::string png = (dir_ / "missing" / "map.png").string();
+  {
+    MessageWindowWatch watch(app_->Frame());
+    MakePrintImage(app_->Frame(), png, "1000000", true, true);
+    EXPECT_GE(watch.Paints("印刷イメージをファイルへ書き込み中"), 1);
+  }
+  platform::SetUiServices(&ui_);
+  ASSERT_EQ(ui.Texts().size(), 1u);
+  EXPECT_EQ(ui.Texts()[0].rfind(png, 0), 0u) << ui.Texts()[0];
+  EXPECT_FALSE(ui.windowOpenAtMessage);
+  EXPECT_EQ(MessageWindowWatch::Find(), nullptr);
+  EXPECT_TRUE(app_->Frame()->isEnabled());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing" / "map.pgw"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing" / "map.kml"));
 }
 
 TEST_F(PrintPagesApp, ScreenImageWithTheFrameHasNoWorldFileAndWithoutItHasOne) {
