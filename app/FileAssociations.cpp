@@ -1,18 +1,25 @@
 #include "app/FileAssociations.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringList>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/CKivApp.h"
@@ -112,16 +119,32 @@ bool RemoveFile(const fs::path& path, bool& changed) {
 // Runs an installed tool without a shell and waits a bounded time; a missing or failing
 // tool only leaves the desktop's caches stale until its next rebuild.
 void RunTool(const char* name, const fs::path& folder) {
-  const QString program = QStandardPaths::findExecutable(QString::fromUtf8(name));
-  if (program.isEmpty()) return;
-  QProcess process;
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
-  process.start(program, QStringList{QString::fromStdString(folder.string())});
-  if (!process.waitForStarted(fileassoc::kToolTimeoutMs)) return;
-  if (!process.waitForFinished(fileassoc::kToolTimeoutMs)) {
-    process.kill();
-    process.waitForFinished(fileassoc::kToolTimeoutMs);
+  const QString found = QStandardPaths::findExecutable(QString::fromUtf8(name));
+  if (found.isEmpty()) return;
+  std::string program = found.toStdString();
+  std::string argument = folder.string();
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(fileassoc::kToolTimeoutMs);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
