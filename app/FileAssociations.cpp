@@ -38,17 +38,26 @@ fs::path XdgHome(const char* variable, const char* fallbackBelowHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
     return value;
   }
+  // Without a home folder there is no user's place: never a folder relative to wherever the
+  // program was started.
   const char* home = std::getenv("HOME");
-  return fs::path(home != nullptr ? home : "") / fallbackBelowHome;
+  if (home == nullptr || home[0] != '/') return {};
+  return fs::path(home) / fallbackBelowHome;
 }
 
 }  // namespace
 
 fs::path DataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
 fs::path ConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
-fs::path DesktopEntryPath() { return DataHome() / "applications" / kDesktopFileName; }
+fs::path DesktopEntryPath() {
+  const fs::path home = DataHome();
+  return home.empty() ? home : home / "applications" / kDesktopFileName;
+}
 fs::path MimePackagePath(std::string_view programId) {
-  return DataHome() / "mime" / "packages" / ("vandrelokdesk-" + std::string(programId) + ".xml");
+  const fs::path home = DataHome();
+  return home.empty() ? home
+                      : home / "mime" / "packages" /
+                            ("vandrelokdesk-" + std::string(programId) + ".xml");
 }
 
 }  // namespace fileassoc
@@ -243,6 +252,7 @@ std::string FormatMessage(const char* format) {
 bool ClearUserChoice(std::string_view extension) {
   const Association* a = FindByExtension(extension);
   if (a == nullptr) return false;
+  if (fileassoc::ConfigHome().empty()) return false;
   const fs::path path = fileassoc::ConfigHome() / "mimeapps.list";
   const std::optional<std::string> text = ReadText(path);
   if (!text) return true;
@@ -271,6 +281,7 @@ bool Register(std::string_view programId, std::string_view extension, const std:
               bool& changed) {
   const Association* a = FindByProgramId(programId);
   if (a == nullptr || a != FindByExtension(extension) || exePath.empty()) return false;
+  if (fileassoc::DataHome().empty()) return false;
   if (!WriteIfDifferent(fileassoc::MimePackagePath(programId), MimePackage(*a), changed)) {
     return false;
   }
@@ -290,6 +301,7 @@ bool Register(std::string_view programId, std::string_view extension, const std:
 bool Unregister(std::string_view programId, std::string_view extension, bool& changed) {
   const Association* a = FindByProgramId(programId);
   if (a == nullptr || a != FindByExtension(extension)) return false;
+  if (fileassoc::DataHome().empty()) return false;
   bool gone = RemoveFile(fileassoc::MimePackagePath(programId), changed);
   std::vector<const Association*> types = EntryTypes();
   if (const auto it = std::find(types.begin(), types.end(), a); it != types.end()) {

@@ -159,6 +159,20 @@ TEST_F(FileAssociationsTest, AnUnwritableDataFolderFailsRegistration) {
   EXPECT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kNotRegistered)});
 }
 
+TEST_F(FileAssociationsTest, WithoutAnyHomeFolderNothingIsWrittenAnywhere) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home != nullptr ? home : "";
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "relative/home", 1);
+  EXPECT_TRUE(fileassoc::DataHome().empty());
+  EXPECT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kNotRegistered)});
+  EXPECT_EQ(Update(0), std::vector<std::string>{Message(fileassoc::kNotUnregistered)});
+  EXPECT_FALSE(ClearUserChoice(".wrk"));
+  EXPECT_FALSE(Exists("relative"));
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
 TEST_F(FileAssociationsTest, RemovingOneTypeKeepsTheEntryForTheOthers) {
   const std::string exe = "/opt/vandrelok/bin/vandrelokdesk";
   for (const auto& a : fileassoc::kAssociations) {
