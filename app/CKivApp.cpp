@@ -173,6 +173,9 @@ bool CKivApp::InitInstance() {
         Qt::QueuedConnection);
   }
   Step("command line");
+
+  UpdateFileAssociation(false);
+  Step("file associations");
   return true;
 }
 

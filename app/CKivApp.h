@@ -102,6 +102,10 @@ class CKivApp : public CommandTarget, public ControlHost {
 
   const std::vector<std::string>& Steps() const { return steps_; }
 
+  // Brings the file associations of the current user in line with the regRelation setting;
+  // with message the outcome is shown (FileAssociations.cpp).
+  void UpdateFileAssociation(bool message);
+
  private:
   void CreateFonts();
   // Opens the recent file of the slot's command; a slot beyond the list does nothing.

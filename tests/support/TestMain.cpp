@@ -1,7 +1,8 @@
 // The main of every test program: a Qt application on the offscreen platform (dialogs and
 // windows are created for real), numbers in the C locale as in the program, a private
 // settings file, a recording UiServices so that no test ever blocks on a box, and a
-// recording desktop opener so that no test starts another program.
+// recording desktop opener so that no test starts another program. The desktop's data and
+// configuration folders are private too: the program registers its file associations there.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
+  testsupport::TempDir xdgDir;
+  setenv("XDG_DATA_HOME", (xdgDir / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (xdgDir / "config").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("TZ", "Asia/Tokyo", 0);
   tzset();

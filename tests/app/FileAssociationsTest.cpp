@@ -1,0 +1,228 @@
+#include "app/FileAssociations.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CKivApp.h"
+#include "platform/UiServices.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every test gets desktop folders of its own, so that what one registers never leaks into
+// another.
+class FileAssociationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value != nullptr ? value : "");
+    }
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  // Shows the outcome of bringing the associations in line with the setting.
+  std::vector<std::string> Update(int regRelation, bool message = true) {
+    platform::ScopedRecordingUi ui;
+    app_.Settings().Env().regRelation = regRelation;
+    app_.UpdateFileAssociation(message);
+    std::vector<std::string> texts;
+    for (const auto& shown : ui.shown()) texts.push_back(shown.text);
+    return texts;
+  }
+
+  static std::string Message(const char* format) {
+    std::string text = format;
+    text.replace(text.find("%s"), 2, fileassoc::kSubject);
+    return text;
+  }
+
+  // The MIME type the desktop's own query gives a file of that extension; empty without
+  // the tools. The query goes through GLib, as on the common desktops: the generic fallback
+  // ignores glob weights, and .gen is claimed by another type too.
+  std::string QueriedType(const std::string& extension) {
+    if (!testsupport::HaveTool("xdg-mime") || !testsupport::HaveTool("gio")) return {};
+    const fs::path file = dir_ / ("sample" + extension);
+    testsupport::WriteFileBytes(file, "x\n");
+    testsupport::CommandResult result =
+        testsupport::Run({"env", "XDG_CURRENT_DESKTOP=GNOME", "xdg-mime", "query", "filetype",
+                          file.string()});
+    while (!result.out.empty() && (result.out.back() == '\n' || result.out.back() == ' ')) {
+      result.out.pop_back();
+    }
+    return result.out;
+  }
+
+  static bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+  }
+
+  testsupport::TempDir dir_;
+  CKivApp app_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(FileAssociationsTest, TurningOnWritesAValidEntryAndThePackagesTheDesktopRecognises) {
+  EXPECT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kRegistered)});
+
+  const fs::path entry = fileassoc::DesktopEntryPath();
+  EXPECT_EQ(entry, dir_ / "data" / "applications" / "vandrelokdesk.desktop");
+  ASSERT_TRUE(Exists(entry));
+  const std::string text = testsupport::ReadFileBytes(entry);
+  EXPECT_NE(text.find("MimeType=application/x-vandrelok-work;application/x-vandrelok-gen;"
+                      "application/x-vandrelok-vlt;\n"),
+            std::string::npos)
+      << text;
+  const std::string exe = QCoreApplication::applicationFilePath().toStdString();
+  EXPECT_NE(text.find("Exec=\"" + exe + "\" %f\n"), std::string::npos) << text;
+  for (const auto& a : fileassoc::kAssociations) {
+    EXPECT_TRUE(Exists(fileassoc::MimePackagePath(a.programId))) << a.programId;
+  }
+
+  if (testsupport::HaveTool("desktop-file-validate")) {
+    const testsupport::CommandResult check = testsupport::Run({"desktop-file-validate", entry.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_EQ(check.out, "");
+  }
+  if (testsupport::HaveTool("update-mime-database") && testsupport::HaveTool("xdg-mime") &&
+      testsupport::HaveTool("gio")) {
+    EXPECT_EQ(QueriedType(".wrk"), "application/x-vandrelok-work");
+    EXPECT_EQ(QueriedType(".gen"), "application/x-vandrelok-gen");
+    EXPECT_EQ(QueriedType(".vlt"), "application/x-vandrelok-vlt");
+  }
+
+  // A second start finds everything in place and says so again.
+  EXPECT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kRegistered)});
+  EXPECT_EQ(testsupport::ReadFileBytes(entry), text);
+}
+
+TEST_F(FileAssociationsTest, TurningOffRemovesEverythingAndTheTypesAreForgotten) {
+  ASSERT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kRegistered)});
+  EXPECT_EQ(Update(0), std::vector<std::string>{Message(fileassoc::kUnregistered)});
+  EXPECT_FALSE(Exists(fileassoc::DesktopEntryPath()));
+  for (const auto& a : fileassoc::kAssociations) {
+    EXPECT_FALSE(Exists(fileassoc::MimePackagePath(a.programId))) << a.programId;
+  }
+  if (testsupport::HaveTool("update-mime-database") && testsupport::HaveTool("xdg-mime") &&
+      testsupport::HaveTool("gio")) {
+    EXPECT_EQ(QueriedType(".gen"), "application/x-genesis-rom");
+    EXPECT_NE(QueriedType(".wrk"), "application/x-vandrelok-work");
+  }
+  // Nothing left to remove is no failure: the associations are as the setting wants them.
+  EXPECT_EQ(Update(0), std::vector<std::string>{Message(fileassoc::kUnregistered)});
+}
+
+TEST_F(FileAssociationsTest, WithoutTheMessageFlagNothingIsShown) {
+  EXPECT_TRUE(Update(1, false).empty());
+  EXPECT_TRUE(Exists(fileassoc::DesktopEntryPath()));
+  EXPECT_TRUE(Update(0, false).empty());
+  EXPECT_FALSE(Exists(fileassoc::DesktopEntryPath()));
+}
+
+TEST_F(FileAssociationsTest, AFailureOfTheFirstAssociationLeavesTheOthersUntouched) {
+  // A folder where the work-file package belongs can be neither replaced nor removed.
+  const fs::path blocked = fileassoc::MimePackagePath("wrk_auto_file");
+  fs::create_directories(blocked);
+  testsupport::WriteFileBytes(blocked / "keep", "x");
+
+  EXPECT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kNotRegistered)});
+  EXPECT_FALSE(Exists(fileassoc::MimePackagePath("gen_auto_file")));
+  EXPECT_FALSE(Exists(fileassoc::MimePackagePath("vlt_auto_file")));
+  EXPECT_FALSE(Exists(fileassoc::DesktopEntryPath()));
+
+  // Registered by hand, the later two stay when removing the first fails.
+  const std::string exe = "/opt/vandrelok/bin/vandrelokdesk";
+  ASSERT_TRUE(RegisterFileType("gen_auto_file", ".gen", exe));
+  ASSERT_TRUE(RegisterFileType("vlt_auto_file", ".vlt", exe));
+  EXPECT_EQ(Update(0), std::vector<std::string>{Message(fileassoc::kNotUnregistered)});
+  EXPECT_TRUE(Exists(fileassoc::MimePackagePath("gen_auto_file")));
+  EXPECT_TRUE(Exists(fileassoc::MimePackagePath("vlt_auto_file")));
+  EXPECT_TRUE(Exists(fileassoc::DesktopEntryPath()));
+}
+
+TEST_F(FileAssociationsTest, AnUnwritableDataFolderFailsRegistration) {
+  // The data home is a file: nothing can be made below it.
+  testsupport::WriteFileBytes(dir_ / "data", "not a folder");
+  EXPECT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kNotRegistered)});
+}
+
+TEST_F(FileAssociationsTest, WithoutAnyHomeFolderNothingIsWrittenAnywhere) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home != nullptr ? home : "";
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "relative/home", 1);
+  EXPECT_TRUE(fileassoc::DataHome().empty());
+  EXPECT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kNotRegistered)});
+  EXPECT_EQ(Update(0), std::vector<std::string>{Message(fileassoc::kNotUnregistered)});
+  EXPECT_FALSE(ClearUserChoice(".wrk"));
+  EXPECT_FALSE(Exists("relative"));
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(FileAssociationsTest, RemovingOneTypeKeepsTheEntryForTheOthers) {
+  const std::string exe = "/opt/vandrelok/bin/vandrelokdesk";
+  for (const auto& a : fileassoc::kAssociations) {
+    ASSERT_TRUE(RegisterFileType(a.programId, a.extension, exe));
+  }
+  EXPECT_TRUE(UnregisterFileType("gen_auto_file", ".gen"));
+  const std::string text = testsupport::ReadFileBytes(fileassoc::DesktopEntryPath());
+  EXPECT_NE(text.find("MimeType=application/x-vandrelok-work;application/x-vandrelok-vlt;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Exec=\"" + exe + "\" %f\n"), std::string::npos) << text;
+  EXPECT_FALSE(Exists(fileassoc::MimePackagePath("gen_auto_file")));
+  EXPECT_TRUE(Exists(fileassoc::MimePackagePath("wrk_auto_file")));
+  // Mismatched or unknown pairs are refused.
+  EXPECT_FALSE(RegisterFileType("gen_auto_file", ".wrk", exe));
+  EXPECT_FALSE(UnregisterFileType("txt_auto_file", ".txt"));
+}
+
+TEST_F(FileAssociationsTest, ThePathIsQuotedAndEscapedForTheExecLine) {
+  const std::string exe = "/opt/my tools/a$b\"c\\d%e/vandrelokdesk";
+  ASSERT_TRUE(RegisterFileType("wrk_auto_file", ".wrk", exe));
+  const std::string text = testsupport::ReadFileBytes(fileassoc::DesktopEntryPath());
+  EXPECT_NE(text.find("Exec=\"/opt/my tools/a\\\\$b\\\\\"c\\\\\\\\d%%e/vandrelokdesk\" %f\n"),
+            std::string::npos)
+      << text;
+  if (testsupport::HaveTool("desktop-file-validate")) {
+    const testsupport::CommandResult check =
+        testsupport::Run({"desktop-file-validate", fileassoc::DesktopEntryPath().string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+  }
+  // A line break cannot be carried by an Exec line.
+  EXPECT_FALSE(RegisterFileType("gen_auto_file", ".gen", "/opt/a\nb"));
+}
+
+TEST_F(FileAssociationsTest, TheUsersRememberedChoiceForOurTypesIsForgotten) {
+  const fs::path list = dir_ / "config" / "mimeapps.list";
+  fs::create_directories(list.parent_path());
+  testsupport::WriteFileBytes(list,
+                              "[Default Applications]\n"
+                              "application/x-vandrelok-gen=other.desktop\n"
+                              "text/plain=editor.desktop\n"
+                              "[Added Associations]\n"
+                              "application/x-vandrelok-gen=other.desktop;\n");
+  EXPECT_TRUE(ClearUserChoice(".gen"));
+  EXPECT_EQ(testsupport::ReadFileBytes(list),
+            "[Default Applications]\n"
+            "text/plain=editor.desktop\n"
+            "[Added Associations]\n");
+  EXPECT_TRUE(ClearUserChoice(".wrk"));  // nothing remembered
+  EXPECT_FALSE(ClearUserChoice(".txt"));
+}
+
+}  // namespace
