@@ -80,7 +80,11 @@ KivData* UserLayerManager::CreateLayerFromSelection(KivData* source, const std::
   // stays, so that a move can delete it afterwards.
   std::vector<int> selected;
   from->GetSelectedIndices(selected);
+  // Making a layer makes it the edit layer; a copy of a selection does not: the move and
+  // the division go on deleting from the layer the objects came from.
+  KivData* previousEdit = editLayer_;
   KivData* made = CreateUserLayer(name, kDataKindGen, from->GeometryKind(), from->AttributeLayout());
+  if (made != nullptr && previousEdit != nullptr) SetEditLayer(previousEdit);
   auto* copy = dynamic_cast<Gen*>(made);
   if (copy == nullptr) return nullptr;
   copy->SetDataKind(from->DataKind());

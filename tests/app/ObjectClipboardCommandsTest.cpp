@@ -146,7 +146,9 @@ TEST_F(ObjectClipboardCommands, CopyToANewLayerMakesALayerOfTheSameKindWithTheSe
   EXPECT_EQ(offered, "roads_1");
   EXPECT_TRUE(lineOnly) << "only the edit layer's kind can be chosen";
 
-  auto* made = dynamic_cast<Gen*>(doc_->Users().EditLayer());
+  // The copy is the last layer; the edit layer stays the source.
+  EXPECT_EQ(doc_->Users().EditLayer(), source);
+  auto* made = dynamic_cast<Gen*>(doc_->Users().Layers().back().get());
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made, source);
   EXPECT_EQ(made->GeometryKind(), kKindLine);
@@ -209,12 +211,13 @@ TEST_F(ObjectClipboardCommands, MovingToALayerCopiesThenDeletesFromTheSource) {
   EXPECT_EQ(source->Line(2).state, kStateDeleted);
   EXPECT_EQ(source->Undo().GetLastGroupName().value_or(""), "線の削除");
 
-  // Into a new layer: it becomes the edit layer, the source still loses the objects.
+  // Into a new layer: the source stays the edit layer and loses the objects.
   source->SelectObject(kKindLine, 1);
   CLayerMoveDlg toNew(doc_->Users());
   toNew.findChild<QLineEdit*>("1121")->setText(QStringLiteral("新しい道"));
   toNew.findChild<QAbstractButton*>("1")->click();
-  auto* made = dynamic_cast<Gen*>(doc_->Users().EditLayer());
+  EXPECT_EQ(doc_->Users().EditLayer(), source);
+  auto* made = dynamic_cast<Gen*>(doc_->Users().Layers().back().get());
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made, source);
   EXPECT_EQ(made->DisplayName().rfind("新しい道", 0), 0u);
