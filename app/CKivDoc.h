@@ -528,6 +528,9 @@ class CKivDoc : public QObject, public CommandTarget {
   // The edit operations' command (32795) and their shared tail (CKivDocEdit.cpp).
   void MapEditCommands();
   void FinishEdit(KivData& layer, bool extent = true);
+  // Moves, scales or rotates the edit layer's selection through transform, then the tail
+  // the three share (the selection cleared unless notDeselect, the edit counted, a redraw).
+  void TransformSelection(const std::function<void(KivData&)>& transform);
   void RepaintEditLayer(const std::vector<FRECT>& rects);
   std::string rectLength_;
   std::string rectWidth_;

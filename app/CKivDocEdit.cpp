@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "app/CKivApp.h"
@@ -270,49 +271,28 @@ int CKivDoc::AddRectangle(const FPOINT& a, const FPOINT& b) {
 
 // --- Editing the selection --------------------------------------------------------------------
 
-void CKivDoc::MoveSelection(double dx, double dy) {
+void CKivDoc::TransformSelection(const std::function<void(KivData&)>& transform) {
   KivData* layer = WritableEditLayer(*users_);
   if (layer == nullptr) return;
   std::vector<int> selected;
   if (layer->GetSelectedIndices(selected) == 0) return;
-  layer->MoveSelected(dx, dy);
-  layer->AddEdits(1);
-  layer->CalcExtent();
+  transform(*layer);
   if (Environment().notDeselect == 0) layer->ResetStates();
-  layer->RefreshDataWindows(nullptr);
-  UpdateTitle();
+  FinishEdit(*layer);
   layerBitmapStale = true;
   emit DocumentChanged(kChangeLayers, FRECT{});
+}
+
+void CKivDoc::MoveSelection(double dx, double dy) {
+  TransformSelection([&](KivData& layer) { layer.MoveSelected(dx, dy); });
 }
 
 void CKivDoc::ScaleSelection(const FPOINT& origin, double fx, double fy) {
-  KivData* layer = WritableEditLayer(*users_);
-  if (layer == nullptr) return;
-  std::vector<int> selected;
-  if (layer->GetSelectedIndices(selected) == 0) return;
-  layer->ScaleSelected(origin, fx, fy);
-  layer->AddEdits(1);
-  layer->CalcExtent();
-  if (Environment().notDeselect == 0) layer->ResetStates();
-  layer->RefreshDataWindows(nullptr);
-  UpdateTitle();
-  layerBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
+  TransformSelection([&](KivData& layer) { layer.ScaleSelected(origin, fx, fy); });
 }
 
 void CKivDoc::RotateSelection(const FPOINT& origin, double radians) {
-  KivData* layer = WritableEditLayer(*users_);
-  if (layer == nullptr) return;
-  std::vector<int> selected;
-  if (layer->GetSelectedIndices(selected) == 0) return;
-  layer->RotateSelected(origin, radians);
-  layer->AddEdits(1);
-  layer->CalcExtent();
-  if (Environment().notDeselect == 0) layer->ResetStates();
-  layer->RefreshDataWindows(nullptr);
-  UpdateTitle();
-  layerBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
+  TransformSelection([&](KivData& layer) { layer.RotateSelected(origin, radians); });
 }
 
 void CKivDoc::CopySelection(double dx, double dy) {

@@ -19,6 +19,7 @@
 #include "draw/controls/ui/ComboBoxImageList.h"
 #include "draw/controls/ui/DialogParts.h"
 #include "draw/controls/ui/MarkButton.h"
+#include "formats/ui/MappingList.h"
 #include "layers/GENATR.h"
 
 namespace {
@@ -47,31 +48,6 @@ std::vector<std::string> Items(std::initializer_list<const char*> tail) {
   std::vector<std::string> items(StandardAttributeNames().begin(), StandardAttributeNames().end());
   items.insert(items.end(), tail.begin(), tail.end());
   return items;
-}
-
-QTableWidget* MakeList(int id, const char* first, const char* second, int width1, int width2, QWidget* parent) {
-  auto* list = new QTableWidget(0, 2, parent);
-  list->setObjectName(Number(id));
-  list->setHorizontalHeaderLabels({FromUtf8(first), FromUtf8(second)});
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setShowGrid(true);
-  list->verticalHeader()->setVisible(false);
-  list->horizontalHeader()->setStretchLastSection(true);
-  list->setColumnWidth(0, width1);
-  list->setColumnWidth(1, width2);
-  return list;
-}
-
-int SelectedRow(const QTableWidget* list) {
-  const QList<QTableWidgetItem*> items = list->selectedItems();
-  return items.isEmpty() ? -1 : items.front()->row();
-}
-
-void SetRow(QTableWidget* list, int row, const std::string& a, const std::string& b) {
-  list->setItem(row, 0, new QTableWidgetItem(FromUtf8(a)));
-  list->setItem(row, 1, new QTableWidgetItem(FromUtf8(b)));
 }
 
 std::string TwoDigits(int n) {
@@ -110,7 +86,7 @@ DbfMappingDialog::DbfMappingDialog(int templateId, const Gen& layer, std::vector
   auto* lists = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
-  targets_ = MakeList(kTargetList, "項目名", "対応番号", 100, 60, this);
+  targets_ = MakeMappingList(kTargetList, "項目名", "対応番号", 100, 60, this);
   left->addWidget(targets_);
   auto* middle = new QVBoxLayout;
   middle->addStretch();
@@ -125,7 +101,7 @@ DbfMappingDialog::DbfMappingDialog(int templateId, const Gen& layer, std::vector
   auto* title = new QLabel(FromUtf8("シェープファイルの項目一覧"), this);
   title->setObjectName(Number(kFieldTitle));
   right->addWidget(title);
-  fields_ = MakeList(kFieldList, "番号", "内容", 38, 156, this);
+  fields_ = MakeMappingList(kFieldList, "番号", "内容", 38, 156, this);
   right->addWidget(fields_);
   auto* stepper = new QHBoxLayout;
   QPushButton* previous = NumberedButton(FromUtf8("前へ"), kPrevious, this);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 
 #include "common/Messages.h"
 #include "draw/controls/ui/DialogParts.h"
+#include "formats/ui/MappingList.h"
 #include "layers/Gen.h"
 
 using formats::gpx::GpxLayerOptions;
@@ -49,31 +49,6 @@ const std::vector<ItemDefault>& ItemsOfKind(int kind) {
   return kPointItems;
 }
 
-QTableWidget* MakeList(int id, const char* first, const char* second, int width1, int width2,
-                       QWidget* parent) {
-  auto* list = new QTableWidget(0, 2, parent);
-  list->setObjectName(Number(id));
-  list->setHorizontalHeaderLabels({FromUtf8(first), FromUtf8(second)});
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->verticalHeader()->setVisible(false);
-  list->horizontalHeader()->setStretchLastSection(true);
-  list->setColumnWidth(0, width1);
-  list->setColumnWidth(1, width2);
-  return list;
-}
-
-int SelectedRow(const QTableWidget* list) {
-  const QList<QTableWidgetItem*> items = list->selectedItems();
-  return items.isEmpty() ? -1 : items.front()->row();
-}
-
-void SetRow(QTableWidget* list, int row, const std::string& a, const std::string& b) {
-  list->setItem(row, 0, new QTableWidgetItem(FromUtf8(a)));
-  list->setItem(row, 1, new QTableWidgetItem(FromUtf8(b)));
-}
-
 }  // namespace
 
 CExportGpxDlg::CExportGpxDlg(GpxLayerOptions& options, const Gen& layer, QWidget* parent)
@@ -99,7 +74,7 @@ CExportGpxDlg::CExportGpxDlg(GpxLayerOptions& options, const Gen& layer, QWidget
   auto* lists = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel(FromUtf8("GPXファイルの項目一覧"), this));
-  gpxList_ = MakeList(kGpxList, "項目名", "Vandrelokの項目", 60, 97, this);
+  gpxList_ = MakeMappingList(kGpxList, "項目名", "Vandrelokの項目", 60, 97, this);
   left->addWidget(gpxList_);
   auto* middle = new QVBoxLayout;
   middle->addStretch();
@@ -110,7 +85,7 @@ CExportGpxDlg::CExportGpxDlg(GpxLayerOptions& options, const Gen& layer, QWidget
   middle->addStretch();
   auto* right = new QVBoxLayout;
   right->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
-  attributeList_ = MakeList(kAttributeList, "項目名", "内容", 82, 135, this);
+  attributeList_ = MakeMappingList(kAttributeList, "項目名", "内容", 82, 135, this);
   right->addWidget(attributeList_);
   auto* stepper = new QHBoxLayout;
   stepper->addWidget(new QLabel(FromUtf8("レコード"), this));

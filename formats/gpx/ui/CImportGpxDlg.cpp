@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/DialogParts.h"
 #include "draw/controls/ui/MarkButton.h"
+#include "formats/ui/MappingList.h"
 #include "layers/GENATR.h"
 
 using formats::gpx::GpxLayerOptions;
@@ -61,33 +61,6 @@ Defaults DefaultsOf(int product) {
   }
 }
 
-QTableWidget* MakeList(int id, const char* first, const char* second, int width1, int width2,
-                       QWidget* parent) {
-  auto* list = new QTableWidget(0, 2, parent);
-  list->setObjectName(Number(id));
-  list->setHorizontalHeaderLabels({FromUtf8(first), FromUtf8(second)});
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setShowGrid(true);
-  list->verticalHeader()->setVisible(false);
-  list->horizontalHeader()->setSectionsMovable(true);
-  list->horizontalHeader()->setStretchLastSection(true);
-  list->setColumnWidth(0, width1);
-  list->setColumnWidth(1, width2);
-  return list;
-}
-
-int SelectedRow(const QTableWidget* list) {
-  const QList<QTableWidgetItem*> items = list->selectedItems();
-  return items.isEmpty() ? -1 : items.front()->row();
-}
-
-void SetRow(QTableWidget* list, int row, const std::string& a, const std::string& b) {
-  list->setItem(row, 0, new QTableWidgetItem(FromUtf8(a)));
-  list->setItem(row, 1, new QTableWidgetItem(FromUtf8(b)));
-}
-
 QPushButton* AddOkCancel(QDialog* dialog, QVBoxLayout* layout) {
   auto* buttons = new QDialogButtonBox(dialog);
   QPushButton* ok = buttons->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
@@ -116,7 +89,7 @@ GpxMappingDialog::GpxMappingDialog(int templateId, const std::vector<SourceRow>&
   auto* lists = new QHBoxLayout;
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
-  attributeList_ = MakeList(kAttributeList, "項目名", "対応項目", 90, 67, this);
+  attributeList_ = MakeMappingList(kAttributeList, "項目名", "対応項目", 90, 67, this, true);
   left->addWidget(attributeList_);
   auto* middle = new QVBoxLayout;
   middle->addStretch();
@@ -130,7 +103,7 @@ GpxMappingDialog::GpxMappingDialog(int templateId, const std::vector<SourceRow>&
   auto* right = new QVBoxLayout;
   sourceTitle_ = new QLabel(FromUtf8("GPXファイルの項目一覧"), this);
   right->addWidget(sourceTitle_);
-  sourceList_ = MakeList(kSourceList, "項目名", "内容", 48, 155, this);
+  sourceList_ = MakeMappingList(kSourceList, "項目名", "内容", 48, 155, this, true);
   right->addWidget(sourceList_);
   auto* stepper = new QHBoxLayout;
   QPushButton* previous = NumberedButton(FromUtf8("前へ"), kPrevious, this);
