@@ -88,15 +88,10 @@ DbfMappingDialog::DbfMappingDialog(int templateId, const Gen& layer, std::vector
   left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
   targets_ = MakeMappingList(kTargetList, "項目名", "対応番号", 100, 60, this);
   left->addWidget(targets_);
-  auto* middle = new QVBoxLayout;
-  middle->addStretch();
-  QPushButton* assign = NumberedButton(FromUtf8("<<  設定"), kAssign, this);
-  QPushButton* clear = NumberedButton(FromUtf8("解除"), kClear, this);
-  for (QPushButton* b : {assign, clear}) {
-    b->setAutoDefault(false);
-    middle->addWidget(b);
-  }
-  middle->addStretch();
+  const MappingButtons buttons = MakeMappingButtons(kAssign, kClear, this);
+  QVBoxLayout* middle = buttons.column;
+  QPushButton* assign = buttons.assign;
+  QPushButton* clear = buttons.clear;
   auto* right = new QVBoxLayout;
   auto* title = new QLabel(FromUtf8("シェープファイルの項目一覧"), this);
   title->setObjectName(Number(kFieldTitle));

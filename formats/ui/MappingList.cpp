@@ -1,7 +1,9 @@
 #include "formats/ui/MappingList.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "draw/controls/ui/DialogParts.h"
 
@@ -29,4 +31,16 @@ int SelectedRow(const QTableWidget* list) {
 void SetRow(QTableWidget* list, int row, const std::string& a, const std::string& b) {
   list->setItem(row, 0, new QTableWidgetItem(FromUtf8(a)));
   list->setItem(row, 1, new QTableWidgetItem(FromUtf8(b)));
+}
+
+MappingButtons MakeMappingButtons(int assignId, int clearId, QWidget* parent) {
+  MappingButtons buttons{new QVBoxLayout, NumberedButton(FromUtf8("<<  設定"), assignId, parent),
+                         NumberedButton(FromUtf8("解除"), clearId, parent)};
+  buttons.column->addStretch();
+  for (QPushButton* b : {buttons.assign, buttons.clear}) {
+    b->setAutoDefault(false);
+    buttons.column->addWidget(b);
+  }
+  buttons.column->addStretch();
+  return buttons;
 }

@@ -4,7 +4,9 @@
 
 #include <string>
 
+class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 
 // A list of no rows with two headed columns of the given widths, named by its control
@@ -15,3 +17,12 @@ QTableWidget* MakeMappingList(int id, const char* first, const char* second, int
 int SelectedRow(const QTableWidget* list);
 // Puts the two texts (UTF-8) into row.
 void SetRow(QTableWidget* list, int row, const std::string& a, const std::string& b);
+
+// The "<<  設定" and "解除" buttons that stand between the two lists, centred in their
+// column; Enter never presses them.
+struct MappingButtons {
+  QVBoxLayout* column;
+  QPushButton* assign;
+  QPushButton* clear;
+};
+MappingButtons MakeMappingButtons(int assignId, int clearId, QWidget* parent);

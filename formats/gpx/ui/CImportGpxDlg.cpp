@@ -91,15 +91,10 @@ GpxMappingDialog::GpxMappingDialog(int templateId, const std::vector<SourceRow>&
   left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
   attributeList_ = MakeMappingList(kAttributeList, "項目名", "対応項目", 90, 67, this, true);
   left->addWidget(attributeList_);
-  auto* middle = new QVBoxLayout;
-  middle->addStretch();
-  QPushButton* assign = NumberedButton(FromUtf8("<<  設定"), kAssign, this);
-  QPushButton* clear = NumberedButton(FromUtf8("解除"), kClear, this);
-  for (QPushButton* b : {assign, clear}) {
-    b->setAutoDefault(false);
-    middle->addWidget(b);
-  }
-  middle->addStretch();
+  const MappingButtons buttons = MakeMappingButtons(kAssign, kClear, this);
+  QVBoxLayout* middle = buttons.column;
+  QPushButton* assign = buttons.assign;
+  QPushButton* clear = buttons.clear;
   auto* right = new QVBoxLayout;
   sourceTitle_ = new QLabel(FromUtf8("GPXファイルの項目一覧"), this);
   right->addWidget(sourceTitle_);
