@@ -20,10 +20,16 @@
 #include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
+#include "draw/ui/CCharSetDlg.h"
 #include "layers/Gen.h"
 #include "layers/ui/CDispGenDlg.h"
 #include "layers/ui/CDispGenGrpDlg.h"
+#include "common/DataKinds.h"
+#include "formats/shp/Shp.h"
 #include "layers/ui/CGenPropDlg.h"
+#include "layers/ui/CImgPropDlg.h"
+#include "layers/ui/CShpPropDlg.h"
+#include "raster/Ras.h"
 
 namespace {
 
@@ -148,7 +154,7 @@ void CLayerDispDlg::UpdateButtons() {
   for (QPushButton* button : orderButtons_) {
     if (button != nullptr) button->setEnabled(one);
   }
-  // Only the user layers have their display settings and properties here yet.
+  // Only the user layers have their display settings here yet.
   if (details_ != nullptr) details_->setEnabled(activeTree_ == 0 && !rows.isEmpty());
   if (properties_ != nullptr) properties_->setEnabled(CanShowProperties());
 }
@@ -165,11 +171,25 @@ std::vector<KivData*> CLayerDispDlg::SelectedUserLayers() const {
   return layers;
 }
 
-bool CLayerDispDlg::CanShowProperties() const {
-  if (activeTree_ != 0) return false;
-  const std::vector<KivData*> layers = SelectedUserLayers();
-  return layers.size() == 1 && dynamic_cast<Gen*>(layers.front()) != nullptr;
+KivData* CLayerDispDlg::PropertiesLayer() const {
+  const auto rows = trees_[activeTree_]->selectionModel()->selectedRows();
+  if (rows.size() != 1) return nullptr;
+  KivData* layer = models_[activeTree_]->LayerAt(rows.front().row());
+  if (layer == nullptr) return nullptr;
+  switch (activeTree_) {
+    case 0: return dynamic_cast<Gen*>(layer) != nullptr ? layer : nullptr;
+    case 1: return dynamic_cast<Shp*>(layer) != nullptr ? layer : nullptr;
+    case 2: {
+      // Map images; tiles and sheets have nothing to show here.
+      const int kind = layer->DataKind();
+      const bool image = kind == kDataKindNormalisedImages || kind == kDataKindAlignedImages;
+      return image && dynamic_cast<Ras*>(layer) != nullptr ? layer : nullptr;
+    }
+    default: return nullptr;
+  }
 }
+
+bool CLayerDispDlg::CanShowProperties() const { return PropertiesLayer() != nullptr; }
 
 void CLayerDispDlg::RepaintLayer(KivData& layer) {
   if (auto* view = dynamic_cast<CKivView*>(doc_.Host())) {
@@ -188,6 +208,10 @@ void CLayerDispDlg::OnDetails() {
   if (layers.empty()) return;
   DispDialogHooks hooks;
   hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
+  hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
+    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current});
+    runModal_(textDialog);
+  };
   std::unique_ptr<QDialog> dialog;
   if (layers.size() == 1) {
     dialog = std::make_unique<CDispGenDlg>(this, *layers.front(), hooks);
@@ -201,9 +225,26 @@ void CLayerDispDlg::OnDetails() {
 }
 
 void CLayerDispDlg::OnProperties() {
-  if (!CanShowProperties()) return;
-  CGenPropDlg dialog(this, *SelectedUserLayers().front());
-  runModal_(dialog);
+  KivData* layer = PropertiesLayer();
+  if (layer == nullptr) return;
+  if (auto* shp = dynamic_cast<Shp*>(layer)) {
+    CShpPropDlg dialog(this, *shp);
+    runModal_(dialog);
+  } else if (auto* image = dynamic_cast<Ras*>(layer)) {
+    const FRECT before = image->Extent();
+    CImgPropDlg dialog(this, *image);
+    runModal_(dialog);
+    if (dialog.result() == QDialog::Accepted) {
+      // The image is drawn from its old place and its new one.
+      doc_.backgroundBitmapStale = true;
+      emit doc_.DocumentChanged(CKivDoc::kChangeLayers, before);
+      emit doc_.DocumentChanged(CKivDoc::kChangeLayers, image->Extent());
+      doc_.UpdateTitle();
+    }
+  } else {
+    CGenPropDlg dialog(this, *layer);
+    runModal_(dialog);
+  }
 }
 
 void CLayerDispDlg::MoveSelected(int how) {

@@ -2,7 +2,7 @@
 // layers, the vector backgrounds and the rasters in three check trees over the document's
 // lists (LayerTreeModel), switches entries on and off, changes their drawing order by drag
 // or by its four order buttons, opens the display settings ("詳細", or a double click) and
-// the properties of user layers, and closes user layers (after the save question). It owns
+// the properties of user layers, shapefiles and map images, and closes user layers (after the save question). It owns
 // no data and follows the document's change notification; closing the window hides it.
 #pragma once
 
@@ -43,7 +43,8 @@ class CLayerDispDlg : public QWidget {
   // "詳細": the display settings of the selected user layers, of one layer alone or of
   // several at once.
   void OnDetails();
-  // "プロパティ": the properties of the one selected user layer.
+  // "プロパティ": the properties of the one selected user layer, shapefile background or
+  // map image.
   void OnProperties();
 
   // How the panel runs its modal dialogs; tests replace the event loop with their own
@@ -58,6 +59,8 @@ class CLayerDispDlg : public QWidget {
   void UpdateButtons();
   void ShowContextMenu(int tree, const QPoint& at);
   std::vector<KivData*> SelectedUserLayers() const;
+  // The one selected entry of the last used tree when it has a properties dialog.
+  KivData* PropertiesLayer() const;
   bool CanShowProperties() const;
   void RepaintLayer(KivData& layer);
 

@@ -19,11 +19,9 @@ constexpr int kCoordWebMercator = 3;
 
 }  // namespace
 
-CGenPropDlg::CGenPropDlg(QWidget* parent, const KivData& layer) : QDialog(parent) {
-  setObjectName(Number(kTemplateId));
-  setFont(PointFont(kFaceUiGothic, 9));
-  setWindowTitle(QStringLiteral("ユーザレイヤのプロパティ"));
-
+void FillVectorProperties(QDialog& dialog, const KivData& layer, const char* lastLabel,
+                          const QString& lastText) {
+  dialog.setFont(PointFont(kFaceUiGothic, 9));
   FRECT extent = layer.Extent();
   if (layer.CoordinateKind() == kCoordWebMercator) {
     FRECT degrees;
@@ -42,20 +40,26 @@ CGenPropDlg::CGenPropDlg(QWidget* parent, const KivData& layer) : QDialog(parent
       {1124, "点", QString::number(layer.GetPointCount())},
       {1125, "線", QString::number(polygons > 0 ? 0 : layer.GetLineCount())},
       {1126, "面", QString::number(polygons)},
-      {1127, "注記", QString::number(layer.GetTextCount())},
+      {1127, lastLabel, lastText},
   };
   auto* form = new QFormLayout;
   for (const auto& row : rows) {
-    auto* edit = new QLineEdit(row.text, this);
+    auto* edit = new QLineEdit(row.text, &dialog);
     edit->setObjectName(Number(row.id));
     edit->setReadOnly(true);
     edit->setMinimumWidth(row.id <= 1123 ? 260 : 80);
     form->addRow(QString::fromUtf8(row.label), edit);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setObjectName(Number(1));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  auto* layout = new QVBoxLayout(this);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(form);
   layout->addWidget(buttons);
+}
+
+CGenPropDlg::CGenPropDlg(QWidget* parent, const KivData& layer) : QDialog(parent) {
+  setObjectName(Number(kTemplateId));
+  setWindowTitle(QStringLiteral("ユーザレイヤのプロパティ"));
+  FillVectorProperties(*this, layer, "注記", QString::number(layer.GetTextCount()));
 }

@@ -11,6 +11,12 @@
 #include <QDialog>
 
 class KivData;
+class QString;
+
+// The rows the vector property dialogs share (1121-1126), then 1127 with lastLabel and
+// lastText, and the OK button.
+void FillVectorProperties(QDialog& dialog, const KivData& layer, const char* lastLabel,
+                          const QString& lastText);
 
 class CGenPropDlg : public QDialog {
   Q_OBJECT

@@ -19,7 +19,9 @@
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
+#include "draw/controls/ui/ColorButton.h"
 #include "layers/Gen.h"
+#include "platform/UiServices.h"
 
 namespace {
 
@@ -99,6 +101,46 @@ TEST_F(PanelDialogs, DetailsOpensTheDialogOfOneLayerOrOfSeveral) {
   ASSERT_EQ(opened_.size(), 3u);
   EXPECT_EQ(opened_[2], "751");
   EXPECT_EQ(titles_[2], b_->DisplayName());
+}
+
+TEST_F(PanelDialogs, TheTextSettingsButtonChangesTheLabelColourOfTheLayers) {
+  platform::ScopedRecordingUi ui;
+  const FontInfo startA = a_->GetLabelTextStyle();
+  const FontInfo startB = b_->GetLabelTextStyle();
+  bool cancel = false;
+  // In the display settings the user presses "文字設定" and picks a red text colour.
+  step_ = [&](QDialog& dialog) {
+    if (dialog.objectName() == "432") {
+      dialog.findChild<ColorButton*>("1072")->click();
+      dialog.findChild<QPushButton*>(cancel ? "2" : "1")->click();
+      return;
+    }
+    dialog.findChild<QPushButton*>("1071")->click();
+  };
+  Select({1});
+  ui.ScriptColour(0x0000FF);
+  doc_.layerBitmapStale = false;
+  panel_->OnDetails();
+  ASSERT_EQ(opened_, (std::vector<std::string>{"751", "432"}));
+  EXPECT_EQ(a_->GetLabelTextStyle().textColor, 0x0000FFu);
+  EXPECT_TRUE(doc_.layerBitmapStale) << "the map previews the new colour";
+  EXPECT_EQ(b_->GetLabelTextStyle(), startB);
+
+  // Both layers: the change reaches each; Cancel hands each its own starting style back.
+  Select({0, 1});
+  ui.ScriptColour(0x00FF00);
+  panel_->OnDetails();
+  ASSERT_EQ(opened_.size(), 4u);
+  EXPECT_EQ(opened_[2], "753");
+  EXPECT_EQ(opened_[3], "432");
+  EXPECT_EQ(a_->GetLabelTextStyle().textColor, 0x00FF00u);
+  EXPECT_EQ(b_->GetLabelTextStyle().textColor, 0x00FF00u);
+  cancel = true;
+  Select({0});
+  ui.ScriptColour(0xFF0000);
+  panel_->OnDetails();
+  EXPECT_EQ(b_->GetLabelTextStyle().textColor, 0x00FF00u) << "cancel restores the opening style";
+  EXPECT_NE(startA, a_->GetLabelTextStyle());
 }
 
 TEST_F(PanelDialogs, PropertiesShowTheSelectedLayer) {
