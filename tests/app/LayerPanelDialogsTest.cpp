@@ -15,13 +15,18 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/BackgroundListManager.h"
 #include "app/CLayerDispDlg.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "draw/controls/ui/ColorButton.h"
+#include "common/DataKinds.h"
+#include "formats/shp/Shp.h"
 #include "layers/Gen.h"
+#include "layers/ui/CImgPropDlg.h"
 #include "platform/UiServices.h"
+#include "raster/ImgNrm.h"
 
 namespace {
 
@@ -157,6 +162,52 @@ TEST_F(PanelDialogs, PropertiesShowTheSelectedLayer) {
   Button("1072")->click();
   ASSERT_EQ(opened_, (std::vector<std::string>{"361"}));
   EXPECT_EQ(lines, "1");
+}
+
+TEST_F(PanelDialogs, PropertiesOfAShapefileAndOfAMapImage) {
+  LayerList& shapes = *BackgroundListOf(doc_, kDataKindShpBackgroundGeographic);
+  auto shp = std::make_unique<Shp>();
+  shp->SetDataKind(kDataKindShpBackgroundGeographic);
+  shp->SetPathName("roads.shp");
+  shp->Contents().shapeType = kShpPolyLine;
+  shp->SetGeometryKind(kKindLine);
+  shapes.push_back(std::move(shp));
+  doc_.VectorOrder().push_back({0, shapes.back().get()});
+  LayerList& images = *BackgroundListOf(doc_, kDataKindNormalisedImages);
+  auto image = std::make_unique<ImgNrm>();
+  image->SetDataKind(kDataKindNormalisedImages);
+  image->SetPathName("sheet.png");
+  image->SetCorners({{{140, 35}, {140, 35.1}, {140.2, 35.1}, {140.2, 35}}});
+  ImgNrm* img = image.get();
+  images.push_back(std::move(image));
+  panel_->Refresh();
+  ASSERT_EQ(panel_->Model(1)->rowCount(), 1);
+  ASSERT_EQ(panel_->Model(2)->rowCount(), 1);
+
+  panel_->VectorTree()->selectionModel()->select(panel_->Model(1)->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(Button("1072")->isEnabled());
+  std::string type;
+  step_ = [&type](QDialog& dialog) { type = dialog.findChild<QLineEdit*>("1127")->text().toStdString(); };
+  Button("1072")->click();
+  ASSERT_EQ(opened_, (std::vector<std::string>{"363"}));
+  EXPECT_EQ(type, "PolyLine [3]");
+
+  // The image's top-left corner moves north; OK moves the image and redraws the rasters.
+  panel_->RasterTree()->selectionModel()->select(panel_->Model(2)->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(Button("1072")->isEnabled());
+  step_ = [](QDialog& dialog) {
+    auto& properties = dynamic_cast<CImgPropDlg&>(dialog);
+    properties.MoveCorner(CImgPropDlg::kTopLeft, {140.0, 35.2});
+    properties.accept();
+  };
+  doc_.backgroundBitmapStale = false;
+  Button("1072")->click();
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[1], "362");
+  EXPECT_DOUBLE_EQ(img->Extent().ymax, 35.2);
+  EXPECT_TRUE(doc_.backgroundBitmapStale);
 }
 
 }  // namespace
