@@ -22,6 +22,7 @@ constexpr int kUndoCommand = 57643;
 constexpr int kRedoCommand = 57644;
 constexpr int kCopyToNewLayerCommand = 33021;
 constexpr int kMoveToLayerCommand = 33023;
+constexpr int kDivideLayerCommand = 33022;
 constexpr int kCopyObjectsCommand = 57634;
 constexpr int kPasteObjectsCommand = 57637;
 constexpr int kOpenVectorBackgroundCommand = 33101;
@@ -55,6 +56,7 @@ void CKivDoc::MapCommands() {
   MapCommand(kRedoCommand, [this] { users_->OnRedo(); });
   MapCommand(kCopyToNewLayerCommand, [this] { users_->OnCopyToNewLayer(); });
   MapCommand(kMoveToLayerCommand, [this] { users_->OnMoveToLayer(); });
+  MapCommand(kDivideLayerCommand, [this] { users_->OnDivideLayer(); });
   MapCommand(kCopyObjectsCommand, [this] { users_->OnCopyObjects(); });
   MapCommand(kPasteObjectsCommand, [this] { users_->OnPasteObjects(); });
   MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });

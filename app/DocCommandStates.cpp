@@ -52,6 +52,8 @@ bool CanMoveSelection(const CKivDoc& doc) {
   return EditLayerHasSelection(doc) && edit != nullptr && edit->AttributeLayout() == 0;
 }
 
+bool CanDivideLayer(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users().CanDivideEditLayer(); }
+
 bool CanPasteObjects(const CKivDoc& doc) { return doc.Users().CanPasteObjects(); }
 bool HasOpenTileMap(const CKivDoc& doc) { return !doc.IsTileMapClosed(); }
 
@@ -72,6 +74,7 @@ constexpr DocCommandState kRows[] = {
     {57634, EditLayerHasSelection, nullptr, DocCommandState::kFixedText},  // copy objects
     {57637, CanPasteObjects, nullptr, DocCommandState::kFixedText},        // paste objects
     {33023, CanMoveSelection, nullptr, DocCommandState::kFixedText},       // move to another layer
+    {33022, CanDivideLayer, nullptr, DocCommandState::kFixedText},         // divide by attribute
     {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
 };
 

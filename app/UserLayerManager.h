@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DocLayerManager.h"
+#include "layers/AttrListRow.h"
 
 class CKivApp;
 class CKivDoc;
@@ -142,6 +143,18 @@ class UserLayerManager : public DocLayerManager {
   void MoveSelectionToLayer(KivData* source, KivData* target);
   void MoveSelectionToNewLayer(KivData* source, const std::string& name);
 
+  // --- Division by attribute (UserLayerDivision.cpp) -------------------------------------
+  // 33022: the edit layer has the standard attribute layout and is not a text layer.
+  bool CanDivideEditLayer() const;
+  // The division dialog (CLayerDivisionDlg) over the edit layer, when it holds objects.
+  void OnDivideLayer();
+  // For each value in order, the edit layer's objects whose field (joined: of the joined
+  // table, else the attribute field, 0-based) equals value.first go to the user layer
+  // whose file title is value.second (ignoring case; from the top of the panel down, same
+  // geometry kind, no group), recorded there under "属性別にレイヤ振り分け", or into a new
+  // layer of that name; they leave the edit layer under a group of the same name there.
+  void DivideLayerByAttribute(int joined, int field, const std::vector<ColumnValueEntry>& values);
+
   // --- The joined CSV table of the edit layer (JoinedCsvCommands.cpp) ---------------------
   // Join (32861) and release (32862) with their questions and messages.
   void OnJoinCsv();
@@ -194,6 +207,8 @@ class UserLayerManager : public DocLayerManager {
   // The topmost entry that is not a group; the first entry when all are groups; none for
   // an empty list.
   KivData* TopUserLayer() const;
+  // The layer that receives the objects of a division value named name.
+  Gen* FindDivisionTarget(int geometryKind, const std::string& name) const;
   // The edit layer when user layers exist.
   const KivData* ActiveEditLayer() const;
   // Replays the newest group of the edit layer's undo (redo) stack and brings counts,

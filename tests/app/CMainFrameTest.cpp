@@ -278,7 +278,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32981:スケールバー作成"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
             (std::vector<std::string>{"33024:スナップレイヤの設定", "33027:読み取り専用レイヤの設定", "-",
-                                      "33023:選択データを別レイヤに移動"}));
+                                      "33022:属性別にレイヤ振り分け", "33023:選択データを別レイヤに移動"}));
 
   // A handler that appears later brings its command into its menu, in table order, with
   // separators only between items that are there.
