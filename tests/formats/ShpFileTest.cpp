@@ -209,17 +209,19 @@ TEST(ShpFile, FilesOfPythonStructReadToTheirGeometry) {
       {3, 0, 3, 0, 1, 3, {1, 1, 3}},     {13, 0, 3, 0, 1, 3, {1, 1, 3}},    {23, 0, 3, 0, 1, 3, {1, 1, 3}},
       {5, 0, 5, 2, 0, 2, {1, 2}},        {15, 0, 5, 2, 0, 2, {1, 2}},       {25, 0, 5, 2, 0, 2, {1, 2}},
   };
+  // ogrinfo reads the whole folder at once.
   const bool haveOgr = HaveOgr();
+  const std::string info =
+      haveOgr ? testsupport::Run({"ogrinfo", "-ro", "-al", "-q", dir.path().string()}).out : std::string();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const std::string name = "py" + std::to_string(c.type);
     const Bytes shp = ReadBytes(dir / (name + ".shp"));
     const Bytes shx = ReadBytes(dir / (name + ".shx"));
     if (haveOgr) {
-      const std::string info =
-          testsupport::Run({"ogrinfo", "-ro", "-al", "-q", (dir / (name + ".shp")).string()}).out;
       EXPECT_NE(info.find("OGRFeature(" + name + "):" + std::to_string(c.records - 1)), std::string::npos)
           << info;
+      EXPECT_EQ(info.find("OGRFeature(" + name + "):" + std::to_string(c.records)), std::string::npos);
     }
     ShpContents contents;
     ShpReadReport report;
