@@ -336,7 +336,7 @@ ResultCode CKivDoc::ReadWorkFile(const std::string& path) {
       bool taken = false;
       const std::string key = GetWrkKeyName(id);
       for (const auto& manager : managers_) {
-        if (manager.get() != users_ && manager->ReadWorkFileLine(key, value.path)) {
+        if (manager.get() != users_ && manager->ReadWorkFilePathLine(key, value, *resolved)) {
           taken = true;
           break;
         }
@@ -717,7 +717,7 @@ std::string CKivDoc::FormatWorkFile(const std::string& path) const {
     for (std::size_t i = 0; i < managers_.size(); ++i) {
       if (rows[i].role != role) continue;
       std::vector<std::string> lines;
-      managers_[i]->WriteWorkFileLines(lines);
+      managers_[i]->WriteWorkFileLinesFor(path, lines);
       for (const std::string& line : lines) put(line);
     }
     putKept(role == DocLayerManager::Role::kVectorBackground ? kStepVectorBackgrounds : kStepRasters);

@@ -17,6 +17,7 @@
 
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
+#include "common/WorkFileSyntax.h"
 #include "layers/KivData.h"
 
 struct ExtentUnion;
@@ -131,5 +132,18 @@ class DocLayerManager {
   virtual void WriteWorkFileLines(std::vector<std::string>& /*lines*/) const {}
   virtual bool ReadWorkFileLine(std::string_view /*key*/, std::string_view /*value*/) {
     return false;
+  }
+  // The same for a work file being written to workFile, against which paths are made
+  // relative; kinds that write no paths keep the form above.
+  virtual void WriteWorkFileLinesFor(const std::string& /*workFile*/,
+                                     std::vector<std::string>& lines) const {
+    WriteWorkFileLines(lines);
+  }
+  // A line of a path key whose file exists: the path as written and the fields after it,
+  // and the path resolved against the work file's folder. Kinds that need only the written
+  // path keep the form above.
+  virtual bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
+                                    const std::string& /*resolved*/) {
+    return ReadWorkFileLine(key, written.path);
   }
 };

@@ -162,9 +162,14 @@ bool KbnBackgroundManager::SetDispSetting(const KbnDispSetting& setting) {
 }
 
 void KbnBackgroundManager::WriteWorkFileLines(std::vector<std::string>& lines) const {
+  WriteWorkFileLinesFor(doc_.WorkFilePath(), lines);
+}
+
+void KbnBackgroundManager::WriteWorkFileLinesFor(const std::string& workFile,
+                                                 std::vector<std::string>& lines) const {
   if (kbn_.IsEmpty()) return;
   std::string text;
-  kbn_.WriteWorkLines(text, doc_.WorkFilePath());
+  kbn_.WriteWorkLines(text, workFile);
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);

@@ -54,6 +54,9 @@ class KbnBackgroundManager : public DocLayerManager {
   // The kind's file lines and display line. Reading: a file key collects its path, the
   // display keys (current and older ones) open what was collected and read their value.
   void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  // Paths relative to the work file being written, which "save as" names before it
+  // becomes the document's.
+  void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
 
   // While set, the line-name pass draws nothing (the view's scroll thumb is dragged).

@@ -8,10 +8,12 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "common/DataKinds.h"
+#include "common/CsvFields.h"
 #include "common/PathUtil.h"
 #include "common/SheetCorners.h"
 #include "draw/ShpDraw.h"
 #include "formats/shp/Shp.h"
+#include "formats/shp/ShpWorkLines.h"
 #include "formats/ui/CFileOptionDlg.h"
 #include "layers/ExtentUnion.h"
 #include "layers/GenRecords.h"
@@ -127,6 +129,22 @@ bool AskShapefileOptions(const std::string& path, int dataKind, bool lastFile, F
   });
 }
 
+// The work-file keys of each kind: its path line, its display line, the older display line
+// that is read but never written (empty when the kind has none).
+struct ShpWorkKeys {
+  const char* file;
+  const char* display;
+  const char* oldDisplay;
+};
+
+ShpWorkKeys WorkKeysOf(int dataKind) {
+  switch (dataKind) {
+    case kDataKindShpBackgroundGeographic: return {"ShpFile", "ShpDisp1", "ShpDisp"};
+    case kDataKindShpBackgroundPlane: return {"ShpxyFile", "ShpxyDisp1", "ShpxyDisp"};
+    default: return {"ShputmFile", "ShputmDisp", ""};
+  }
+}
+
 }  // namespace
 
 OpenedLayer LoadShapefileBackground(const std::string& path, int dataKind, bool tokyo, int zone,
@@ -212,6 +230,7 @@ void ShpBackgroundManager::Register(std::unique_ptr<KivData> layer, const std::s
 }
 
 void ShpBackgroundManager::CloseAll() {
+  displayLinePending_ = false;
   std::vector<DocOrderEntry>& order = doc_.VectorOrder();
   order.erase(std::remove_if(order.begin(), order.end(),
                              [this](const DocOrderEntry& e) {
@@ -246,4 +265,72 @@ void ShpBackgroundManager::Snap(const FPOINT& point, const DocOrderEntry* entry,
   if (kind != 0 && (best.kind == 0 || distanceSq < best.distanceSq)) {
     best = SnapCandidate{snapped, kind, distanceSq};
   }
+}
+
+void ShpBackgroundManager::WriteWorkFileLines(std::vector<std::string>& lines) const {
+  WriteWorkFileLinesFor(doc_.WorkFilePath(), lines);
+}
+
+void ShpBackgroundManager::WriteWorkFileLinesFor(const std::string& workFile,
+                                                 std::vector<std::string>& lines) const {
+  // The three kinds share one place in the vector order, which reading rebuilds in file
+  // order: the geographic manager writes every shapefile background, entry by entry.
+  if (dataKind_ != kDataKindShpBackgroundGeographic) return;
+  for (const DocOrderEntry& entry : doc_.VectorOrder()) {
+    if (entry.layer == nullptr) continue;
+    const auto* owner = dynamic_cast<const ShpBackgroundManager*>(doc_.ManagerOfKind(entry.layer->DataKind()));
+    if (owner != nullptr) owner->WriteLayerLines(*entry.layer, workFile, lines);
+  }
+}
+
+void ShpBackgroundManager::WriteLayerLines(const KivData& layer, const std::string& workFile,
+                                           std::vector<std::string>& lines) const {
+  const bool own = std::any_of(layers_.begin(), layers_.end(),
+                               [&layer](const auto& held) { return held.get() == &layer; });
+  if (!own) return;
+  const ShpWorkKeys keys = WorkKeysOf(dataKind_);
+  std::string line = std::string(keys.file) + "=";
+  WriteCsvText(line, MakeRelativePath(workFile, layer.PathName()));
+  if (dataKind_ == kDataKindShpBackgroundPlane) line += "," + std::to_string(layer.PlaneZone());
+  if (dataKind_ != kDataKindShpBackgroundUtm) line += layer.TokyoConverted() ? ",1" : ",0";
+  lines.push_back(std::move(line));
+  lines.push_back(std::string(keys.display) + "=" + formats::shp::FormatShpDispValue(layer.GetDrawSettings()));
+}
+
+bool ShpBackgroundManager::ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
+                                                const std::string& resolved) {
+  if (key != WorkKeysOf(dataKind_).file) return false;
+  displayLinePending_ = false;
+  formats::shp::ShpPathFields fields;
+  if (formats::shp::ParseShpPathFields(written.rest, dataKind_ == kDataKindShpBackgroundPlane, fields) !=
+      kResultSuccess) {
+    return false;
+  }
+  try {
+    if (IsOpenAlready(resolved, dataKind_)) return true;
+    OpenedLayer opened = LoadShapefileBackground(resolved, dataKind_, fields.tokyo, fields.zone, false);
+    if (!opened.layer) return true;
+    Register(std::move(opened.layer), resolved);
+    displayLinePending_ = true;
+  } catch (const std::bad_alloc&) {
+    ShowFileError(kResultNoMemory, resolved);
+  }
+  return true;
+}
+
+bool ShpBackgroundManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
+  const ShpWorkKeys keys = WorkKeysOf(dataKind_);
+  const bool current = key == keys.display;
+  const bool old = *keys.oldDisplay != '\0' && key == keys.oldDisplay;
+  if (!current && !old) return false;
+  // A display line belongs to the layer its path line opened, never to an earlier one.
+  if (!displayLinePending_ || layers_.empty()) return true;
+  displayLinePending_ = false;
+  KivData& layer = *layers_.back();
+  const DrawSetting start = layer.GetDrawSettings();
+  DrawSetting setting;
+  const ResultCode rc = current ? formats::shp::ParseShpDispValue(value, start, setting)
+                                : formats::shp::ParseShpDispOldValue(value, start, setting);
+  if (rc == kResultSuccess) layer.SetDrawSettings(setting);
+  return true;
 }

@@ -47,6 +47,22 @@ class ShpBackgroundManager : public DocLayerManager {
   void Snap(const FPOINT& point, const DocOrderEntry* entry, int skipObject, int skipVertex,
             SnapCandidate& best) override;
 
+  // Work files: per shapefile background, in the vector order, its path line (relative
+  // to the work file) and its display line; the geographic kind's manager writes those of
+  // all three kinds, so that their order among each other is kept. Reading a path line opens the file as the list
+  // openers would, with the stored zone and Tokyo-datum switch and without a dialog; the
+  // display line that follows applies to the layer it opened. A path line with fields out
+  // of range is refused (left to the document, which keeps it); a display line refused or
+  // not following an opened layer changes nothing.
+  void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
+  bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
+  bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
+                            const std::string& resolved) override;
+  // The two lines of one layer of this kind (nothing for another layer).
+  void WriteLayerLines(const KivData& layer, const std::string& workFile,
+                       std::vector<std::string>& lines) const;
+
   // Attaches the drawer, records the kind, converts to Web Mercator when the map is shown
   // so, and keeps the layer at the tail of the list and of the vector order.
   void Register(std::unique_ptr<KivData> layer, const std::string& path);
@@ -56,4 +72,6 @@ class ShpBackgroundManager : public DocLayerManager {
   CKivApp* app_;
   int dataKind_;
   LayerList layers_;
+  // The last path line of the kind opened its layer: the display line may follow.
+  bool displayLinePending_ = false;
 };

@@ -12,6 +12,7 @@
 // which they are).
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ class Shp : public KivData {
   // renamed only when every one is complete. Z and M types are written as their plain type
   // after a question; the layer takes the plain type only when the save succeeded.
   ResultCode Save(const std::string& path) override;
+  // Writes the layer as Generate text with its attribute CSV at path, through a temporary
+  // user layer filled by Gen::CopyFromShapefile (the table goes into its joined table, not
+  // into the files). A layer shown in Web Mercator is written in degrees. The user layer's
+  // save result; kResultReported when the label-point pass was cancelled.
+  ResultCode ExportGenerate(const std::string& path) override { return ExportGenerate(path, {}); }
+  ResultCode ExportGenerate(const std::string& path,
+                            const std::function<bool(int done, int total)>& progress);
   // The projection file beside path (the layer's path with ".prj" when empty).
   ResultCode ReadPrj(const std::string& path = {});
   int WritePrj(const std::string& path = {}) const;

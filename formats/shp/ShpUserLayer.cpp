@@ -3,6 +3,7 @@
 // shapefile-backed layer's own records.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -295,4 +296,15 @@ void Shp::OrientRings() {
     const bool counterClockwise = IsCounterClockwiseRing(part.points.data(), part.PointCount());
     if ((marks[r] == kRingOuter) == counterClockwise) std::reverse(part.points.begin(), part.points.end());
   }
+}
+
+ResultCode Shp::ExportGenerate(const std::string& path,
+                               const std::function<bool(int done, int total)>& progress) {
+  Gen layer;
+  try {
+    if (const ResultCode rc = layer.CopyFromShapefile(*this, progress); rc != kResultSuccess) return rc;
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  }
+  return layer.Save(path);
 }

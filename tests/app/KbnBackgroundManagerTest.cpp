@@ -207,6 +207,12 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
   EXPECT_EQ(lines[0], "Kbn2500File=fgd/FG-GML-a-WA.xml");
   EXPECT_EQ(lines[1], "Kbn2500File=fgd/sub/FG-GML-b-WA.xml");
   EXPECT_TRUE(lines[2].starts_with("Kbn2500Disp4="));
+  // Saved as a work file in another folder, the paths are relative to that one.
+  std::vector<std::string> moved;
+  doc_->GetKbn(kDataKindKbn2500)->WriteWorkFileLinesFor((dir_ / "fgd" / "inside.vlw").string(), moved);
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0], "Kbn2500File=FG-GML-a-WA.xml");
+  EXPECT_EQ(moved[1], "Kbn2500File=sub/FG-GML-b-WA.xml");
 
   CKivDoc other(nullptr);
   other.SetWorkFilePath((dir_ / "map.vlw").string());

@@ -133,6 +133,149 @@ TEST(ShpFile, FilesOfOgrReadToTheirGeometry) {
   EXPECT_EQ(contents.polygons[1].regionRings, (std::vector<std::int32_t>{2}));
 }
 
+// Files written byte by byte by Python's struct, one per shape type the reader takes: Z
+// types with and without their optional M block, a Null record keeping its number, rings
+// of a polygon given as island, outer, hole. ogrinfo reads the same files, so the fixtures
+// are sound before our reader is asked.
+constexpr const char* kPythonShapefiles = R"(
+import struct, sys, os
+out = sys.argv[1]
+def P(x, y): return (x, y, x + y, 10 * x)
+def bbox(pts):
+    xs = [p[0] for p in pts]; ys = [p[1] for p in pts]
+    return (min(xs), min(ys), max(xs), max(ys))
+def zm(vals): return struct.pack('<2d', min(vals), max(vals)) + struct.pack('<%dd' % len(vals), *vals)
+def point(t, p):
+    if t == 1: return struct.pack('<idd', t, p[0], p[1])
+    if t == 11: return struct.pack('<idddd', t, p[0], p[1], p[2], p[3])
+    return struct.pack('<iddd', t, p[0], p[1], p[3])
+def multipoint(t, pts):
+    b = struct.pack('<i4di', t, *bbox(pts), len(pts)) + b''.join(struct.pack('<2d', p[0], p[1]) for p in pts)
+    if t == 18: b += zm([p[2] for p in pts]) + zm([p[3] for p in pts])
+    if t == 28: b += zm([p[3] for p in pts])
+    return b
+def poly(t, parts, with_m=True):
+    pts = [p for part in parts for p in part]
+    starts = []; n = 0
+    for part in parts:
+        starts.append(n); n += len(part)
+    b = struct.pack('<i4dii', t, *bbox(pts), len(parts), len(pts)) + struct.pack('<%di' % len(parts), *starts)
+    b += b''.join(struct.pack('<2d', p[0], p[1]) for p in pts)
+    if t in (13, 15):
+        b += zm([p[2] for p in pts])
+        if with_m: b += zm([p[3] for p in pts])
+    if t in (23, 25): b += zm([p[3] for p in pts])
+    return b
+NULL = struct.pack('<i', 0)
+def write(name, t, records, allpts):
+    box = bbox(allpts)
+    def header(words): return struct.pack('>7i', 9994, 0, 0, 0, 0, 0, words) + struct.pack('<2i', 1000, t) + struct.pack('<8d', *box, 0, 0, 0, 0)
+    shp = b''; shx = b''; off = 50
+    for i, c in enumerate(records, 1):
+        shp += struct.pack('>ii', i, len(c) // 2) + c
+        shx += struct.pack('>ii', off, len(c) // 2)
+        off += 4 + len(c) // 2
+    open(os.path.join(out, name + '.shp'), 'wb').write(header(50 + len(shp) // 2) + shp)
+    open(os.path.join(out, name + '.shx'), 'wb').write(header(50 + len(shx) // 2) + shx)
+sq = lambda x0, y0, x1, y1, cw: [P(x0, y0), P(x0, y1), P(x1, y1), P(x1, y0), P(x0, y0)] if cw else [P(x0, y0), P(x1, y0), P(x1, y1), P(x0, y1), P(x0, y0)]
+outer = sq(0, 0, 10, 10, True); hole = sq(2, 2, 8, 8, False); island = sq(4, 4, 6, 6, True)
+far1 = sq(20, 0, 21, 1, True); far2 = sq(30, 0, 31, 1, True)
+lines = [[P(0, 0), P(1, 1)], [P(2, 2), P(3, 3), P(4, 5)]]
+single = [[P(6, 6), P(7, 8)]]
+mpts = [P(1, 1), P(2, 2), P(3, 3)]
+allp = [p for r in (outer, far2, mpts) for p in r]
+for t in (1, 11, 21):
+    write('py%d' % t, t, [point(t, P(139.5, 35.25)), NULL, point(t, P(140, 36))], allp)
+for t in (8, 18, 28):
+    write('py%d' % t, t, [multipoint(t, mpts), multipoint(t, [P(5, 5)])], allp)
+for t in (3, 13, 23):
+    write('py%d' % t, t, [poly(t, lines, t != 13), NULL, poly(t, single)], allp)
+for t in (5, 15, 25):
+    write('py%d' % t, t, [poly(t, [island, outer, hole], t != 15), poly(t, [far1, far2])], allp)
+)";
+
+TEST(ShpFile, FilesOfPythonStructReadToTheirGeometry) {
+  testsupport::TempDir dir;
+  const testsupport::CommandResult made = testsupport::RunPython(kPythonShapefiles, {dir.path().string()});
+  ASSERT_EQ(made.exitCode, 0) << made.out;
+  struct Case {
+    int type;
+    int points, parts, polygons, multipart, records;
+    std::vector<int> ids;  // ids of the objects of the type's group, in array order
+  };
+  const Case cases[] = {
+      {1, 2, 0, 0, 0, 3, {1, 3}},        {11, 2, 0, 0, 0, 3, {1, 3}},       {21, 2, 0, 0, 0, 3, {1, 3}},
+      {8, 4, 0, 0, 0, 2, {1, 1, 1, 2}},  {18, 4, 0, 0, 0, 2, {1, 1, 1, 2}}, {28, 4, 0, 0, 0, 2, {1, 1, 1, 2}},
+      {3, 0, 3, 0, 1, 3, {1, 1, 3}},     {13, 0, 3, 0, 1, 3, {1, 1, 3}},    {23, 0, 3, 0, 1, 3, {1, 1, 3}},
+      {5, 0, 5, 2, 0, 2, {1, 2}},        {15, 0, 5, 2, 0, 2, {1, 2}},       {25, 0, 5, 2, 0, 2, {1, 2}},
+  };
+  // ogrinfo reads the whole folder at once.
+  const bool haveOgr = HaveOgr();
+  const std::string info =
+      haveOgr ? testsupport::Run({"ogrinfo", "-ro", "-al", "-q", dir.path().string()}).out : std::string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string name = "py" + std::to_string(c.type);
+    const Bytes shp = ReadBytes(dir / (name + ".shp"));
+    const Bytes shx = ReadBytes(dir / (name + ".shx"));
+    if (haveOgr) {
+      EXPECT_NE(info.find("OGRFeature(" + name + "):" + std::to_string(c.records - 1)), std::string::npos)
+          << info;
+      EXPECT_EQ(info.find("OGRFeature(" + name + "):" + std::to_string(c.records)), std::string::npos);
+    }
+    ShpContents contents;
+    ShpReadReport report;
+    ASSERT_EQ(formats::shp::Read(shp, shx, contents, report), kResultSuccess);
+    EXPECT_TRUE(report.usedIndex);
+    EXPECT_EQ(contents.shapeType, c.type);
+    EXPECT_EQ(contents.recordCount, c.records);
+    EXPECT_EQ(static_cast<int>(contents.points.size()) - 1, c.points);
+    EXPECT_EQ(static_cast<int>(contents.parts.size()) - 1, c.parts);
+    EXPECT_EQ(static_cast<int>(contents.polygons.size()) - 1, c.polygons);
+    EXPECT_EQ(contents.multipartCount, c.multipart);
+    std::vector<int> ids;
+    for (std::size_t i = 1; i < contents.points.size(); ++i) ids.push_back(contents.points[i].id);
+    if (c.polygons > 0) {
+      for (std::size_t i = 1; i < contents.polygons.size(); ++i) ids.push_back(contents.polygons[i].id);
+    } else {
+      for (std::size_t i = 1; i < contents.parts.size(); ++i) ids.push_back(contents.parts[i].id);
+    }
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(contents.box.xmax, 31.0);
+
+    // The values, whatever the Z and M blocks after them.
+    if (c.points > 0 && c.ids[1] == 3) {
+      EXPECT_EQ(contents.points[1].x, 139.5);
+      EXPECT_EQ(contents.points[2].y, 36.0);
+    } else if (c.points > 0) {
+      EXPECT_EQ(contents.points[3].x, 3.0);
+      EXPECT_EQ(contents.points[4].y, 5.0);
+    } else if (c.polygons == 0) {
+      EXPECT_EQ(contents.parts[2].points, (std::vector<FPOINT>{{2, 2}, {3, 3}, {4, 5}}));
+      EXPECT_EQ(contents.parts[3].points.back(), (FPOINT{7, 8}));
+    } else {
+      // Regions (outer, hole), then (island); the second polygon two outer rings.
+      const ShpPolygon& first = contents.polygons[1];
+      ASSERT_EQ(first.RingCount(), 3);
+      EXPECT_EQ(first.regionRings, (std::vector<std::int32_t>{2, 1}));
+      EXPECT_EQ(contents.parts[first.rings[0]].box.xmax, 10);
+      EXPECT_EQ(contents.parts[first.rings[1]].box.xmax, 8);
+      EXPECT_EQ(contents.parts[first.rings[2]].box.xmax, 6);
+      EXPECT_EQ(contents.polygons[2].regionRings, (std::vector<std::int32_t>{1, 1}));
+    }
+    // Without the index the walk stops at the Null record, which it cannot step over, or
+    // reads the same records.
+    ShpContents walked;
+    const ResultCode walkedResult = formats::shp::Read(shp, {}, walked, report);
+    if (c.records == 3) {
+      EXPECT_EQ(walkedResult, kResultBadFormat);
+    } else {
+      ASSERT_EQ(walkedResult, kResultSuccess);
+      EXPECT_EQ(walked.recordCount, contents.recordCount);
+    }
+  }
+}
+
 // Our records, written and then read by ogrinfo.
 TEST(ShpFile, WrittenFilesReadByOgrinfo) {
   if (!HaveOgr()) GTEST_SKIP() << "ogrinfo not installed";

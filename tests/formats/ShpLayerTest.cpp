@@ -132,6 +132,75 @@ TEST(ShpLayer, ZQuestionAndAFailedSaveKeepTheType) {
   EXPECT_NE(ui.Texts()[0].find("シェープタイプ 8 はサポートしていません。"), std::string::npos);
 }
 
+// Polygons of ogr2ogr (M values, a hole, a multipolygon whose island lies in a hole of the
+// other part) loaded and saved: ogrinfo and Python's struct read our files with the same
+// records, the same attribute per record, and the rings in region order (outer, its
+// holes, next outer), outer rings clockwise and holes counter-clockwise.
+TEST(ShpLayer, PolygonsSavedWithRecordsPartsAndRingOrder) {
+  if (!HaveOgr()) GTEST_SKIP() << "ogr2ogr not installed";
+  testsupport::TempDir dir;
+  platform::ScopedRecordingUi ui;
+  const std::string outer = "[[0,0,0,1],[0,10,0,2],[10,10,0,3],[10,0,0,4],[0,0,0,1]]";
+  const std::string hole = "[[2,2,0,5],[8,2,0,6],[8,8,0,7],[2,8,0,8],[2,2,0,5]]";
+  const std::string island = "[[4,4,0,9],[6,4,0,9],[6,6,0,9],[4,6,0,9],[4,4,0,9]]";
+  const std::string path = MakeShp(
+      dir, "areas",
+      Collection({Feature("穴", "{\"type\":\"Polygon\",\"coordinates\":[" + outer + "," + hole + "]}"),
+                  Feature("島", "{\"type\":\"MultiPolygon\",\"coordinates\":[[" + island + "],[" + outer + "," +
+                                    hole + "]]}")}),
+      {"-dim", "XYM"});
+  Shp layer;
+  ASSERT_EQ(layer.Load(path), kResultSuccess);
+  ASSERT_EQ(layer.ShapeType(), kShpPolygonM);
+  ASSERT_EQ(layer.GetPolygonCount(), 2);
+
+  ui.Script({platform::Answer::Yes});
+  const std::string out = (dir / "out.shp").string();
+  ASSERT_EQ(layer.Save(out), kResultSuccess);
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"M値を保存しませんが実行しますか？"}));
+  EXPECT_EQ(layer.ShapeType(), kShpPolygon);
+
+  const std::string info =
+      testsupport::Run({"ogrinfo", "-ro", "-al", "-q", "--config", "SHAPE_ENCODING", "CP932", out}).out;
+  const std::size_t first = info.find("OGRFeature(out):0");
+  const std::size_t second = info.find("OGRFeature(out):1");
+  ASSERT_NE(first, std::string::npos) << info;
+  ASSERT_NE(second, std::string::npos) << info;
+  EXPECT_EQ(info.find("OGRFeature(out):2"), std::string::npos) << info;
+  EXPECT_NE(info.find("name (String) = 穴", first), std::string::npos);
+  EXPECT_LT(info.find("name (String) = 穴", first), second);
+  EXPECT_NE(info.find("name (String) = 島", second), std::string::npos);
+  EXPECT_NE(info.find("POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))"), std::string::npos) << info;
+  EXPECT_NE(info.find("MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2)),((4 4,4 6,6 6,6 4,4 4)))"),
+            std::string::npos)
+      << info;
+
+  // Per record: number, type, parts, and per ring its right edge and orientation.
+  const testsupport::CommandResult py = testsupport::RunPython(R"(
+import struct, sys
+b = open(sys.argv[1], 'rb').read()
+at = 100
+while at + 8 <= len(b):
+    num, words = struct.unpack('>ii', b[at:at + 8])
+    rec = b[at + 8:at + 8 + 2 * words]
+    at += 8 + 2 * words
+    t, = struct.unpack('<i', rec[:4])
+    nparts, npts = struct.unpack('<ii', rec[36:44])
+    starts = list(struct.unpack('<%di' % nparts, rec[44:44 + 4 * nparts])) + [npts]
+    base = 44 + 4 * nparts
+    pts = [struct.unpack('<dd', rec[base + 16 * k:base + 16 * k + 16]) for k in range(npts)]
+    rings = []
+    for k in range(nparts):
+        r = pts[starts[k]:starts[k + 1]]
+        a = sum(r[i][0] * r[i + 1][1] - r[i + 1][0] * r[i][1] for i in range(len(r) - 1))
+        rings.append('%g%s' % (max(p[0] for p in r), 'ccw' if a > 0 else 'cw'))
+    print(num, t, nparts, ' '.join(rings))
+)",
+                                                               {out});
+  EXPECT_EQ(py.exitCode, 0) << py.out;
+  EXPECT_EQ(py.out, "1 5 2 10cw 8ccw\n2 5 3 10cw 8ccw 6cw\n");
+}
+
 TEST(ShpLayer, BackgroundReadsTheTableOnlyForPoints) {
   if (!HaveOgr()) GTEST_SKIP() << "ogr2ogr not installed";
   testsupport::TempDir dir;

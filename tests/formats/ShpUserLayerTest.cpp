@@ -363,4 +363,81 @@ TEST(ShpUserLayer, CopyFromShapefileKeepsPartsRingsAndRows) {
   EXPECT_EQ(cancelled.CopyFromShapefile(polygons, [](int, int) { return false; }), kResultReported);
 }
 
+// A shapefile written as Generate text: the parts of a multipart record keep their one id,
+// a polygon keeps its holes, a layer shown in Web Mercator comes out in degrees, and a
+// cancelled label pass writes nothing.
+TEST(ShpUserLayer, ExportGenerateKeepsIdsPartsAndHoles) {
+  if (!HaveOgr()) GTEST_SKIP() << "ogr2ogr not installed";
+  testsupport::TempDir dir;
+  platform::ScopedRecordingUi ui;
+  const std::string geojson =
+      "{\"type\":\"FeatureCollection\",\"features\":["
+      "{\"type\":\"Feature\",\"properties\":{\"name\":\"三本\"},\"geometry\":{\"type\":\"MultiLineString\","
+      "\"coordinates\":[[[139.0,35.0],[139.1,35.1]],[[139.2,35.2],[139.3,35.3]],[[139.4,35.4],[139.5,35.5]]]}},"
+      "{\"type\":\"Feature\",\"properties\":{\"name\":\"一本\"},\"geometry\":{\"type\":\"LineString\","
+      "\"coordinates\":[[139.6,35.6],[139.7,35.8]]}}]}";
+  testsupport::WriteFileBytes(dir / "l.geojson", geojson);
+  const std::string lines = (dir / "l.shp").string();
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=CP932", lines,
+                              (dir / "l.geojson").string()})
+                .exitCode,
+            0);
+  Shp shp;
+  ASSERT_EQ(shp.Load(lines), kResultSuccess);
+  const std::string lineGen = (dir / "out_l.gen").string();
+  ASSERT_EQ(shp.ExportGenerate(lineGen), kResultSuccess);
+  EXPECT_TRUE(fs::exists(dir / "out_l.csv"));
+  Gen back;
+  ASSERT_EQ(back.Load(lineGen), kResultSuccess);
+  ASSERT_EQ(back.GeometryKind(), kKindLine);
+  ASSERT_EQ(back.LineRecordCount(), 4);
+  const std::vector<int> ids = {back.Line(1).id, back.Line(2).id, back.Line(3).id, back.Line(4).id};
+  EXPECT_EQ(ids, (std::vector<int>{1, 1, 1, 2}));
+  EXPECT_NEAR(back.Line(3).points[1].x, 139.5, 1e-9);
+  EXPECT_NEAR(back.Line(4).points[1].y, 35.8, 1e-9);
+
+  // Shown in Web Mercator, the layer still writes degrees.
+  ASSERT_TRUE(shp.ToWebMercator());
+  const std::string mercatorGen = (dir / "out_m.gen").string();
+  ASSERT_EQ(shp.ExportGenerate(mercatorGen), kResultSuccess);
+  Gen degrees;
+  ASSERT_EQ(degrees.Load(mercatorGen), kResultSuccess);
+  ASSERT_EQ(degrees.LineRecordCount(), 4);
+  EXPECT_NEAR(degrees.Line(1).points[0].x, 139.0, 1e-7);
+  EXPECT_NEAR(degrees.Line(1).points[0].y, 35.0, 1e-7);
+
+  const std::string polygon =
+      "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"properties\":{\"name\":\"穴\"},"
+      "\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[139,35],[139,36],[140,36],[140,35],[139,35]],"
+      "[[139.1,35.1],[139.2,35.1],[139.2,35.2],[139.1,35.2],[139.1,35.1]],"
+      "[[139.5,35.5],[139.6,35.5],[139.6,35.6],[139.5,35.6],[139.5,35.5]]]}}]}";
+  testsupport::WriteFileBytes(dir / "p.geojson", polygon);
+  const std::string areas = (dir / "p.shp").string();
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "ESRI Shapefile", areas, (dir / "p.geojson").string()}).exitCode, 0);
+  Shp polygons;
+  ASSERT_EQ(polygons.Load(areas), kResultSuccess);
+  const std::string polygonGen = (dir / "out_p.gen").string();
+  ASSERT_EQ(polygons.ExportGenerate(polygonGen), kResultSuccess);
+  Gen rings;
+  ASSERT_EQ(rings.Load(polygonGen), kResultSuccess);
+  ASSERT_EQ(rings.GeometryKind(), kKindPolygon);
+  ASSERT_EQ(rings.PolygonRecordCount(), 1);
+  EXPECT_EQ(rings.Polygon(1).id, 1);
+  EXPECT_EQ(rings.Polygon(1).lines.size(), 3u);
+  // The first ring is the outer one.
+  const GenLine& outer = rings.Line(rings.Polygon(1).lines[0]);
+  const auto [minX, maxX] = std::minmax_element(outer.points.begin(), outer.points.end(),
+                                                [](const FPOINT& a, const FPOINT& b) { return a.x < b.x; });
+  EXPECT_NEAR(minX->x, 139.0, 1e-9);
+  EXPECT_NEAR(maxX->x, 140.0, 1e-9);
+
+  // Cancelling the label pass writes no file.
+  const std::string cancelledGen = (dir / "cancelled.gen").string();
+  EXPECT_EQ(polygons.ExportGenerate(cancelledGen, [](int, int) { return false; }), kResultReported);
+  EXPECT_FALSE(fs::exists(cancelledGen));
+  // The operation of a layer that is not a shapefile is refused.
+  Gen notShapefile;
+  EXPECT_EQ(static_cast<KivData&>(notShapefile).ExportGenerate(cancelledGen), kResultBadFormat);
+}
+
 }  // namespace
