@@ -15,6 +15,7 @@
 #include "app/ToolbarDropMenus.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "common/FileUtil.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "draw/KivDraw.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr const char* kUntitledLayer = "無題";
+// "画像ファイルを点データとして開く（ドラッグ＆ドロップ）": shows the last photo folder.
+constexpr int kOpenPhotoFolderCommand = 32788;
 constexpr const char* kNotPointLayer =
     "編集レイヤが点データのレイヤではありません。\n編集レイヤを点データのレイヤに変更して下さい。\n";
 constexpr const char* kGraphsShown =
@@ -72,6 +75,13 @@ void CKivDoc::MapDropMenuCommands() {
                      dropmenu::kImageButton}) {
     MapCommand(button, [this, button] { ShowToolbarMenu(button); });
   }
+  // The images are dragged from the desktop's view of the last photo folder. The opener
+  // reports a folder it cannot show; an empty target names nothing, so there is no second
+  // try with one.
+  MapCommand(kOpenPhotoFolderCommand, [this] {
+    const std::string& folder = GetLastFolder(kFolderCamera);
+    if (!folder.empty()) OpenLink(folder);
+  });
 }
 
 void CKivDoc::ShowToolbarMenu(int button) {

@@ -18,6 +18,7 @@
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/GenRecords.h"
+#include "platform/DesktopOpener.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -193,6 +194,21 @@ TEST_F(ToolbarMenuTest, TheButtonsPopUpTheirMenusAndTheItemsRunTheirCommands) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), 2);
   });
+
+  // The first item shows the last photo folder, from which images are dragged.
+  app_->Document()->SetLastFolder(CKivDoc::kFolderCamera, dir_.path().string() + "/");
+  {
+    platform::ScopedRecordingOpener opener;
+    Click(dropmenu::kImageButton, [](QMenu* menu) {
+      ASSERT_NE(menu, nullptr);
+      ASSERT_NE(Item(menu, 32788), nullptr);
+      EXPECT_TRUE(Item(menu, 32788)->isEnabled());
+      EXPECT_FALSE(Item(menu, 33011)->isEnabled());
+      Item(menu, 32788)->trigger();
+    });
+    ASSERT_EQ(opener.opened().size(), 1u);
+    EXPECT_NE(opener.opened()[0].find(dir_.path().string()), std::string::npos) << opener.opened()[0];
+  }
 
   app_->Document()->Users().CreateUserLayer("stops", kDataKindGen, kKindPoint, 0);
   Click(dropmenu::kListButton, [](QMenu* menu) {
