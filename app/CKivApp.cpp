@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "app/AppIcon.h"
 #include "app/HelpCommands.h"
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
@@ -48,6 +49,7 @@ CKivApp::CKivApp() {
   MapUpdateRange(commands::kFirstRecentFile, commands::kLastRecentFile,
                  [this](CommandUI& ui) { OnUpdateRecentFile(ui); });
   MapHelpCommands();
+  MapSettingsCommands();
 }
 
 void CKivApp::OnOpenRecentFile(int id) {
@@ -120,6 +122,8 @@ bool CKivApp::InitInstance() {
 
   document_ = std::make_unique<CKivDoc>(this);
   Step("document");
+  // Every window of the program, dialogs too, shows the program's icon.
+  QApplication::setWindowIcon(ProgramIcon());
   frame_ = std::make_unique<CMainFrame>(this, document_.get());
   if (frame_->OnCreate() != 0) return false;
   Step("main frame");

@@ -117,6 +117,18 @@ class CKivApp : public CommandTarget, public ControlHost {
   void OnAppTerms();
   void OnQuickManual();
   void OnUpdateQuickManual(CommandUI& ui) const;
+  // The environment and proxy dialogs (SysEnvCommands.cpp).
+  void MapSettingsCommands();
+  void OnSysEnv();
+  void OnProxySettings();
+
+ public:
+  // What the environment options changed from before cause at once: the edit-layer box's
+  // width, the title, the notice that the display form waits for the next start, the file
+  // associations (with their message), the finest scale or else a redraw for new marks.
+  void ApplySysEnvChanges(const SysEnvSettings& before);
+
+ private:
   void Step(const char* name) { steps_.emplace_back(name); }
 
   FillPatterns fillPatterns_;

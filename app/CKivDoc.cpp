@@ -97,6 +97,7 @@ CKivDoc::CKivDoc(CKivApp* app)
   }
   MapCommands();
   MapFurnitureCommands();
+  MapDropMenuCommands();
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];

@@ -347,6 +347,14 @@ class CKivDoc : public QObject, public CommandTarget {
   // source's selected objects, appended to the list; the edit layer stays. nullptr when
   // nothing was made.
   KivData* CreateLayerFromSelection(KivData* source, const std::string& path);
+  // Image files dropped on the main window at the screen point: each becomes a point of the
+  // edit layer at the drop position (made "無題" when there is no user layer), with the image
+  // as its image attribute, through the point form. Nothing outside the map view or on a
+  // read-only edit layer; a message when the edit layer takes no points or shows graphs.
+  void AddDroppedImages(const std::vector<std::string>& paths, const QPoint& screenPoint);
+  // The pop-up menu of a toolbar button (ToolbarDropMenus.h) at the mouse cursor: its items
+  // run through the frame's routing, greyed where their command cannot run now.
+  void ShowToolbarMenu(int button);
   // The length and width texts of the last rectangle, kept for the next one.
   const std::string& RectLengthText() const { return rectLength_; }
   const std::string& RectWidthText() const { return rectWidth_; }
@@ -539,4 +547,6 @@ class CKivDoc : public QObject, public CommandTarget {
   // The list windows of the edit layer: attribute list and search result list
   // (CKivDocLists.cpp).
   void MapListCommands();
+  // The pop-up menus of the search, list, colour and image-point buttons (CKivDocDrop.cpp).
+  void MapDropMenuCommands();
 };

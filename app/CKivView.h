@@ -134,6 +134,8 @@ class CKivView : public QAbstractScrollArea,
   viewcmd::EditLayerState EditLayerStateNow() const;
   // The mouse position in world coordinates when it lies in the client area.
   bool GetCursorWorldPosition(FPOINT& out) const;
+  // A screen point in world coordinates when it lies in the client area.
+  bool ScreenToWorld(const QPoint& screen, FPOINT& out) const;
   // A logical point to the screen, and a world point to the screen (false without tools).
   void LogicalToScreen(POINT& p) const;
   bool WorldToScreen(const FPOINT& world, POINT& out) const;

@@ -201,7 +201,11 @@ void CKivView::ShowPrintRangeWhileMoving() {
 // --- Queries -----------------------------------------------------------------------------------
 
 bool CKivView::GetCursorWorldPosition(FPOINT& out) const {
-  const QPoint client = viewport()->mapFromGlobal(QCursor::pos());
+  return ScreenToWorld(QCursor::pos(), out);
+}
+
+bool CKivView::ScreenToWorld(const QPoint& screen, FPOINT& out) const {
+  const QPoint client = viewport()->mapFromGlobal(screen);
   if (!viewport()->rect().contains(client)) return false;
   const POINT logical = ClientToLogical({client.x(), client.y()});
   if (!track_) {

@@ -426,15 +426,16 @@ KivData* CMainFrame::LayerComboItem(int index) const {
 }
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+  OnDropFiles(paths, QCursor::pos());
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths, const QPoint& screenPoint) {
   const DroppedFiles dropped = SortDroppedFiles(paths);
-  // Images become points of the edit layer once their opener exists; until then such
-  // drops open nothing. A work file replaces the document.
-  if (dropped.action == DroppedFiles::kOpenUserLayers && doc_ != nullptr) {
-    doc_->Users().OpenUserLayers(dropped.paths);
-  }
-  if (dropped.action == DroppedFiles::kOpenWorkFile && doc_ != nullptr) {
-    doc_->OpenWorkFile(dropped.paths.front());
-  }
+  if (doc_ == nullptr) return;
+  if (dropped.action == DroppedFiles::kAddImages) doc_->AddDroppedImages(dropped.paths, screenPoint);
+  if (dropped.action == DroppedFiles::kOpenUserLayers) doc_->Users().OpenUserLayers(dropped.paths);
+  // A work file replaces the document.
+  if (dropped.action == DroppedFiles::kOpenWorkFile) doc_->OpenWorkFile(dropped.paths.front());
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -447,7 +448,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
   }
   event->acceptProposedAction();
-  if (!paths.empty()) OnDropFiles(paths);
+  if (!paths.empty()) OnDropFiles(paths, mapToGlobal(event->position().toPoint()));
 }
 
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text) {

@@ -135,9 +135,11 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Brings toolbar buttons and status panes up to date (run while idle).
   void OnIdleUpdateCmdUI();
 
-  // Files dropped on the window (in drop order): user layers are opened; images and work
-  // files wait for their openers.
+  // Files dropped on the window (in drop order) at the screen point: images become points
+  // of the edit layer at that point, else a first work file opens, else the user layers
+  // open. Without a point the drop is taken at the mouse cursor.
   void OnDropFiles(const std::vector<std::string>& paths);
+  void OnDropFiles(const std::vector<std::string>& paths, const QPoint& screenPoint);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

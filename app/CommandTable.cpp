@@ -198,6 +198,10 @@ constexpr CommandRow kRows[] = {
     Cmd(32928, kTopMenus[10], 310, "情報ウィンドウでデータを選択", nullptr,
         "情報ウィンドウでデータを選択します。\n情報ウィンドウでデータを選択"),
     Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
+    Sep(kTopMenus[10], 890),
+    Cmd(kSysEnv, kTopMenus[10], 900, "環境設定", nullptr, "\n環境設定"),
+    Cmd(kProxySettings, kTopMenus[10], 910, "プロキシサーバーの設定", nullptr,
+        "\nプロキシサーバーの設定"),
 
     // Help menu.
     Cmd(33081, kTopMenus[11], 100, "簡易マニュアル", nullptr, "\n簡易マニュアル"),

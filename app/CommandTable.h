@@ -39,6 +39,9 @@ constexpr int kUserGuide = 33083;
 constexpr int kSurveyProcedures = 33095;
 constexpr int kAppTerms = 33082;
 constexpr int kAppAbout = 57664;
+// The settings dialogs of the application.
+constexpr int kSysEnv = 32776;
+constexpr int kProxySettings = 33092;
 
 // Status-bar indicators: their texts come from update handlers like command states.
 constexpr int kIndicatorScaleBar = 59143;

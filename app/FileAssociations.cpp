@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppIcon.h"
 #include "app/CKivApp.h"
 #include "platform/UiServices.h"
 
@@ -58,6 +59,13 @@ fs::path MimePackagePath(std::string_view programId) {
   return home.empty() ? home
                       : home / "mime" / "packages" /
                             ("vandrelokdesk-" + std::string(programId) + ".xml");
+}
+
+fs::path IconPath() {
+  const fs::path home = DataHome();
+  return home.empty() ? home
+                      : home / "icons" / "hicolor" / "scalable" / "apps" /
+                            (std::string(kProgramIconName) + ".svg");
 }
 
 }  // namespace fileassoc
@@ -233,6 +241,7 @@ std::optional<std::string> DesktopEntry(const std::vector<const Association*>& t
       "Name=VandrelokDesk\n"
       "Comment=Desktop GIS for Japan\n";
   entry += exec + "\n";
+  entry += "Icon=" + std::string(kProgramIconName) + "\n";
   entry += "Terminal=false\nCategories=Science;Geography;\n";
   entry += fileassoc::kMimeTypeKey;
   for (const Association* a : types) entry += std::string(a->mimeType) + ";";
@@ -294,6 +303,10 @@ bool Register(std::string_view programId, std::string_view extension, const std:
   }
   const std::optional<std::string> entry = DesktopEntry(wanted, exePath);
   if (!entry || !WriteIfDifferent(fileassoc::DesktopEntryPath(), *entry, changed)) return false;
+  // Without its icon the entry still opens the files: a failure here is no failure.
+  if (const QByteArray icon = ProgramIconSvg(); !icon.isEmpty()) {
+    WriteIfDifferent(fileassoc::IconPath(), icon.toStdString(), changed);
+  }
   ClearUserChoice(extension);
   return true;
 }
@@ -308,6 +321,7 @@ bool Unregister(std::string_view programId, std::string_view extension, bool& ch
     types.erase(it);
     if (types.empty()) {
       gone = RemoveFile(fileassoc::DesktopEntryPath(), changed) && gone;
+      RemoveFile(fileassoc::IconPath(), changed);
     } else {
       const std::optional<std::string> entry = DesktopEntry(types, std::string());
       gone = entry && WriteIfDifferent(fileassoc::DesktopEntryPath(), *entry, changed) && gone;

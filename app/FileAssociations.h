@@ -4,7 +4,8 @@
 // The desktop here follows the freedesktop conventions: one desktop entry for the program
 // (applications/vandrelokdesk.desktop, its MimeType line naming the associated types) and one
 // shared-mime-info package per association (mime/packages/vandrelokdesk-<identifier>.xml),
-// both under $XDG_DATA_HOME (~/.local/share when unset); the user's remembered default
+// both under $XDG_DATA_HOME (~/.local/share when unset), with the program's icon in the
+// user's hicolor theme beside them; the user's remembered default
 // application for a type lives in $XDG_CONFIG_HOME/mimeapps.list (~/.config when unset).
 // After a change the desktop and MIME caches are rebuilt with update-desktop-database and
 // update-mime-database when those are installed.
@@ -49,6 +50,8 @@ std::filesystem::path DataHome();
 std::filesystem::path ConfigHome();
 std::filesystem::path DesktopEntryPath();
 std::filesystem::path MimePackagePath(std::string_view programId);
+// The program's icon in the user's icon theme folder, which the desktop entry names.
+std::filesystem::path IconPath();
 
 }  // namespace fileassoc
 

@@ -226,3 +226,29 @@ TEST_F(FileAssociationsTest, TheUsersRememberedChoiceForOurTypesIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileAssociationsTest, TheEntryNamesTheProgramsIconWhichGoesWithIt) {
+  ASSERT_EQ(Update(1), std::vector<std::string>{Message(fileassoc::kRegistered)});
+  const std::string entry = testsupport::ReadFileBytes(fileassoc::DesktopEntryPath());
+  EXPECT_NE(entry.find("\nIcon=vandrelokdesk\n"), std::string::npos) << entry;
+  const fs::path icon = fileassoc::IconPath();
+  EXPECT_EQ(icon, dir_ / "data" / "icons" / "hicolor" / "scalable" / "apps" / "vandrelokdesk.svg");
+  ASSERT_TRUE(Exists(icon));
+  const std::string svg = testsupport::ReadFileBytes(icon);
+  EXPECT_EQ(svg, testsupport::ReadFileBytes(fs::path(VANDRELOK_SOURCE_DIR) / "res" / "vandrelokdesk.svg"));
+  if (testsupport::HaveTool("xmllint")) {
+    EXPECT_EQ(testsupport::Run({"xmllint", "--noout", icon.string()}).exitCode, 0);
+  }
+  if (testsupport::HaveTool("desktop-file-validate")) {
+    const testsupport::CommandResult check =
+        testsupport::Run({"desktop-file-validate", fileassoc::DesktopEntryPath().string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_EQ(check.out, "");
+  }
+  EXPECT_EQ(Update(0), std::vector<std::string>{Message(fileassoc::kUnregistered)});
+  EXPECT_FALSE(Exists(icon));
+}
+
+}  // namespace
