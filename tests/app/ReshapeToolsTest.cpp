@@ -309,4 +309,20 @@ TEST_F(ReshapeToolsTest, TriangleRingRefusesToFold) {
   EXPECT_EQ(view_->Track()->ToolIndex(), tool::kProf);
 }
 
+TEST_F(ReshapeToolsTest, AReadOnlyLayerKeepsItsVertices) {
+  platform::ScopedRecordingUi ui;
+  Start();
+  Gen* layer = NewLayer(kKindLine, {{{200, 300}, {300, 250}, {400, 300}}});
+  const Points before = layer->Line(1).points;
+  layer->SetReadOnly(true);
+  view_->Track()->SetTool(tool::kShape);
+  Drag({300, 250}, {320, 200});
+  Drag({250, 275}, {250, 200});
+  RightDrag({400, 300}, {400, 300});
+  EXPECT_EQ(layer->Line(1).points, before);
+  EXPECT_EQ(layer->Undo().GroupCount(), 0);
+  EXPECT_EQ(layer->EditCount(), 0);
+  EXPECT_TRUE(ui.shown().empty());
+}
+
 }  // namespace
