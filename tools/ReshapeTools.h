@@ -24,8 +24,6 @@ class VcToolShape : public VcTool {
  public:
   // A drag must span more than this many pixels both ways to select a group.
   static constexpr int kRectMinPixels = 4;
-  // A release within this many pixels of a vertex counts as being on it.
-  static constexpr int kReleaseVertexPixels = 12;
 
   explicit VcToolShape(VcTrack& track, bool polygonMode = false)
       : VcTool(track), polygonMode_(polygonMode) {}
