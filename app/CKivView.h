@@ -388,6 +388,18 @@ class CKivView : public QAbstractScrollArea,
   void AddLineFromPoints(const std::vector<FPOINT>& points) override;
   void AddPolygonFromPoints(const std::vector<FPOINT>& ring) override;
   void AddRectangle(const FPOINT& a, const FPOINT& b) override;
+  // The reshape tools' hand-overs (CKivViewReshape.cpp).
+  Gen* ReshapeLayer() const override;
+  int SnapWorldPointExcept(FPOINT& point, int line, int vertex) override;
+  void InsertVertexAt(const FPOINT& point, int line, int after) override;
+  void MoveVertexTo(unsigned flags, const FPOINT& point, int line, int vertex) override;
+  void MovePolygonNode(unsigned flags, const FPOINT& point, const std::vector<int>& lines,
+                       const std::vector<int>& vertices, const std::vector<int>& kinds) override;
+  bool DeleteVertexAt(const FPOINT& point, bool polygonMode) override;
+  void DeleteVerticesInArea(const std::vector<int>& lines,
+                            const std::vector<std::vector<int>>& vertices) override;
+  void MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
+                          const std::vector<std::vector<int>>& vertices) override;
   // 32845: the information tooltip settings of the user layers.
   void OnInfoTipSettings();
 

@@ -535,6 +535,49 @@ class Gen : public KivData {
   // the lines deleted, the polygon's lists freed and the polygon deleted.
   void DeletePolygon(int polygon);
 
+  // --- Vertex edits (GenVertexEdit.cpp) ----------------------------------------------------
+  // Single vertices of lines: a line layer's lines or a polygon layer's boundary lines,
+  // whose last vertex repeats vertex 0 (moving or deleting vertex 0 keeps the ring closed;
+  // the closing vertex is never addressed on its own). A changed line is snapshot before
+  // and marked after, gets its box and (line layers) its length again, and the polygon
+  // that uses it follows (box, label point, area and perimeter). rects receives each
+  // changed line's box before and after. A change of a first or last vertex rebuilds the
+  // node table; other lines that ended there stay where they are.
+  // InsertVertex and MoveVertex write into the group their caller opened; false when the
+  // line or index does not name a vertex (or segment) of a live line, nothing changed.
+  bool InsertVertex(const FPOINT& point, int line, int after, std::vector<FRECT>& rects);
+  bool MoveVertex(const FPOINT& point, int line, int vertex, std::vector<FRECT>& rects);
+  // The vertex nearest to point (16 pixels) under the group "補間点の削除": with all, every
+  // vertex at that distance (none at all when one is on a triangle ring), else the first.
+  // The number deleted (0: nothing found, no group); lines receives the line of each.
+  int DeleteVertex(const FPOINT& point, std::vector<int>& lines, std::vector<FRECT>& rects,
+                   bool all);
+  // The listed vertices (ascending per line) under "補間点の一括削除", from the highest
+  // down, never below two vertices (a line) or a triangle (a ring). The group is opened only
+  // when a line will change; the number of lines changed.
+  int DeleteVerticesInArea(const std::vector<int>& lines,
+                           const std::vector<std::vector<int>>& vertices,
+                           std::vector<FRECT>& rects);
+  // The listed vertices moved by (dx, dy) under "補間点の一括移動" (nothing listed: no
+  // group). Only the listed ones move.
+  void MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
+                          const std::vector<std::vector<int>>& vertices,
+                          std::vector<FRECT>& rects);
+  // Drops vertices equal to their predecessor and spikes there and back (P, Q, P becomes
+  // P), writing no undo record (the caller snapshot the line in its group). Refused, with
+  // the line unchanged, when the result would be a line of fewer than two vertices or a
+  // ring of fewer than three distinct points: false then.
+  bool RemoveRepeatedVertices(int line);
+  // Undoes the group just written and leaves no redo behind: an edit that turned out to be
+  // refused halfway takes back what it did.
+  void RollBackLastGroup();
+  using KivData::DeleteVertex;
+  using KivData::DeleteVerticesInArea;
+  using KivData::InsertVertex;
+  using KivData::MoveVertex;
+  using KivData::MoveVerticesInArea;
+  using KivData::RemoveRepeatedVertices;
+
   // --- Object clipboard (GenClipboard.cpp) ---------------------------------------------------
   // The private format of the layer's objects: "GEN_PNT", "GEN_ARC", "GEN_POL", "GEN_TXT",
   // with "_MER" for a Web Mercator layer; empty for other kinds.

@@ -5,6 +5,7 @@
 #include "tools/DrawingTools.h"
 #include "tools/NavigationTools.h"
 #include "tools/PrintRangeTools.h"
+#include "tools/ReshapeTools.h"
 #include "tools/SelectionTools.h"
 #include "tools/VcTool.h"
 
@@ -36,8 +37,8 @@ const std::array<Row, 48> kRows = {{
     Live(8, "VcToolStd", &Make<VcToolStd>),
     Live(9, "VcToolStdSnap", &Make<VcToolStdSnap>),
     Live(10, "VcToolLasso", &Make<VcToolLasso>),
-    Live(11, "VcToolShape", nullptr),
-    Live(12, "VcToolShapePol", nullptr),
+    Live(11, "VcToolShape", &Make<VcToolShape>),
+    Live(12, "VcToolShapePol", &Make<VcToolShapePol>),
     Live(13, "VcToolSquareArc", &Make<VcToolSquareArc>),
     Live(14, "VcToolSquarePol", &Make<VcToolSquarePol>),
     Live(15, "VcToolCircle", nullptr),

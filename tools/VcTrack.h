@@ -26,6 +26,7 @@
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 
+class Gen;
 class QCursor;
 class QImage;
 class QWidget;
@@ -131,6 +132,25 @@ class VcTrackView {
   virtual void RedrawAll() {}
   // Switches the information tooltip on or off; the previous state.
   virtual bool ActivateInfoTip(bool /*on*/) { return false; }
+  // The reshape tools' hand-overs: the edit layer they query (a user layer of lines or
+  // polygons; none otherwise), snapping that leaves out the vertex being dragged, and the
+  // document's vertex edits.
+  virtual Gen* ReshapeLayer() const { return nullptr; }
+  virtual int SnapWorldPointExcept(FPOINT& point, int /*line*/, int /*vertex*/) {
+    return SnapWorldPoint(point);
+  }
+  virtual void InsertVertexAt(const FPOINT& /*point*/, int /*line*/, int /*after*/) {}
+  virtual void MoveVertexTo(unsigned /*flags*/, const FPOINT& /*point*/, int /*line*/,
+                            int /*vertex*/) {}
+  virtual void MovePolygonNode(unsigned /*flags*/, const FPOINT& /*point*/,
+                               const std::vector<int>& /*lines*/,
+                               const std::vector<int>& /*vertices*/,
+                               const std::vector<int>& /*kinds*/) {}
+  virtual bool DeleteVertexAt(const FPOINT& /*point*/, bool /*polygonMode*/) { return false; }
+  virtual void DeleteVerticesInArea(const std::vector<int>& /*lines*/,
+                                    const std::vector<std::vector<int>>& /*vertices*/) {}
+  virtual void MoveVerticesInArea(double /*dx*/, double /*dy*/, const std::vector<int>& /*lines*/,
+                                  const std::vector<std::vector<int>>& /*vertices*/) {}
 };
 
 class VcTrack : public VcCoord {
