@@ -343,6 +343,19 @@ class CKivDoc : public QObject, public CommandTarget {
   void ScaleSelection(const FPOINT& origin, double fx, double fy);
   void RotateSelection(const FPOINT& origin, double radians);
   bool DeleteSelection();
+  // --- Line operations (CKivDocLineOps.cpp) -----------------------------------------------
+  // On a writable line edit layer. Reverse the selected lines (false when nothing was
+  // selected); join the two selected lines at the selected nodes, warning when the numbers
+  // of lines or nodes do not fit; split the line under a click (true when split); extend or
+  // trim the chosen line ends (1 start, 2 end) up to the line under the click (false when
+  // no line other than the chosen ones lies there).
+  bool ReverseSelectedLines();
+  void JoinSelectedLines();
+  bool SplitLineAt(const FPOINT& point);
+  bool ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
+                         const FPOINT& point);
+  // Clears the edit layer's selection with a quick redraw.
+  void DeselectEditLayer();
   // A new user layer of source's kinds named by path (no file yet) holding copies of
   // source's selected objects, appended to the list; the edit layer stays. nullptr when
   // nothing was made.

@@ -34,6 +34,8 @@ constexpr int kAddByCoordinatesCommand = 32795;
 
 // Pending operations the dispatchers act on.
 constexpr int kModeDelete = 3;
+constexpr int kModeJoinLines = 14;
+constexpr int kModeReverseLines = 26;
 constexpr int kModeAddLine = 10;
 constexpr int kModeAddPolygon = 11;
 constexpr int kModeSelectInPolygon = 52;
@@ -111,9 +113,14 @@ bool CKivDoc::EditLayerHasSelection() const { return users_->EditLayerHasSelecti
 
 void CKivDoc::ApplyToSelection() {
   if (!EditLayerHasSelection()) return;
-  // Joining, reversing and merging lines and polygons and releasing holes join this
-  // dispatch with the layer operations they run.
-  if (PendingOperation(app_) == kModeDelete) DeleteSelection();
+  // Merging polygons and releasing holes join this dispatch with the layer operations
+  // they run.
+  switch (PendingOperation(app_)) {
+    case kModeDelete: DeleteSelection(); break;
+    case kModeJoinLines: JoinSelectedLines(); break;
+    case kModeReverseLines: ReverseSelectedLines(); break;
+    default: break;
+  }
 }
 
 bool CKivDoc::ApplyOnRightClick() {

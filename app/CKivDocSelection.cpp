@@ -22,6 +22,7 @@ constexpr int kModeSelect = 1;
 constexpr int kModeSelectSeveral = 2;
 // Pending operations of the standard tool's click.
 constexpr int kModeEditAttributes = 34;
+constexpr int kModeSplitLine = 13;
 
 // The kinds a click over all layers tries, first kind with a hit wins.
 constexpr int kClickKindOrder[] = {kKindPoint, kKindText, kKindLine, kKindPolygon};
@@ -243,6 +244,7 @@ void CKivDoc::InvertEditLayerSelection() {
 void CKivDoc::OnStandardToolClick(const FPOINT& point) {
   switch (ReadView(app_).pending) {
     case kModeEditAttributes: EditAttributesAt(point); break;
+    case kModeSplitLine: SplitLineAt(point); break;
     default: break;
   }
 }

@@ -765,7 +765,11 @@ void CKivView::mousePressEvent(QMouseEvent* event) {
   if (tool == nullptr) return;
   const unsigned flags = MouseFlags(event->buttons(), event->modifiers());
   const POINT p = ToPoint(event->position());
-  if (event->button() == Qt::LeftButton) tool->OnLButtonDown(flags, p);
+  if (event->button() == Qt::LeftButton) {
+    lastPress_ = p;
+    hasPress_ = true;
+    tool->OnLButtonDown(flags, p);
+  }
   if (event->button() == Qt::RightButton) tool->OnRButtonDown(flags, p);
 }
 

@@ -126,6 +126,30 @@ class CKivView : public QAbstractScrollArea,
   void StartRotateTool() override;
   void StartTextRotateTool() override;
   void StartCircleRadiusTool();
+  // --- The transform and line tools' hand-overs (CKivViewEditTools.cpp) --------------------
+  void CollectSelectedGeometry(std::vector<FPOINT>& points) const override;
+  bool NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const override;
+  void MoveSelection(double dx, double dy) override;
+  void CopySelection(double dx, double dy) override;
+  void ScaleSelection(const FPOINT& origin, double fx, double fy) override;
+  void RotateSelection(const FPOINT& origin, double radians) override;
+  bool ContinuousExec() const override;
+  void RepeatCommand(int command) override;
+  bool LastPressPoint(POINT& client) const override;
+  int FindLineEndsInArea(const FRECT& area, std::vector<int>& lines, std::vector<int>& ends) override;
+  int FindNearestLineEnd(const FPOINT& point, int& line, int& end) override;
+  void ToggleLines(const std::vector<int>& lines) override;
+  bool ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
+                         const FPOINT& point) override;
+  void DeselectEditLayer() override;
+  void DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) override;
+  void InvalidateSelectedTextPreview(double dx, double dy, double radians) override;
+  bool IsEditLayerSelectableNow() const override;
+  void SelectEditLayerNodesInRect(unsigned flags, const FPOINT& a, const FPOINT& b) override;
+  void SelectEditLayerNodeAtPoint(unsigned flags, const FPOINT& point) override;
+  int FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& ends) override;
+  void ToggleLinesAndNode(const std::vector<int>& lines, int node) override;
+  bool ChooseLinesFromList(const POINT& client, const std::vector<int>& lines) override;
   void StartPrintRangeTool();
   void StartPrintMoveTool();
   // An Edit command of the view (ViewToolCommands.h).
@@ -461,6 +485,9 @@ class CKivView : public QAbstractScrollArea,
   bool recentred_ = false;
   bool waitCursor_ = true;
   bool tooltipEnabled_ = true;
+  // The client point of the last left-button press, for the tools that take over a drag.
+  POINT lastPress_{};
+  bool hasPress_ = false;
   bool settingScrollBars_ = false;  // the track is showing or hiding the scroll bars
   bool resizedOnce_ = false;
   InfoTipArming tipArming_;

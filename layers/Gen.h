@@ -577,6 +577,33 @@ class Gen : public KivData {
   using KivData::MoveVertex;
   using KivData::MoveVerticesInArea;
   using KivData::RemoveRepeatedVertices;
+  // --- Line operations (GenLineOps.cpp) ------------------------------------------------------
+  // Whole-line edits of a line layer, each under its own undo group; like the object edits
+  // they leave redrawing, the edit count and the title to the caller.
+  // Reverses the vertex order of every selected line (group "線の反転"); the node table
+  // follows, so that its start and end entries stay true.
+  void ReverseLine();
+  // Splits the line under point: a vertex within 16 pixels (of a selected line first),
+  // else the nearest segment within 16 pixels (group "線の分割"). rect receives the line's
+  // box before the split. The line's index; 0 when nothing lay there or the point was an
+  // end vertex (after "端点では分割できません。").
+  int SplitLine(const FPOINT& point, FRECT& rect);
+  // Splits line at vertex index (both parts keep it) or, with a split point, inside
+  // segment index (both parts take the point), writing into the open group. The new
+  // line's index; 0 when the index does not split the line or memory failed.
+  int SplitLineAt(int line, int index, const FPOINT* splitPoint);
+  // Joins the two selected lines at the one or two selected nodes (group "線の結合"): the
+  // lower-numbered line keeps its id, styles and attributes and takes the joined vertices;
+  // the other is deleted. False when the selection does not make a join.
+  bool JoinLines(std::vector<FRECT>& rects, int& kept, int& removed);
+  // Extends (end 1 start, 2 end) of line up to target or trims it there, whichever of the
+  // ray's hit and the crossing lies nearer to onTarget (a tie trims), writing into the open
+  // group. False when the line did not change (rect then untouched).
+  bool ExtendOrTrimLine(FRECT& rect, int line, int end, int target, const FPOINT& onTarget);
+  // ExtendOrTrimLine for every listed line under one group "線の延長・トリム"; the group is
+  // taken back, and redo kept, when no line changed. True when one did.
+  bool ExtendTrimLines(const std::vector<int>& lines, const std::vector<int>& ends, int target,
+                       const FPOINT& onTarget, std::vector<FRECT>& rects);
 
   // --- Object clipboard (GenClipboard.cpp) ---------------------------------------------------
   // The private format of the layer's objects: "GEN_PNT", "GEN_ARC", "GEN_POL", "GEN_TXT",

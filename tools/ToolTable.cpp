@@ -3,10 +3,12 @@
 #include <array>
 
 #include "tools/DrawingTools.h"
+#include "tools/LineTools.h"
 #include "tools/NavigationTools.h"
 #include "tools/PrintRangeTools.h"
 #include "tools/ReshapeTools.h"
 #include "tools/SelectionTools.h"
+#include "tools/TransformTools.h"
 #include "tools/VcTool.h"
 
 namespace tool {
@@ -29,7 +31,7 @@ const std::array<Row, 48> kRows = {{
     Live(0, "VcToolNone", &Make<VcToolNone>),
     Live(1, "VcToolZoomIn", &Make<VcToolZoomIn>),
     Live(2, "VcToolZoomOut", &Make<VcToolZoomOut>),
-    Live(3, "VcToolZoomObj", nullptr),
+    Live(3, "VcToolZoomObj", &Make<VcToolZoomObj>),
     Reserved(4, "VcToolZoom"),
     Reserved(5, "VcToolMove"),
     Live(6, "VcToolProf", &Make<VcToolProf>),
@@ -45,22 +47,22 @@ const std::array<Row, 48> kRows = {{
     Live(16, "VcToolCircle2", nullptr),
     Reserved(17, "VcToolDistArc"),
     Reserved(18, "VcToolDistArc2"),
-    Live(19, "VcToolMoveObj", nullptr),
+    Live(19, "VcToolMoveObj", &Make<VcToolMoveObj>),
     Reserved(20, "VcToolMoveBend"),
     Reserved(21, "VcToolMoveNode"),
     Reserved(22, "VcToolMoveCoord"),
-    Live(23, "VcToolRotObj", nullptr),
+    Live(23, "VcToolRotObj", &Make<VcToolRotObj>),
     Reserved(24, "VcToolRotPnt"),
-    Live(25, "VcToolRotTxt", nullptr),
+    Live(25, "VcToolRotTxt", &Make<VcToolRotTxt>),
     Live(26, "VcToolAddArc", &Make<VcToolAddArc>),
     Live(27, "VcToolAddPnt", &Make<VcToolAddPnt>),
     Live(28, "VcToolAddPol", &Make<VcToolAddPol>),
     Live(29, "VcToolAddTxt", &Make<VcToolAddTxt>),
     Live(30, "VcToolAddRect", &Make<VcToolAddRect>),
-    Live(31, "VcToolJoinArc", nullptr),
+    Live(31, "VcToolJoinArc", &Make<VcToolJoinArc>),
     Reserved(32, "VcToolBkcross"),
     Live(33, "VcToolSplitPol", nullptr),
-    Live(34, "VcToolExtrim", nullptr),
+    Live(34, "VcToolExtrim", &Make<VcToolExtrim>),
     Reserved(35, "VcToolExtrimArea"),
     Live(36, "VcToolImageMove", nullptr),
     Live(37, "VcToolImageSel", nullptr),

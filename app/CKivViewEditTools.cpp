@@ -1,0 +1,216 @@
+// What the view gives the transform tools and the extend/trim tool: the selection's
+// outline and vertices of the edit layer, the document operations they end in, the
+// "continuousExec" setting and the command sent again after an operation.
+#include <QDialog>
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
+#include "app/UserLayerManager.h"
+#include "draw/GenDraw.h"
+#include "layers/Gen.h"
+#include "layers/KivData.h"
+#include "platform/Dc.h"
+#include "tools/CToolShapeDlg.h"
+#include "tools/VcTrack.h"
+
+namespace {
+
+KivData* EditLayerOf(CKivDoc* doc) { return doc != nullptr ? doc->Users().EditLayer() : nullptr; }
+
+}  // namespace
+
+void CKivView::CollectSelectedGeometry(std::vector<FPOINT>& points) const {
+  if (KivData* edit = EditLayerOf(doc_)) edit->CollectSelectedGeometry(points);
+}
+
+bool CKivView::NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const {
+  KivData* edit = EditLayerOf(doc_);
+  return edit != nullptr && edit->NearestSelectedVertex(point, vertex);
+}
+
+void CKivView::MoveSelection(double dx, double dy) {
+  if (doc_ != nullptr) doc_->MoveSelection(dx, dy);
+}
+
+void CKivView::CopySelection(double dx, double dy) {
+  if (doc_ != nullptr) doc_->CopySelection(dx, dy);
+}
+
+void CKivView::ScaleSelection(const FPOINT& origin, double fx, double fy) {
+  if (doc_ != nullptr) doc_->ScaleSelection(origin, fx, fy);
+}
+
+void CKivView::RotateSelection(const FPOINT& origin, double radians) {
+  if (doc_ != nullptr) doc_->RotateSelection(origin, radians);
+}
+
+bool CKivView::ContinuousExec() const {
+  return app_ != nullptr && app_->Settings().Env().continuousExec != 0;
+}
+
+void CKivView::RepeatCommand(int command) { OnEditToolCommand(command); }
+
+bool CKivView::LastPressPoint(POINT& client) const {
+  if (!hasPress_) return false;
+  client = lastPress_;
+  return true;
+}
+
+int CKivView::FindLineEndsInArea(const FRECT& area, std::vector<int>& lines, std::vector<int>& ends) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
+  if (edit == nullptr || edit->GeometryKind() != kKindLine) return 0;
+  return edit->FindLineEndsInArea(area, lines, ends);
+}
+
+int CKivView::FindNearestLineEnd(const FPOINT& point, int& line, int& end) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
+  if (edit == nullptr || edit->GeometryKind() != kKindLine) return 0;
+  line = edit->FindNearestNode(point, end);
+  return line;
+}
+
+void CKivView::ToggleLines(const std::vector<int>& lines) {
+  KivData* edit = EditLayerOf(doc_);
+  if (edit == nullptr || lines.empty()) return;
+  edit->ToggleSelectionList(kKindLine, lines);
+  edit->RedrawSelectionChange(nullptr);
+}
+
+bool CKivView::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
+                                 const FPOINT& point) {
+  return doc_ != nullptr && doc_->ExtendTrimAtPoint(lines, ends, point);
+}
+
+void CKivView::DeselectEditLayer() {
+  if (doc_ != nullptr) doc_->DeselectEditLayer();
+}
+
+// --- The join tool ------------------------------------------------------------------------------
+
+namespace {
+
+// A node selection of the edit layer stands alone: the other user layers let go of theirs.
+void ClearOtherLayers(CKivDoc* doc, const KivData* edit) {
+  for (const auto& layer : doc->Users().Layers()) {
+    if (layer.get() != edit && !CKivDoc::IsUserGroupKind(layer->DataKind())) {
+      layer->DeselectAllAndRedraw();
+    }
+  }
+}
+
+}  // namespace
+
+bool CKivView::IsEditLayerSelectableNow() const {
+  const KivData* edit = EditLayerOf(doc_);
+  return edit != nullptr && edit->IsSelectableNow();
+}
+
+void CKivView::SelectEditLayerNodesInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
+  KivData* edit = EditLayerOf(doc_);
+  if (edit == nullptr) return;
+  const FRECT area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  edit->SelectInArea(static_cast<int>(flags), area, kKindNode);
+  ClearOtherLayers(doc_, edit);
+}
+
+void CKivView::SelectEditLayerNodeAtPoint(unsigned flags, const FPOINT& point) {
+  KivData* edit = EditLayerOf(doc_);
+  if (edit == nullptr) return;
+  edit->SelectAtPoint(static_cast<int>(flags), point, kKindNode);
+  ClearOtherLayers(doc_, edit);
+}
+
+int CKivView::FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& ends) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
+  if (edit == nullptr || edit->GeometryKind() != kKindLine) return 0;
+  return edit->FindNodeLineEnds(point, lines, ends);
+}
+
+void CKivView::ToggleLinesAndNode(const std::vector<int>& lines, int node) {
+  KivData* edit = EditLayerOf(doc_);
+  if (edit == nullptr) return;
+  for (int line : lines) edit->ToggleSelection(kKindLine, line);
+  if (node != 0) edit->ToggleSelection(kKindNode, node);
+  edit->RedrawSelectionChange(nullptr);
+  ClearOtherLayers(doc_, edit);
+}
+
+bool CKivView::ChooseLinesFromList(const POINT& client, const std::vector<int>& lines) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
+  if (edit == nullptr || lines.empty() || !track_) return false;
+  // Where the node lies on each line, as the list shows it.
+  FPOINT world{};
+  track_->DeviceToWorld(ClientToLogical(client), world);
+  std::vector<int> found;
+  std::vector<int> ends;
+  edit->FindNodeLineEnds(world, found, ends);
+  std::vector<int> kinds;
+  for (int line : lines) {
+    const auto at = std::find(found.begin(), found.end(), line);
+    kinds.push_back(at != found.end() ? ends[static_cast<std::size_t>(at - found.begin())] : 0);
+  }
+  const QPoint screen = viewport()->mapToGlobal(QPoint(client.x, client.y));
+  QWidget* window = app_ != nullptr ? app_->MainWindow() : nullptr;
+  const QRect bounds = window != nullptr ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : QRect();
+  CToolShapeDlg dialog(screen, edit, lines, kinds, false, bounds, this);
+  if (dialog.exec() == QDialog::Accepted) return true;
+  // A cancelled list takes back the lines its rows had selected.
+  edit->DeselectAllAndRedraw();
+  return false;
+}
+
+// --- Text previews ------------------------------------------------------------------------------
+
+namespace {
+
+// The drawer and selected texts of a text edit layer; false for any other edit layer.
+bool SelectedTexts(CKivDoc* doc, GenDraw*& drawer, std::vector<int>& texts) {
+  KivData* edit = EditLayerOf(doc);
+  if (edit == nullptr || edit->GeometryKind() != kKindText) return false;
+  drawer = dynamic_cast<GenDraw*>(edit->Drawer());
+  if (drawer == nullptr) return false;
+  texts.clear();
+  edit->GetSelectedIndices(texts);
+  return !texts.empty();
+}
+
+}  // namespace
+
+void CKivView::DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) {
+  GenDraw* drawer = nullptr;
+  std::vector<int> texts;
+  if (!SelectedTexts(doc_, drawer, texts)) return;
+  for (int text : texts) drawer->DrawTextPreview(dc, text, dx, dy, radians);
+}
+
+void CKivView::InvalidateSelectedTextPreview(double dx, double dy, double radians) {
+  GenDraw* drawer = nullptr;
+  std::vector<int> texts;
+  if (!SelectedTexts(doc_, drawer, texts)) return;
+  // The frames are measured on a scratch surface: only their device box matters here.
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  platform::Dc dc(&scratch);
+  for (int text : texts) {
+    POINT frame[5];
+    if (!drawer->GetTextRotateFrame(dc, text, dx, dy, radians, frame)) continue;
+    RECT box{frame[0].x, frame[0].y, frame[0].x, frame[0].y};
+    for (const POINT& p : frame) {
+      box.left = std::min(box.left, p.x);
+      box.top = std::min(box.top, p.y);
+      box.right = std::max(box.right, p.x);
+      box.bottom = std::max(box.bottom, p.y);
+    }
+    constexpr int kMarkMargin = 8;
+    InvalidateLogical({box.left - kMarkMargin, box.top - kMarkMargin, box.right + kMarkMargin,
+                       box.bottom + kMarkMargin});
+  }
+}
