@@ -39,6 +39,7 @@ constexpr const char* kNoFolderMessage = "保存先のフォルダーを指定�
 constexpr const char* kMissingFolderMessage = "保存先のフォルダーが存在しません。";
 constexpr const char* kTileSettingsFilter = "タイル設定ファイル (*.txt)|*.txt||";
 constexpr const char* kUrlTail = "/{z}/{x}/{y}.";
+constexpr int kSecondEditWidth = 300;
 
 const char* kOptionTexts[kOptionCount] = {
     "画像データを保存する",
@@ -127,6 +128,8 @@ CAutoTileItemDlg::CAutoTileItemDlg(TileListKind kind, const std::string& folderT
   }
   second_ = new QLineEdit(FromUtf8(secondText), this);
   second_->setObjectName(Number(kSecondEdit));
+  // Addresses and folders are long: room for one without scrolling.
+  second_->setMinimumWidth(kSecondEditWidth);
   second->addWidget(second_, 1);
   second->addWidget(new QLabel(QString::fromLatin1(kUrlTail), this));
   format_ = new QComboBox(this);
