@@ -285,3 +285,29 @@ void CKivDoc::SetTileScalePreset(int dataKind, int preset) {
   backgroundBitmapStale = true;
   emit DocumentChanged(kChangeLayers, FRECT{});
 }
+
+namespace {
+
+std::string TileLayerName(TileLayerManager& tiles, int dataKind, int first, int count) {
+  if (dataKind < first || dataKind >= first + count) return {};
+  const TileLayer* layer = tiles.LayerOfKind(dataKind);
+  return layer == nullptr ? std::string{} : layer->Manager().name;
+}
+
+}  // namespace
+
+std::string CKivDoc::GetGsimapLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstGsiTile, kGsiTileSlots);
+}
+
+std::string CKivDoc::GetLocalTileLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstTileFolder, kTileFolderSlots);
+}
+
+std::string CKivDoc::GetUserTileLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstOtherTile, kOtherTileSlots);
+}
+
+std::string CKivDoc::GetKjmapLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstHistorical, kHistoricalSlots);
+}

@@ -255,8 +255,9 @@ QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (r.layer == nullptr && KindText(r.kind).empty() && IsTileDataKind(r.kind)) {
         // Tile maps of many slots are named by their layers.
-        if (TileLayer* tile = doc_.TileLayers().LayerOfKind(r.kind)) {
-          return QString::fromStdString(tile->Manager().name);
+        for (const std::string& name : {doc_.GetGsimapLayerName(r.kind), doc_.GetLocalTileLayerName(r.kind),
+                                        doc_.GetUserTileLayerName(r.kind), doc_.GetKjmapLayerName(r.kind)}) {
+          if (!name.empty()) return QString::fromStdString(name);
         }
       }
       return QString::fromStdString(r.layer != nullptr ? r.layer->DisplayName() : KindText(r.kind));

@@ -202,4 +202,33 @@ TEST_F(TileListCommands, TheDisplayItemsCheckAndTheAttribution) {
   EXPECT_EQ(QColor(Paint().pixel(kWidth / 2, kHeight / 2)), QColor(0, 200, 0));
 }
 
+TEST_F(TileListCommands, LayerNamesByFamily) {
+  TileLayerManager& tiles = doc_->TileLayers();
+  tiles.LocalFolder(2).Manager().name = "手元";
+  tiles.Template(19).Manager().name = "自前";
+  tiles.Kjmap(0).area = 0;
+  tiles.Kjmap(0).shown = 1;
+  tiles.Kjmap(0).ApplySettings();
+  struct Case {
+    int kind;
+    std::string gsi, local, user;
+    bool kjmap;
+  };
+  const Case cases[] = {
+      {kDataKindFirstGsiTile + 1, tiles.Gsi(1).Manager().name, "", "", false},
+      {kDataKindFirstTileFolder + 2, "", "手元", "", false},
+      {kDataKindFirstOtherTile + 19, "", "", "自前", false},
+      {kDataKindFirstHistorical, "", "", "", true},
+      {kDataKindOsm, "", "", "", false},
+      {kDataKindFirstHistorical + kHistoricalSlots, "", "", "", false},
+  };
+  EXPECT_FALSE(tiles.Gsi(1).Manager().name.empty());
+  for (const Case& c : cases) {
+    EXPECT_EQ(doc_->GetGsimapLayerName(c.kind), c.gsi) << c.kind;
+    EXPECT_EQ(doc_->GetLocalTileLayerName(c.kind), c.local) << c.kind;
+    EXPECT_EQ(doc_->GetUserTileLayerName(c.kind), c.user) << c.kind;
+    EXPECT_EQ(!doc_->GetKjmapLayerName(c.kind).empty(), c.kjmap) << c.kind;
+  }
+}
+
 }  // namespace
