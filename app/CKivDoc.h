@@ -489,6 +489,12 @@ class CKivDoc : public QObject, public CommandTarget {
   void EditTileScaleRange(int dataKind);
   int GetTileScalePreset(int dataKind) const;
   void SetTileScalePreset(int dataKind, int preset);
+  // The name of the tile layer of a kind of each family (its manager's); empty for kinds of
+  // other families.
+  std::string GetGsimapLayerName(int dataKind) const;
+  std::string GetLocalTileLayerName(int dataKind) const;
+  std::string GetUserTileLayerName(int dataKind) const;
+  std::string GetKjmapLayerName(int dataKind) const;
 
   // The display-items panel, made by the first "表示項目の設定" and kept as long as the
   // document; none before.

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <array>
+#include <vector>
 
 #include "app/CKivDoc.h"
 #include "app/DocManagerTable.h"
@@ -10,6 +11,7 @@
 #include "common/DataKinds.h"
 #include "tiles/ui/CAutoKjmapDlg.h"
 #include "tiles/ui/CAutoScaleDlg.h"
+#include "tiles/ui/CAutoTileListDlg.h"
 #include "tiles/ui/CAutoTileMenuDlg.h"
 #include "tiles/ui/CAutoTileOptionDlg.h"
 
@@ -50,6 +52,50 @@ bool IsServiceScaleKind(int k) {
   return k == kDataKindMap500k || k == kDataKindOsm || k == kDataKindJinsoku ||
          k == kDataKindTokyo5000 ||
          (k >= kDataKindFirstTileFolder && k < kDataKindFirstOtherTile + kOtherTileSlots);
+}
+
+// The list kinds: their slots as the lists take them, the first data kind and the family's
+// last folder.
+struct ListKind {
+  int menuKind;
+  int firstDataKind;
+  CKivDoc::LastFolder folder;
+};
+constexpr ListKind kListKinds[] = {
+    {kOtherGsiKind, kDataKindFirstGsiTile + kGsiFixedLayers, CKivDoc::kFolderGsimap},
+    {kLocalKind, kDataKindFirstTileFolder, CKivDoc::kFolderIntraTile},
+    {kTemplateKind, kDataKindFirstOtherTile, CKivDoc::kFolderAutoEtc},
+};
+
+const ListKind* FindListKind(int menuKind) {
+  for (const ListKind& l : kListKinds) {
+    if (l.menuKind == menuKind) return &l;
+  }
+  return nullptr;
+}
+
+// Runs the list dialog of a list kind in mode over its slots; the marks it left, one per slot.
+std::vector<int> RunTileList(TileLayerManager& tiles, const ListKind& kind,
+                             const std::string& lastFolder, int mode) {
+  QWidget* parent = QApplication::activeWindow();
+  if (kind.menuKind == kOtherGsiKind) {
+    std::vector<GsimapLayer*> slotList;
+    for (int n = kGsiFixedLayers; n < kGsiTileSlots; ++n) slotList.push_back(&tiles.Gsi(n));
+    CAutoGsiEtcDlg list(lastFolder, slotList, mode, parent);
+    list.exec();
+    return list.Marks();
+  }
+  std::vector<OsmLayer*> slotList;
+  if (kind.menuKind == kLocalKind) {
+    for (int n = 0; n < kTileFolderSlots; ++n) slotList.push_back(&tiles.LocalFolder(n));
+    CAutoIntraDlg list(lastFolder, slotList, mode, parent);
+    list.exec();
+    return list.Marks();
+  }
+  for (int n = 0; n < kOtherTileSlots; ++n) slotList.push_back(&tiles.Template(n));
+  CAutoEtcDlg list(lastFolder, slotList, mode, parent);
+  list.exec();
+  return list.Marks();
 }
 
 }  // namespace
@@ -124,8 +170,34 @@ void CKivDoc::OnOpenTileMap() {
     }
     return;
   }
-  // The other GSI maps, the photo periods and the lists of local and URL-template tile maps
-  // open through dialogs this build does not have yet.
+  if (const ListKind* list = FindListKind(kind)) {
+    const std::vector<int> marks =
+        RunTileList(tiles, *list, GetLastFolder(list->folder), CAutoTileListDlg::kOpenMode);
+    bool marked = false;
+    for (std::size_t n = 0; n < marks.size(); ++n) {
+      const int dataKind = list->firstDataKind + static_cast<int>(n);
+      TileLayer* layer = tiles.LayerOfKind(dataKind);
+      if (layer == nullptr || marks[n] == kTileSlotUnchanged) continue;
+      marked = true;
+      if (marks[n] == kTileSlotClosed) {
+        layer->Reset();
+        tiles.RemoveKind(dataKind);
+        continue;
+      }
+      if (marks[n] == kTileSlotOpened) {
+        SetLastFolder(list->folder, static_cast<OptionTileLayer*>(layer)->cacheFolder);
+        layer->Manager().UseScalePreset(kScalePresetQuality);
+      }
+      tiles.AddKind(dataKind);
+      layer->ApplySettings();
+    }
+    if (marked) {
+      backgroundBitmapStale = true;
+      emit DocumentChanged(kChangeLayers, FRECT{});
+    }
+    return;
+  }
+  // The photo-period vector tiles open through a dialog this build does not have yet.
 }
 
 void CKivDoc::OnCloseTileMap() {
@@ -160,8 +232,18 @@ void CKivDoc::OnCloseTileMap() {
       any = true;
     }
     if (!any) return;
+  } else if (const ListKind* list = FindListKind(kind)) {
+    const std::vector<int> marks =
+        RunTileList(tiles, *list, GetLastFolder(list->folder), CAutoTileListDlg::kCloseMode);
+    bool any = false;
+    for (std::size_t n = 0; n < marks.size(); ++n) {
+      if (marks[n] != kTileSlotClosed) continue;
+      const int dataKind = list->firstDataKind + static_cast<int>(n);
+      if (TileLayer* layer = tiles.LayerOfKind(dataKind)) close(*layer, dataKind);
+      any = true;
+    }
+    if (!any) return;
   } else {
-    // The list kinds close through their list dialogs, which this build does not have yet.
     return;
   }
   backgroundBitmapStale = true;
@@ -202,4 +284,30 @@ void CKivDoc::SetTileScalePreset(int dataKind, int preset) {
   }
   backgroundBitmapStale = true;
   emit DocumentChanged(kChangeLayers, FRECT{});
+}
+
+namespace {
+
+std::string TileLayerName(TileLayerManager& tiles, int dataKind, int first, int count) {
+  if (dataKind < first || dataKind >= first + count) return {};
+  const TileLayer* layer = tiles.LayerOfKind(dataKind);
+  return layer == nullptr ? std::string{} : layer->Manager().name;
+}
+
+}  // namespace
+
+std::string CKivDoc::GetGsimapLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstGsiTile, kGsiTileSlots);
+}
+
+std::string CKivDoc::GetLocalTileLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstTileFolder, kTileFolderSlots);
+}
+
+std::string CKivDoc::GetUserTileLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstOtherTile, kOtherTileSlots);
+}
+
+std::string CKivDoc::GetKjmapLayerName(int dataKind) const {
+  return TileLayerName(TileLayers(), dataKind, kDataKindFirstHistorical, kHistoricalSlots);
 }

@@ -11,6 +11,8 @@
 #include "app/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/DocManagerTable.h"
+#include "app/TileLayerManager.h"
+#include "common/DataKinds.h"
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"
 #include "layers/KivData.h"
@@ -97,6 +99,10 @@ std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {
         if (table[r].role != DocLayerManager::Role::kRaster || table[r].dataKinds.empty()) continue;
         if (const LayerList* list = BackgroundListOf(doc_, table[r].dataKinds.front())) {
           addList(static_cast<int>(r), *list);
+        } else if (IsTileDataKind(table[r].dataKinds.front())) {
+          // The open tile maps, one row per kind, the last drawn at the top.
+          const std::vector<int>& order = doc_.TileLayers().Order();
+          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i]});
         }
       }
       break;
@@ -144,7 +150,12 @@ bool LayerTreeModel::SetShown(int row, bool shown) {
     bool* sw = setting.ShownSwitch(r.kind);
     if (sw == nullptr) return false;
     *sw = shown;
-    doc_.SetDisplaySetting(setting, true);
+    // A raster kind lies in the background bitmap, which must be drawn again.
+    if (tree_ == Tree::kRaster) {
+      doc_.SetBackgroundDisplaySetting(setting);
+    } else {
+      doc_.SetDisplaySetting(setting, true);
+    }
   } else if (auto* image = dynamic_cast<Ras*>(r.layer)) {
     ImageDispSetting setting = image->Display();
     setting.flags = shown ? ImageDispSetting::kShown : 0;
@@ -185,8 +196,11 @@ void LayerTreeModel::MoveInList(int list, std::size_t from, std::size_t to) {
     case Tree::kRaster: {
       const auto& table = DocManagerRows();
       if (list < 0 || static_cast<std::size_t>(list) >= table.size()) return;
-      if (LayerList* layers = BackgroundListOf(doc_, table[static_cast<std::size_t>(list)].dataKinds.front())) {
+      const int kind = table[static_cast<std::size_t>(list)].dataKinds.front();
+      if (LayerList* layers = BackgroundListOf(doc_, kind)) {
         rotate(*layers);
+      } else if (IsTileDataKind(kind)) {
+        rotate(doc_.TileLayers().Order());
       }
       break;
     }
@@ -239,6 +253,13 @@ QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
   const Row& r = rows[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
+      if (r.layer == nullptr && KindText(r.kind).empty() && IsTileDataKind(r.kind)) {
+        // Tile maps of many slots are named by their layers.
+        for (const std::string& name : {doc_.GetGsimapLayerName(r.kind), doc_.GetLocalTileLayerName(r.kind),
+                                        doc_.GetUserTileLayerName(r.kind), doc_.GetKjmapLayerName(r.kind)}) {
+          if (!name.empty()) return QString::fromStdString(name);
+        }
+      }
       return QString::fromStdString(r.layer != nullptr ? r.layer->DisplayName() : KindText(r.kind));
     case Qt::CheckStateRole:
       return IsShown(index.row()) ? Qt::Checked : Qt::Unchecked;

@@ -76,10 +76,23 @@ std::string TileLayerManager::KeyOfKind(int k) {
 }
 
 void TileLayerManager::AddKind(int dataKind) {
-  if (std::find(order_.begin(), order_.end(), dataKind) == order_.end()) order_.push_back(dataKind);
+  if (std::find(order_.begin(), order_.end(), dataKind) != order_.end()) return;
+  order_.push_back(dataKind);
+  SetKindShown(dataKind, true);
 }
 
-void TileLayerManager::RemoveKind(int dataKind) { std::erase(order_, dataKind); }
+void TileLayerManager::RemoveKind(int dataKind) {
+  std::erase(order_, dataKind);
+  SetKindShown(dataKind, false);
+}
+
+void TileLayerManager::SetKindShown(int dataKind, bool shown) {
+  DocDisplaySetting setting = doc_.DisplaySetting();
+  if (bool* sw = setting.ShownSwitch(dataKind)) {
+    *sw = shown;
+    doc_.SetDisplaySetting(setting, false);
+  }
+}
 
 void TileLayerManager::SwitchToWebMercator() {
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
@@ -107,8 +120,17 @@ void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const Map
   bool missing = false;
   for (const int kind : order_) {
     TileLayer* layer = LayerOfKind(kind);
-    if (layer == nullptr) continue;
-    DrawTileLayer(*layer, &target.dc, target.transform, target.client, target.update);
+    if (layer == nullptr || !doc_.DisplaySetting().IsBackgroundShown(kind)) continue;
+    const bool drew = DrawTileLayer(*layer, &target.dc, target.transform, target.client, target.update);
+    // The credit of each layer that drew; the last one drawn lies on top. A screen
+    // composition of a strip (while the scroll thumb moves) has no bottom-left corner.
+    const bool whole = target.transform.outputMode != kOutputScreen || target.update == target.client;
+    if (drew && whole) {
+      const auto* options = dynamic_cast<const OptionTileLayer*>(layer);
+      const bool levels = options != nullptr && options->showZoomLevel != 0;
+      DrawTileAttribution(target.dc, target.transform, target.client, target.update,
+                          TileAttributionText(kind, levels, layer->Manager().zoom));
+    }
     missing = missing || layer->Manager().HasMissingTiles();
   }
   // The batch starts once this paint is over; a paint during a batch only shows.

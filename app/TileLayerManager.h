@@ -33,9 +33,13 @@ class TileLayerManager : public DocLayerManager {
   OsmLayer& Template(int slot) { return *template_[static_cast<std::size_t>(slot)]; }
   KjmapLayer& Kjmap(int slot) { return *kjmap_[static_cast<std::size_t>(slot)]; }
 
-  // The tile kinds in drawing order (the first lies lowest).
+  // The tile kinds in drawing order (the first lies lowest); the display-items panel
+  // reorders it.
   const std::vector<int>& Order() const { return order_; }
-  // Lists kind on top of the others unless it is listed already; Remove takes it out.
+  std::vector<int>& Order() { return order_; }
+  // Lists kind on top of the others unless it is listed already, and then switches its
+  // display-items check on; Remove takes it out and switches the check off. A kind is drawn
+  // while its layer is open and its check is on.
   void AddKind(int dataKind);
   void RemoveKind(int dataKind);
 
@@ -52,6 +56,7 @@ class TileLayerManager : public DocLayerManager {
   void RunDownloads();
 
  private:
+  void SetKindShown(int dataKind, bool shown);
   // The work-file key of a kind; empty for kinds without a line.
   static std::string KeyOfKind(int dataKind);
 

@@ -3,6 +3,9 @@
 // when the manager shows them, as its ivory placeholder with "No Data" centred on it.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "common/VcCoord.h"
 #include "platform/Dc.h"
 
@@ -28,3 +31,14 @@ void DrawNoDataLabel(ImgAuto& tile, platform::Dc* dc, const VcTransform& transfo
 // when the layer drew.
 bool DrawTileLayer(TileLayer& layer, platform::Dc* dc, const VcTransform& transform,
                    const RECT& client, const RECT& clip);
+
+// The attribution text a tile layer of dataKind writes after it drew tiles of zoom: the
+// service's credit, with " レベル %d " when the layer shows its zoom level; local folders and
+// URL templates have no credit of their own. Empty: nothing to write.
+std::string TileAttributionText(int dataKind, bool showZoomLevel, int zoom);
+
+// The attribution box: text in black on a white box 2c pixels from the left and bottom
+// edges of the map (c = dpi / 96), in the 12-pixel proportional Gothic face scaled to the
+// output. Every tile layer writes at the same place, so the last one drawn is on top.
+void DrawTileAttribution(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                         const RECT& update, std::string_view text);

@@ -10,6 +10,7 @@
 #include "common/WebMercator.h"
 #include "platform/TextCodec.h"
 #include "tiles/TileCache.h"
+#include "tiles/TileSettingsFile.h"
 
 namespace {
 
@@ -260,6 +261,7 @@ bool GsimapLayer::ReadLine(std::string_view value, std::string_view base) {
   // The layer id names a folder of the cache and a part of the URL.
   const std::string id = f.Text(18);
   if (!id.empty() && !IsSafeCachePart(id)) return false;
+  if (base.empty() && !IsSafeSettingsFolder(f.Text(16))) return false;
   ImageDispSetting d{};
   d.tone = f.Int(1);
   d.alpha = f.Int(2);
@@ -459,6 +461,7 @@ std::string OsmLayer::WriteTemplateLine(std::string_view key, std::string_view b
 bool OsmLayer::ReadTemplateLine(std::string_view value, std::string_view base) {
   const LineFields f(value, kTileLineMaxFieldsLong);
   if (f.Count() < kTemplateLineMinFields) return false;
+  if (base.empty() && !IsSafeSettingsFolder(f.Text(19))) return false;
   ImageDispSetting d{};
   ReadDisplayHead(f, d);
   ReadScaleRange(f, 16, d);
@@ -470,7 +473,9 @@ bool OsmLayer::ReadTemplateLine(std::string_view value, std::string_view base) {
   showZoomLevel = f.Int(11);
   showNoData = f.Int(12);
   absolutePaths = f.Int(13);
-  subKind = f.Int(14);
+  // A URL-template layer's sub-kind is its slot: a line from another slot (or from a tile
+  // settings file) does not move it.
+  if (service_ != kTileServiceTemplate) subKind = f.Int(14);
   m.imageFormat = f.Int(15);
   cacheFolder = FolderFromLine(f.Text(19), base, absolutePaths);
   m.name = f.Text(20);

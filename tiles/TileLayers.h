@@ -98,7 +98,8 @@ class GsimapLayer : public OptionTileLayer {
   // The line of key (Gsimap0-Gsimap39, "gsimap"); base: the work file's path, or empty for
   // tile settings files (paths kept as they are).
   std::string WriteLine(std::string_view key, std::string_view base) const;
-  // base: the work file's folder, or empty. False, with nothing changed, for a short line.
+  // base: the work file's folder, or empty (a tile settings file, whose folder must not hold
+  // a ".." part). False, with nothing changed, for a short or refused line.
   bool ReadLine(std::string_view value, std::string_view base);
 
   int layerIndex = 0;

@@ -67,4 +67,50 @@ TEST(TileDraw, PlaceholdersWithNoDataOnlyWhenShown) {
   }
 }
 
+TEST(TileAttribution, TextsByKindAndZoomLevel) {
+  struct Case {
+    int kind;
+    bool levels;
+    const char* text;
+  };
+  const Case cases[] = {
+      {59, false, " Licensed CC-BY-SA by OpenStreetMap "},
+      {59, true, " Licensed CC-BY-SA by OpenStreetMap レベル 15 "},
+      {61, false, " 農研機構 関東平野迅速測図"},
+      {61, true, " 農研機構 関東平野迅速測図 レベル 15 "},
+      {62, false, " 農研機構 東京 1:5000"},
+      {62, true, " 農研機構 東京 1:5000 レベル 15 "},
+      {63, false, " 地理院地図 "},
+      {102, true, " 地理院地図 レベル 15 "},
+      {103, false, ""},
+      {142, true, " レベル 15 "},
+      {143, true, "今昔マップ on the web"},
+      {152, false, "今昔マップ on the web"},
+      {56, true, ""},
+      {58, true, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TileAttributionText(c.kind, c.levels, 15), c.text) << c.kind;
+  EXPECT_EQ(TileAttributionText(57, true, 9).rfind(" レベル 9 "), TileAttributionText(57, true, 9).size() - 11);
+}
+
+TEST(TileAttribution, BoxSitsInTheBottomLeftCorner) {
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(QColor(0, 200, 0));
+  {
+    platform::Dc dc(&image);
+    const RECT client{0, 0, 200, 100};
+    VcTransform t;
+    DrawTileAttribution(dc, t, client, client, "ABC");
+  }
+  // The box: 2 pixels from the left, its bottom row 2 pixels above the bottom edge.
+  EXPECT_EQ(QColor(image.pixel(2, 97)), QColor(Qt::white));
+  EXPECT_EQ(QColor(image.pixel(1, 97)), QColor(0, 200, 0));
+  EXPECT_EQ(QColor(image.pixel(2, 98)), QColor(0, 200, 0));
+  int dark = 0;
+  for (int y = 70; y < 98; ++y) {
+    for (int x = 2; x < 40; ++x) dark += qGray(image.pixel(x, y)) < 100;
+  }
+  EXPECT_GT(dark, 10) << "black text in the box";
+}
+
 }  // namespace

@@ -31,6 +31,8 @@
 #include "tests/layers/LayerFixtures.h"
 #include "tests/raster/OwnRasterFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tiles/TileLayers.h"
+#include "tiles/TileSettingsFile.h"
 
 namespace {
 
@@ -186,6 +188,26 @@ std::map<std::string, Seeds> MakeCorpora() {
   corpora["joined_csv"]["keywords.csv"] =
       Byte(1) + platform::Cp932FromUtf8("KEY,名称,値\r\n K1 ,\"東京\r\n港区\",\"1,234\"\r\n\r\nK2,\"say \"\"hi\"\"\",\r\nK1,x");
   corpora["joined_csv"]["noheader.csv"] = Byte(0) + "3,a,b\n1,c\n2,\"d,e\",f,g\n";
+  {
+    // A tile settings file of each list, as the lists save them.
+    GsimapLayer gsi(20);
+    gsi.shown = 1;
+    gsi.Gsi().name = "地理院 写真";
+    gsi.Gsi().layerId = "seamlessphoto";
+    gsi.Gsi().imageFormat = kImageFormatJpeg;
+    gsi.Gsi().minZoom = 2;
+    gsi.Gsi().maxZoom = 18;
+    gsi.cacheFolder = "/data/tiles/";
+    corpora["tile_settings"]["gsimap.txt"] = FormatTileSettings({gsi.WriteLine(kTileSettingsKeyGsi, "")});
+    OsmLayer etc(0, kTileServiceTemplate);
+    etc.shown = 1;
+    etc.Osm().name = "地図";
+    etc.Osm().urlBase = "http://127.0.0.1:9/t";
+    etc.Osm().minZoom = 0;
+    etc.Osm().maxZoom = 19;
+    corpora["tile_settings"]["rastile.txt"] =
+        FormatTileSettings({etc.WriteTemplateLine(kTileSettingsKeyTemplate, ""), "other=1,2"});
+  }
   corpora["numbers"]["thousands.txt"] = Byte(12) + FormatThousands("-1234567.891");
   corpora["numbers"]["e21.txt"] = Byte(21) + make_E21(139.123456789012345);
   corpora["numbers"]["hex.txt"] = Byte(6) + "00FF80";
