@@ -7,6 +7,7 @@
 #include "tools/PrintRangeTools.h"
 #include "tools/SelectionTools.h"
 #include "tools/VcTool.h"
+#include "tools/VcToolFindArea.h"
 
 namespace tool {
 
@@ -69,7 +70,7 @@ const std::array<Row, 48> kRows = {{
     Live(41, "VcToolCalcArea", nullptr),
     Reserved(42, "VcToolCalcAreaSquare"),
     Reserved(43, "VcToolCalcAngle"),
-    Live(44, "VcToolFindArea", nullptr),
+    Live(44, "VcToolFindArea", &Make<VcToolFindArea>),
     Live(45, "VcToolSetRect", &Make<VcToolSetRect>),
     Reserved(46, "VcToolJsiRect"),
     Live(47, "VcToolPrintMove", &Make<VcToolPrintMove>),
