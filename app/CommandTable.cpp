@@ -187,6 +187,7 @@ constexpr CommandRow kRows[] = {
     // CSV menu: the joined table of the edit layer.
     Cmd(32861, "CSVデータ(&C)", 100, "結合", nullptr, nullptr),
     Cmd(32862, "CSVデータ(&C)", 110, "結合解除", nullptr, nullptr),
+    Cmd(32863, "CSVデータ(&C)", 120, "結合CSVのリスト表示", nullptr, nullptr),
     Sep("CSVデータ(&C)", 200),
     Cmd(32867, "CSVデータ(&C)", 210, "結合CSVを保存（選択・検索データ）", nullptr, nullptr),
     Cmd(32868, "CSVデータ(&C)", 220, "結合CSVを保存（全データ）", nullptr, nullptr),

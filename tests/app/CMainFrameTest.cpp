@@ -241,7 +241,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "33108:タイル地図を開く（Webメルカトル）",
                                       "33109:タイル地図を閉じる"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
-            (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
+            (std::vector<std::string>{"32861:結合", "32862:結合解除", "32863:結合CSVのリスト表示", "-",
                                       "32867:結合CSVを保存（選択・検索データ）",
                                       "32868:結合CSVを保存（全データ）"}));
   // The map view adds the print command.
