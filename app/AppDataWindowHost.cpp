@@ -5,6 +5,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
 #include "attributes/ui/CAtrListDlg.h"
 #include "attributes/ui/DataWindowHost.h"
@@ -71,6 +72,10 @@ class AppDataWindowHost final : public DataWindowHost {
   // Information windows are not part of the program yet.
   void ShowInfoWindowFor(Gen&, int) override {}
   void SendSelectedKeywords() override { doc_.SendSelectedKeywords(); }
+
+  void RunViewCommand(int id) override {
+    if (app_ != nullptr && app_->Frame() != nullptr) app_->Frame()->Router().Execute(id);
+  }
 
   std::vector<const QWidget*> OtherAttrListWindows(const Gen& layer) const override {
     std::vector<const QWidget*> out;

@@ -282,6 +282,12 @@ class CKivDoc : public QObject, public CommandTarget {
   // The lasso's release: without Ctrl every user layer's selection is cleared; then the
   // objects whose shown information windows meet the outline are toggled.
   void SelectByInfoWindows(int flags, int n, const FPOINT* points);
+  // The distance search: without Ctrl every user layer's selection is cleared; the edit
+  // layer (or every selectable user layer) toggles its objects within radius metres of the
+  // centre. circle receives the search circle in map coordinates. The number toggled; -1
+  // without user layers or for a radius the centre cannot carry (after its message).
+  int SelectByDistance(int flags, const FPOINT& centre, double radius, bool allLayers,
+                       std::vector<FPOINT>& circle);
   // The nearest objects of geometry kind over every selectable user layer: equal distances
   // (within kHitTie) across layers all stay; the number of entries.
   int HitTestObjects(int kind, const FPOINT& point, HitList& hits);

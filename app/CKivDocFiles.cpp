@@ -8,6 +8,10 @@
 #include "app/ExchangeCommands.h"
 #include "app/FileKindDispatch.h"
 #include "app/UserLayerManager.h"
+#include "attributes/ui/CCsvListDlg.h"
+#include "attributes/ui/GenDataWindows.h"
+#include "draw/GenDraw.h"
+#include "layers/Gen.h"
 #include "common/FileKindSniffer.h"
 #include "common/PathUtil.h"
 
@@ -33,9 +37,18 @@ constexpr int kJoinCsvCommand = 32861;
 constexpr int kUnjoinCsvCommand = 32862;
 constexpr int kSaveSelectedJoinedCommand = 32867;
 constexpr int kSaveAllJoinedCommand = 32868;
+constexpr int kJoinedListCommand = 32863;
 constexpr int kSaveSelectedAttributesCommand = 32948;
 constexpr int kImportCommand = 32774;
 constexpr int kExportCommand = 32775;
+
+// The data windows of the edit layer when it has joined rows; none otherwise.
+LayerDataWindows* JoinedTableWindows(UserLayerManager& users) {
+  const auto* edit = dynamic_cast<const Gen*>(users.GetLayerCount() > 0 ? users.EditLayer() : nullptr);
+  if (edit == nullptr || edit->GetJoinedRowCount() == 0) return nullptr;
+  const auto* drawer = dynamic_cast<const GenDraw*>(edit->Drawer());
+  return drawer != nullptr ? drawer->DataWindows() : nullptr;
+}
 
 }  // namespace
 
@@ -73,6 +86,16 @@ void CKivDoc::MapCommands() {
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
   }
+  // The joined-table list of the edit layer: enabled while the layer has joined rows,
+  // checked while the list shows.
+  MapCommand(kJoinedListCommand, [this] {
+    if (LayerDataWindows* windows = JoinedTableWindows(*users_)) windows->ShowJoinedCsvList();
+  });
+  MapUpdate(kJoinedListCommand, [this](CommandUI& ui) {
+    const auto* windows = dynamic_cast<const GenDataWindows*>(JoinedTableWindows(*users_));
+    ui.Enable(windows != nullptr);
+    ui.SetCheck(windows != nullptr && windows->CsvList() != nullptr && windows->CsvList()->isVisible() ? 1 : 0);
+  });
 }
 
 void CKivDoc::OpenFilesOfKind(int dataKind) {

@@ -30,6 +30,11 @@ constexpr int kClickKindOrder[] = {kKindPoint, kKindText, kKindLine, kKindPolygo
 constexpr const char* kAllLayersNotFound =
     "データが見つかりません。\n図形の中心付近をクリックするか、ドラッグして囲んで下さい。";
 
+// The distance search's circle: vertices asked of the circle builder, and the message for a
+// radius the circle builder cannot draw around the centre.
+constexpr int kDistanceCircleVertices = 120;
+constexpr const char* kUnsupportedRadiusText = "この基点に対してサポート外の半径です。";
+
 bool IsGroup(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
 
 }  // namespace
@@ -219,6 +224,30 @@ void CKivDoc::SelectByInfoWindows(int flags, int n, const FPOINT* points) {
   if ((flags & kMouseFlagCtrl) == 0) DeselectAll();
   // The information windows bound to objects by a leader line toggle their objects here
   // once those windows exist; there is no not-found message and no keyword hand-over.
+}
+
+int CKivDoc::SelectByDistance(int flags, const FPOINT& centre, double radius, bool allLayers,
+                              std::vector<FPOINT>& circle) {
+  circle.clear();
+  if (users_->GetLayerCount() == 0) return -1;
+  if (MakeCirclePoints(centre, radius, kDistanceCircleVertices, circle) == 0) {
+    platform::Ui().Warning(kUnsupportedRadiusText, true);
+    return -1;
+  }
+  const KivData* edit = users_->EditLayer();
+  int total = 0;
+  for (const auto& layer : users_->Layers()) {
+    if (IsGroup(*layer)) continue;
+    if ((flags & kMouseFlagCtrl) == 0) layer->DeselectAllAndRedraw();
+    if (!allLayers && layer.get() != edit) continue;
+    if (!layer->IsSelectableNow()) continue;
+    const int count = layer->SelectWithinDistance(centre, radius);
+    if (count <= 0) continue;
+    layer->RedrawSelectionChange(nullptr);
+    layer->ShowSelectionWindow();
+    total += count;
+  }
+  return total;
 }
 
 void CKivDoc::SelectAllInEditLayer() {

@@ -39,6 +39,7 @@
 #include "draw/ui/CDispMeshDlg.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
+#include "tools/ToolModifierKey.h"
 #include "tools/VcTool.h"
 
 namespace {
@@ -195,12 +196,14 @@ CKivView::~CKivView() {
   gpsTimer_.stop();
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
   if (doc_ != nullptr && doc_->CoastlineMap() == coastline_.get()) doc_->AttachCoastlineMap(nullptr);
+  if (track_) toolkeys::SetHandler({});
 }
 
 void CKivView::OnInitialUpdate(CMainFrame* frame) {
   frame_ = frame;
   track_ = std::make_unique<VcTrack>(*this);
   track_->UpdateFullExtent(true);
+  toolkeys::SetHandler([this](const QKeyEvent& event) { return HandleToolModifierKey(event); });
   // The tool manager starts with the pan tool current; its cursor shows from the start.
   track_->UpdateCursor();
 }
@@ -835,6 +838,20 @@ void CKivView::keyReleaseEvent(QKeyEvent* event) {
   if (key == kKeyControl) track_->OnCtrlUp();
   if (key == kKeyShift || key == kKeySpace) track_->OnModifierUp();
   QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+bool CKivView::HandleToolModifierKey(const QKeyEvent& event) {
+  if (!track_) return false;
+  if (event.type() == QEvent::KeyPress) {
+    // A held key repeats its key-down; the first one did all there is to do.
+    if (event.isAutoRepeat()) return track_->HasModifierCursor();
+    return HandleToolKey(KeyCodeOf(event), event.nativeScanCode());
+  }
+  if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) return false;
+  // The release is the window's own unless its press went to the tool.
+  const bool taken = track_->HasModifierCursor();
+  track_->OnModifierUp();
+  return taken;
 }
 
 bool CKivView::HandleToolKey(int key, unsigned /*flags*/) {

@@ -339,6 +339,9 @@ class CKivView : public QAbstractScrollArea,
   // --- Input ------------------------------------------------------------------------------
   // A tool key; true when it was used.
   bool HandleToolKey(int key, unsigned flags);
+  // Shift or Space pressed or released in a floating window: the press goes to the tool
+  // keys, the release restores the tool's cursor; true when the message was used.
+  bool HandleToolModifierKey(const QKeyEvent& event);
   // The wheel at a client point; delta as the wheel reports it (positive: away from the
   // user). Handled always; zooms unless ignored.
   void OnMouseWheel(int delta, const POINT& client);
@@ -404,6 +407,8 @@ class CKivView : public QAbstractScrollArea,
   panmenu::Plan ContextMenuPlan() const;
   int SnapWorldPoint(FPOINT& point) override;
   void SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) override;
+  int SelectByDistance(unsigned flags, const FPOINT& centre, double radius, bool allLayers,
+                       std::vector<FPOINT>& circle) override;
   void ApplyToSelection() override;
   bool ApplyOnRightClick() override;
   void AddPointAt(const FPOINT& point) override;

@@ -31,6 +31,8 @@ constexpr const char* kAreaPrompt = "エリアで図形データを選択しま�
 constexpr int kLassoCommand = 32928;
 constexpr const char* kLassoPrompt = "情報ウィンドウの選択でデータを選択します。";
 constexpr int kInfoTipSettingsCommand = 32845;
+constexpr int kFindByDistanceCommand = 32941;
+constexpr const char* kFindByDistancePrompt = "中心からの距離で検索します。右ボタンクリックで終了。";
 // Attribute mode: a click of the standard tool opens the form of the object under it.
 constexpr int kEditAttributesCommand = 32782;
 constexpr int kModeEditAttributes = 34;
@@ -69,6 +71,19 @@ void CKivView::MapSelectionCommands() {
   MapUpdate(kLassoCommand, [this](CommandUI& ui) {
     ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
     ui.SetCheck(track_ && track_->ToolIndex() == tool::kLasso ? 1 : 0);
+  });
+  // The distance search needs no pending operation; again while current, the pan tool.
+  MapCommand(kFindByDistanceCommand, [this] {
+    if (!track_) return;
+    if (track_->ToolIndex() == tool::kFindArea) {
+      SetDefaultTool();
+    } else {
+      StartTool(0, tool::kFindArea, kFindByDistancePrompt);
+    }
+  });
+  MapUpdate(kFindByDistanceCommand, [this](CommandUI& ui) {
+    ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
+    ui.SetCheck(track_ && track_->ToolIndex() == tool::kFindArea ? 1 : 0);
   });
   MapCommand(kEditAttributesCommand, [this] {
     StartSelectCommand(kModeEditAttributes, tool::kStd, kEditAttributesPrompt);
@@ -147,6 +162,12 @@ void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& ou
     doc_->SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
                               outline.data());
   }
+}
+
+int CKivView::SelectByDistance(unsigned flags, const FPOINT& centre, double radius,
+                               bool allLayers, std::vector<FPOINT>& circle) {
+  if (doc_ == nullptr) return -1;
+  return doc_->SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
 }
 
 void CKivView::OnInfoTipSettings() {

@@ -169,6 +169,8 @@ constexpr CommandRow kRows[] = {
     Cmd(32783, "検索(&S)", 130, "選択\tS", "S", "図形（点・線・面）データを選択します。\n選択"),
     Cmd(32785, "検索(&S)", 140, "エリアで選択\tA", "A", "エリアでデータを選択します\nエリアで選択"),
     Sep("検索(&S)", 200),
+    Cmd(32941, "検索(&S)", 205, "中心からの距離で検索", nullptr,
+        "中心からの半径を指定してデータを検索します。\n中心からの距離で検索"),
     Cmd(32942, "検索(&S)", 210, "文字列検索\tCtrl+F", "Ctrl+F",
         "属性情報からデータを検索します。\n文字列検索"),
     Cmd(32943, "検索(&S)", 220, "数値検索", nullptr, "属性情報からデータを検索します。\n数値検索"),
@@ -187,6 +189,7 @@ constexpr CommandRow kRows[] = {
     // CSV menu: the joined table of the edit layer.
     Cmd(32861, "CSVデータ(&C)", 100, "結合", nullptr, nullptr),
     Cmd(32862, "CSVデータ(&C)", 110, "結合解除", nullptr, nullptr),
+    Cmd(32863, "CSVデータ(&C)", 120, "結合CSVのリスト表示", nullptr, nullptr),
     Sep("CSVデータ(&C)", 200),
     Cmd(32867, "CSVデータ(&C)", 210, "結合CSVを保存（選択・検索データ）", nullptr, nullptr),
     Cmd(32868, "CSVデータ(&C)", 220, "結合CSVを保存（全データ）", nullptr, nullptr),

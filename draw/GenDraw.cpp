@@ -107,6 +107,10 @@ void GenDraw::ShowSelectionData() {
   if (windows_) windows_->ShowSelectionData();
 }
 
+QWidget* GenDraw::ShowJoinedCsvRows(const std::vector<AttrListRow>& rows) {
+  return windows_ ? windows_->ShowJoinedCsvRows(rows) : nullptr;
+}
+
 int GenDraw::RefreshDataWindows(QWidget* sender) {
   return windows_ ? windows_->RefreshWindows(sender) : 0;
 }

@@ -151,6 +151,7 @@ class GenDraw : public KivDraw {
   LayerDataWindows* DataWindows() const { return windows_.get(); }
   void ShowSelectionData() override;
   int RefreshDataWindows(QWidget* sender) override;
+  QWidget* ShowJoinedCsvRows(const std::vector<AttrListRow>& rows) override;
 
  private:
   bool ClassesShown() const;

@@ -6,6 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "layers/AttrListRow.h"
 
 class QWidget;
 
@@ -18,6 +21,11 @@ class LayerDataWindows {
   virtual void ShowAttrList(bool activate) = 0;
   // Makes the search result list when needed, lists the selected objects and shows it.
   virtual void ShowFindList() = 0;
+  // Makes the joined-table list when needed and shows the rows a search over the joined
+  // table found; the window (null when the layer has none).
+  virtual QWidget* ShowJoinedCsvRows(const std::vector<AttrListRow>& /*rows*/) { return nullptr; }
+  // Makes the joined-table list when needed, lists the table's rows and shows it.
+  virtual void ShowJoinedCsvList() {}
   // After a selection: opens the attribute list unless a window of the layer already shows
   // the selection (see the implementation for the rule).
   virtual void ShowSelectionData() = 0;

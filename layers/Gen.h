@@ -438,6 +438,7 @@ class Gen : public KivData {
   void FindPointsNearPoint(const FPOINT& centre, double radius, std::vector<int>& points);
   void FindPolygonsNearPoint(const FPOINT& centre, double radius, std::vector<int>& polygons);
   void FindTextsNearPoint(const FPOINT& centre, double radius, std::vector<int>& texts);
+  int SelectWithinDistance(const FPOINT& centre, double radius) override;
   // Line ends (end code 1 start, 2 end): at the nearest node (its index, 0 for none), in a
   // rectangle, inside a path (the number of entries).
   int FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& codes);
@@ -670,6 +671,14 @@ class Gen : public KivData {
   // attribute (bytes compared exactly); polygons with their boundary lines. The count.
   int SelectById(int id);
   int SelectByKeyText(std::string_view text);
+  // The objects a joined row belongs to (by keyword attribute when the table is joined by
+  // key text, else by user id): selected (their indexes into out, when given), or, when
+  // selected, marked. The count changed.
+  int SelectByCsvRow(std::int32_t id, std::string_view key, std::vector<int>* out = nullptr);
+  int DeselectByCsvRow(std::int32_t id, std::string_view key);
+  // True when joined field column holds at least one number and no text that is not one
+  // (blanks ignored), so that the lists sort it as numbers.
+  bool IsNumericCsvColumn(int column) const;
   // Column values of a list row by the list numbering (0 user id, 1-9 or 1-12 attributes,
   // then styles and measures). Joined columns come from the joined table, which this layer
   // does not hold yet: none.

@@ -1096,6 +1096,20 @@ void Gen::FindPolygonsNearPoint(const FPOINT& centre, double radius, std::vector
   }
 }
 
+int Gen::SelectWithinDistance(const FPOINT& centre, double radius) {
+  std::vector<int> found;
+  const int kind = GeometryKind();
+  switch (kind) {
+    case kKindPoint: FindPointsNearPoint(centre, radius, found); break;
+    case kKindLine: FindLinesNearPoint(centre, radius, found); break;
+    case kKindPolygon: FindPolygonsNearPoint(centre, radius, found); break;
+    case kKindText: FindTextsNearPoint(centre, radius, found); break;
+    default: return 0;
+  }
+  for (int index : found) ToggleSelection(kind, index);
+  return static_cast<int>(found.size());
+}
+
 // --- Polygon containment in device pixels -------------------------------------------------------
 
 int Gen::IsPointInPolygon(const POINT& point, const GenPolygon& polygon) const {

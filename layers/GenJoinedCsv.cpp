@@ -246,3 +246,54 @@ bool Gen::ChangeCsvField(int position, int column, const std::string& text) {
   SetJoinedEditCount(JoinedEditCount() + 1);
   return true;
 }
+
+// --- The objects of one joined row -------------------------------------------------------------
+
+namespace {
+
+// The live objects a joined row belongs to: by keyword attribute or by user id.
+std::vector<int> ObjectsOfCsvRow(const Gen& layer, std::int32_t id, std::string_view key) {
+  std::vector<int> out;
+  if (layer.JoinType() == kJoinByKeyword) {
+    std::vector<int> live;
+    layer.ListLiveObjects(live);
+    for (int index : live) {
+      const GENATR* record = layer.GetAttributes(index);
+      if (record != nullptr && record->fields[kAttrKeyword] == key) out.push_back(index);
+    }
+  } else {
+    layer.FindObjectsById(id, out);
+  }
+  return out;
+}
+
+}  // namespace
+
+int Gen::SelectByCsvRow(std::int32_t id, std::string_view key, std::vector<int>* out) {
+  const std::vector<int> objects = ObjectsOfCsvRow(*this, id, key);
+  const int kind = GeometryKind();
+  for (int index : objects) SelectObject(kind, index);
+  if (out != nullptr) *out = objects;
+  return static_cast<int>(objects.size());
+}
+
+int Gen::DeselectByCsvRow(std::int32_t id, std::string_view key) {
+  int count = 0;
+  for (int index : ObjectsOfCsvRow(*this, id, key)) count += UnselectObject(index) ? 1 : 0;
+  return count;
+}
+
+bool Gen::IsNumericCsvColumn(int column) const {
+  if (column < 0) return false;
+  bool number = false;
+  for (int r = 0; r < joinedCsv_.RowCount(); ++r) {
+    const JoinedCsvRow* row = joinedCsv_.Row(r);
+    if (row == nullptr || static_cast<std::size_t>(column) >= row->fields.size()) continue;
+    const std::string& text = row->fields[static_cast<std::size_t>(column)];
+    if (text.empty()) continue;
+    const int kind = IsNumberText(text);
+    if (kind == 0) return false;
+    number = number || kind == 1;
+  }
+  return number;
+}

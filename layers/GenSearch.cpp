@@ -8,6 +8,7 @@
 
 #include "common/Messages.h"
 #include "layers/Gen.h"
+#include "layers/LayerDrawer.h"
 #include "layers/GenRecords.h"
 #include "layers/SearchCondition.h"
 #include "layers/SearchConditionSet.h"
@@ -227,7 +228,8 @@ int Gen::SearchJoinedCsv(const SearchConditionSet& set, std::vector<int>* found)
     return static_cast<int>(objects->size());
   };
   int total = 0;
-  for (const AttrListRow& row : rows) {
+  for (AttrListRow& row : rows) {
+    row.selected = 0;  // from here on the row's found flag
     if (row.style1 == -1 || row.joinedRow == nullptr) continue;  // hidden by the classes
     const JoinedCsvRow& csv = *row.joinedRow;
     const auto getter = [&](int item) -> std::optional<SearchFieldValue> {
@@ -237,6 +239,7 @@ int Gen::SearchJoinedCsv(const SearchConditionSet& set, std::vector<int>* found)
       return value;
     };
     if (!MatchesConditionSet(set, getter)) continue;
+    row.selected = 1;
     if (found != nullptr) found->push_back(row.objectIndex);
     if (byKey) {
       const auto it = byKeyword.find(csv.key.value_or(std::string()));
@@ -246,7 +249,10 @@ int Gen::SearchJoinedCsv(const SearchConditionSet& set, std::vector<int>* found)
       total += selectAll(it != byId.end() ? &it->second : nullptr);
     }
   }
+  // The joined-table list shows the rows found, and as the sender it keeps its own state.
+  QWidget* sender = nullptr;
+  if (!quiet && total > 0 && Drawer() != nullptr) sender = Drawer()->ShowJoinedCsvRows(rows);
   if (!quiet && total == 0) ShowWarning("%s", "該当するデータが見つかりませんでした。");
-  RedrawSelectionChange(nullptr);
+  RedrawSelectionChange(sender);
   return total;
 }

@@ -4,8 +4,11 @@
 // (KivDraw); the layer never sees more of them than this.
 #pragma once
 
+#include <vector>
+
 #include "attributes/TooltipSettings.h"
 #include "common/FontInfo.h"
+#include "layers/AttrListRow.h"
 #include "layers/DrawSetting.h"
 
 class QWidget;  // a data window that caused a change (only its identity is used)
@@ -39,6 +42,9 @@ class LayerDrawer {
   // and answers how many were refreshed.
   virtual void ShowSelectionData() = 0;
   virtual int RefreshDataWindows(QWidget* sender) = 0;
+  // The rows a search over the joined table found, shown in the joined-table list; the
+  // window that shows them (null when there is none).
+  virtual QWidget* ShowJoinedCsvRows(const std::vector<AttrListRow>& /*rows*/) { return nullptr; }
   // The repaint after a selection change or an edit of the layer.
   virtual void RedrawAfterEdit(QWidget* sender) = 0;
 };

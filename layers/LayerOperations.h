@@ -76,6 +76,9 @@ class LayerSelection {
   virtual int SelectByNumericCondition(const SearchConditionSet&) { return 0; }
   virtual int SelectByTextCondition(const SearchConditionSet&) { return 0; }
   virtual int SelectByDate(const SearchCondition&) { return 0; }
+  // Toggles every object of the layer's kind within radius metres (ellipsoidal) of centre;
+  // the number toggled.
+  virtual int SelectWithinDistance(const FPOINT& /*centre*/, double /*radius*/) { return 0; }
   // The indexes of the live objects of the layer's kind; their number.
   virtual int ListLiveObjects(std::vector<int>& indexes) const {
     indexes.clear();

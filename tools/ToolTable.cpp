@@ -10,6 +10,7 @@
 #include "tools/SelectionTools.h"
 #include "tools/TransformTools.h"
 #include "tools/VcTool.h"
+#include "tools/VcToolFindArea.h"
 
 namespace tool {
 
@@ -72,7 +73,7 @@ const std::array<Row, 48> kRows = {{
     Live(41, "VcToolCalcArea", nullptr),
     Reserved(42, "VcToolCalcAreaSquare"),
     Reserved(43, "VcToolCalcAngle"),
-    Live(44, "VcToolFindArea", nullptr),
+    Live(44, "VcToolFindArea", &Make<VcToolFindArea>),
     Live(45, "VcToolSetRect", &Make<VcToolSetRect>),
     Reserved(46, "VcToolJsiRect"),
     Live(47, "VcToolPrintMove", &Make<VcToolPrintMove>),

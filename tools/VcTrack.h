@@ -115,6 +115,13 @@ class VcTrackView {
   virtual void StartRotateTool() {}
   // The lasso's closed outline (world points) with the kMouse... flags of its release.
   virtual void SelectByInfoWindows(unsigned /*flags*/, const std::vector<FPOINT>& /*outline*/) {}
+  // The distance search's hand-over: the objects within radius metres of centre toggled
+  // (without Ctrl every selection cleared first), the circle in world points; the number
+  // toggled, -1 when nothing was searched.
+  virtual int SelectByDistance(unsigned /*flags*/, const FPOINT& /*centre*/, double /*radius*/,
+                               bool /*allLayers*/, std::vector<FPOINT>& /*circle*/) {
+    return -1;
+  }
   // The select tool's hand-overs to the document's dispatchers: at once on the selection
   // made, and on a right click (false when nothing ran).
   virtual void ApplyToSelection() {}

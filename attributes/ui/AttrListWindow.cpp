@@ -17,6 +17,7 @@
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "layers/Gen.h"
+#include "tools/ToolModifierKey.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ AttrListWindow::AttrListWindow(DataWindowHost& host, Gen& layer, GenDataWindows&
           [this](const QPoint& pos) { OnContextMenu(pos); });
   list_->installEventFilter(this);
   list_->viewport()->installEventFilter(this);
+  toolkeys::RouteToolModifierKeys(this);
 }
 
 AttrListWindow::~AttrListWindow() {

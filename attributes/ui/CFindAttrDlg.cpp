@@ -1,5 +1,7 @@
 #include "attributes/ui/CFindAttrDlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -12,6 +14,7 @@
 
 #include "common/Messages.h"
 #include "platform/ui/WindowUtil.h"
+#include "tools/ToolModifierKey.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
 
@@ -45,6 +48,11 @@ CFindCondDlg::CFindCondDlg(int templateId, bool stringSearch, const char* baseTi
       stringSearch_(stringSearch),
       search_(std::move(search)) {
   setObjectName(QString::number(templateId));
+  // Space is typed into the six text edits; everywhere else it goes to the map tool.
+  toolkeys::RouteToolModifierKeys(this, [this](const QObject* receiver, const QKeyEvent& key) {
+    return key.key() == Qt::Key_Space &&
+           std::find(texts_.begin(), texts_.end(), receiver) != texts_.end();
+  });
   setWindowTitle(QString::fromUtf8(baseTitle_));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;

@@ -16,6 +16,7 @@
 #include "draw/controls/ui/DialogParts.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
+#include "tools/ToolModifierKey.h"
 #include "layers/SearchConditionSet.h"
 #include "platform/UiServices.h"
 
@@ -49,6 +50,11 @@ CFindKeywordBase::CFindKeywordBase(int templateId, const char* title, SearchFunc
                                    QWidget* parent)
     : QDialog(parent), search_(std::move(search)) {
   setObjectName(Number(templateId));
+  // Space is typed into the search text; everywhere else it goes to the map tool.
+  toolkeys::RouteToolModifierKeys(this, [this](const QObject* receiver, const QKeyEvent& key) {
+    return key.key() == Qt::Key_Space && text_ != nullptr &&
+           (receiver == text_ || receiver == text_->lineEdit());
+  });
   setFont(PointFont(kFaceUiGothic, 9));
   setWindowTitle(QString::fromUtf8(title));
   text_ = new QComboBox(this);

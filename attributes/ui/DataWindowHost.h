@@ -46,4 +46,7 @@ class DataWindowHost {
 
   // The visible attribute list windows of the other user layers, for cascading a new one.
   virtual std::vector<const QWidget*> OtherAttrListWindows(const Gen& layer) const = 0;
+
+  // A menu command sent to the map view (the joined-table list's search buttons).
+  virtual void RunViewCommand(int /*id*/) {}
 };

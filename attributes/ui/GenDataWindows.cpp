@@ -6,6 +6,7 @@
 
 #include "attributes/ListWindowLine.h"
 #include "attributes/ui/CAtrListDlg.h"
+#include "attributes/ui/CCsvListDlg.h"
 #include "attributes/ui/CFindListDlg.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "draw/GenDraw.h"
@@ -32,10 +33,12 @@ GenDataWindows::~GenDataWindows() {
   // The main window may have taken them down first; the guarded pointers know.
   delete attrList_.data();
   delete findList_.data();
+  delete csvList_.data();
 }
 
 CAtrListDlg* GenDataWindows::AttrList() const { return attrList_.data(); }
 CFindListDlg* GenDataWindows::FindList() const { return findList_.data(); }
+CCsvListDlg* GenDataWindows::CsvList() const { return csvList_.data(); }
 
 std::vector<AttrListWindow*> GenDataWindows::Windows() const {
   std::vector<AttrListWindow*> out;
@@ -56,6 +59,21 @@ void GenDataWindows::ShowFindList() {
   ShowOrActivate(*findList_);
 }
 
+QWidget* GenDataWindows::ShowJoinedCsvRows(const std::vector<AttrListRow>& rows) {
+  if (layer_.GetJoinedRowCount() == 0) return nullptr;
+  if (csvList_ == nullptr) csvList_ = new CCsvListDlg(host_, layer_, *this, host_.MainWindow());
+  csvList_->ShowRowsFrom(rows);
+  ShowOrActivate(*csvList_);
+  return csvList_.data();
+}
+
+void GenDataWindows::ShowJoinedCsvList() {
+  if (layer_.GetJoinedRowCount() == 0) return;
+  if (csvList_ == nullptr) csvList_ = new CCsvListDlg(host_, layer_, *this, host_.MainWindow());
+  csvList_->Refresh();
+  ShowOrActivate(*csvList_);
+}
+
 void GenDataWindows::ShowSelectionData() {
   std::vector<int> selected;
   const int n = layer_.GetSelectedIndices(selected);
@@ -67,6 +85,7 @@ void GenDataWindows::HideWindows() {
   for (AttrListWindow* window : Windows()) {
     if (window->isVisible()) window->hide();
   }
+  if (csvList_ != nullptr && csvList_->isVisible()) csvList_->hide();
 }
 
 int GenDataWindows::RefreshWindows(QWidget* sender) {
@@ -79,6 +98,10 @@ int GenDataWindows::RefreshWindows(QWidget* sender) {
     findList_->Refresh(false);
     ++refreshed;
   }
+  if (csvList_ != nullptr && csvList_->isVisible() && csvList_.data() != sender) {
+    csvList_->Refresh();
+    ++refreshed;
+  }
   if (sender != nullptr) sender->activateWindow();
   return refreshed;
 }
@@ -86,6 +109,9 @@ int GenDataWindows::RefreshWindows(QWidget* sender) {
 void GenDataWindows::MoveWindows(int dx, int dy) {
   for (AttrListWindow* window : Windows()) {
     window->move(platform::ClampRectToVirtualScreen(window->frameGeometry().translated(dx, dy)).topLeft());
+  }
+  if (csvList_ != nullptr) {
+    csvList_->move(platform::ClampRectToVirtualScreen(csvList_->frameGeometry().translated(dx, dy)).topLeft());
   }
 }
 
@@ -99,6 +125,10 @@ bool GenDataWindows::IsCheckedInOtherWindow(const QWidget* sender, int id) const
     const QCheckBox* box = window->CheckBox(id);
     if (box != nullptr && box->isChecked()) return true;
   }
+  if (csvList_ != nullptr && csvList_.data() != sender) {
+    const QCheckBox* box = csvList_->CheckBox(id);
+    if (box != nullptr && box->isChecked()) return true;
+  }
   return false;
 }
 
@@ -106,6 +136,9 @@ void GenDataWindows::SyncCheckButton(const QWidget* sender, int id, bool on) {
   for (AttrListWindow* window : Windows()) {
     if (window == sender) continue;
     if (QCheckBox* box = window->CheckBox(id)) box->setChecked(on);
+  }
+  if (csvList_ != nullptr && csvList_.data() != sender) {
+    if (QCheckBox* box = csvList_->CheckBox(id)) box->setChecked(on);
   }
 }
 

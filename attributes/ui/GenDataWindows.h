@@ -1,12 +1,12 @@
 // GenDataWindows: the list windows of one user layer as its drawer owns them: the attribute
-// list and the search result list, made on first demand with the main window as parent,
-// refreshed after every selection change and edit of the layer except in the window that
-// caused it, hidden on close and deleted with the drawer. It keeps the shared check boxes
-// (1021, 1022, 1024) equal in the windows that have them and writes and reads the attribute
-// list's work-file line.
+// list, the search result list and the joined-table list, made on first demand with the
+// main window as parent, refreshed after every selection change and edit of the layer except
+// in the window that caused it, hidden on close and deleted with the drawer. It keeps the
+// shared check boxes (1021, 1022, 1024) equal in the windows that have them and writes and
+// reads the attribute list's work-file line.
 //
-// When a layer with a joined table would show its joined list, the attribute list shows
-// instead: the joined list window is not part of the program yet.
+// The joined-table list opens with the rows of a search over the joined table; the data of
+// a selection made otherwise still shows in the attribute list.
 #pragma once
 
 #include <QPointer>
@@ -15,6 +15,7 @@
 
 class AttrListWindow;
 class CAtrListDlg;
+class CCsvListDlg;
 class CFindListDlg;
 class DataWindowHost;
 class Gen;
@@ -29,6 +30,8 @@ class GenDataWindows : public LayerDataWindows {
 
   void ShowAttrList(bool activate) override;
   void ShowFindList() override;
+  QWidget* ShowJoinedCsvRows(const std::vector<AttrListRow>& rows) override;
+  void ShowJoinedCsvList() override;
   // n selected objects: with one, nothing when the attribute list is visible; with two or
   // more, nothing when it is visible; otherwise (none included) the attribute list shows.
   void ShowSelectionData() override;
@@ -44,6 +47,7 @@ class GenDataWindows : public LayerDataWindows {
   // The windows, null until made.
   CAtrListDlg* AttrList() const;
   CFindListDlg* FindList() const;
+  CCsvListDlg* CsvList() const;
 
   // Check box id is checked in one of the windows other than sender.
   bool IsCheckedInOtherWindow(const QWidget* sender, int id) const;
@@ -60,4 +64,5 @@ class GenDataWindows : public LayerDataWindows {
   GenDraw& drawer_;
   QPointer<CAtrListDlg> attrList_;
   QPointer<CFindListDlg> findList_;
+  QPointer<CCsvListDlg> csvList_;
 };

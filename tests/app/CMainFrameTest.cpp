@@ -241,7 +241,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "33108:タイル地図を開く（Webメルカトル）",
                                       "33109:タイル地図を閉じる"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
-            (std::vector<std::string>{"32861:結合", "32862:結合解除", "-",
+            (std::vector<std::string>{"32861:結合", "32862:結合解除", "32863:結合CSVのリスト表示", "-",
                                       "32867:結合CSVを保存（選択・検索データ）",
                                       "32868:結合CSVを保存（全データ）"}));
   // The map view adds the print command.
@@ -256,6 +256,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
             (std::vector<std::string>{"57642:すべて選択(&A)\tCtrl+A", "32786:選択反転",
                                       "32787:選択解除", "32783:選択\tS",
                                       "32785:エリアで選択\tA", "-",
+                                      "32941:中心からの距離で検索",
                                       "32942:文字列検索\tCtrl+F", "32943:数値検索",
                                       "32944:文字列検索（結合CSV）", "32945:数値検索（結合CSV）",
                                       "32946:カレンダー検索", "-",

@@ -710,4 +710,45 @@ TEST(GenHitTests, DistanceSearchesAgreeWithGeodSolve) {
   EXPECT_EQ(found, expectedLines);
 }
 
+// The distance selection toggles what its finder lists, by the layer's own kind: a second
+// search over the same circle gives every object back its previous state.
+TEST(GenHitTests, SelectWithinDistanceTogglesTheLayersKind) {
+  if (!testsupport::HaveTool("GeodSolve")) GTEST_SKIP() << "GeodSolve missing";
+  const FPOINT centre{139.7, 35.7};
+  const double radius = 800.0;
+  std::vector<FPOINT> candidates;
+  for (double metres : {300.0, 700.0, 900.0, 1500.0}) candidates.push_back({centre.x + metres / 90400.0, centre.y});
+  const std::vector<double> geod = GeodSolveDistances(centre, candidates);
+  ASSERT_EQ(geod.size(), candidates.size());
+  Gen layer;
+  layer.SetGeometryKind(kKindPoint);
+  layer.SetCoordinateKind(1);
+  std::vector<int> expected;
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    layer.AppendPoint(MakePoint(candidates[k].x, candidates[k].y));
+    if (geod[k] <= radius) expected.push_back(static_cast<int>(k) + 1);
+  }
+  ASSERT_EQ(expected.size(), 2u);
+  layer.SelectObject(kKindPoint, 1);  // selected before: the search deselects it
+  EXPECT_EQ(layer.SelectWithinDistance(centre, radius), 2);
+  EXPECT_NE(layer.GetObjectState(1), 2);
+  EXPECT_EQ(layer.GetObjectState(2), 2);
+  EXPECT_NE(layer.GetObjectState(3), 2);
+  EXPECT_EQ(layer.SelectWithinDistance(centre, radius), 2);
+  EXPECT_EQ(layer.GetObjectState(1), 2);
+  EXPECT_NE(layer.GetObjectState(2), 2);
+
+  // A line layer searches its lines; a layer of no geometry kind selects nothing.
+  Gen lines;
+  lines.SetGeometryKind(kKindLine);
+  lines.AppendLine(MakeLine(0, {{centre.x - 0.1, centre.y + 0.005}, {centre.x + 0.1, centre.y + 0.005}}));
+  lines.AppendLine(MakeLine(0, {{centre.x - 0.1, centre.y + 0.05}, {centre.x + 0.1, centre.y + 0.05}}));
+  EXPECT_EQ(lines.SelectWithinDistance(centre, radius), 1);
+  EXPECT_EQ(lines.GetObjectState(1), 2);
+  EXPECT_NE(lines.GetObjectState(2), 2);
+  Gen none;
+  none.AppendPoint(MakePoint(centre.x, centre.y));
+  EXPECT_EQ(none.SelectWithinDistance(centre, radius), 0);
+}
+
 }  // namespace
