@@ -43,6 +43,7 @@ void CKivDoc::MapCommands() {
   MapSnapWindowCommands();
   MapPanelCommands();
   MapSearchCommands();
+  MapDbfCommands();
   MapWorkFileCommands();
   MapEditCommands();
   MapListCommands();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
@@ -188,6 +189,9 @@ void CLayerDispDlg::OnDetails() {
   if (layers.empty()) return;
   DispDialogHooks hooks;
   hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
+  hooks.labelExpression = [this](QWidget* parent, Gen& layer) {
+    return EditLabelFormula(parent, layer, runModal_);
+  };
   std::unique_ptr<QDialog> dialog;
   if (layers.size() == 1) {
     dialog = std::make_unique<CDispGenDlg>(this, *layers.front(), hooks);
