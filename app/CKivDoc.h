@@ -575,6 +575,8 @@ class CKivDoc : public QObject, public CommandTarget {
   struct SearchDialogs;
   std::shared_ptr<SearchDialogs> searchDialogs_;
   void MapSearchCommands();
+  // The field calculations of a shapefile-backed edit layer's table (DbfCommands.cpp).
+  void MapDbfCommands();
   // What the last work file held that this build does not use, kept to be written back
   // (CKivDocWorkFile.cpp).
   struct WorkFileKeep;

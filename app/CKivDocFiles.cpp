@@ -57,6 +57,7 @@ void CKivDoc::MapCommands() {
   MapSnapWindowCommands();
   MapPanelCommands();
   MapSearchCommands();
+  MapDbfCommands();
   MapWorkFileCommands();
   MapEditCommands();
   MapListCommands();

@@ -18,6 +18,7 @@
 #include "app/UserLayerManager.h"
 #include "common/Messages.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
 #include "layers/SearchCondition.h"
@@ -273,9 +274,14 @@ void CKivDoc::MapSearchCommands() {
   const auto openCsvSearch = [=, this](bool stringSearch) {
     Gen* layer = dynamic_cast<Gen*>(users_->EditLayer());
     if (layer == nullptr || layer->GetJoinedRowCount() == 0) return;
-    const auto search = [layer, isOpen](const SearchConditionSet& set) {
-      return isOpen(layer) ? layer->SearchJoinedCsv(set) : 0;
+    // A shapefile-backed layer's dialogs search its dBase table instead.
+    auto* dbf = dynamic_cast<GenEx*>(layer);
+    const auto search = [layer, dbf, isOpen](const SearchConditionSet& set) {
+      if (!isOpen(layer)) return 0;
+      return dbf != nullptr ? dbf->SelectByDbfCondition(set) : layer->SearchJoinedCsv(set);
     };
+    std::vector<std::string> fields;
+    if (dbf != nullptr) dbf->Table().GetFieldNames(fields);
     const std::vector<std::string>& header = layer->JoinedCsv().Header();
     const std::vector<std::string> columns(header.begin() + (header.empty() ? 0 : 1), header.end());
     const std::string file = std::filesystem::path(layer->JoinedTablePath()).filename().string();
@@ -287,7 +293,11 @@ void CKivDoc::MapSearchCommands() {
         pair.text->setWindowFlag(Qt::Tool);
         CentreOnView(*pair.text, app_);
       }
-      pair.text->ShowTable(layer->DisplayName(), file, columns);
+      if (dbf != nullptr) {
+        pair.text->ShowDbfTable(layer->DisplayName(), fields);
+      } else {
+        pair.text->ShowTable(layer->DisplayName(), file, columns);
+      }
       dialog = pair.text.data();
     } else {
       if (pair.numeric == nullptr) {
@@ -295,7 +305,11 @@ void CKivDoc::MapSearchCommands() {
         pair.numeric->setWindowFlag(Qt::Tool);
         CentreOnView(*pair.numeric, app_);
       }
-      pair.numeric->ShowTable(layer->DisplayName(), file, columns);
+      if (dbf != nullptr) {
+        pair.numeric->ShowDbfTable(layer->DisplayName(), fields);
+      } else {
+        pair.numeric->ShowTable(layer->DisplayName(), file, columns);
+      }
       dialog = pair.numeric.data();
     }
     ShowOrActivate(*dialog);

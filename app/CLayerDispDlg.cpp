@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
@@ -211,6 +212,9 @@ void CLayerDispDlg::OnDetails() {
   hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
     CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current});
     runModal_(textDialog);
+  };
+  hooks.labelExpression = [this](QWidget* parent, Gen& layer) {
+    return EditLabelFormula(parent, layer, runModal_);
   };
   std::unique_ptr<QDialog> dialog;
   if (layers.size() == 1) {

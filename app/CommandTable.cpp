@@ -193,6 +193,11 @@ constexpr CommandRow kRows[] = {
     Sep("CSVデータ(&C)", 200),
     Cmd(32867, "CSVデータ(&C)", 210, "結合CSVを保存（選択・検索データ）", nullptr, nullptr),
     Cmd(32868, "CSVデータ(&C)", 220, "結合CSVを保存（全データ）", nullptr, nullptr),
+    Sep("CSVデータ(&C)", 300),
+    Cmd(32873, "CSVデータ(&C)", 310, "DBFのフィールド演算（数値）", nullptr,
+        "編集レイヤのDBFデータのフィールドを数値として演算します。\nDBFのフィールド演算（数値）"),
+    Cmd(32874, "CSVデータ(&C)", 320, "DBFのフィールド演算（文字列）", nullptr,
+        "編集レイヤのDBFデータのフィールドを文字列として演算します。\nDBFのフィールド演算（文字列）"),
 
     // Tools menu.
     Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,

@@ -6,6 +6,7 @@
 #include "app/CommandTarget.h"
 #include "app/ExchangeCommands.h"
 #include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
 #include "layers/KivUndo.h"
 #include "platform/TextCodec.h"
 
@@ -35,6 +36,11 @@ bool CanRedo(const CKivDoc& doc) {
 }
 
 bool CanJoinCsv(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users().CanJoinCsv(); }
+
+// The edit layer is shapefile-backed and may be changed.
+bool CanEditDbf(const CKivDoc& doc) {
+  return IsWritable(doc) && doc.Users().EditLayer()->DataKind() == kDataKindGenEx;
+}
 
 bool HasJoinedRows(const CKivDoc& doc) { return !doc.Users().IsEditLayerCsvEmpty(); }
 
@@ -76,6 +82,8 @@ constexpr DocCommandState kRows[] = {
     {33023, CanMoveSelection, nullptr, DocCommandState::kFixedText},       // move to another layer
     {33022, CanDivideLayer, nullptr, DocCommandState::kFixedText},         // divide by attribute
     {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
+    {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
+    {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {

@@ -17,6 +17,7 @@
 #include "draw/GenDraw.h"
 #include "draw/MarkManager.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 
 namespace {
 
@@ -108,7 +109,23 @@ std::optional<std::string> GenDraw::GetAttributeLabelText(int object, int item) 
   return *text;
 }
 
+namespace {
+
+// The dBase table that stands for the joined table of a shapefile-backed layer; none for
+// other layers. Its field k is label column k, and its record n belongs to object n.
+const Dbase* DbfTableOf(const Gen* layer) {
+  const auto* ex = dynamic_cast<const GenEx*>(layer);
+  return ex != nullptr ? &ex->Table() : nullptr;
+}
+
+}  // namespace
+
 std::optional<std::string> GenDraw::GetJoinedLabelText(int object, int column) const {
+  if (const Dbase* table = DbfTableOf(gen_)) {
+    std::optional<std::string> text = table->GetText(object, column);
+    if (!text || text->empty()) return std::nullopt;
+    return text;
+  }
   const int id = gen_->GetObjectId(object);
   if (column == 0) {
     if (gen_->JoinType() == kJoinByKeyword) {
@@ -133,7 +150,9 @@ bool GenDraw::PrepareLabelFormula(const DrawSetting& s) {
   // References: "UserID" and the attribute names, or the joined table's columns with the
   // key column first; reference k stands for column k of that list.
   std::vector<std::string> names;
-  if (joined) {
+  if (joined && DbfTableOf(gen_) != nullptr) {
+    DbfTableOf(gen_)->GetFieldNames(names);
+  } else if (joined) {
     names = gen_->JoinedCsv().Header();
   } else {
     names.push_back("UserID");
@@ -157,9 +176,12 @@ std::optional<std::string> GenDraw::EvaluateLabelFormula(const DrawSetting& s, i
   const bool joined = s.labelDataSource == DrawSetting::kFromJoinedTable;
   const int id = gen_->GetObjectId(object);
   formulaValues_.clear();
+  const Dbase* table = joined ? DbfTableOf(gen_) : nullptr;
   for (int field : formulaFields_) {
     std::optional<std::string> value;
-    if (field == 0) {
+    if (table != nullptr) {
+      value = table->GetText(object, field);
+    } else if (field == 0) {
       value = joined ? GetJoinedLabelText(object, 0) : IdText(id);
     } else if (joined) {
       value = gen_->GetCsvFieldText(object, id, field - 1);

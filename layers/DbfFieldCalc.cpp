@@ -5,7 +5,8 @@
 #include "formats/dbase/Dbase.h"
 
 DbfCalcOutcome CalculateDbfField(Dbase& table, std::span<const int> records,
-                                 std::string_view formula, int outputField, bool stringMode) {
+                                 std::string_view formula, int outputField, bool stringMode,
+                                 const std::function<bool(int record)>& beforeWrite) {
   DbfCalcOutcome outcome;
   if (records.empty()) {
     ShowWarning("%s", kDbfCalcNoDataText);
@@ -38,13 +39,17 @@ DbfCalcOutcome CalculateDbfField(Dbase& table, std::span<const int> records,
       break;
     }
     std::string block;
-    table.MakeRecordBlock(record, &block);
+    if (beforeWrite) {
+      if (!beforeWrite(record)) break;
+    } else {
+      table.MakeRecordBlock(record, &block);
+    }
     if (stringMode)
       table.SetText(record, outputField, text);
     else
       table.SetDouble(record, outputField, number);
     outcome.written.push_back(record);
-    outcome.before.push_back(std::move(block));
+    if (!beforeWrite) outcome.before.push_back(std::move(block));
   }
   return outcome;
 }

@@ -7,6 +7,7 @@
 // so that one undo restores every record it changed.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,5 +35,9 @@ inline constexpr const char* kDbfCalcRecordErrorFormat =
 // records in turn: string mode reads the fields as texts and writes the result as text
 // (cut to the field length by the table, which warns); numeric mode reads them as reals
 // (1e-12 for a missing value) and writes a real. Messages go through ShowWarning.
+// With beforeWrite, it is called with each record just before the record is written (the
+// caller records its undo there) and the blocks are not collected in outcome.before; a
+// false answer stops the calculation before that record.
 DbfCalcOutcome CalculateDbfField(Dbase& table, std::span<const int> records,
-                                 std::string_view formula, int outputField, bool stringMode);
+                                 std::string_view formula, int outputField, bool stringMode,
+                                 const std::function<bool(int record)>& beforeWrite = {});

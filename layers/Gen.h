@@ -156,6 +156,21 @@ class Gen : public KivData {
 
   // A user layer has no dBase table of its own (the shapefile-backed layer has).
   virtual bool HasDbf() const { return false; }
+  // The dBase operations of the list windows and edits; a layer without a table answers
+  // false or 0 and changes nothing (GenEx says what they do).
+  virtual bool PasteDbfRecords(const std::vector<int>& /*records*/) { return false; }
+  virtual bool PasteDbfFields(const std::vector<int>& /*records*/, int /*field*/) { return false; }
+  virtual int PrepareDbf(const Gen* /*source*/) { return 0; }
+  virtual bool CopyRecordBlock(int /*target*/, int /*source*/) { return false; }
+  virtual bool CopyRecordBlockFrom(int /*target*/, const Gen& /*source*/, int /*sourceRecord*/) {
+    return false;
+  }
+  // The dBase record of object index as the undo stack keeps it, and its way back; false
+  // for a layer without a table or a record that is not there.
+  virtual bool EncodeDbfRecord(int /*record*/, std::string& /*out*/) const { return false; }
+  virtual bool RestoreDbfRecord(int /*record*/, std::span<const std::uint8_t> /*bytes*/) {
+    return false;
+  }
 
   // --- Names, counts, extent ------------------------------------------------------------
   // The path, and as display name the file name, a blank and the kind: "（点）", "（線）",
@@ -682,8 +697,9 @@ class Gen : public KivData {
   // Column values of a list row by the list numbering (0 user id, 1-9 or 1-12 attributes,
   // then styles and measures). Joined columns come from the joined table, which this layer
   // does not hold yet: none.
-  double GetColumnNumber(bool joined, int column, const AttrListRow& row) const;
-  std::optional<std::string> GetColumnText(bool joined, int column, const AttrListRow& row) const;
+  virtual double GetColumnNumber(bool joined, int column, const AttrListRow& row) const;
+  virtual std::optional<std::string> GetColumnText(bool joined, int column,
+                                                   const AttrListRow& row) const;
   // The text of a column of the standard layout; none for -1.
   std::optional<std::string> FormatListColumn(int column, const AttrListRow& row) const;
   void GetColumnRange(bool joined, int column, double& min, double& max) const override;

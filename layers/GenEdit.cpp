@@ -198,6 +198,8 @@ int Gen::AddPoint(const FPOINT& point, const std::string* imageFile) {
   undo.BeginGroup(kAddNames[0], true);
   undo.AddMarker(kUndoPointCreated, index);
   undo.AddMarker(kUndoAttributeCreated, index);
+  // A shapefile-backed layer gives every new object a record of its table.
+  if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   return index;
 }
 
@@ -238,6 +240,7 @@ int Gen::AddLine(int n, const FPOINT* points) {
   undo.BeginGroup(kAddNames[1], true);
   undo.AddMarker(kUndoLineCreated, index);
   undo.AddMarker(kUndoAttributeCreated, index);
+  if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   BuildNodes();
   return index;
 }
@@ -293,6 +296,7 @@ int Gen::AddPolygon(int n, const FPOINT* points) {
   undo.AddMarker(kUndoPolygonCreated, index);
   undo.AddMarker(kUndoAttributeCreated, index);
   undo.AddMarker(kUndoLineCreated, line);
+  if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   return index;
 }
 
@@ -502,6 +506,10 @@ void Gen::DuplicateSelected(double dx, double dy) {
     PlaceAttributeRecord(copy, source != nullptr ? *source : NewAttributeRecord());
     undo.AddMarker(MarkerKindOf(kind), copy);
     undo.AddMarker(kUndoAttributeCreated, copy);
+    // The copy of an object of a shapefile-backed layer takes a copy of its record.
+    if (HasDbf() && kind != kKindText && PrepareDbf(nullptr) > 0 && CopyRecordBlock(copy, i)) {
+      undo.AddMarker(kUndoRecordBlockChanged, copy);
+    }
   }
   if (kind == kKindLine || kind == kKindPolygon) BuildNodes();
 }
@@ -562,6 +570,11 @@ void Gen::CopySelectedFrom(const Gen& source, const std::string* groupName) {
     PlaceAttributeRecord(copy, record != nullptr ? *record : GENATR{});
     mark(MarkerKindOf(kind), copy);
     mark(kUndoAttributeCreated, copy);
+    // A copy into a shapefile-backed layer takes the fields of the source's table while it
+    // has none, and the source object's record.
+    if (HasDbf() && kind != kKindText && PrepareDbf(&source) > 0 && CopyRecordBlockFrom(copy, source, i)) {
+      mark(kUndoRecordBlockChanged, copy);
+    }
   }
   if (kind == kKindLine || kind == kKindPolygon) BuildNodes();
 }

@@ -168,7 +168,8 @@ std::optional<std::string> GenEx::GetColumnText(bool joined, int column, const A
   return table_.GetText(row.objectIndex, column);
 }
 
-int GenEx::PrepareDbf(const GenEx* source) {
+int GenEx::PrepareDbf(const Gen* sourceLayer) {
+  const auto* source = dynamic_cast<const GenEx*>(sourceLayer);
   if (table_.RecordCount() == 0) {
     if (source != nullptr && source->table_.FieldCount() > 0) {
       table_.CopyFieldsFrom(source->table_);
@@ -186,7 +187,10 @@ bool GenEx::CopyRecordBlock(int target, int source) {
   return table_.SetRecord(target, table_.GetDeletionFlag(source), copy);
 }
 
-bool GenEx::CopyRecordBlockFrom(int target, const GenEx& source, int sourceRecord) {
+bool GenEx::CopyRecordBlockFrom(int target, const Gen& sourceLayer, int sourceRecord) {
+  const auto* sourceEx = dynamic_cast<const GenEx*>(&sourceLayer);
+  if (sourceEx == nullptr) return false;
+  const GenEx& source = *sourceEx;
   if (sourceRecord < 1 || sourceRecord > source.table_.RecordCount() ||
       source.table_.RecordBufferLength() != table_.RecordBufferLength()) {
     return false;

@@ -38,17 +38,18 @@ bool TakeSnapshot(KivUndo& stack, std::int32_t kind, int index) {
     case kUndoTextSnapshot: return stack.SnapshotText(index);
     case kUndoAttributeSnapshot: return stack.SnapshotAttributes(index);
     case kUndoCsvRowSnapshot: return stack.SnapshotCsvRow(index);
+    case kUndoRecordBlockSnapshot: return stack.SnapshotRecordBlock(index);
     default: return false;
   }
 }
 
 bool IsSnapshotKind(std::int32_t kind) {
   return (kind >= kUndoLineSnapshot && kind <= kUndoTextSnapshot) || kind == kUndoAttributeSnapshot ||
-         kind == kUndoCsvRowSnapshot;
+         kind == kUndoCsvRowSnapshot || kind == kUndoRecordBlockSnapshot;
 }
 bool IsMarkerKind(std::int32_t kind) {
   return (kind >= kUndoLineCreated && kind <= kUndoTextCreated) || kind == kUndoAttributeCreated ||
-         kind == kUndoCsvRowChanged;
+         kind == kUndoCsvRowChanged || kind == kUndoRecordBlockChanged;
 }
 
 }  // namespace
@@ -95,6 +96,7 @@ bool GenUndo::EncodeRecord(std::int32_t kind, int index, std::string& out) const
     row->Serialize(out);
     return true;
   }
+  if (kind == kUndoRecordBlockSnapshot) return owner_->EncodeDbfRecord(index, out);
   return VisitRecord(*static_cast<const Gen*>(owner_), kind, index, [&out](const auto& record) {
     GenRecordCodec::Snapshot().Write(out, record);
     return true;
@@ -135,6 +137,7 @@ bool GenUndo::SnapshotPoint(int index) { return Snapshot(kUndoPointSnapshot, ind
 bool GenUndo::SnapshotText(int index) { return Snapshot(kUndoTextSnapshot, index); }
 bool GenUndo::SnapshotAttributes(int index) { return Snapshot(kUndoAttributeSnapshot, index); }
 bool GenUndo::SnapshotCsvRow(int position) { return Snapshot(kUndoCsvRowSnapshot, position); }
+bool GenUndo::SnapshotRecordBlock(int record) { return Snapshot(kUndoRecordBlockSnapshot, record); }
 
 // --- Restoring ---------------------------------------------------------------------------
 
@@ -145,6 +148,7 @@ bool GenUndo::RestoreRecord(std::int32_t kind, int index, std::span<const std::u
     row->Deserialize(bytes);
     return true;
   }
+  if (kind == kUndoRecordBlockSnapshot) return owner_->RestoreDbfRecord(index, bytes);
   ByteReader in(bytes);
   return VisitRecord(*owner_, kind, index, [&in](auto& record) { return Restore(in, record); });
 }
@@ -242,6 +246,19 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
       if (partner != nullptr) partner->SnapshotCsvRow(i);
       JoinedRowRects(i, rects);
       ++rowCount;
+    } else if (h.kind == kUndoRecordBlockSnapshot) {
+      // A dBase record is part of its object: it redraws the object and counts as one.
+      if (!RestoreRecord(h.kind, i, PayloadAt(*it))) continue;
+      if (partner != nullptr) partner->AddMarker(kUndoRecordBlockChanged, i);
+      if (ObjectRect(ownKind, i, rect)) rects.push_back(rect);
+      ++objectCount;
+    } else if (h.kind == kUndoRecordBlockChanged) {
+      // Records are never taken away while the layer is open: the marker only keeps the
+      // record as it is now for the way back.
+      if (SnapshotSize(kUndoRecordBlockSnapshot, i) == 0) continue;
+      if (partner != nullptr) partner->SnapshotRecordBlock(i);
+      if (ObjectRect(ownKind, i, rect)) rects.push_back(rect);
+      ++objectCount;
     } else if (IsSnapshotKind(h.kind)) {
       if (!RestoreRecord(h.kind, i, PayloadAt(*it))) continue;
       if (ObjectKindOf(h.kind) == ownKind && ownKind != 0) restored.push_back(i);
@@ -282,7 +299,6 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
       if (ObjectRect(rectKind, i, rect)) rects.push_back(rect);
       ++objectCount;
     }
-    // dBase record blocks are replayed by the layer that holds the table.
   }
   if (linesChanged) g.BuildNodes();
   TruncateTo(start);

@@ -19,9 +19,11 @@
 //
 // A joined CSV row is recorded by its position in the joined table (snapshot 6 with its
 // fields as NUL-terminated texts, marker 15); replaying it rewrites the row's fields and
-// counts a joined row, not an object. The dBase record blocks of a shapefile-backed layer
-// (snapshot 7, marker 16) are recorded and replayed by the layer that owns the table; until
-// then a group holds none of them and Replay passes over them.
+// counts a joined row, not an object. The dBase record of an object of a shapefile-backed
+// layer (snapshot 7, marker 16) is kept in the form its layer gives (Gen::EncodeDbfRecord)
+// and written back byte for byte; it counts as its object. A marker 16 never removes a
+// record: records stay while the layer is open, so undoing an added object keeps its
+// record, as the layer does.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,8 @@ class GenUndo : public KivUndo {
   bool SnapshotAttributes(int index) override;
   // Kind 6 of the joined row at position (0-based); false when there is no such row.
   bool SnapshotCsvRow(int position) override;
+  // Kind 7 of the dBase record of object index; false for a layer without a table.
+  bool SnapshotRecordBlock(int record) override;
 
   // The bytes a snapshot of kind would take on the stack, header included; 0 when there
   // is no such record.

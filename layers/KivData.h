@@ -146,6 +146,7 @@ class KivData : public VcCoord,
   int JoinType() const { return joinType_; }
   void SetJoinType(int type) { joinType_ = type; }
   std::vector<int>& FormulaFields() { return formulaFields_; }
+  const std::vector<int>& FormulaFields() const { return formulaFields_; }
   // Groups on the undo and the redo stack; 0 for a layer without stacks.
   int GetUndoCount() const;
   int GetRedoCount() const;

@@ -60,4 +60,24 @@ std::size_t GetClipboardBytes(std::string_view format, std::vector<std::uint8_t>
   return data.size();
 }
 
+bool GetClipboardText(std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  const QMimeData* mimeData = clipboard->mimeData();
+  if (mimeData == nullptr || !mimeData->hasText()) return false;
+  try {
+    text = mimeData->text().toStdString();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool PutClipboardText(std::string_view text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  return true;
+}
+
 }  // namespace platform

@@ -26,4 +26,10 @@ bool HasClipboardFormat(std::string_view format);
 // 0, with data left alone, when it does not.
 std::size_t GetClipboardBytes(std::string_view format, std::vector<std::uint8_t>& data);
 
+// The clipboard's plain text (UTF-8) into text; false, with text left alone, when it
+// holds none.
+bool GetClipboardText(std::string& text);
+// Replaces the clipboard's content with plain text.
+bool PutClipboardText(std::string_view text);
+
 }  // namespace platform

@@ -222,6 +222,8 @@ QString JoinedTitle(const char* base, const std::string& layerName, const std::s
 
 constexpr const char* kCsvStringTitle = "文字列検索（結合CSV）";
 constexpr const char* kCsvNumericTitle = "数値検索（結合CSV）";
+constexpr const char* kDbfStringTitle = "文字列検索（DBF）";
+constexpr const char* kDbfNumericTitle = "数値検索（DBF）";
 
 }  // namespace
 
@@ -238,6 +240,11 @@ void CFindCsvDlg::ShowTable(const std::string& layerName, const std::string& csv
   SetItems(columns);
 }
 
+void CFindCsvDlg::ShowDbfTable(const std::string& layerName, const std::vector<std::string>& fields) {
+  setWindowTitle(QString::fromUtf8(kDbfStringTitle) + QString::fromStdString(layerName));
+  SetItems(fields);
+}
+
 void CFindCsvDlg::ReadOptions(SearchConditionSet& set) const {
   set.matchCase = matchCase_->isChecked() ? 1 : 0;
 }
@@ -249,4 +256,9 @@ void CFindCsvNumDlg::ShowTable(const std::string& layerName, const std::string& 
                                const std::vector<std::string>& columns) {
   setWindowTitle(JoinedTitle(kCsvNumericTitle, layerName, csvFileName));
   SetItems(columns);
+}
+
+void CFindCsvNumDlg::ShowDbfTable(const std::string& layerName, const std::vector<std::string>& fields) {
+  setWindowTitle(QString::fromUtf8(kDbfNumericTitle) + QString::fromStdString(layerName));
+  SetItems(fields);
 }

@@ -107,7 +107,8 @@ class CFindAttrNumDlg : public CFindCondDlg {
 
 // The string and numeric searches of the CSV table joined to one layer (templates 447
 // "文字列検索（結合CSV）" and 448 "数値検索（結合CSV）"): item i is the table's column i + 1,
-// the columns after the key.
+// the columns after the key. Over a shapefile-backed layer the same dialogs search its
+// dBase table: item i is field i.
 class CFindCsvDlg : public CFindCondDlg {
   Q_OBJECT
 
@@ -119,6 +120,8 @@ class CFindCsvDlg : public CFindCondDlg {
   // The title names the layer and the joined file; the items are the table's columns.
   void ShowTable(const std::string& layerName, const std::string& csvFileName,
                  const std::vector<std::string>& columns);
+  // The title "文字列検索（DBF）" and the layer's name; the items are the dBase fields.
+  void ShowDbfTable(const std::string& layerName, const std::vector<std::string>& fields);
 
  protected:
   void ReadOptions(SearchConditionSet& set) const override;
@@ -136,6 +139,8 @@ class CFindCsvNumDlg : public CFindCondDlg {
   CFindCsvNumDlg(SearchFunction search, QWidget* parent = nullptr);
   void ShowTable(const std::string& layerName, const std::string& csvFileName,
                  const std::vector<std::string>& columns);
+  // The title "数値検索（DBF）" and the layer's name; the items are the dBase fields.
+  void ShowDbfTable(const std::string& layerName, const std::vector<std::string>& fields);
 
  protected:
   void ReadOptions(SearchConditionSet&) const override {}

@@ -14,6 +14,7 @@
 
 #include "draw/controls/ui/DialogParts.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/ui/ScaleCombo.h"
 
 namespace disp_gen {
@@ -226,7 +227,7 @@ void CDispGenDlg::FillItems() {
     if (!s.attributeExpression.empty()) items_->addItem(FromUtf8(s.attributeExpression));
     if (item != nullptr) selection = *item;
   } else {
-    const std::vector<std::string>& names = layer_.JoinedCsv().Header();
+    const std::vector<std::string> names = TableNames();
     for (const std::string& name : names) items_->addItem(FromUtf8(name));
     if (!s.tableExpression.empty()) items_->addItem(FromUtf8(s.tableExpression));
     if (item != nullptr && column != nullptr) {
@@ -293,13 +294,22 @@ void CDispGenDlg::OnTextStyle() {
   hooks_.textStyle(this, layer_.GetLabelTextStyle(), edit);
 }
 
+std::vector<std::string> CDispGenDlg::TableNames() const {
+  // A shapefile-backed layer labels from its dBase fields, any other from its joined CSV.
+  if (const auto* ex = dynamic_cast<const GenEx*>(&layer_)) {
+    std::vector<std::string> names;
+    ex->Table().GetFieldNames(names);
+    return names;
+  }
+  return layer_.JoinedCsv().Header();
+}
+
 void CDispGenDlg::OnLabelExpression() {
   if (!hooks_.labelExpression) return;
   const std::optional<std::string> text = hooks_.labelExpression(this, layer_);
   if (!text) return;
   // An expression entry stands after the items (or columns); the new one replaces it.
-  const int items = FromAttributes() ? kAttributeItemCount
-                                     : static_cast<int>(layer_.JoinedCsv().Header().size());
+  const int items = FromAttributes() ? kAttributeItemCount : static_cast<int>(TableNames().size());
   if (items_->count() > items) items_->removeItem(items_->count() - 1);
   items_->addItem(FromUtf8(*text));
   items_->setCurrentIndex(items_->count() - 1);

@@ -14,6 +14,8 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "layers/DrawSetting.h"
 #include "layers/ui/DispDialogHooks.h"
@@ -61,6 +63,8 @@ class CDispGenDlg : public QDialog {
   // Buttons 1071 and 1072.
   void OnTextStyle();
   void OnLabelExpression();
+  // The names of the table context: the dBase fields, or the joined CSV header.
+  std::vector<std::string> TableNames() const;
 
  private:
   void Store(const DrawSetting& settings);

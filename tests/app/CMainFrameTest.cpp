@@ -243,7 +243,9 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
             (std::vector<std::string>{"32861:結合", "32862:結合解除", "32863:結合CSVのリスト表示", "-",
                                       "32867:結合CSVを保存（選択・検索データ）",
-                                      "32868:結合CSVを保存（全データ）"}));
+                                      "32868:結合CSVを保存（全データ）", "-",
+                                      "32873:DBFのフィールド演算（数値）",
+                                      "32874:DBFのフィールド演算（文字列）"}));
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
   fileMenuWithView.insert(fileMenuWithView.begin() + 13, {"-", "32777:印刷(&P)\tCtrl+P",

@@ -10,6 +10,7 @@
 #include "common/DataKinds.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "tests/layers/LayerFixtures.h"
 #include "thematic/RankSetting.h"
 
@@ -131,6 +132,37 @@ TEST(DocStateQueries, CommandsFollowTheEditLayersKindAndState) {
     CommandUI ui(r.id);
     ApplyDocCommandState(*row, doc, ui);
     EXPECT_EQ(ui.enabled(), r.enabled) << r.id << ": " << r.note;
+  }
+}
+
+// The field calculations need a shapefile-backed edit layer that may be changed.
+TEST(DocStateQueries, FieldCalculationsNeedAWritableShapefileBackedLayer) {
+  struct Case {
+    bool shapefileBacked;
+    bool readOnly;
+    bool enabled;
+    const char* note;
+  } const cases[] = {
+      {false, false, false, "a user layer has no dBase table"},
+      {true, false, true, "a shapefile-backed layer has"},
+      {true, true, false, "but not while it is read-only"},
+  };
+  for (const Case& c : cases) {
+    for (const int id : {32873, 32874}) {
+      CKivDoc doc(nullptr);
+      std::unique_ptr<Gen> layer = c.shapefileBacked ? std::make_unique<GenEx>() : std::make_unique<Gen>();
+      layerfixtures::MakePointLayer(*layer);
+      Gen& g = *layer;
+      doc.Users().Layers().push_back(std::move(layer));
+      doc.Users().AttachDrawer(g);
+      doc.Users().SetEditLayer(&g);
+      g.SetReadOnly(c.readOnly);
+      const DocCommandState* row = FindDocCommandState(id);
+      ASSERT_NE(row, nullptr) << id;
+      CommandUI ui(id);
+      ApplyDocCommandState(*row, doc, ui);
+      EXPECT_EQ(ui.enabled(), c.enabled) << id << ": " << c.note;
+    }
   }
 }
 

@@ -25,6 +25,7 @@
 #include "formats/kml/KmlWriter.h"
 #include "formats/kml/Kmz.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "tests/common/GridFixtures.h"
@@ -84,6 +85,44 @@ std::vector<SavedLayer> SavedLayers() {
   return saved;
 }
 
+// The images of shapefile-backed layers of the three kinds, each object with a record of a
+// text, an integer and a real field (the polygon layer with one object selected, whose
+// image holds that object only).
+Seeds GenExSeeds() {
+  platform::ScopedRecordingUi ui;
+  struct Maker {
+    const char* name;
+    Gen* (*make)(Gen&);
+    bool selectedOnly;
+  };
+  const Maker makers[] = {{"points", MakePointLayer, false},
+                          {"lines", MakeLineLayer, false},
+                          {"polygons-selected", MakePolygonLayer, true}};
+  const std::vector<DbaseField> fields = {DbaseField::Make("NAME", 'C', 12, 0),
+                                          DbaseField::Make("POP", 'N', 8, 0),
+                                          DbaseField::Make("RATE", 'N', 10, 3)};
+  Seeds seeds;
+  for (const Maker& m : makers) {
+    GenEx layer;
+    m.make(layer);
+    layer.UpdateMeasures(false);
+    const std::vector<int> none(fields.size(), -1);
+    EXPECT_TRUE(layer.Table().RestructureFields(fields, none));
+    const int n = layer.ObjectRecordCount();
+    layer.Table().AppendBlankRecords(n);
+    for (int r = 1; r <= n; ++r) {
+      layer.Table().SetText(r, 0, "名" + std::to_string(r));
+      layer.Table().SetText(r, 1, std::to_string(100 * r));
+      layer.Table().SetDouble(r, 2, 0.125 * r);
+    }
+    if (m.selectedOnly) layer.SelectObject(layer.GeometryKind(), 1);
+    std::string image;
+    EXPECT_GT(layer.BuildBinary(image, nullptr, m.selectedOnly), 0) << m.name;
+    seeds[std::string(m.name) + ".vlt"] = image;
+  }
+  return seeds;
+}
+
 std::string Bmp(int width, int height, int bits) {
   CDib dib;
   EXPECT_TRUE(dib.Create(width, height, bits));
@@ -134,6 +173,7 @@ std::map<std::string, Seeds> MakeCorpora() {
     corpora["file_sniffer"][s.name + ".gen"] = Byte(0) + s.gen.substr(0, kSniffHeadBytes);
     corpora["file_sniffer"][s.name + ".vlt"] = Byte(1) + s.binary.substr(0, kSniffHeadBytes);
   }
+  corpora["genex_binary"] = GenExSeeds();
   // The older versions of the binary image, and the oddities of version 5.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"v3"}, {"v4"}, {"v6"}, {"v5text"}, {"v5plus2", "2"}}) {
