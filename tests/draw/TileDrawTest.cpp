@@ -90,7 +90,10 @@ TEST(TileAttribution, TextsByKindAndZoomLevel) {
       {58, true, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(TileAttributionText(c.kind, c.levels, 15), c.text) << c.kind;
-  EXPECT_EQ(TileAttributionText(57, true, 9).rfind(" レベル 9 "), TileAttributionText(57, true, 9).size() - 11);
+  const std::string level9 = " レベル 9 ";
+  const std::string map500kAt9 = TileAttributionText(57, true, 9);
+  ASSERT_GE(map500kAt9.size(), level9.size());
+  EXPECT_EQ(map500kAt9.rfind(level9), map500kAt9.size() - level9.size());
 }
 
 TEST(TileAttribution, BoxSitsInTheBottomLeftCorner) {
