@@ -16,6 +16,7 @@
 #include "attributes/ui/AttrListModel.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
+#include "attributes/ui/ListRowSelection.h"
 #include "layers/Gen.h"
 #include "tools/ToolModifierKey.h"
 
@@ -129,49 +130,18 @@ void AttrListWindow::ShowSortArrow() {
 // --- Selection -----------------------------------------------------------------------------
 
 void AttrListWindow::ApplyRowStates() {
-  const std::vector<AttrListEntry>& rows = model_->Rows();
-  const int lastColumn = ColumnCount() - 1;
-  QItemSelection selection;
-  int first = -1;
-  const int n = static_cast<int>(rows.size());
-  for (int k = 0; k < n && lastColumn >= 0;) {
-    if (rows[static_cast<std::size_t>(k)].selected == 0) {
-      ++k;
-      continue;
-    }
-    int end = k;
-    while (end + 1 < n && rows[static_cast<std::size_t>(end + 1)].selected != 0) ++end;
-    if (first < 0) first = k;
-    selection.append(QItemSelectionRange(model_->index(k, 0), model_->index(end, lastColumn)));
-    k = end + 1;
-  }
   settingStates_ = true;
-  QItemSelectionModel* model = list_->selectionModel();
-  model->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (first >= 0) {
-    model->setCurrentIndex(model_->index(first, 0), QItemSelectionModel::NoUpdate);
-    list_->scrollTo(model_->index(first, 0));
-  }
+  const int first = SelectFlaggedRows(*list_, *model_, model_->Rows(), ColumnCount() - 1);
   settingStates_ = false;
   list_->viewport()->update();
   if (first >= 0) list_->setFocus();
 }
 
 std::vector<char> AttrListWindow::ListStates() const {
-  std::vector<char> states(model_->Rows().size(), 0);
-  for (const QItemSelectionRange& range : list_->selectionModel()->selection()) {
-    const int top = std::max(range.top(), 0);
-    const int bottom = std::min(range.bottom(), static_cast<int>(states.size()) - 1);
-    for (int r = top; r <= bottom; ++r) states[static_cast<std::size_t>(r)] = 1;
-  }
-  return states;
+  return SelectedRowFlags(*list_, model_->Rows().size());
 }
 
-int AttrListWindow::SelectedRowCount() const {
-  int count = 0;
-  for (const AttrListEntry& row : model_->Rows()) count += row.selected != 0 ? 1 : 0;
-  return count;
-}
+int AttrListWindow::SelectedRowCount() const { return CountFlaggedRows(model_->Rows()); }
 
 void AttrListWindow::OnListSelectionChanged() {
   if (settingStates_) return;

@@ -18,6 +18,7 @@
 #include "attributes/CsvListRows.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
+#include "attributes/ui/ListRowSelection.h"
 #include "layers/Gen.h"
 #include "layers/JoinedCsvTable.h"
 #include "tools/ToolModifierKey.h"
@@ -278,49 +279,18 @@ void CCsvListDlg::UpdateCaption() {
 // --- Selection ---------------------------------------------------------------------------------
 
 void CCsvListDlg::ApplyRowStates() {
-  const std::vector<AttrListRow>& rows = model_->Rows();
-  const int lastColumn = ColumnCount() - 1;
-  QItemSelection selection;
-  int first = -1;
-  const int n = static_cast<int>(rows.size());
-  for (int k = 0; k < n && lastColumn >= 0;) {
-    if (rows[static_cast<std::size_t>(k)].selected == 0) {
-      ++k;
-      continue;
-    }
-    int end = k;
-    while (end + 1 < n && rows[static_cast<std::size_t>(end + 1)].selected != 0) ++end;
-    if (first < 0) first = k;
-    selection.append(QItemSelectionRange(model_->index(k, 0), model_->index(end, lastColumn)));
-    k = end + 1;
-  }
   settingStates_ = true;
-  QItemSelectionModel* model = list_->selectionModel();
-  model->select(selection, QItemSelectionModel::ClearAndSelect);
-  if (first >= 0) {
-    model->setCurrentIndex(model_->index(first, 0), QItemSelectionModel::NoUpdate);
-    list_->scrollTo(model_->index(first, 0));
-  }
+  const int first = SelectFlaggedRows(*list_, *model_, model_->Rows(), ColumnCount() - 1);
   settingStates_ = false;
   list_->viewport()->update();
   if (first >= 0) list_->setFocus();
 }
 
 std::vector<char> CCsvListDlg::ListStates() const {
-  std::vector<char> states(model_->Rows().size(), 0);
-  for (const QItemSelectionRange& range : list_->selectionModel()->selection()) {
-    const int top = std::max(range.top(), 0);
-    const int bottom = std::min(range.bottom(), static_cast<int>(states.size()) - 1);
-    for (int r = top; r <= bottom; ++r) states[static_cast<std::size_t>(r)] = 1;
-  }
-  return states;
+  return SelectedRowFlags(*list_, model_->Rows().size());
 }
 
-int CCsvListDlg::SelectedRowCount() const {
-  int count = 0;
-  for (const AttrListRow& row : model_->Rows()) count += row.selected != 0 ? 1 : 0;
-  return count;
-}
+int CCsvListDlg::SelectedRowCount() const { return CountFlaggedRows(model_->Rows()); }
 
 void CCsvListDlg::SyncSelectionFromList() {
   ApplyCsvListSelection(layer_, model_->Rows(), ListStates());
