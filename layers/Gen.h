@@ -587,12 +587,6 @@ class Gen : public KivData {
   // Undoes the group just written and leaves no redo behind: an edit that turned out to be
   // refused halfway takes back what it did.
   void RollBackLastGroup();
-  using KivData::DeleteVertex;
-  using KivData::DeleteVerticesInArea;
-  using KivData::InsertVertex;
-  using KivData::MoveVertex;
-  using KivData::MoveVerticesInArea;
-  using KivData::RemoveRepeatedVertices;
   // --- Line operations (GenLineOps.cpp) ------------------------------------------------------
   // Whole-line edits of a line layer, each under its own undo group; like the object edits
   // they leave redrawing, the edit count and the title to the caller.

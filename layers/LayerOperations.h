@@ -235,15 +235,6 @@ class LayerEditing {
   virtual void MoveSelected(double /*dx*/, double /*dy*/) {}
   virtual void ScaleSelected(const FPOINT& /*centre*/, double /*fx*/, double /*fy*/) {}
   virtual void RotateSelected(const FPOINT& /*centre*/, double /*radians*/) {}
-  virtual void InsertVertex(int /*line*/, int /*segment*/, const FPOINT& /*point*/) {}
-  virtual int DeleteVertex(int /*line*/, int /*vertex*/) { return 0; }
-  virtual int DeleteVerticesInArea(const FRECT& /*area*/) { return 0; }
-  virtual void MoveVertex(int /*line*/, int /*vertex*/, const FPOINT& /*point*/) {}
-  virtual void MoveVerticesInArea(const FRECT& /*area*/, double /*dx*/, double /*dy*/) {}
-  virtual void RemoveRepeatedVertices() {}
-  virtual void ReverseLine(int /*line*/) {}
-  virtual int SplitLine(int /*line*/, const FPOINT& /*point*/) { return 0; }
-  virtual bool JoinLines(int /*first*/, int /*second*/) { return false; }
 };
 
 // Copy and paste of objects.
