@@ -8,7 +8,6 @@
 #include <QLineEdit>
 
 #include "attributes/AttrFormRules.h"
-#include "draw/MarkTables.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/ComboBoxImageList.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -69,14 +68,7 @@ CAttrFormDlg::CAttrFormDlg(const Gen& layer, GenPoint* point, GenLine* line, GEN
   LoadTexts();
 }
 
-void CAttrFormDlg::ApplyMarkColourRule(int code) {
-  if (IsVectorMarkCode(code)) {
-    colour_->SetColour(GetVectorMarkColor(code));
-    colour_->setEnabled(false);
-  } else {
-    colour_->setEnabled(true);
-  }
-}
+void CAttrFormDlg::ApplyMarkColourRule(int code) { colour_->FollowMark(code); }
 
 bool CAttrFormDlg::ReadStyles() {
   chosenColour_ = colour_->GetColour();

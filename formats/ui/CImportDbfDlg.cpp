@@ -14,7 +14,6 @@
 #include <cstdio>
 
 #include "common/Messages.h"
-#include "draw/MarkTables.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/ComboBoxImageList.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -259,14 +258,7 @@ void CImportDbfDlg::UpdateStyleControls() {
   }
 }
 
-void CImportDbfDlg::OnMarkChanged(int code) {
-  if (IsVectorMarkCode(code)) {
-    colour_->SetColour(GetVectorMarkColor(code));
-    colour_->setEnabled(false);
-  } else {
-    colour_->setEnabled(true);
-  }
-}
+void CImportDbfDlg::OnMarkChanged(int code) { colour_->FollowMark(code); }
 
 void CImportDbfDlg::OnOk() {
   TakeMapping();

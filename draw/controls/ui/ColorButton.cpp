@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "draw/MarkTables.h"
 #include "draw/controls/ButtonFaces.h"
 #include "draw/controls/ControlHost.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -16,6 +17,12 @@ ColorButton::ColorButton(QWidget* parent)
 void ColorButton::SetColour(platform::Colour colour) {
   colour_ = colour & 0xFFFFFF;
   update();
+}
+
+void ColorButton::FollowMark(int markCode) {
+  const bool vectorMark = IsVectorMarkCode(markCode);
+  if (vectorMark) SetColour(GetVectorMarkColor(markCode));
+  setEnabled(!vectorMark);
 }
 
 void ColorButton::SetOpacity(int opacity) {

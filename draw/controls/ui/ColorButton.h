@@ -21,6 +21,9 @@ class ColorButton : public QPushButton {
 
   platform::Colour GetColour() const { return colour_; }
   void SetColour(platform::Colour colour);
+  // A vector mark carries its own colour: the button shows it and is locked; any other
+  // mark code unlocks the button and keeps its colour.
+  void FollowMark(int markCode);
   int GetOpacity() const { return opacity_; }
   void SetOpacity(int opacity);
 

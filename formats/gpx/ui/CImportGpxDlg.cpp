@@ -13,7 +13,6 @@
 #include <cstdio>
 
 #include "common/Messages.h"
-#include "draw/MarkTables.h"
 #include "draw/controls/ui/ComboBoxImageList.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -292,14 +291,7 @@ void CImportGpxDlg::ShowStyleControls() {
   colourButton_->setEnabled(true);
 }
 
-void CImportGpxDlg::OnMarkChanged(int code) {
-  if (IsVectorMarkCode(code)) {
-    colourButton_->SetColour(GetVectorMarkColor(code));
-    colourButton_->setEnabled(false);
-  } else {
-    colourButton_->setEnabled(true);
-  }
-}
+void CImportGpxDlg::OnMarkChanged(int code) { colourButton_->FollowMark(code); }
 
 void CImportGpxDlg::OnOk() {
   TakeMapping();
