@@ -18,6 +18,7 @@
 #include "app/UserLayerManager.h"
 #include "common/GeoConstants.h"
 #include "common/MercatorDisplay.h"
+#include "common/PointArray.h"
 #include "common/ProjDistance.h"
 #include "common/ProjGK.h"
 #include "common/WebMercator.h"
@@ -48,17 +49,6 @@ constexpr int kCoordDialogNoMarker = 2;
 constexpr const char* kRectangleEllipsoid = "GRS80";
 constexpr int kRectanglePoints = 5;
 
-FRECT BoundsOf(const FPOINT* points, int n) {
-  FRECT r{points[0].x, points[0].y, points[0].x, points[0].y};
-  for (int i = 1; i < n; ++i) {
-    r.xmin = std::min(r.xmin, points[i].x);
-    r.ymin = std::min(r.ymin, points[i].y);
-    r.xmax = std::max(r.xmax, points[i].x);
-    r.ymax = std::max(r.ymax, points[i].y);
-  }
-  return r;
-}
-
 }  // namespace
 
 void CKivDoc::MapEditCommands() {
@@ -75,14 +65,6 @@ void CKivDoc::MapEditCommands() {
 // --- The shared tail ----------------------------------------------------------------------
 
 namespace {
-
-// The edit layer when it exists and may be written; none otherwise.
-KivData* WritableEditLayer(UserLayerManager& users) {
-  if (users.Layers().empty()) return nullptr;
-  KivData* edit = users.EditLayer();
-  if (edit == nullptr || edit->IsReadOnly()) return nullptr;
-  return edit;
-}
 
 int PendingOperation(CKivApp* app) {
   return app != nullptr && app->View() != nullptr ? app->View()->ViewMode() : 0;
@@ -142,7 +124,7 @@ void CKivDoc::OnFigureDrawn(int flags, int n, const FPOINT* points) {
 // --- Adding objects -------------------------------------------------------------------------
 
 void CKivDoc::AddPointAt(const FPOINT& point) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr) return;
   if (layer->AddPoint(point, nullptr) != 0) FinishEdit(*layer);
   // Also when nothing was added: the tool's mark at the point goes.
@@ -150,7 +132,7 @@ void CKivDoc::AddPointAt(const FPOINT& point) {
 }
 
 int CKivDoc::AddLineFromPoints(int n, const FPOINT* points) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr || n < 2 || points == nullptr) return 0;
   const int index = layer->AddLine(n, points);
   if (index != 0) FinishEdit(*layer);
@@ -158,7 +140,7 @@ int CKivDoc::AddLineFromPoints(int n, const FPOINT* points) {
 }
 
 int CKivDoc::AddPolygonFromPoints(int n, const FPOINT* points) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr || n < 3 || points == nullptr) return 0;
   const int index = layer->AddPolygon(n, points);
   if (index != 0) FinishEdit(*layer);
@@ -166,7 +148,7 @@ int CKivDoc::AddPolygonFromPoints(int n, const FPOINT* points) {
 }
 
 void CKivDoc::AddTextAt(const FPOINT& point) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr) return;
   if (layer->AddText(point) != 0) FinishEdit(*layer);
 }
@@ -185,7 +167,7 @@ int CKivDoc::MakeCirclePoints(const FPOINT& centre, double radius, int vertices,
 }
 
 void CKivDoc::AddCircle(const FPOINT& centre, double radius, int vertices) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr) return;
   std::vector<FPOINT> points;
   const int n = MakeCirclePoints(centre, radius, vertices, points);
@@ -202,7 +184,7 @@ void CKivDoc::AddCircle(const FPOINT& centre, double radius, int vertices) {
 }
 
 void CKivDoc::AddPointByCoordinates() {
-  if (WritableEditLayer(*users_) == nullptr) return;
+  if (users_->WritableEditLayer() == nullptr) return;
   FPOINT start{};
   CKivView* view = app_ != nullptr ? app_->View() : nullptr;
   if (view != nullptr) {
@@ -249,7 +231,7 @@ std::vector<FPOINT> CKivDoc::MakeRectangleRing(const FPOINT& a, const FPOINT& b,
 }
 
 int CKivDoc::AddRectangle(const FPOINT& a, const FPOINT& b) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr) return 0;
   CAddRectDlg dialog(rectLength_, rectWidth_, app_ != nullptr ? app_->MainWindow() : nullptr);
   if (dialog.exec() != QDialog::Accepted) return 0;
@@ -279,7 +261,7 @@ int CKivDoc::AddRectangle(const FPOINT& a, const FPOINT& b) {
 // --- Editing the selection --------------------------------------------------------------------
 
 void CKivDoc::TransformSelection(const std::function<void(KivData&)>& transform) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr) return;
   std::vector<int> selected;
   if (layer->GetSelectedIndices(selected) == 0) return;
@@ -303,7 +285,7 @@ void CKivDoc::RotateSelection(const FPOINT& origin, double radians) {
 }
 
 void CKivDoc::CopySelection(double dx, double dy) {
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr) return;
   std::vector<FRECT> rects;
   layer->CollectObjectRects(rects, kStateSelected);
@@ -321,7 +303,7 @@ void CKivDoc::CopySelection(double dx, double dy) {
 
 bool CKivDoc::DeleteSelection() {
   if (!EditLayerHasSelection()) return false;
-  KivData* layer = WritableEditLayer(*users_);
+  KivData* layer = users_->WritableEditLayer();
   if (layer == nullptr) return false;
   std::vector<int> selected;
   if (layer->GetSelectedIndices(selected) == 0) return false;

@@ -13,14 +13,6 @@
 
 namespace {
 
-// The edit layer as a user layer that may be written; none otherwise.
-Gen* WritableUserEditLayer(UserLayerManager& users) {
-  if (users.Layers().empty()) return nullptr;
-  KivData* edit = users.EditLayer();
-  if (edit == nullptr || edit->IsReadOnly()) return nullptr;
-  return dynamic_cast<Gen*>(edit);
-}
-
 std::string FormatCount(const char* format, int count) {
   char text[160];
   std::snprintf(text, sizeof text, format, count);
@@ -34,7 +26,7 @@ void CKivDoc::DeselectEditLayer() {
 }
 
 bool CKivDoc::ReverseSelectedLines() {
-  Gen* layer = WritableUserEditLayer(*users_);
+  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
   if (layer == nullptr || layer->GetSelectedCount(kKindLine) == 0) return false;
   std::vector<FRECT> rects;
   layer->CollectObjectRects(rects, kStateSelected);
@@ -47,7 +39,7 @@ bool CKivDoc::ReverseSelectedLines() {
 }
 
 void CKivDoc::JoinSelectedLines() {
-  Gen* layer = WritableUserEditLayer(*users_);
+  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
   if (layer == nullptr) return;
   const int lines = layer->GetSelectedCount(kKindLine);
   if (lines > 2) {
@@ -71,7 +63,7 @@ void CKivDoc::JoinSelectedLines() {
 }
 
 bool CKivDoc::SplitLineAt(const FPOINT& point) {
-  Gen* layer = WritableUserEditLayer(*users_);
+  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
   if (layer == nullptr || layer->GeometryKind() != kKindLine) return false;
   FRECT rect{};
   if (layer->SplitLine(point, rect) == 0) return false;
@@ -82,7 +74,7 @@ bool CKivDoc::SplitLineAt(const FPOINT& point) {
 
 bool CKivDoc::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
                                 const FPOINT& point) {
-  Gen* layer = WritableUserEditLayer(*users_);
+  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
   if (layer == nullptr) return false;
   FPOINT onTarget{};
   int target = 0;

@@ -23,9 +23,8 @@ constexpr const char* kPolygonReshapeGroup = "面の形状変更";
 
 // The edit layer when it is a user layer of lines or polygons that may be written.
 Gen* EditableLines(UserLayerManager& users) {
-  if (users.Layers().empty()) return nullptr;
-  auto* layer = dynamic_cast<Gen*>(users.EditLayer());
-  if (layer == nullptr || layer->IsReadOnly()) return nullptr;
+  auto* layer = dynamic_cast<Gen*>(users.WritableEditLayer());
+  if (layer == nullptr) return nullptr;
   const int kind = layer->GeometryKind();
   return kind == kKindLine || kind == kKindPolygon ? layer : nullptr;
 }

@@ -200,6 +200,11 @@ bool UserLayerManager::AnyLayerHasSelection() const {
   });
 }
 
+KivData* UserLayerManager::WritableEditLayer() const {
+  if (layers_.empty() || editLayer_ == nullptr || editLayer_->IsReadOnly()) return nullptr;
+  return editLayer_;
+}
+
 bool UserLayerManager::IsEditLayerReadOnly() const {
   const KivData* edit = ActiveEditLayer();
   return edit != nullptr && edit->IsReadOnly();

@@ -76,6 +76,8 @@ class UserLayerManager : public DocLayerManager {
   bool EditLayerHasSelection() const;
   bool AnyLayerHasSelection() const;
   bool IsEditLayerReadOnly() const;
+  // The edit layer when user layers exist and it may be written; none otherwise.
+  KivData* WritableEditLayer() const;
   bool IsEditLayerDbf() const;
   static bool IsDbfLayer(const KivData* layer);
   bool IsEditLayerSpecialLayout() const;

@@ -62,6 +62,16 @@ void CalcVectorBounds(const std::vector<FPOINT>& points, FRECT& out) {
   CalcBounds(points.data(), static_cast<int>(points.size()), out);
 }
 
+FRECT BoundsOf(const FPOINT* points, int n) {
+  FRECT r{};
+  CalcBounds(points, n, r);
+  return r;
+}
+
+FRECT BoundsOf(const std::vector<FPOINT>& points) {
+  return BoundsOf(points.data(), static_cast<int>(points.size()));
+}
+
 void CalcBoundsInt(const POINT* points, int n, RECT& out) {
   if (n < 1 || points == nullptr) return;
   RECT r{points[0].x, points[0].y, points[0].x, points[0].y};

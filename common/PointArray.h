@@ -23,6 +23,10 @@ void CalcBounds(const FPOINT* points, int n, FRECT& out);
 // Bounding rectangle of the points; out is left untouched when points is empty.
 void CalcVectorBounds(const std::vector<FPOINT>& points, FRECT& out);
 
+// The same rectangles as values; no points give a zero box.
+FRECT BoundsOf(const FPOINT* points, int n);
+FRECT BoundsOf(const std::vector<FPOINT>& points);
+
 // Device bounding rectangle: left and top the smallest x and y, right and bottom the
 // largest. out is left untouched when n < 1.
 void CalcBoundsInt(const POINT* points, int n, RECT& out);

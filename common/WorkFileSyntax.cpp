@@ -167,3 +167,12 @@ bool ParseWorkIntList(std::string_view value, int maxCount, long long minValue,
   out = std::move(values);
   return true;
 }
+
+int WorkIntField(const std::vector<std::string>& fields, int number) {
+  return ClampToInt(ReadLeadingInteger(fields[static_cast<std::size_t>(number - 1)]));
+}
+
+void AppendWorkInt(std::string& out, long long v) {
+  out += std::to_string(v);
+  out += ',';
+}

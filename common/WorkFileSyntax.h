@@ -109,3 +109,9 @@ WorkPathValue SplitWorkPathValue(std::string_view value);
 // than maxCount values or with a value outside [minValue, maxValue].
 bool ParseWorkIntList(std::string_view value, int maxCount, long long minValue,
                       long long maxValue, std::vector<int>& out);
+
+// Field number (1-based; the caller has counted the fields) of a display line as an
+// integer, its leading digits taken and clamped to the range of int.
+int WorkIntField(const std::vector<std::string>& fields, int number);
+// v and the comma after it, as display lines write their integer fields.
+void AppendWorkInt(std::string& out, long long v);

@@ -9,18 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteCursor.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/LayerOpening.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
-
-namespace {
-
-std::span<const std::uint8_t> AsBytes(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::InstallQuietUi();

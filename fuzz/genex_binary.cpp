@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteCursor.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "layers/GenEx.h"
 #include "layers/GenUndo.h"
 
 namespace {
-
-std::span<const std::uint8_t> AsBytes(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 void ReplayNewest(GenUndo& stack) {
   std::vector<FRECT> rects;

@@ -61,14 +61,6 @@ void Displace(FPOINT& p, double dx, double dy) {
   p.y += dy;
 }
 
-void RenewExtent(GenLine& line) {
-  if (line.points.empty()) {
-    line.extent = FRECT{};
-    return;
-  }
-  CalcBounds(line.points.data(), line.VertexCount(), line.extent);
-}
-
 ObjectFormEdit FormEdit(int kind, int index, bool added) {
   ObjectFormEdit edit;
   edit.kind = kind;
@@ -229,7 +221,7 @@ int Gen::AddLine(int n, const FPOINT* points) {
   ApplyForm(edit);
   GenLine& added = lines_[static_cast<std::size_t>(index)];
   added.points.assign(points, points + n);
-  RenewExtent(added);
+  added.RenewExtent();
   added.length = PolylineLength(points, n, CoordinateKind() == kCoordWebMercator);
   if (added.colour != settings.lineColor || added.lineStyle != settings.lineStyle) {
     DrawSetting next = settings;
@@ -274,7 +266,7 @@ int Gen::AddPolygon(int n, const FPOINT* points) {
   ring.colour = polygons_[static_cast<std::size_t>(index)].boundaryColour;
   ring.lineStyle = polygons_[static_cast<std::size_t>(index)].boundaryStyle;
   ring.points.assign(points, points + n);
-  RenewExtent(ring);
+  ring.RenewExtent();
   const int line = AppendLine(std::move(ring));
   BuildNodes();
   GenPolygon& added = polygons_[static_cast<std::size_t>(index)];
@@ -470,7 +462,7 @@ void Gen::DuplicateSelected(double dx, double dy) {
       case kKindLine: {
         GenLine l = lines_[static_cast<std::size_t>(i)];
         for (FPOINT& v : l.points) Displace(v, dx, dy);
-        RenewExtent(l);
+        l.RenewExtent();
         l.length = PolylineLength(l.points.data(), l.VertexCount(), webMercator);
         copy = AppendLine(std::move(l));
         lines_[static_cast<std::size_t>(i)].state = kStateNormal;
@@ -486,7 +478,7 @@ void Gen::DuplicateSelected(double dx, double dy) {
           GenLine ring = lines_[static_cast<std::size_t>(line)];
           lines_[static_cast<std::size_t>(line)].state = kStateNormal;
           for (FPOINT& v : ring.points) Displace(v, dx, dy);
-          RenewExtent(ring);
+          ring.RenewExtent();
           rings.push_back(AppendLine(std::move(ring)));
           undo.AddMarker(kUndoLineCreated, rings.back());
         }
@@ -606,7 +598,7 @@ void Gen::TransformSelected(const char* const names[4], Map map, bool turnTexts,
     undo.SnapshotLine(line);
     GenLine& l = lines_[static_cast<std::size_t>(line)];
     for (FPOINT& v : l.points) v = map(v);
-    RenewExtent(l);
+    l.RenewExtent();
     if (measure) l.length = PolylineLength(l.points.data(), l.VertexCount(), webMercator);
     undo.AddMarker(kUndoLineCreated, line);
   };

@@ -11,7 +11,6 @@
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
 #include "layers/Gen.h"
-#include "layers/GenEx.h"
 #include "layers/GenUndo.h"
 #include "platform/UiServices.h"
 
@@ -34,14 +33,6 @@ constexpr int kEndLast = 2;
 constexpr double kNoCandidate = 999999999.0;
 
 bool SamePoint(const FPOINT& a, const FPOINT& b) { return a.x == b.x && a.y == b.y; }
-
-void RenewBox(GenLine& line) {
-  if (line.points.empty()) {
-    line.extent = FRECT{};
-    return;
-  }
-  CalcBounds(line.points.data(), line.VertexCount(), line.extent);
-}
 
 }  // namespace
 
@@ -116,9 +107,9 @@ int Gen::SplitLineAt(int line, int index, const FPOINT* splitPoint) {
     old.points.push_back(*splitPoint);
   }
   const bool webMercator = CoordinateKind() == kCoordWebMercator;
-  RenewBox(old);
+  old.RenewExtent();
   old.length = PolylineLength(old.points.data(), old.VertexCount(), webMercator);
-  RenewBox(part);
+  part.RenewExtent();
   part.length = PolylineLength(part.points.data(), part.VertexCount(), webMercator);
   const int added = AppendLine(std::move(part));
   if (added == 0) return 0;
@@ -130,9 +121,9 @@ int Gen::SplitLineAt(int line, int index, const FPOINT* splitPoint) {
   if (hasRecord) undo.AddMarker(kUndoAttributeCreated, added);
   // The new line's dBase record copies the old line's. The undo stack holds no record
   // blocks yet, so the copy is not recorded.
-  if (auto* shapefileLayer = dynamic_cast<GenEx*>(this)) {
-    shapefileLayer->PrepareDbf(nullptr);
-    shapefileLayer->CopyRecordBlock(added, line);
+  if (HasDbf()) {
+    PrepareDbf(nullptr);
+    CopyRecordBlock(added, line);
   }
   return added;
 }
@@ -212,7 +203,7 @@ bool Gen::JoinLines(std::vector<FRECT>& rects, int& kept, int& removed) {
 
   GenLine& line = lines_[l1];
   line.points = std::move(joined);
-  RenewBox(line);
+  line.RenewExtent();
   line.length = PolylineLength(line.points.data(), line.VertexCount(),
                                CoordinateKind() == kCoordWebMercator);
   rects.push_back(line.extent);
@@ -299,7 +290,7 @@ bool Gen::ExtendOrTrimLine(FRECT& rect, int line, int end, int target, const FPO
   GenLine& edited = lines_[line];
   const FRECT before = edited.extent;
   edited.points = std::move(points);
-  RenewBox(edited);
+  edited.RenewExtent();
   rect = extend ? edited.extent : before;
   edited.length = PolylineLength(edited.points.data(), edited.VertexCount(),
                                  CoordinateKind() == kCoordWebMercator);

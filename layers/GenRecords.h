@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/FPoint.h"
+#include "common/PointArray.h"
 
 // Object states. A marked record was just deselected: the quick redraw repaints it and
 // ClearMarks then makes it normal.
@@ -50,6 +51,14 @@ struct GenLine {
   double length = 0.0;  // metres (Gen::UpdateMeasures)
 
   int VertexCount() const { return static_cast<int>(points.size()); }
+  // The extent taken again from the points; a line without points gets an empty box.
+  void RenewExtent() {
+    if (points.empty()) {
+      extent = FRECT{};
+    } else {
+      CalcBounds(points.data(), VertexCount(), extent);
+    }
+  }
 };
 
 struct GenPolygon {

@@ -23,14 +23,6 @@ constexpr int kFewestLineVertices = 2;
 constexpr int kFewestRingVertices = 4;
 constexpr int kFewestRingCorners = 3;
 
-void RenewExtent(GenLine& line) {
-  if (line.points.empty()) {
-    line.extent = FRECT{};
-    return;
-  }
-  CalcBounds(line.points.data(), line.VertexCount(), line.extent);
-}
-
 int DistinctCorners(const std::vector<FPOINT>& ring) {
   std::set<std::pair<double, double>> seen;
   for (std::size_t k = 0; k + 1 < ring.size(); ++k) seen.emplace(ring[k].x, ring[k].y);
@@ -78,7 +70,7 @@ struct LineEdit {
   // Box, length, marker of the line, its new box into rects, and the polygon follow-up.
   void After(int line, std::vector<FRECT>& rects) const {
     GenLine& l = layer.Line(line);
-    RenewExtent(l);
+    l.RenewExtent();
     if (!rings) l.length = PolylineLength(l.points.data(), l.VertexCount(), webMercator);
     undo.AddMarker(kUndoLineCreated, line);
     rects.push_back(l.extent);
@@ -286,7 +278,7 @@ bool Gen::RemoveRepeatedVertices(int line) {
   bool spikes = false;
   if (!CleanRepeatedVertices(l.points, edit.rings, &spikes)) return false;
   if (spikes) {
-    RenewExtent(l);
+    l.RenewExtent();
     if (!edit.rings) l.length = PolylineLength(l.points.data(), l.VertexCount(), edit.webMercator);
     edit.FollowPolygon(line, false);
   }

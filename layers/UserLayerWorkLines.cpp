@@ -8,23 +8,12 @@
 
 #include "common/CsvFields.h"
 #include "common/Numbers.h"
+#include "common/WorkFileSyntax.h"
 
 namespace {
 
-int IntField(const std::vector<std::string>& f, int number) {
-  const long long v = ReadLeadingInteger(f[static_cast<std::size_t>(number - 1)]);
-  if (v < INT32_MIN) return INT32_MIN;
-  if (v > INT32_MAX) return INT32_MAX;
-  return static_cast<int>(v);
-}
-
 double DoubleField(const std::vector<std::string>& f, int number) {
   return ReadDouble(f[static_cast<std::size_t>(number - 1)]);
-}
-
-void AppendInt(std::string& out, long long v) {
-  out += std::to_string(v);
-  out += ',';
 }
 
 void AppendFixed0(std::string& out, double v) {
@@ -37,32 +26,32 @@ void AppendFixed0(std::string& out, double v) {
 
 std::string FormatGenDispValue(const DrawSetting& s) {
   std::string out;
-  AppendInt(out, s.layerFlags);
-  AppendInt(out, s.lineFlags & 9);  // vertex and direction marks follow the current tool
-  AppendInt(out, s.pointFlags);
-  AppendInt(out, s.polygonFlags);
-  AppendInt(out, s.lineLabelSource);
-  AppendInt(out, s.pointLabelSource);
-  AppendInt(out, s.polygonLabelSource);
-  AppendInt(out, static_cast<int>(s.lineColor));
-  AppendInt(out, s.lineStyle);
-  AppendInt(out, static_cast<int>(s.pointColor));
-  AppendInt(out, s.pointMark);
-  AppendInt(out, static_cast<int>(s.fillColor));
-  AppendInt(out, s.brush);
+  AppendWorkInt(out, s.layerFlags);
+  AppendWorkInt(out, s.lineFlags & 9);  // vertex and direction marks follow the current tool
+  AppendWorkInt(out, s.pointFlags);
+  AppendWorkInt(out, s.polygonFlags);
+  AppendWorkInt(out, s.lineLabelSource);
+  AppendWorkInt(out, s.pointLabelSource);
+  AppendWorkInt(out, s.polygonLabelSource);
+  AppendWorkInt(out, static_cast<int>(s.lineColor));
+  AppendWorkInt(out, s.lineStyle);
+  AppendWorkInt(out, static_cast<int>(s.pointColor));
+  AppendWorkInt(out, s.pointMark);
+  AppendWorkInt(out, static_cast<int>(s.fillColor));
+  AppendWorkInt(out, s.brush);
   out += FormatTextStyleSetting(s.labelStyle);
   out += ',';
-  AppendInt(out, s.textFlags);
-  AppendInt(out, s.newTextVertical);
-  AppendInt(out, s.newTextSize);
-  AppendInt(out, static_cast<int>(s.borderColor));
-  AppendInt(out, s.borderStyle);
-  AppendInt(out, s.labelDataSource);
-  AppendInt(out, s.lineLabelColumn);
-  AppendInt(out, s.pointLabelColumn);
-  AppendInt(out, s.polygonLabelColumn);
-  AppendInt(out, s.shapeRangeOn);
-  AppendInt(out, s.labelRangeOn);
+  AppendWorkInt(out, s.textFlags);
+  AppendWorkInt(out, s.newTextVertical);
+  AppendWorkInt(out, s.newTextSize);
+  AppendWorkInt(out, static_cast<int>(s.borderColor));
+  AppendWorkInt(out, s.borderStyle);
+  AppendWorkInt(out, s.labelDataSource);
+  AppendWorkInt(out, s.lineLabelColumn);
+  AppendWorkInt(out, s.pointLabelColumn);
+  AppendWorkInt(out, s.polygonLabelColumn);
+  AppendWorkInt(out, s.shapeRangeOn);
+  AppendWorkInt(out, s.labelRangeOn);
   AppendFixed0(out, s.shapeRangeMax);
   AppendFixed0(out, s.shapeRangeMin);
   AppendFixed0(out, s.labelRangeMax);
@@ -80,45 +69,45 @@ bool ParseGenDispValue(std::string_view value, const FontInfo& defaultLabelStyle
   DrawSetting s;
   s.SetDefaults();
   s.labelStyle = defaultLabelStyle;
-  s.layerFlags = IntField(f, 1);
-  s.lineFlags = IntField(f, 2);
+  s.layerFlags = WorkIntField(f, 1);
+  s.lineFlags = WorkIntField(f, 2);
   s.nodeFlags = 0;
-  s.pointFlags = IntField(f, 3);
-  s.polygonFlags = IntField(f, 4);
-  s.lineLabelSource = IntField(f, 5);
-  s.pointLabelSource = IntField(f, 6);
-  s.polygonLabelSource = IntField(f, 7);
-  s.lineColor = static_cast<std::uint32_t>(IntField(f, 8));
-  s.lineStyle = IntField(f, 9);
-  s.pointColor = static_cast<std::uint32_t>(IntField(f, 10));
+  s.pointFlags = WorkIntField(f, 3);
+  s.polygonFlags = WorkIntField(f, 4);
+  s.lineLabelSource = WorkIntField(f, 5);
+  s.pointLabelSource = WorkIntField(f, 6);
+  s.polygonLabelSource = WorkIntField(f, 7);
+  s.lineColor = static_cast<std::uint32_t>(WorkIntField(f, 8));
+  s.lineStyle = WorkIntField(f, 9);
+  s.pointColor = static_cast<std::uint32_t>(WorkIntField(f, 10));
   if (n >= 22) {
-    s.pointMark = IntField(f, 11);
-    s.fillColor = static_cast<std::uint32_t>(IntField(f, 12));
-    s.brush = IntField(f, 13);
+    s.pointMark = WorkIntField(f, 11);
+    s.fillColor = static_cast<std::uint32_t>(WorkIntField(f, 12));
+    s.brush = WorkIntField(f, 13);
     const std::size_t styleEnd = std::min<std::size_t>(static_cast<std::size_t>(n), 23);
     s.labelStyle.ParseSettingFields(std::span<const std::string>(f).subspan(13, styleEnd - 13));
   } else {
-    s.fillColor = static_cast<std::uint32_t>(IntField(f, 11));
-    if (n >= 12) s.brush = IntField(f, 12);
+    s.fillColor = static_cast<std::uint32_t>(WorkIntField(f, 11));
+    if (n >= 12) s.brush = WorkIntField(f, 12);
   }
   if (n > 25) {
-    s.textFlags = IntField(f, 24);
-    s.newTextVertical = IntField(f, 25);
-    s.newTextSize = IntField(f, 26);
+    s.textFlags = WorkIntField(f, 24);
+    s.newTextVertical = WorkIntField(f, 25);
+    s.newTextSize = WorkIntField(f, 26);
   }
   if (n > 27) {
-    s.borderColor = static_cast<std::uint32_t>(IntField(f, 27));
-    s.borderStyle = IntField(f, 28);
+    s.borderColor = static_cast<std::uint32_t>(WorkIntField(f, 27));
+    s.borderStyle = WorkIntField(f, 28);
   }
   if (n >= 32) {
-    s.labelDataSource = IntField(f, 29);
-    s.lineLabelColumn = IntField(f, 30);
-    s.pointLabelColumn = IntField(f, 31);
-    s.polygonLabelColumn = IntField(f, 32);
+    s.labelDataSource = WorkIntField(f, 29);
+    s.lineLabelColumn = WorkIntField(f, 30);
+    s.pointLabelColumn = WorkIntField(f, 31);
+    s.polygonLabelColumn = WorkIntField(f, 32);
   }
   if (n > 37) {
-    s.shapeRangeOn = IntField(f, 33);
-    s.labelRangeOn = IntField(f, 34);
+    s.shapeRangeOn = WorkIntField(f, 33);
+    s.labelRangeOn = WorkIntField(f, 34);
     s.shapeRangeMax = DoubleField(f, 35);
     s.shapeRangeMin = DoubleField(f, 36);
     s.labelRangeMax = DoubleField(f, 37);
@@ -151,8 +140,8 @@ bool ParseInfoToolTipValue(std::string_view value, TooltipSettings& out) {
   s.on = 0;
   for (int i = 0; i < TooltipSettings::kRows; ++i) {
     const auto row = static_cast<std::size_t>(i);
-    s.shown[row] = IntField(f, 2 * i + 1);
-    const int item = IntField(f, 2 * i + 2);
+    s.shown[row] = WorkIntField(f, 2 * i + 1);
+    const int item = WorkIntField(f, 2 * i + 2);
     s.item[row] = item < TooltipSettings::kNoItem ? TooltipSettings::kNoItem : item;
     if (s.shown[row] != 0) s.on = 1;
   }

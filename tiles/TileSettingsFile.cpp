@@ -7,19 +7,6 @@
 #include "formats/FileBytes.h"
 #include "platform/TextCodec.h"
 
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 ResultCode ReadTileSettings(std::span<const std::uint8_t> bytes, std::string_view key,
                             std::vector<std::string>& values) {
   values.clear();
@@ -37,7 +24,7 @@ ResultCode ReadTileSettings(std::span<const std::uint8_t> bytes, std::string_vie
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     // Keys are ASCII; the value is converted only when the key matches.
-    if (!EqualsIgnoringCase(TrimText(line.substr(0, eq)), key)) continue;
+    if (!EqualsIgnoreCase(TrimText(line.substr(0, eq)), key)) continue;
     values.push_back(TrimText(platform::Utf8FromCp932(line.substr(eq + 1))));
   }
   return kResultSuccess;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/PointArray.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -12,17 +13,6 @@ constexpr int kMarkerMargin = 8;
 constexpr int kCrossMargin = VcTool::kBandWidth + 5;
 // What stays on screen of a figure given up when its tool stops being current.
 constexpr int kDroppedFigureMargin = 12;
-
-FRECT BoundsOf(const std::vector<FPOINT>& points) {
-  FRECT r{points.front().x, points.front().y, points.front().x, points.front().y};
-  for (const FPOINT& p : points) {
-    r.xmin = std::min(r.xmin, p.x);
-    r.ymin = std::min(r.ymin, p.y);
-    r.xmax = std::max(r.xmax, p.x);
-    r.ymax = std::max(r.ymax, p.y);
-  }
-  return r;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
+#include "common/PointArray.h"
 #include "common/WebMercator.h"
 #include "tools/CFindAreaDlg.h"
 #include "tools/VcTrack.h"
@@ -26,17 +27,6 @@ constexpr double kBoundaryPenWidth = 0.5;
 
 QColor ToQColor(platform::Colour c, int alpha = 255) {
   return QColor(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c), alpha);
-}
-
-FRECT BoundsOf(const std::vector<FPOINT>& points) {
-  FRECT r{points.front().x, points.front().y, points.front().x, points.front().y};
-  for (const FPOINT& p : points) {
-    r.xmin = std::min(r.xmin, p.x);
-    r.ymin = std::min(r.ymin, p.y);
-    r.xmax = std::max(r.xmax, p.x);
-    r.ymax = std::max(r.ymax, p.y);
-  }
-  return r;
 }
 
 }  // namespace

@@ -25,13 +25,8 @@ constexpr int kOldBorderBrushFirst = 7;
 constexpr int kOldBorderBrushLast = 8;
 constexpr int kOldBorderStyleOffset = 6;
 
-int IntField(const std::vector<std::string>& f, int number) {
-  const long long v = ReadLeadingInteger(f[static_cast<std::size_t>(number - 1)]);
-  return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
-
 std::uint32_t ColourField(const std::vector<std::string>& f, int number) {
-  return static_cast<std::uint32_t>(IntField(f, number));
+  return static_cast<std::uint32_t>(WorkIntField(f, number));
 }
 
 // Fields number .. number + 9 (as many as there are) into the label style.
@@ -40,11 +35,6 @@ void ReadLabelStyle(const std::vector<std::string>& f, int number, FontInfo& sty
   if (first >= f.size()) return;
   const std::size_t count = std::min<std::size_t>(f.size() - first, kLabelStyleFields);
   style.ParseSettingFields(std::span<const std::string>(f).subspan(first, count));
-}
-
-void AppendInt(std::string& out, long long v) {
-  out += std::to_string(v);
-  out += ',';
 }
 
 // Counts the fields up to one more than maxFields, so that a line with too many shows.
@@ -56,21 +46,21 @@ int SplitFields(std::string_view value, int maxFields, std::vector<std::string>&
 
 std::string FormatShpDispValue(const DrawSetting& s) {
   std::string out;
-  AppendInt(out, s.layerFlags);
-  AppendInt(out, s.lineFlags);
-  AppendInt(out, s.pointFlags);
-  AppendInt(out, s.polygonFlags);
-  AppendInt(out, static_cast<std::int32_t>(s.lineColor));
-  AppendInt(out, s.lineStyle);
-  AppendInt(out, static_cast<std::int32_t>(s.pointColor));
-  AppendInt(out, s.pointMark);
-  AppendInt(out, static_cast<std::int32_t>(s.fillColor));
-  AppendInt(out, s.brush);
-  AppendInt(out, static_cast<std::int32_t>(s.borderColor));
-  AppendInt(out, s.borderStyle);
-  AppendInt(out, s.lineLabelColumn);
-  AppendInt(out, s.pointLabelColumn);
-  AppendInt(out, s.polygonLabelColumn);
+  AppendWorkInt(out, s.layerFlags);
+  AppendWorkInt(out, s.lineFlags);
+  AppendWorkInt(out, s.pointFlags);
+  AppendWorkInt(out, s.polygonFlags);
+  AppendWorkInt(out, static_cast<std::int32_t>(s.lineColor));
+  AppendWorkInt(out, s.lineStyle);
+  AppendWorkInt(out, static_cast<std::int32_t>(s.pointColor));
+  AppendWorkInt(out, s.pointMark);
+  AppendWorkInt(out, static_cast<std::int32_t>(s.fillColor));
+  AppendWorkInt(out, s.brush);
+  AppendWorkInt(out, static_cast<std::int32_t>(s.borderColor));
+  AppendWorkInt(out, s.borderStyle);
+  AppendWorkInt(out, s.lineLabelColumn);
+  AppendWorkInt(out, s.pointLabelColumn);
+  AppendWorkInt(out, s.polygonLabelColumn);
   out += FormatTextStyleSetting(s.labelStyle);
   char tail[96];
   std::snprintf(tail, sizeof tail, ",%d,%.0f,%.0f", s.shapeRangeOn, s.shapeRangeMax, s.shapeRangeMin);
@@ -83,24 +73,24 @@ ResultCode ParseShpDispValue(std::string_view value, const DrawSetting& start, D
   const int n = SplitFields(value, kShpDispMaxFields, f);
   if (n < kShpDispMinFields || n > kShpDispMaxFields) return kResultBadFormat;
   DrawSetting s = start;
-  s.layerFlags = IntField(f, 1);
-  s.lineFlags = IntField(f, 2);
-  s.pointFlags = IntField(f, 3);
-  s.polygonFlags = IntField(f, 4);
+  s.layerFlags = WorkIntField(f, 1);
+  s.lineFlags = WorkIntField(f, 2);
+  s.pointFlags = WorkIntField(f, 3);
+  s.polygonFlags = WorkIntField(f, 4);
   s.lineColor = ColourField(f, 5);
-  s.lineStyle = IntField(f, 6);
+  s.lineStyle = WorkIntField(f, 6);
   s.pointColor = ColourField(f, 7);
-  s.pointMark = IntField(f, 8);
+  s.pointMark = WorkIntField(f, 8);
   s.fillColor = ColourField(f, 9);
-  s.brush = IntField(f, 10);
+  s.brush = WorkIntField(f, 10);
   s.borderColor = ColourField(f, 11);
-  s.borderStyle = IntField(f, 12);
-  s.lineLabelColumn = IntField(f, 13);
-  s.pointLabelColumn = IntField(f, 14);
-  s.polygonLabelColumn = IntField(f, 15);
+  s.borderStyle = WorkIntField(f, 12);
+  s.lineLabelColumn = WorkIntField(f, 13);
+  s.pointLabelColumn = WorkIntField(f, 14);
+  s.polygonLabelColumn = WorkIntField(f, 15);
   ReadLabelStyle(f, 16, s.labelStyle);
   if (n > 27) {
-    s.shapeRangeOn = IntField(f, 26);
+    s.shapeRangeOn = WorkIntField(f, 26);
     s.shapeRangeMax = ReadDouble(f[26]);
     s.shapeRangeMin = ReadDouble(f[27]);
   }
@@ -113,20 +103,20 @@ ResultCode ParseShpDispOldValue(std::string_view value, const DrawSetting& start
   const int n = SplitFields(value, kShpDispMaxFields, f);
   if (n < kShpDispOldMinFields || n > kShpDispMaxFields) return kResultBadFormat;
   DrawSetting s = start;
-  s.layerFlags = IntField(f, 1);
-  s.lineFlags = IntField(f, 2);
-  s.pointFlags = IntField(f, 3);
-  s.polygonFlags = IntField(f, 4);
+  s.layerFlags = WorkIntField(f, 1);
+  s.lineFlags = WorkIntField(f, 2);
+  s.pointFlags = WorkIntField(f, 3);
+  s.polygonFlags = WorkIntField(f, 4);
   s.lineColor = ColourField(f, 5);
-  s.lineStyle = IntField(f, 6);
+  s.lineStyle = WorkIntField(f, 6);
   s.pointColor = ColourField(f, 7);
   int k = 8;
-  if (n >= kOldPointMarkFields) s.pointMark = IntField(f, k++);
+  if (n >= kOldPointMarkFields) s.pointMark = WorkIntField(f, k++);
   s.fillColor = ColourField(f, k);
-  s.brush = IntField(f, k + 1);
-  s.lineLabelColumn = IntField(f, k + 2);
-  s.pointLabelColumn = IntField(f, k + 3);
-  s.polygonLabelColumn = IntField(f, k + 4);
+  s.brush = WorkIntField(f, k + 1);
+  s.lineLabelColumn = WorkIntField(f, k + 2);
+  s.pointLabelColumn = WorkIntField(f, k + 3);
+  s.polygonLabelColumn = WorkIntField(f, k + 4);
   if (n > kOldLabelStyleAfter) ReadLabelStyle(f, k + 5, s.labelStyle);
   if (s.brush >= kOldBorderBrushFirst && s.brush <= kOldBorderBrushLast) {
     s.borderColor = s.fillColor;
