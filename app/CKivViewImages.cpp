@@ -19,7 +19,7 @@
 #include "common/WebMercator.h"
 #include "common/WorldFile.h"
 #include "draw/controls/ui/CProgressDlg.h"
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlWriter.h"
 #include "furniture/ImageOutput.h"
 #include "furniture/ui/CPrintImageDlg.h"
 #include "raster/Ras.h"

@@ -26,7 +26,7 @@
 #include "layers/ui/CDispGenDlg.h"
 #include "layers/ui/CDispGenGrpDlg.h"
 #include "common/DataKinds.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/ui/CGenPropDlg.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "layers/ui/CShpPropDlg.h"

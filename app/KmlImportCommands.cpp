@@ -11,7 +11,7 @@
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
-#include "formats/kml/KmlImport.h"
+#include "layers/kml/KmlImport.h"
 #include "formats/kml/KmlReader.h"
 #include "formats/kml/Kmz.h"
 #include "layers/Gen.h"

@@ -11,7 +11,7 @@
 #include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "formats/ui/CImportDbfDlg.h"
 #include "platform/UiServices.h"
 

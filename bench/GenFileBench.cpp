@@ -18,8 +18,8 @@
 
 #include "common/FileUtil.h"
 #include "common/PointArray.h"
-#include "formats/attrcsv/AttributeCsvFormat.h"
-#include "formats/generate/GenerateFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
+#include "layers/generate/GenerateFormat.h"
 #include "layers/Gen.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 
 namespace {
 

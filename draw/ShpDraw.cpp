@@ -7,7 +7,7 @@
 #include "raster/CDib.h"
 #include "draw/BaseMapDraw.h"
 #include "draw/FillPatterns.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 
 using platform::Brush;
 using platform::BrushKind;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/attrcsv/AttributeCsvFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "layers/Gen.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "formats/joincsv/JoinedCsvFormat.h"
+#include "layers/joincsv/JoinedCsvFormat.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "layers/JoinedCsvTable.h"
 

@@ -271,7 +271,7 @@ class Gen : public KivData {
   // The layer's own files; each entry hands the layer to its format's driver in formats/,
   // where the formats and their results are described.
   //
-  // The attribute CSV (formats/attrcsv): written safely over path, 1 or 0 after the
+  // The attribute CSV (layers/attrcsv): written safely over path, 1 or 0 after the
   // message; read back, 1 or kResultReported when the user declined to go on.
   // coordinateColumns: kCsvNoCoordinates, kCsvLatLon or kCsvPlaneXY (point layers).
   int WriteAttributeCsv(const std::string& path, int coordinateColumns, bool selectedOnly);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/Messages.h"
-#include "formats/binary/BinaryLayerFormat.h"
+#include "layers/binary/BinaryLayerFormat.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
 #include "platform/Clipboard.h"

@@ -5,9 +5,9 @@
 
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"
-#include "formats/attrcsv/AttributeCsvFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
 #include "formats/binary/LayerImage.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "platform/UiServices.h"
 
 namespace {

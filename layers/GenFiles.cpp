@@ -1,7 +1,7 @@
 // The user layer's file entries: each hands the layer to its format's driver.
-#include "formats/attrcsv/AttributeCsvFormat.h"
-#include "formats/binary/BinaryLayerFormat.h"
-#include "formats/generate/GenerateFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
+#include "layers/binary/BinaryLayerFormat.h"
+#include "layers/generate/GenerateFormat.h"
 #include "layers/Gen.h"
 
 int Gen::WriteAttributeCsv(const std::string& path, int coordinateColumns, bool selectedOnly) {

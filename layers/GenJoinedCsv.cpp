@@ -10,7 +10,7 @@
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
 #include "formats/FileBytes.h"
-#include "formats/joincsv/JoinedCsvFormat.h"
+#include "layers/joincsv/JoinedCsvFormat.h"
 #include "layers/AttrListRow.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"

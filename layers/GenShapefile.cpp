@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/PathUtil.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/Gen.h"
 #include "platform/UiServices.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/Messages.h"
 #include "common/TextHelpers.h"
-#include "formats/attrcsv/AttributeCsvFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
 #include "layers/Gen.h"
 #include "platform/TextCodec.h"
 

@@ -6,7 +6,7 @@
 // The table keeps the bytes of the file it was read from. A row that has not been changed
 // since it was read is written back from those bytes, so a table saved unedited is the
 // file it came from, byte for byte; a changed row is written again by the system's quoting
-// rules (formats/joincsv).
+// rules (layers/joincsv).
 //
 // Rows are owned by the table and never move while it lives (list windows and undo keep
 // pointers and positions); a row's position is its index in Rows(). Lookups by id answer

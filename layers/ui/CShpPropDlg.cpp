@@ -1,7 +1,7 @@
 #include "layers/ui/CShpPropDlg.h"
 
 #include "draw/controls/ui/DialogParts.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/ui/CGenPropDlg.h"
 
 CShpPropDlg::CShpPropDlg(QWidget* parent, const Shp& layer) : QDialog(parent) {

@@ -22,7 +22,7 @@
 #include "draw/GenDraw.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "common/DataKinds.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/Gen.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "platform/UiServices.h"

@@ -26,7 +26,7 @@
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "draw/ShpDraw.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"

@@ -27,7 +27,7 @@
 #include "common/DataKinds.h"
 #include "common/DatumGrids.h"
 #include "common/MercatorDisplay.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "formats/ui/CImportDbfDlg.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"

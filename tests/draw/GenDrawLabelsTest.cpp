@@ -17,7 +17,7 @@
 
 #include "draw/GenDraw.h"
 #include "draw/MarkManager.h"
-#include "formats/joincsv/JoinedCsvFormat.h"
+#include "layers/joincsv/JoinedCsvFormat.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
 #include "platform/UiServices.h"

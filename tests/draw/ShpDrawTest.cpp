@@ -8,7 +8,7 @@
 #include <QImage>
 
 #include "draw/FillPatterns.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "platform/Dc.h"
 
 namespace {

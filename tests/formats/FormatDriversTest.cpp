@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/ByteCursor.h"
-#include "formats/attrcsv/AttributeCsvFormat.h"
-#include "formats/binary/BinaryLayerFormat.h"
-#include "formats/generate/GenerateFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
+#include "layers/binary/BinaryLayerFormat.h"
+#include "layers/generate/GenerateFormat.h"
 #include "layers/Gen.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"

@@ -11,7 +11,7 @@
 
 #include "formats/gpx/GpxFormat.h"
 #include "formats/gpx/GpxHandler.h"
-#include "formats/gpx/GpxLayerBuild.h"
+#include "layers/gpx/GpxLayerBuild.h"
 #include "layers/GENATR.h"
 #include "formats/gpx/GpxTime.h"
 #include "formats/gpx/GpxWriter.h"

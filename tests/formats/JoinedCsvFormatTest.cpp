@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/joincsv/JoinedCsvFormat.h"
+#include "layers/joincsv/JoinedCsvFormat.h"
 #include "layers/JoinedCsvTable.h"
 #include "platform/TextCodec.h"
 #include "tests/support/TestSupport.h"

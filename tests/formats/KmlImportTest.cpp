@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/kml/KmlImport.h"
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlImport.h"
+#include "layers/kml/KmlWriter.h"
 #include "formats/kml/Kmz.h"
 #include "layers/Gen.h"
 #include "tests/support/TestSupport.h"

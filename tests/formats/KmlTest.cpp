@@ -10,7 +10,7 @@
 
 #include "common/TextHelpers.h"
 #include "formats/kml/KmlReader.h"
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlWriter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/kml/KmlReader.h"
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlWriter.h"
 #include "formats/kml/Kmz.h"
 #include "tests/support/TestSupport.h"
 

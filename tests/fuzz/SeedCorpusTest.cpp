@@ -22,7 +22,7 @@
 #include "draw/MarkManager.h"
 #include "draw/MyPageFile.h"
 #include "formats/gpx/GpxWriter.h"
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlWriter.h"
 #include "formats/kml/Kmz.h"
 #include "layers/Gen.h"
 #include "layers/GenEx.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/attrcsv/AttributeCsvFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
 #include "layers/AttrListRow.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"

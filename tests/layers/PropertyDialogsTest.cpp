@@ -11,7 +11,7 @@
 #include "common/Dms.h"
 #include "common/WebMercator.h"
 #include "draw/controls/ui/CCoordDlg.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "layers/ui/CShpPropDlg.h"
 #include "platform/UiServices.h"

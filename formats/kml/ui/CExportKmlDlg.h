@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlWriter.h"
 
 class ColorButton;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "formats/gpx/GpxExport.h"
+#include "layers/gpx/GpxExport.h"
 
 #include "common/PathUtil.h"
 #include "formats/gpx/GpxWriter.h"

@@ -1,4 +1,4 @@
-#include "formats/attrcsv/AttributeCsvFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
 
 #include <array>
 #include <cstdarg>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/shp/ShpWorkLines.h"
+#include "layers/shp/ShpWorkLines.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 
 #include <algorithm>
 #include <cmath>

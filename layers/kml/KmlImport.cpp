@@ -1,4 +1,4 @@
-#include "formats/kml/KmlImport.h"
+#include "layers/kml/KmlImport.h"
 
 #include <filesystem>
 

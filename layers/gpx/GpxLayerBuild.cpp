@@ -1,4 +1,4 @@
-#include "formats/gpx/GpxLayerBuild.h"
+#include "layers/gpx/GpxLayerBuild.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/PlaneGeometry.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/Gen.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"

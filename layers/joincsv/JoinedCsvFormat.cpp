@@ -1,4 +1,4 @@
-#include "formats/joincsv/JoinedCsvFormat.h"
+#include "layers/joincsv/JoinedCsvFormat.h"
 
 #include <algorithm>
 #include <climits>

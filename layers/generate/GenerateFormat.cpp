@@ -1,4 +1,4 @@
-#include "formats/generate/GenerateFormat.h"
+#include "layers/generate/GenerateFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 #include "common/PointArray.h"
 #include "common/TFile.h"
 #include "common/WebMercator.h"
-#include "formats/attrcsv/AttributeCsvFormat.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
 #include "layers/Gen.h"
 #include "platform/TextCodec.h"
 

@@ -1,4 +1,4 @@
-#include "formats/kml/KmlExport.h"
+#include "layers/kml/KmlExport.h"
 
 #include <cstdlib>
 #include <filesystem>

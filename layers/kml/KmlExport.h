@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/Messages.h"
-#include "formats/kml/KmlWriter.h"
+#include "layers/kml/KmlWriter.h"
 
 class Gen;
 

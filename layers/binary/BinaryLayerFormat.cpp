@@ -1,4 +1,4 @@
-#include "formats/binary/BinaryLayerFormat.h"
+#include "layers/binary/BinaryLayerFormat.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "formats/shp/ShpWorkLines.h"
+#include "layers/shp/ShpWorkLines.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // label point, its rings as vertex groups (a ring after the first starts with the id
 // -99999), each closed by END; a last END closes the file. Tokens are separated by blanks,
 // commas or tabs; lines end in CR LF when written; numbers are written in 21 characters.
-// The attribute records travel in the attribute CSV beside the file (formats/attrcsv).
+// The attribute records travel in the attribute CSV beside the file (layers/attrcsv).
 //
 // The kind of a file read is told by its lines: vertex groups and record lines make
 // polygons, vertex groups alone lines, record lines alone points.

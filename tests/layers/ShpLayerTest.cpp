@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
 

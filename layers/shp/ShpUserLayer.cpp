@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/PlaneGeometry.h"
-#include "formats/shp/Shp.h"
+#include "layers/shp/Shp.h"
 #include "layers/Gen.h"
 #include "layers/GenEx.h"
 #include "platform/TextCodec.h"
