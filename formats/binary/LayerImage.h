@@ -54,6 +54,13 @@ inline constexpr std::size_t kImageMinAttributeSize = 9;
 // terminator and the reader restores every byte exactly. Zero bytes stay as they are.
 inline constexpr int kAttributeByteShift = 53;
 
+namespace formats::binary {
+
+// A cheap test: the magic text and a version digit that the reader knows.
+bool Identify(std::span<const std::uint8_t> bytes);
+
+}  // namespace formats::binary
+
 inline std::uint8_t ShiftAttributeByte(std::uint8_t b) {
   return b == 0 ? 0 : static_cast<std::uint8_t>((b - 1 + kAttributeByteShift) % 255 + 1);
 }

@@ -5,7 +5,6 @@
 
 #include "common/FileUtil.h"
 #include "formats/FileBytes.h"
-#include "layers/KivData.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -131,16 +130,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// Writes a projection file safely; 1 when written, 0 after the warning.
-int WriteText(const std::string& path, const std::string& text) {
-  if (text.empty()) return 0;
-  if (WriteFileReplacing(path, text) != kResultSuccess) {
-    ShowWarning(kCannotWriteWarning, path.c_str());
-    return 0;
-  }
-  return 1;
-}
-
 }  // namespace
 
 bool IdentifyPrj(std::span<const std::uint8_t> bytes) {
@@ -207,23 +196,13 @@ ResultCode ParsePrj(std::span<const std::uint8_t> bytes, PrjCoordinates& out) {
   return kResultBadFormat;
 }
 
-void ApplyPrj(const PrjCoordinates& c, KivData& layer) {
-  if (c.datum != 0) layer.SetDatum(c.datum);
-  if (c.coordinateKind != 0) layer.SetCoordinateKind(c.coordinateKind);
-  if (c.unit != 0) layer.SetUnit(c.unit);
-  if (c.planeZone != 0) layer.SetPlaneZone(c.planeZone);
-  if (c.utmZone != 0) layer.SetUtmZone(c.utmZone);
-}
-
-ResultCode ReadPrj(KivData& layer, const std::string& path) {
+ResultCode ReadPrjFile(const std::string& path, PrjCoordinates& out) {
   std::vector<std::uint8_t> bytes;
   // One character more than a line, so that a longer line is still seen as one.
   const ResultCode loaded = LoadFileHead(path, bytes, kPrjLineChars + 1);
   if (loaded != kResultSuccess) return loaded;
-  PrjCoordinates coordinates;
-  const ResultCode parsed = ParsePrj(bytes, coordinates);
-  if (coordinates.southernUtm) ShowWarning("%s", kSouthernUtmWarning);
-  if (parsed == kResultSuccess) ApplyPrj(coordinates, layer);
+  const ResultCode parsed = ParsePrj(bytes, out);
+  if (out.southernUtm) ShowWarning("%s", kSouthernUtmWarning);
   return parsed;
 }
 
@@ -259,23 +238,20 @@ std::string MakeUtmPrj(int datum, int zone, double minY) {
   return head + Format(kUtmTail, 6 * zone - 183);
 }
 
-int WriteGeographicPrj(const KivData& layer, const std::string& path) {
-  return WriteText(path, MakeGeographicPrj(layer.Datum()));
-}
-
-int WritePlanePrj(const KivData& layer, const std::string& path) {
-  return WriteText(path, MakePlanePrj(layer.Datum(), layer.PlaneZone()));
-}
-
-int WriteUtmPrj(const KivData& layer, const std::string& path) {
-  return WriteText(path, MakeUtmPrj(layer.Datum(), layer.UtmZone(), layer.Extent().ymin));
-}
-
-int WritePrj(const KivData& layer, const std::string& path) {
-  switch (layer.CoordinateKind()) {
-    case kKindGeographic: return WriteGeographicPrj(layer, path);
-    case kKindPlane: return WritePlanePrj(layer, path);
-    case kKindUtm: return WriteUtmPrj(layer, path);
-    default: return 0;
+std::string MakePrjFor(int coordinateKind, int datum, int planeZone, int utmZone, double minY) {
+  switch (coordinateKind) {
+    case kKindGeographic: return MakeGeographicPrj(datum);
+    case kKindPlane: return MakePlanePrj(datum, planeZone);
+    case kKindUtm: return MakeUtmPrj(datum, utmZone, minY);
+    default: return {};
   }
+}
+
+int WritePrjFile(const std::string& path, const std::string& text) {
+  if (text.empty()) return 0;
+  if (WriteFileReplacing(path, text) != kResultSuccess) {
+    ShowWarning(kCannotWriteWarning, path.c_str());
+    return 0;
+  }
+  return 1;
 }

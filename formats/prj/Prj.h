@@ -6,7 +6,7 @@
 //
 // Codes are those of the layer's coordinate description: datum 1 Tokyo, 2 JGD2000,
 // 3 JGD2011, 4 WGS84; coordinate kind 1 geographic, 2 plane rectangular, 4 UTM; unit
-// 1 degree, 2 metre. A reading that fails leaves the layer as it was.
+// 1 degree, 2 metre. Setting a layer from what was read is the layer's (layers/LayerPrj).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@
 #include <string>
 
 #include "common/Messages.h"
-
-class KivData;
 
 // The longest first line taken from a projection file.
 inline constexpr std::size_t kPrjLineChars = 1023;
@@ -38,12 +36,9 @@ bool IdentifyPrj(std::span<const std::uint8_t> bytes);
 // known, or a southern UTM zone (southernUtm set). Shows nothing.
 ResultCode ParsePrj(std::span<const std::uint8_t> bytes, PrjCoordinates& out);
 
-// Sets the layer's fields that the projection file named.
-void ApplyPrj(const PrjCoordinates& coordinates, KivData& layer);
-
-// Reads the file at path into the layer: ParsePrj, then ApplyPrj on success. 10 when the
-// file cannot be opened; a southern UTM zone is reported with its warning.
-ResultCode ReadPrj(KivData& layer, const std::string& path);
+// Reads the first line of the file at path with ParsePrj. 10 when the file cannot be
+// opened; a southern UTM zone is reported with its warning.
+ResultCode ReadPrjFile(const std::string& path, PrjCoordinates& out);
 
 // The line written for each kind; empty when nothing is written (datum outside 1-4, a
 // plane zone outside 1-19 or on WGS84, a UTM zone outside 1-60 or data below the equator).
@@ -51,10 +46,10 @@ std::string MakeGeographicPrj(int datum);
 std::string MakePlanePrj(int datum, int zone);
 std::string MakeUtmPrj(int datum, int zone, double minY);
 
-// Writers: 1 written, 0 not written (nothing to write, or the file could not be written,
-// which is reported).
-int WriteGeographicPrj(const KivData& layer, const std::string& path);
-int WritePlanePrj(const KivData& layer, const std::string& path);
-int WriteUtmPrj(const KivData& layer, const std::string& path);
-// By the layer's coordinate kind: geographic, plane rectangular or UTM; 0 for any other.
-int WritePrj(const KivData& layer, const std::string& path);
+// By coordinate kind: geographic, plane rectangular or UTM (minY the data's southern edge);
+// empty for any other kind.
+std::string MakePrjFor(int coordinateKind, int datum, int planeZone, int utmZone, double minY);
+
+// Writes text safely as the projection file at path: 1 written, 0 not written (empty text,
+// or the file could not be written, which is reported).
+int WritePrjFile(const std::string& path, const std::string& text);

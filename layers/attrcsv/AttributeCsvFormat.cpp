@@ -38,7 +38,6 @@ constexpr int kHeaderProbeFields = 256;
 constexpr int kTextCsvMinFields = 12;
 constexpr std::size_t kFaceNameBytes = 31;
 constexpr int kRoadRouteColumns = 4;
-constexpr std::string_view kUserIdColumn = "UserID,";
 // The attribute file's share of a load's progress range (the geometry file reads first):
 // counting the records, then reading them.
 constexpr int kProgressStart = 450;
@@ -339,11 +338,6 @@ ResultCode ReadLoaded(TFile& file, Gen& layer, std::string_view folder) {
 }  // namespace
 
 // --- Reading ------------------------------------------------------------------------------
-
-bool Identify(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return text.starts_with(kUserIdColumn);
-}
 
 ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer, std::string_view folder) {
   try {

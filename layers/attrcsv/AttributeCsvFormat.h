@@ -12,13 +12,11 @@
 #include <string_view>
 
 #include "common/Messages.h"
+#include "formats/attrcsv/AttributeCsvHeader.h"
 
 class Gen;
 
 namespace formats::attrcsv {
-
-// A cheap test: the header row starts with the user id column, as every writer starts it.
-bool Identify(std::span<const std::uint8_t> bytes);
 
 // Reads the rows of a CSV into the attribute records of layer's objects (one per object,
 // rows beyond the objects ignored, missing rows empty), with the ids, colours and styles

@@ -151,15 +151,6 @@ bool ReadImage(std::span<const std::uint8_t> image, LayerImage& out) {
 
 }  // namespace
 
-bool Identify(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() <= kLayerImageVersionOffset) return false;
-  if (std::memcmp(bytes.data(), kLayerImageMagic.data(), kLayerImageMagic.size()) != 0) {
-    return false;
-  }
-  const int version = bytes[kLayerImageVersionOffset] - '0';
-  return version >= kLayerImageOldestVersion && version <= kLayerImageNewestVersion;
-}
-
 ResultCode Read(std::span<const std::uint8_t> bytes, LayerImage& image) {
   try {
     return ReadImage(bytes, image) ? kResultSuccess : kResultBadFormat;

@@ -13,6 +13,7 @@
 
 #include "common/FPoint.h"
 #include "common/Messages.h"
+#include "formats/binary/LayerImage.h"
 #include "layers/GENATR.h"
 #include "layers/GenRecords.h"
 
@@ -35,9 +36,6 @@ struct LayerImage {
   std::vector<GenText> texts;
   std::vector<GENATR> attributes;
 };
-
-// A cheap test: the magic text and a version digit that Read knows.
-bool Identify(std::span<const std::uint8_t> bytes);
 
 // Reads a whole image into image. kResultSuccess; kResultBadFormat for anything that does
 // not hold together (a wrong size, a count beyond the bytes, a reference to a line not in

@@ -17,6 +17,7 @@
 #include "common/PointArray.h"
 #include "common/TFile.h"
 #include "common/WebMercator.h"
+#include "formats/generate/GenerateLines.h"
 #include "layers/attrcsv/AttributeCsvFormat.h"
 #include "layers/Gen.h"
 #include "platform/TextCodec.h"
@@ -26,71 +27,14 @@ namespace formats::generate {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-// Lines are read through a buffer of this size, as the format has always been read: a
-// longer line arrives as several lines.
-constexpr std::size_t kLineBuffer = 1000;
 // The shares of the load's progress range: counting the lines, then reading them; the
 // attribute file takes the rest.
 constexpr int kProgressCountEnd = 150;
 constexpr int kProgressReadEnd = 450;
-// Identify looks no further than this for the first line that is not blank.
-constexpr std::size_t kIdentifyBytes = 4096;
 constexpr int kRingSeparator = -99999;
 constexpr int kCoordWebMercator = 3;
 constexpr std::uint32_t kRed = 255;
 constexpr std::uint32_t kSilver = 0xC0C0C0;
-
-// Tokens are separated by blanks, commas, tabs and line breaks (every white-space
-// character, so that a stray CR or form feed cannot glue two numbers together).
-bool IsTokenSeparator(char c) {
-  return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-enum class LineType { kBlank, kEnd, kData };
-
-// One line as both passes see it. Both passes classify through this one function, so the
-// vertex groups of the second pass are exactly those counted by the first.
-struct GenLineView {
-  LineType type = LineType::kBlank;
-  int tokens = 0;
-  std::string_view token[3];
-};
-
-GenLineView ClassifyLine(std::string_view line) {
-  GenLineView view;
-  std::size_t pos = 0;
-  while (pos < line.size() && IsTokenSeparator(line[pos])) ++pos;
-  if (pos == line.size()) return view;
-  if (line.size() - pos >= 3 && std::toupper(static_cast<unsigned char>(line[pos])) == 'E' &&
-      std::toupper(static_cast<unsigned char>(line[pos + 1])) == 'N' &&
-      std::toupper(static_cast<unsigned char>(line[pos + 2])) == 'D') {
-    view.type = LineType::kEnd;
-    return view;
-  }
-  view.type = LineType::kData;
-  while (pos < line.size()) {
-    const std::size_t start = pos;
-    while (pos < line.size() && !IsTokenSeparator(line[pos])) ++pos;
-    if (view.tokens < 3) view.token[view.tokens] = line.substr(start, pos - start);
-    ++view.tokens;
-    while (pos < line.size() && IsTokenSeparator(line[pos])) ++pos;
-  }
-  return view;
-}
-
-// Digits, white space and + , - . E e only (white space as the C locale has it).
-bool HasOnlyNumberCharacters(std::string_view line) {
-  static constexpr auto kAllowed = [] {
-    std::array<bool, 256> allowed{};
-    for (char c = '0'; c <= '9'; ++c) allowed[static_cast<unsigned char>(c)] = true;
-    for (char c : std::string_view(" \t\n\v\f\r+,-.Ee")) allowed[static_cast<unsigned char>(c)] = true;
-    return allowed;
-  }();
-  for (char c : line) {
-    if (!kAllowed[static_cast<unsigned char>(c)]) return false;
-  }
-  return true;
-}
 
 // A token that is a whole finite number ("1e5e", "--1", "1e999" are not).
 bool ParseNumberToken(std::string_view token, double& value) {
@@ -397,22 +341,6 @@ ResultCode ReadWith(Gen& layer, Load load) {
 }
 
 }  // namespace
-
-bool Identify(std::span<const std::uint8_t> bytes) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()),
-                        std::min(bytes.size(), kIdentifyBytes));
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
-    text.remove_prefix(line.size());
-    // The reader meets a longer line in pieces of its buffer's size.
-    line = line.substr(0, kLineBuffer - 1);
-    const GenLineView view = ClassifyLine(line);
-    if (view.type == LineType::kBlank) continue;
-    return view.type == LineType::kEnd || (view.tokens <= 3 && HasOnlyNumberCharacters(line));
-  }
-  return false;
-}
 
 ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer) {
   return ReadWith(layer, [bytes](TFile& file) { return file.Assign(bytes); });

@@ -14,14 +14,11 @@
 #include <string>
 
 #include "common/Messages.h"
+#include "formats/generate/GenerateLines.h"
 
 class Gen;
 
 namespace formats::generate {
-
-// A cheap test: the first line that is not blank is an END line or one to three tokens of
-// number characters, as every line of the format is.
-bool Identify(std::span<const std::uint8_t> bytes);
 
 // Reads the objects of a Generate text into layer, which is emptied first: the kind, the
 // ids and coordinates, the default styles of the kind and the extent; no attribute records

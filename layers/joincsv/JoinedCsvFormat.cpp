@@ -248,14 +248,6 @@ bool EndsOpen(const std::string& out) { return !out.empty() && out.back() != '\n
 
 }  // namespace
 
-bool Identify(std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) {
-    if (b == '\n') return false;
-    if (b == ',') return true;
-  }
-  return false;
-}
-
 ResultCode Read(std::span<const std::uint8_t> bytes, int joinType, JoinedCsvTable& table,
                 ReadReport& report) {
   table.Clear();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/Messages.h"
+#include "formats/joincsv/JoinedCsvHeader.h"
 
 class JoinedCsvTable;
 struct JoinedCsvRow;
@@ -40,9 +41,6 @@ struct ReadReport {
   // 1-based columns of the header whose names are empty.
   std::vector<int> emptyNames;
 };
-
-// A cheap test: the first line holds a comma.
-bool Identify(std::span<const std::uint8_t> bytes);
 
 // Reads bytes into table (cleared first): the header, the rows keyed by joinType, the
 // lookups sorted. 1 (the table may have no row); 14 when the first record has fewer than

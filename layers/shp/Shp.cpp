@@ -14,7 +14,7 @@
 #include "common/ProjGK.h"
 #include "common/WebMercator.h"
 #include "formats/FileBytes.h"
-#include "formats/prj/Prj.h"
+#include "layers/LayerPrj.h"
 #include "platform/UiServices.h"
 
 namespace {

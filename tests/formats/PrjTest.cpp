@@ -8,6 +8,7 @@
 
 #include "formats/prj/Prj.h"
 #include "layers/KivData.h"
+#include "layers/LayerPrj.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "tests/formats/DbfFixtures.h"
