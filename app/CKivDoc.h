@@ -215,8 +215,9 @@ class CKivDoc : public QObject, public CommandTarget {
   // dialog, or whose opener is not part of the program yet, does nothing. Reports nothing
   // itself.
   void OpenFilesOfKind(int dataKind);
-  // The data kind of the file at path by its first bytes and extension (SniffFileKindOfFile):
-  // 2, 5, 15, 19, 21, 23 or 24; 0, after a message, when it cannot be opened or read.
+  // The data kind of the file at path by its first bytes and extension, the sniffer's rules
+  // first and then the format drivers (SniffFileKindOfFileWithDrivers): 2, 5, 15, 19, 21, 23
+  // or 24; 0, after a message, when it cannot be opened or read.
   static int SniffFileKind(std::string_view path);
 
   // --- Backgrounds of the national vector data -----------------------------------------

@@ -11,8 +11,8 @@
 #include "attributes/ui/CCsvListDlg.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "draw/GenDraw.h"
+#include "formats/FormatDriver.h"
 #include "layers/Gen.h"
-#include "common/FileKindSniffer.h"
 #include "common/PathUtil.h"
 
 namespace {
@@ -111,7 +111,7 @@ void CKivDoc::OpenFilesOfKind(int dataKind) {
   manager->OpenFiles(paths, dataKind, entry->opener);
 }
 
-int CKivDoc::SniffFileKind(std::string_view path) { return SniffFileKindOfFile(path); }
+int CKivDoc::SniffFileKind(std::string_view path) { return SniffFileKindOfFileWithDrivers(path); }
 
 bool CKivDoc::QuerySaveAll() {
   for (const auto& manager : managers_) {

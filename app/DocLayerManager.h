@@ -18,6 +18,7 @@
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "common/WorkFileSyntax.h"
+#include "formats/FormatOptions.h"
 #include "layers/KivData.h"
 
 struct ExtentUnion;
@@ -65,9 +66,10 @@ struct OpenedLayer {
   // them here, already in degrees and without a file of their own.
   std::vector<std::unique_ptr<KivData>> imported{};
 };
-// Reads the file at path as data of dataKind. It keeps nothing: the manager of the kind
-// registers what it returns.
-using KindOpener = OpenedLayer (*)(const std::string& path, int dataKind);
+// Reads the file at path as data of dataKind, with the choices of options that the bytes
+// do not carry. It keeps nothing: the manager of the kind registers what it returns.
+using KindOpener = OpenedLayer (*)(const std::string& path, int dataKind,
+                                   const FormatOptions& options);
 
 // The best snapping candidate found so far: the point, its kind (1 vertex or point,
 // 2 segment; 0 while none was found) and its squared distance from the point snapped.

@@ -10,9 +10,9 @@
 #include "app/FileKindDispatch.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
-#include "common/FileKindSniffer.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
+#include "formats/FormatDriver.h"
 #include "layers/gpx/GpxExport.h"
 #include "formats/gpx/GpxFormat.h"
 #include "layers/gpx/GpxLayerBuild.h"
@@ -246,9 +246,10 @@ bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<gpx::GpsLogPoint>& fixes,
   return true;
 }
 
-OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/) {
+OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/,
+                        const FormatOptions& /*options*/) {
   OpenedLayer opened;
-  const int kind = SniffFileKindOfFile(path);
+  const int kind = SniffFileKindOfFileWithDrivers(path);
   if (kind == 0) return opened;
   if (kind != kDataKindGpx && !LooksLikeGpx(path)) {
     ShowWarning(kNotGpx, path.c_str());

@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "common/DataKinds.h"
-#include "common/FileKindSniffer.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
+#include "formats/FormatDriver.h"
 #include "layers/kml/KmlImport.h"
 #include "formats/kml/KmlReader.h"
 #include "formats/kml/Kmz.h"
@@ -59,7 +59,7 @@ void ReadLinkedDocuments(const std::string& kmlPath, const std::string& folder, 
 OpenedLayer Import(const std::string& shownPath, const std::string& kmlPath,
                    const std::string& archiveFolder = {}) {
   OpenedLayer opened;
-  const int kind = SniffFileKindOfFile(kmlPath);
+  const int kind = SniffFileKindOfFileWithDrivers(kmlPath);
   if (kind == 0) return opened;
   if (kind != kDataKindKml) {
     ShowWarning(kNotKml, kmlPath.c_str());
@@ -85,9 +85,13 @@ OpenedLayer Import(const std::string& shownPath, const std::string& kmlPath,
 
 }  // namespace
 
-OpenedLayer OpenKmlFile(const std::string& path, int /*dataKind*/) { return Import(path, path); }
+OpenedLayer OpenKmlFile(const std::string& path, int /*dataKind*/,
+                        const FormatOptions& /*options*/) {
+  return Import(path, path);
+}
 
-OpenedLayer OpenKmzFile(const std::string& path, int /*dataKind*/) {
+OpenedLayer OpenKmzFile(const std::string& path, int /*dataKind*/,
+                        const FormatOptions& /*options*/) {
   std::string doc;
   std::string folder;
   KmzReport report;

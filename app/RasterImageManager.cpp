@@ -34,7 +34,7 @@ bool RasterImageManager::OpenFiles(const std::vector<std::string>& paths, int da
   for (const std::string& path : paths) {
     try {
       if (IsOpenAlready(path, dataKind)) continue;
-      OpenedLayer opened = opener(path, dataKind);
+      OpenedLayer opened = opener(path, dataKind, FormatOptions{});
       if (opened.layer) Register(std::move(opened.layer), path);
     } catch (const std::bad_alloc&) {
       ShowFileError(kResultNoMemory, path);

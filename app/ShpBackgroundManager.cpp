@@ -164,7 +164,8 @@ OpenedLayer LoadShapefileBackground(const std::string& path, int dataKind, bool 
   return opened;
 }
 
-OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind) {
+OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind,
+                                    const FormatOptions& /*options*/) {
   return LoadShapefileBackground(path, dataKind, false, 0, false);
 }
 
@@ -199,7 +200,7 @@ bool ShpBackgroundManager::OpenFiles(const std::vector<std::string>& paths, int 
         opened = LoadShapefileBackground(path, dataKind, answers.datum == 1, answers.zone,
                                          answers.zoneFromFileName);
       } else {
-        opened = opener(path, dataKind);
+        opened = opener(path, dataKind, FormatOptions{});
       }
       if (opened.layer) Register(std::move(opened.layer), path);
     } catch (const std::bad_alloc&) {

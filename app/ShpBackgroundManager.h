@@ -23,7 +23,8 @@ OpenedLayer LoadShapefileBackground(const std::string& path, int dataKind, bool 
                                     bool zoneFromFileName);
 // The opener of the file dialogs: JGD2011 unless the projection file says otherwise, the
 // zone from the projection file or asked for.
-OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind);
+OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind,
+                                    const FormatOptions& options = {});
 
 class ShpBackgroundManager : public DocLayerManager {
  public:

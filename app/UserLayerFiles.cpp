@@ -18,12 +18,12 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/ShpImportCommands.h"
-#include "common/FileKindSniffer.h"
 #include "common/LoadProgress.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "draw/controls/ui/CProgressDlg.h"
+#include "formats/FormatDriver.h"
 #include "layers/Gen.h"
 #include "layers/KivUndo.h"
 #include "platform/UiServices.h"
@@ -215,7 +215,7 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
   for (const std::string& path : paths) {
     try {
       if (IsOpenAlready(path, dataKind)) continue;
-      OpenedLayer opened = opener(path, dataKind);
+      OpenedLayer opened = opener(path, dataKind, FormatOptions{});
       std::vector<std::unique_ptr<KivData>> imported = std::move(opened.imported);
       if (opened.layer) Register(std::move(opened), path);
       for (std::unique_ptr<KivData>& layer : imported) {
@@ -237,9 +237,10 @@ bool UserLayerManager::IsOpenAlready(std::string_view path, int dataKind) {
   return dataKind == kDataKindGen && RefuseReopening(layers_, path, true);
 }
 
-OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/) {
+OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/,
+                              const FormatOptions& /*options*/) {
   OpenedLayer opened;
-  const int kind = SniffFileKindOfFile(path);
+  const int kind = SniffFileKindOfFileWithDrivers(path);
   if (kind == kDataKindShpBackgroundGeographic) {
     ShowWarning(kShapefileRefused, path.c_str());
     return opened;

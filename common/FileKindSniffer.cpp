@@ -84,25 +84,31 @@ int SniffFileKindFromBytes(std::span<const std::uint8_t> head, std::string_view 
 }
 
 int SniffFileKindOfFile(std::string_view path) {
+  std::vector<std::uint8_t> head;
+  if (!ReadSniffHead(path, kSniffHeadBytes, head)) return 0;
+  return SniffFileKindFromBytes(head, GetExtensionPart(path));
+}
+
+bool ReadSniffHead(std::string_view path, std::size_t maxBytes, std::vector<std::uint8_t>& head) {
   const std::string name(path);
   // Folders, pipes and devices are no files to open: a pipe would wait for a writer.
   std::FILE* f = OpenRegularFileForReading(name);
   if (f == nullptr) {
     ShowWarning("%s を開くことができません。", name.c_str());
-    return 0;
+    return false;
   }
-  std::vector<std::uint8_t> head(kSniffHeadBytes);
+  head.assign(maxBytes, 0);
   const std::size_t n = std::fread(head.data(), 1, head.size(), f);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {
     ShowWarning("%s を開くことができません。", name.c_str());
-    return 0;
+    return false;
   }
   head.resize(n);
   if (head.empty()) {
     ShowWarning("%s サポートしていない形式です。", name.c_str());
-    return 0;
+    return false;
   }
-  return SniffFileKindFromBytes(head, GetExtensionPart(path));
+  return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Bytes taken by one line read (a 64-byte buffer with its terminator).
 inline constexpr std::size_t kSniffLineBytes = 63;
@@ -26,3 +27,7 @@ int SniffFileKindFromBytes(std::span<const std::uint8_t> head, std::string_view 
 // ができません。" when the file cannot be opened or read, and "%s サポートしていない形式で
 // す。" when it is empty; both give 0.
 int SniffFileKindOfFile(std::string_view path);
+
+// The first bytes of the file at path (UTF-8), at most maxBytes, into head; false after the
+// messages of SniffFileKindOfFile when it cannot be opened or read, or is empty.
+bool ReadSniffHead(std::string_view path, std::size_t maxBytes, std::vector<std::uint8_t>& head);

@@ -1,11 +1,13 @@
-// The file-kind sniffer on the first bytes of a file. The first byte chooses the file
-// name's extension; the head is the rest. The path form reads the same bytes from a file.
+// The file-kind sniffer on the first bytes of a file, alone and followed by the format
+// drivers. The first byte chooses the file name's extension; the head is the rest. The path
+// forms read the same bytes from a file.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
 
 #include "common/FileKindSniffer.h"
+#include "formats/FormatDriver.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {
@@ -24,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string extension = kExtensions[data[0] % std::size(kExtensions)];
   const std::span<const std::uint8_t> head(data + 1, size - 1);
   SniffFileKindFromBytes(head, extension);
+  SniffFileKindWithDrivers(head, extension);
   const auto path = fuzzsupport::WriteFuzzFile("sniffed" + extension, head);
   SniffFileKindOfFile(path.string());
+  SniffFileKindOfFileWithDrivers(path.string());
   return 0;
 }
