@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/HttpClient.h"
+#include "platform/RegularFile.h"
 #include "raster/TiffInfo.h"
 #include "tiles/TileCache.h"
 
@@ -164,7 +165,7 @@ namespace {
 // Reads a whole tile file into bytes (reused between tiles). False when it cannot be read
 // or is larger than any tile.
 bool ReadTileFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
