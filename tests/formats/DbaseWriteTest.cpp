@@ -224,7 +224,7 @@ TEST(DbaseWrite, PlainOgrinfoShowsJapaneseTextsAndTheDate) {
   ASSERT_FALSE(fs::exists(dir / "plain.cpg"));
   std::tm local{};
   localtime_r(&before, &local);
-  char date[32];
+  char date[64];
   std::snprintf(date, sizeof date, "DBF_DATE_LAST_UPDATE=%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday);
   const auto info = testsupport::Run({"ogrinfo", "-ro", "-al", path.string()});

@@ -152,6 +152,10 @@ TEST_F(HttpClient, HttpsNeverFollowsARedirectToHttp) {
 // cap arrives, one byte more ends the request.
 TEST_F(HttpClient, BodiesBeyondTheBatchCapEndTheirRequest) {
   constexpr std::size_t kCap = std::size_t{16} << 20;
+  // Time enough for sixteen megabytes on a loaded machine.
+  HttpOptions options = GetHttpOptions();
+  options.totalTimeoutMs = 20000;
+  SetHttpOptions(options);
   const std::vector<std::string> urls = {Plain("/size?" + std::to_string(kCap)), Plain("/size?" + std::to_string(kCap + 1)),
                                          Plain("/size?10")};
   std::vector<std::vector<std::uint8_t>> data;
