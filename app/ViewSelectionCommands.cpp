@@ -1,15 +1,15 @@
 // The view's select commands and the target-layer prompt, and the document's select-all,
 // invert and clear commands.
+#include "app/ViewSelectionCommands.h"
+
 #include <string>
 
-#include "app/CKivApp.h"
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
 #include "app/UserLayerManager.h"
-#include "app/ViewToolCommands.h"
-#include "layers/KivData.h"
 #include "attributes/ui/CAttrSelDlg.h"
 #include "attributes/ui/CAttrTooltipDlg.h"
+#include "common/SysEnvSettings.h"
+#include "layers/KivData.h"
 #include "tools/ToolTable.h"
 #include "tools/VcTrack.h"
 
@@ -38,9 +38,58 @@ constexpr int kEditAttributesCommand = 32782;
 constexpr int kModeEditAttributes = 34;
 constexpr const char* kEditAttributesPrompt = "属性情報の確認や変更を行います。";
 
+bool IsTool(const ViewCommandHost& view, int tool) {
+  return view.Track() != nullptr && view.Track()->ToolIndex() == tool;
+}
+
+int UserLayerCount(const ViewCommandHost& view) {
+  return view.GetDocument() != nullptr ? view.GetDocument()->Users().GetLayerCount() : 0;
+}
+
+// The select tool with its pending operation; again while active, the pan tool.
+void StartSelectCommand(ViewCommandHost& view, int mode, int tool, const char* prompt) {
+  if (view.Track() == nullptr) return;
+  if (IsTool(view, tool) && view.ViewMode() == mode) {
+    view.SetDefaultTool();
+    return;
+  }
+  view.StartTool(mode, tool, prompt);
+  AskSelectionTarget(view);
+}
+
+// A tool without a pending operation; again while current, the pan tool. Enabled with user
+// layers.
+ViewCommand ToolOfUserLayers(ViewCommandHost& view, int id, int tool, const char* prompt) {
+  return {id,
+          [&view, tool, prompt] {
+            if (view.Track() == nullptr) return;
+            if (IsTool(view, tool)) {
+              view.SetDefaultTool();
+            } else {
+              view.StartTool(0, tool, prompt);
+            }
+          },
+          [&view, tool](CommandUI& ui) {
+            ui.Enable(UserLayerCount(view) > 0);
+            ui.SetCheck(IsTool(view, tool) ? 1 : 0);
+          }};
+}
+
+void RunInfoTipSettings(ViewCommandHost& view) {
+  CKivDoc* doc = view.GetDocument();
+  if (doc == nullptr) return;
+  std::vector<KivData*> layers;
+  for (const auto& layer : doc->Users().Layers()) {
+    if (!CKivDoc::IsUserGroupKind(layer->DataKind())) layers.push_back(layer.get());
+  }
+  if (layers.empty()) return;
+  CAttrTooltipDlg dialog(layers, doc->Users().EditLayer(), view.DialogParent());
+  dialog.exec();
+}
+
 }  // namespace
 
-void CKivView::MapSelectionCommands() {
+ViewCommands ViewSelectionCommands(ViewCommandHost& view) {
   struct Row {
     int id;
     int mode;
@@ -51,85 +100,42 @@ void CKivView::MapSelectionCommands() {
       {kSelectCommand, kModeSelect, tool::kSelect, kSelectPrompt},
       {kSelectMultipleCommand, kModeSelectSeveral, tool::kSelect, kSelectPrompt},
       {kSelectByAreaCommand, kModeSelectByArea, tool::kAddPol, kAreaPrompt},
+      {kEditAttributesCommand, kModeEditAttributes, tool::kStd, kEditAttributesPrompt},
   };
+  ViewCommands commands;
   for (const Row& row : kRows) {
-    MapCommand(row.id, [this, row] { StartSelectCommand(row.mode, row.tool, row.prompt); });
-    MapUpdate(row.id, [this, row](CommandUI& ui) {
-      ui.Enable(doc_ != nullptr && !doc_->Users().IsEditLayerEmpty());
-      ui.SetCheck(track_ && track_->ToolIndex() == row.tool && viewMode_ == row.mode ? 1 : 0);
-    });
+    commands.push_back({row.id, [&view, row] { StartSelectCommand(view, row.mode, row.tool, row.prompt); },
+                        [&view, row](CommandUI& ui) {
+                          const CKivDoc* doc = view.GetDocument();
+                          // The attribute mode asks for objects on any user layer; the
+                          // select tools for objects of the edit layer.
+                          const bool objects = doc != nullptr && (row.id == kEditAttributesCommand
+                                                                      ? !doc->Users().AreAllLayersEmpty()
+                                                                      : !doc->Users().IsEditLayerEmpty());
+                          ui.Enable(objects);
+                          ui.SetCheck(IsTool(view, row.tool) && view.ViewMode() == row.mode ? 1 : 0);
+                        }});
   }
-  // The lasso works without a pending operation; again while current, the pan tool.
-  MapCommand(kLassoCommand, [this] {
-    if (!track_) return;
-    if (track_->ToolIndex() == tool::kLasso) {
-      SetDefaultTool();
-    } else {
-      StartTool(0, tool::kLasso, kLassoPrompt);
-    }
-  });
-  MapUpdate(kLassoCommand, [this](CommandUI& ui) {
-    ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
-    ui.SetCheck(track_ && track_->ToolIndex() == tool::kLasso ? 1 : 0);
-  });
-  // The distance search needs no pending operation; again while current, the pan tool.
-  MapCommand(kFindByDistanceCommand, [this] {
-    if (!track_) return;
-    if (track_->ToolIndex() == tool::kFindArea) {
-      SetDefaultTool();
-    } else {
-      StartTool(0, tool::kFindArea, kFindByDistancePrompt);
-    }
-  });
-  MapUpdate(kFindByDistanceCommand, [this](CommandUI& ui) {
-    ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
-    ui.SetCheck(track_ && track_->ToolIndex() == tool::kFindArea ? 1 : 0);
-  });
-  MapCommand(kEditAttributesCommand, [this] {
-    StartSelectCommand(kModeEditAttributes, tool::kStd, kEditAttributesPrompt);
-  });
-  MapUpdate(kEditAttributesCommand, [this](CommandUI& ui) {
-    ui.Enable(doc_ != nullptr && !doc_->Users().AreAllLayersEmpty());
-    ui.SetCheck(track_ && track_->ToolIndex() == tool::kStd && viewMode_ == kModeEditAttributes ? 1 : 0);
-  });
-  MapCommand(kInfoTipSettingsCommand, [this] { OnInfoTipSettings(); });
-  MapUpdate(kInfoTipSettingsCommand, [this](CommandUI& ui) {
-    ui.Enable(doc_ != nullptr && doc_->Users().GetLayerCount() > 0);
-  });
+  // The lasso and the distance search work without a pending operation.
+  commands.push_back(ToolOfUserLayers(view, kLassoCommand, tool::kLasso, kLassoPrompt));
+  commands.push_back(ToolOfUserLayers(view, kFindByDistanceCommand, tool::kFindArea, kFindByDistancePrompt));
+  commands.push_back({kInfoTipSettingsCommand, [&view] { RunInfoTipSettings(view); },
+                      [&view](CommandUI& ui) { ui.Enable(UserLayerCount(view) > 0); }});
+  return commands;
 }
 
-void CKivView::OnSelect() { StartSelectCommand(kModeSelect, tool::kSelect, kSelectPrompt); }
-
-void CKivView::OnSelectMultiple() {
-  StartSelectCommand(kModeSelectSeveral, tool::kSelect, kSelectPrompt);
-}
-
-void CKivView::OnSelectByArea() {
-  StartSelectCommand(kModeSelectByArea, tool::kAddPol, kAreaPrompt);
-}
-
-void CKivView::StartSelectCommand(int mode, int tool, const char* prompt) {
-  if (!track_) return;
-  if (track_->ToolIndex() == tool && viewMode_ == mode) {
-    SetDefaultTool();
+void AskSelectionTarget(ViewCommandHost& view) {
+  const SysEnvSettings* env = view.Environment();
+  const bool ask = env == nullptr || env->setSelectLayer != 0;
+  if (!ask || UserLayerCount(view) == 1) {
+    view.SetSelectionTarget(0);
     return;
   }
-  StartTool(mode, tool, prompt);
-  AskSelectionTarget();
-}
-
-void CKivView::AskSelectionTarget() {
-  const bool ask = app_ == nullptr || app_->Environment().setSelectLayer != 0;
-  const int layers = doc_ != nullptr ? doc_->Users().GetLayerCount() : 0;
-  if (!ask || layers == 1) {
-    selectionTarget_ = 0;
-    return;
-  }
-  CAttrSelDlg dialog(selectionTarget_, this);
+  CAttrSelDlg dialog(view.GetSelectionTarget(), view.DialogParent());
   if (dialog.exec() == QDialog::Accepted) {
-    selectionTarget_ = dialog.Choice();
+    view.SetSelectionTarget(dialog.Choice());
   } else {
-    SetDefaultTool();
+    view.SetDefaultTool();
   }
 }
 
@@ -141,52 +147,4 @@ void CKivDoc::MapSelectionCommands() {
   MapUpdate(kSelectAllCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
   MapUpdate(kInvertCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
   MapUpdate(kDeselectCommand, [this](CommandUI& ui) { ui.Enable(users_->AnyLayerHasSelection()); });
-}
-
-// --- What the select and standard tools hand to the document ---------------------------------
-
-void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
-  if (doc_ != nullptr) doc_->SelectAtPoint(static_cast<int>(flags), point);
-}
-
-void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
-  if (doc_ != nullptr) doc_->SelectInRect(static_cast<int>(flags), a, b);
-}
-
-void CKivView::StandardToolClick(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->OnStandardToolClick(point);
-}
-
-void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) {
-  if (doc_ != nullptr) {
-    doc_->SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
-                              outline.data());
-  }
-}
-
-int CKivView::SelectByDistance(unsigned flags, const FPOINT& centre, double radius,
-                               bool allLayers, std::vector<FPOINT>& circle) {
-  if (doc_ == nullptr) return -1;
-  return doc_->SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
-}
-
-void CKivView::OnInfoTipSettings() {
-  if (doc_ == nullptr) return;
-  std::vector<KivData*> layers;
-  for (const auto& layer : doc_->Users().Layers()) {
-    if (!CKivDoc::IsUserGroupKind(layer->DataKind())) layers.push_back(layer.get());
-  }
-  if (layers.empty()) return;
-  CAttrTooltipDlg dialog(layers, doc_->Users().EditLayer(), this);
-  dialog.exec();
-}
-
-bool CKivView::EditLayerHasSelection() const {
-  return doc_ != nullptr && doc_->Users().EditLayerHasSelection();
-}
-
-bool CKivView::IsSelectedAt(const FPOINT& point) const {
-  if (doc_ == nullptr) return false;
-  KivData* edit = doc_->Users().EditLayer();
-  return edit != nullptr && edit->IsSelectedAt(point);
 }
