@@ -201,12 +201,10 @@ int ProjDistance::MakeCircle(double radius, int vertices, std::vector<FPOINT>& o
 int ProjDistance::MakeCircleTM(double radius, int vertices, std::vector<FPOINT>& out) const {
   out.clear();
   if (vertices < 1) return 0;
-  ProjGK proj;
-  proj.SetDatum("GRS80");
-  proj.SetOrigin(FPOINT{centre_.x * kDegToRad, centre_.y * kDegToRad});
-  proj.Setup();
+  const FPOINT origin{centre_.x * kDegToRad, centre_.y * kDegToRad};
+  const ProjGK proj = *ProjGK::ForLocalOrigin(origin, "GRS80");  // a known ellipsoid: never none
   FPOINT centre;
-  proj.Forward(centre, FPOINT{centre_.x * kDegToRad, centre_.y * kDegToRad});
+  proj.Forward(centre, origin);
   out.reserve(static_cast<std::size_t>(vertices) + 1);
   for (int i = 0; i < vertices; ++i) {
     double azimuth = i * 360.0 / vertices * kDegToRad;

@@ -141,18 +141,12 @@ std::string KivData::GetEllipsoidName() const {
   }
 }
 
-bool KivData::SetUpPlaneProjection(ProjGK& projection) const {
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetPlaneZone(PlaneZone())) {
-    return false;
-  }
-  projection.Setup();
-  return true;
+std::optional<ProjGK> KivData::PlaneProjection() const {
+  return ProjGK::ForPlaneZone(PlaneZone(), GetEllipsoidName());
 }
 
-bool KivData::SetUpUtmProjection(ProjGK& projection) const {
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetUtmZone(UtmZone())) return false;
-  projection.Setup();
-  return true;
+std::optional<ProjGK> KivData::UtmProjection() const {
+  return ProjGK::ForUtmZone(UtmZone(), GetEllipsoidName());
 }
 
 // --- Extent and counts ----------------------------------------------------------------

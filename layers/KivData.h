@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -113,9 +114,9 @@ class KivData : public VcCoord,
   // (4), empty otherwise.
   std::string GetEllipsoidName() const;
   // The transverse Mercator of the layer's plane rectangular zone, or of its UTM zone, on
-  // the layer's ellipsoid, set up for use; false when the datum or the zone is unknown.
-  bool SetUpPlaneProjection(ProjGK& projection) const;
-  bool SetUpUtmProjection(ProjGK& projection) const;
+  // the layer's ellipsoid, ready for use; none when the datum or the zone is unknown.
+  std::optional<ProjGK> PlaneProjection() const;
+  std::optional<ProjGK> UtmProjection() const;
 
   int DataKind() const { return dataKind_; }
   void SetDataKind(int kind) { dataKind_ = kind; }
@@ -214,6 +215,7 @@ class KivData : public VcCoord,
   void GetDefaultLabelFont(FontInfo& font) const;
   TooltipSettings GetTooltipSettings() const;
   void SetTooltipSettings(const TooltipSettings& settings);
+
   void ShowSelectionWindow();
   int RefreshDataWindows(QWidget* sender);
   // A point layer whose drawer draws vector marks (their bounds are the redraw rectangles).
