@@ -274,6 +274,16 @@ bool KivData::SetDrawSettings(const DrawSetting& settings) {
   return drawer_ && drawer_->SetDisplaySettings(settings);
 }
 
+void KivData::EnsureRankSetting() {
+  if (!rankSetting_) rankSetting_.emplace();
+}
+
+bool KivData::SetRankSetting(const RankSetting& setting) {
+  if (!rankSetting_ || *rankSetting_ == setting) return false;
+  *rankSetting_ = setting;
+  return true;
+}
+
 FontInfo KivData::GetLabelTextStyle() const {
   return drawer_ ? drawer_->DisplaySettings().labelStyle : DrawSetting::DefaultLabelStyle();
 }
