@@ -13,7 +13,6 @@
 #include "app/CMainFrame.h"
 #include "common/FileUtil.h"
 #include "common/MapScale.h"
-#include "common/MercatorDisplay.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
 #include "common/WebMercator.h"
@@ -82,8 +81,8 @@ class ImageMessage {
 // extent in longitude and latitude.
 // A print image's message window (none for the screen image) tells of the writing and is
 // closed when it ends, before any message.
-void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutputOptions& options, double dpi,
-                   ImageMessage* message = nullptr) {
+void WriteMapImage(const QImage& picture, const FRECT* extent, bool mercator,
+                   const ImageOutputOptions& options, double dpi, ImageMessage* message = nullptr) {
   auto close = [message] {
     if (message != nullptr) message->Close();
   };
@@ -93,7 +92,6 @@ void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutput
     ShowWarning("%s", kNoMemory);
     return;
   }
-  const bool mercator = MercatorDisplayFlag();
   FRECT lonLat{};
   if (extent != nullptr) {
     image.SetExtent(*extent);
@@ -127,10 +125,10 @@ void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutput
 void CKivView::GetPrintImageSize(double scale, int dpi, int& width, int& height) const {
   const FRECT extent = GetPrintExtent();
   const double centreY = (extent.ymin + extent.ymax) / 2;
-  const double latitude = ClampMercatorLat(MercatorDisplayFlag() ? MercatorYToLat(centreY) : centreY);
+  const double latitude = ClampMercatorLat(WebMercator() ? MercatorYToLat(centreY) : centreY);
   double px = 0.0;
   double py = 0.0;
-  ScaleToPixelsPerUnit(latitude, scale, dpi, px, py);
+  ScaleToPixelsPerUnit(latitude, scale, dpi, WebMercator(), px, py);
   width = ClampedRound(px * (extent.xmax - extent.xmin));
   height = ClampedRound(py * (extent.ymax - extent.ymin));
 }
@@ -138,13 +136,14 @@ void CKivView::GetPrintImageSize(double scale, int dpi, int& width, int& height)
 void CKivView::RenderPrintImage(QPainter& painter, double scale, int dpi) {
   const FRECT extent = GetPrintExtent();
   const double centreY = (extent.ymin + extent.ymax) / 2;
-  const double latitude = ClampMercatorLat(MercatorDisplayFlag() ? MercatorYToLat(centreY) : centreY);
+  const double latitude = ClampMercatorLat(WebMercator() ? MercatorYToLat(centreY) : centreY);
   double px = 0.0;
   double py = 0.0;
-  ScaleToPixelsPerUnit(latitude, scale, dpi, px, py);
+  ScaleToPixelsPerUnit(latitude, scale, dpi, WebMercator(), px, py);
   const int w = ClampedRound(px * (extent.xmax - extent.xmin));
   const int h = ClampedRound(py * (extent.ymax - extent.ymin));
   VcTransform t;
+  t.webMercator = WebMercator();
   t.scaleX = px;
   t.scaleY = py;
   t.offsetX = -px * extent.xmin;
@@ -202,7 +201,7 @@ void CKivView::OnPrintImage() {
   }
   pageBandDrawn_ = nullptr;
   const FRECT extent = GetPrintExtent();
-  WriteMapImage(picture, &extent, options, options.dpi, &message);
+  WriteMapImage(picture, &extent, WebMercator(), options, options.dpi, &message);
 }
 
 void CKivView::OnScreenImage() {
@@ -212,10 +211,10 @@ void CKivView::OnScreenImage() {
   if (dialog.exec() != QDialog::Accepted) return;
   const QImage capture = CaptureScreen();
   if (options.withFrame != 0) {
-    WriteMapImage(ComposeHardCopy(capture), nullptr, options, 0);
+    WriteMapImage(ComposeHardCopy(capture), nullptr, WebMercator(), options, 0);
     return;
   }
   FRECT extent{};
   GetViewExtent(extent);
-  WriteMapImage(capture, &extent, options, 0);
+  WriteMapImage(capture, &extent, WebMercator(), options, 0);
 }

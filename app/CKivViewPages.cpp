@@ -16,7 +16,6 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "common/DataKinds.h"
-#include "common/MercatorDisplay.h"
 #include "common/Numbers.h"
 #include "common/WebMercator.h"
 #include "draw/GyoDraw.h"
@@ -217,6 +216,7 @@ void CKivView::PrintPage(QPainter& painter, const PrinterMetrics& m, int page, d
     p.transform.outputMode = outputMode;
     p.transform.dpi = m.dpi;
     p.transform.scaleDenominator = GetScaleDenominator();
+    p.transform.webMercator = WebMercator();
     if (track_) {
       printSetting_.scale = RoundToInt(track_->MetresPerPixel(centreY, p.transform.scaleX) * 1000.0 /
                                        kMillimetresPerInch * m.dpi);
@@ -229,11 +229,12 @@ void CKivView::PrintPage(QPainter& painter, const PrinterMetrics& m, int page, d
   p.transform.outputMode = outputMode;
   p.transform.dpi = m.dpi;
   p.transform.scaleDenominator = GetScaleDenominator();
+  p.transform.webMercator = WebMercator();
   if (!indexMapPath_.empty() && p.transform.scaleX != 0.0 && p.transform.scaleY != 0.0) {
     const VcTransform& t = p.transform;
     FRECT frame{(p.clip.left - t.offsetX) / t.scaleX, -(p.clip.bottom - t.offsetY) / t.scaleY,
                 (p.clip.right - t.offsetX) / t.scaleX, -(p.clip.top - t.offsetY) / t.scaleY};
-    if (MercatorDisplayFlag()) MercatorRectToLonLat(FRECT(frame), frame);
+    if (WebMercator()) MercatorRectToLonLat(FRECT(frame), frame);
     indexFrames_.push_back(frame);
   }
   DrawPage(painter, p.transform, p.map, p.clip);

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "common/GeoConstants.h"
-#include "common/MercatorDisplay.h"
 #include "common/ParaLine.h"
 #include "common/PointArray.h"
 #include "common/ProjGK.h"
@@ -125,20 +124,12 @@ bool GreatCircleDestination(const FPOINT& start, double distance, double azimuth
   return true;
 }
 
-double PolylineLength(const FPOINT* points, int count) {
-  return PolylineLength(points, count, MercatorDisplayFlag());
-}
-
 double PolylineLength(const FPOINT* points, int count, bool webMercator) {
   if (count < 2 || points == nullptr) return 0;
   std::vector<FPOINT> lonLat = ToLonLat(points, count, webMercator);
   double length = 0;
   for (int i = 0; i + 1 < count; ++i) length += GeodesicDistance(lonLat[i], lonLat[i + 1]);
   return length;
-}
-
-double UtmPolygonArea(const FPOINT* points, int count) {
-  return UtmPolygonArea(points, count, MercatorDisplayFlag());
 }
 
 double UtmPolygonArea(const FPOINT* points, int count, bool webMercator) {
@@ -149,10 +140,6 @@ double UtmPolygonArea(const FPOINT* points, int count, bool webMercator) {
   if (!WithinUtmLimits(bounds)) return -1;
   LonLatToUtm(copy.data(), count, "GRS80");
   return PolygonArea(copy.data(), count);
-}
-
-double GeodeticPolygonArea(const FPOINT* points, int count) {
-  return GeodeticPolygonArea(points, count, MercatorDisplayFlag());
 }
 
 double GeodeticPolygonArea(const FPOINT* points, int count, bool webMercator) {
@@ -182,8 +169,6 @@ double GeodeticPolygonArea(const FPOINT* points, int count, bool webMercator) {
   }
   return PolygonArea(dense.data(), static_cast<int>(dense.size()));
 }
-
-ProjDistance::ProjDistance(const FPOINT& centre) : ProjDistance(centre, MercatorDisplayFlag()) {}
 
 ProjDistance::ProjDistance(const FPOINT& centre, bool webMercator)
     : centre_(webMercator ? WebMercatorToLonLat(centre) : centre), webMercator_(webMercator) {}

@@ -146,7 +146,7 @@ bool GenDraw::DrawsSelected(int state) const { return state == kStateSelected &&
 
 double GenDraw::GroundResolution() const {
   const FRECT& e = ViewExtent();
-  return GroundMetresPerDeviceUnit((e.ymin + e.ymax) / 2.0, ScaleX());
+  return GroundMetresPerDeviceUnit((e.ymin + e.ymax) / 2.0, ScaleX(), WebMercator());
 }
 
 int GenDraw::MaxVisibleLineVertices() const {
