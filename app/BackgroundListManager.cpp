@@ -1,10 +1,10 @@
 #include "app/BackgroundListManager.h"
 
-#include "app/CKivDoc.h"
-#include "app/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
+#include "layers/FileBackgroundManager.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
+#include "layers/ManagerHost.h"
 
 void BackgroundListManager::CloseAll() {
   while (!layers_.empty()) layers_.pop_back();
@@ -52,9 +52,9 @@ void BackgroundListManager::AddExtent(ExtentUnion& all) const {
   }
 }
 
-LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind) {
+LayerList* BackgroundListOf(const ManagerHost& doc, int dataKind) {
   DocLayerManager* manager = doc.ManagerOfKind(dataKind);
-  if (auto* shapefiles = dynamic_cast<ShpBackgroundManager*>(manager)) return &shapefiles->Layers();
+  if (auto* files = dynamic_cast<FileBackgroundManager*>(manager)) return &files->Layers();
   auto* list = dynamic_cast<BackgroundListManager*>(manager);
   return list != nullptr ? &list->Layers() : nullptr;
 }

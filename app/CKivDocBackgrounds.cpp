@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/CKivDoc.h"
+#include "app/DataKindInfo.h"
 #include "app/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"

@@ -246,7 +246,7 @@ bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<gpx::GpsLogPoint>& fixes,
   return true;
 }
 
-OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/) {
+OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
   OpenedLayer opened;
   const int kind = SniffFileKindOfFile(path);
   if (kind == 0) return opened;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 #include "layers/AttrListRow.h"
 
 class CKivApp;
@@ -229,4 +229,5 @@ class UserLayerManager : public DocLayerManager {
 // read into a Gen and brought to degrees; a shapefile is refused with a message that sends
 // it to the import menu and other kinds are skipped. dataKind is the kind asked for; the
 // result carries the kind the file was read as.
-OpenedLayer OpenUserLayerFile(const std::string& path, int dataKind);
+OpenedLayer OpenUserLayerFile(const std::string& path, int dataKind,
+                        const OpenOptions& options = {});

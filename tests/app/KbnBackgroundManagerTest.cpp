@@ -17,6 +17,7 @@
 
 #include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
+#include "app/DataKindInfo.h"
 #include "app/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"

@@ -1,4 +1,4 @@
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 
 #include <algorithm>
 #include <filesystem>
