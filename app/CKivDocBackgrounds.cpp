@@ -7,7 +7,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
-#include "app/KbnBackgroundManager.h"
+#include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"

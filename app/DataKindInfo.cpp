@@ -3,7 +3,7 @@
 #include "app/DocManagerTable.h"
 #include "app/ExchangeCommands.h"
 #include "app/KmlImportCommands.h"
-#include "app/ShpBackgroundManager.h"
+#include "layers/ShpBackgroundManager.h"
 #include "app/ShpImportCommands.h"
 #include "common/DataKinds.h"
 

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
-#include "app/KbnBackgroundManager.h"
-#include "app/RasterImageManager.h"
-#include "app/ShpBackgroundManager.h"
-#include "app/TileLayerManager.h"
+#include "basemaps/KbnBackgroundManager.h"
+#include "raster/RasterImageManager.h"
+#include "layers/ShpBackgroundManager.h"
+#include "tiles/TileLayerManager.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
 #include "app/DocManagerTable.h"
-#include "app/TileLayerManager.h"
+#include "tiles/TileLayerManager.h"
 #include "common/DataKinds.h"
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"

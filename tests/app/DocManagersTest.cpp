@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/DocManagerTable.h"
 #include "app/UserLayerManager.h"

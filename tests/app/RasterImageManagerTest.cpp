@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
-#include "app/RasterImageManager.h"
+#include "raster/RasterImageManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"

@@ -1,4 +1,4 @@
-#include "app/KbnBackgroundManager.h"
+#include "basemaps/KbnBackgroundManager.h"
 
 #include <algorithm>
 

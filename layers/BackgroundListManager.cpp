@@ -1,4 +1,4 @@
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 
 #include "common/DataKinds.h"
 #include "layers/FileBackgroundManager.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 
 class ImgNrm;
 class ManagerHost;

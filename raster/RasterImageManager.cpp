@@ -1,4 +1,4 @@
-#include "app/RasterImageManager.h"
+#include "raster/RasterImageManager.h"
 
 #include <new>
 

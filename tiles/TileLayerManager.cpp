@@ -1,4 +1,4 @@
-#include "app/TileLayerManager.h"
+#include "tiles/TileLayerManager.h"
 
 #include <algorithm>
 #include <cstdio>

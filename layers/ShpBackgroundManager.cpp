@@ -1,4 +1,4 @@
-#include "app/ShpBackgroundManager.h"
+#include "layers/ShpBackgroundManager.h"
 
 #include <algorithm>
 #include <new>
