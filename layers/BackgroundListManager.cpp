@@ -2,7 +2,6 @@
 
 #include "common/DataKinds.h"
 #include "layers/FileBackgroundManager.h"
-#include "layers/GenRecords.h"
 #include "layers/KivData.h"
 #include "layers/ManagerHost.h"
 
@@ -26,14 +25,8 @@ bool BackgroundListManager::IsOpenAlready(std::string_view path, int dataKind) {
 
 void BackgroundListManager::Draw(Pass pass, const DocOrderEntry* entry,
                                  const MapDrawTarget& target) {
-  if (entry == nullptr || entry->layer == nullptr) return;
-  int geometryKind = 0;
-  switch (pass) {
-    case Pass::kAreas: geometryKind = kKindPolygon; break;
-    case Pass::kLines: geometryKind = kKindLine; break;
-    case Pass::kPoints: geometryKind = kKindPoint; break;
-    default: return;
-  }
+  const int geometryKind = GeometryKindOfPass(pass);
+  if (entry == nullptr || entry->layer == nullptr || geometryKind == 0) return;
   KivData& layer = *entry->layer;
   if (pass != Pass::kAreas && layer.DataKind() == kDataKindDxfBackground) return;
   if (layer.GeometryKind() == geometryKind) DrawLayerOnto(layer, target);

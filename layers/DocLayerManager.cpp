@@ -7,6 +7,7 @@
 #include "common/DataKinds.h"
 #include "common/TextHelpers.h"
 #include "layers/ExtentUnion.h"
+#include "layers/GenRecords.h"
 #include "layers/KivData.h"
 #include "layers/LayerDrawer.h"
 #include "platform/UiServices.h"
@@ -17,6 +18,15 @@ namespace {
 constexpr const char* kAlreadyOpen = " は既に開いてます。\nさらに開きますか？";
 
 }  // namespace
+
+int DocLayerManager::GeometryKindOfPass(Pass pass) {
+  switch (pass) {
+    case Pass::kAreas: return kKindPolygon;
+    case Pass::kLines: return kKindLine;
+    case Pass::kPoints: return kKindPoint;
+    default: return 0;
+  }
+}
 
 int DocOrderEntry::DataKind() const { return layer != nullptr ? layer->DataKind() : kind; }
 

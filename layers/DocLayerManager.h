@@ -100,6 +100,10 @@ class DocLayerManager {
 
   virtual ~DocLayerManager() = default;
 
+  // The geometry kind a vector background draws in pass: polygons in the area pass, lines
+  // in the line pass, points in the point pass; 0 in the others.
+  static int GeometryKindOfPass(Pass pass);
+
   // True when the kind holds nothing.
   virtual bool IsClosed() const = 0;
 

@@ -77,14 +77,8 @@ void FileBackgroundManager::CloseAll() {
 }
 
 void FileBackgroundManager::Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) {
-  if (entry == nullptr || entry->layer == nullptr) return;
-  int geometryKind = 0;
-  switch (pass) {
-    case Pass::kAreas: geometryKind = kKindPolygon; break;
-    case Pass::kLines: geometryKind = kKindLine; break;
-    case Pass::kPoints: geometryKind = kKindPoint; break;
-    default: return;
-  }
+  const int geometryKind = GeometryKindOfPass(pass);
+  if (entry == nullptr || entry->layer == nullptr || geometryKind == 0) return;
   if (entry->layer->GeometryKind() == geometryKind) DrawLayerOnto(*entry->layer, target);
 }
 
