@@ -143,7 +143,7 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   std::vector<DocOrderEntry>& VectorOrder() override { return vectorOrder_; }
 
   // What the managers ask of the document besides the members above (CKivDocManagerHost.cpp).
-  bool IsLoadingWorkFile() const override { return workFileLoading; }
+  bool IsWorkFileLoading() const override { return workFileLoading; }
   void SetLastFolderOfKind(int dataKind, const std::string& folder) override;
   bool IsBackgroundShown(int dataKind) const override;
   void SetBackgroundShown(int dataKind, bool shown) override;

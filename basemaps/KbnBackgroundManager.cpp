@@ -63,10 +63,10 @@ int KbnBackgroundManager::OpenFgdFiles(const std::vector<std::string>& paths) {
   kbn_.SetWebMercator(MercatorDisplayFlag());
   std::unique_ptr<KbnOpenProgress> progress = painting_.progress ? painting_.progress() : nullptr;
   const int added = kbn_.LoadGmlFiles(paths, progress.get());
-  if (added > 0 && !doc_.IsLoadingWorkFile()) shown_ = true;
+  if (added > 0 && !doc_.IsWorkFileLoading()) shown_ = true;
   if (added == 0) return 0;
   JoinVectorOrder();
-  if (doc_.IsLoadingWorkFile()) return added;
+  if (doc_.IsWorkFileLoading()) return added;
   doc_.LayersChanged(ManagerHost::kChangeExtent | (wasEmpty ? ManagerHost::kChangeZoomToExtent : 0u) |
                          ManagerHost::kChangeLayers,
                      FRECT{});

@@ -45,7 +45,7 @@ bool FileBackgroundManager::OpenFiles(const std::vector<std::string>& paths, int
     }
   }
   if (layers_.size() == before) return false;
-  if (doc_.IsLoadingWorkFile()) return true;
+  if (doc_.IsWorkFileLoading()) return true;
   doc_.LayersChanged(ManagerHost::kChangeExtent | (wasEmpty ? ManagerHost::kChangeZoomToExtent : 0u) |
                          ManagerHost::kChangeLayers,
                      FRECT{});

@@ -30,7 +30,7 @@ class ManagerHost {
   // True when the document holds no data of any kind.
   virtual bool IsEmpty() const = 0;
   // True while a work file is read: opening then skips every refresh, the reader does one.
-  virtual bool IsLoadingWorkFile() const = 0;
+  virtual bool IsWorkFileLoading() const = 0;
   // The document's work file (empty when it has none); paths read from it are relative to
   // its folder.
   virtual const std::string& WorkFilePath() const = 0;

@@ -37,7 +37,7 @@ bool RasterImageManager::OpenFiles(const std::vector<std::string>& paths, int da
     }
   }
   if (Layers().size() == before) return false;
-  if (doc_.IsLoadingWorkFile()) return true;
+  if (doc_.IsWorkFileLoading()) return true;
   doc_.SetDefaultTool();
   doc_.BackgroundChanged(ManagerHost::kChangeExtent | (wasEmpty ? ManagerHost::kChangeZoomToExtent : 0u) |
                              ManagerHost::kChangeLayers,

@@ -42,7 +42,7 @@ class FakeHost : public ManagerHost {
     }
     return true;
   }
-  bool IsLoadingWorkFile() const override { return loading; }
+  bool IsWorkFileLoading() const override { return loading; }
   const std::string& WorkFilePath() const override { return workFile; }
   std::vector<DocOrderEntry>& VectorOrder() override { return order; }
   DocLayerManager* ManagerOfKind(int dataKind) const override {
