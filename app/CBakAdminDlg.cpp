@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/CKivDoc.h"
+#include "app/DataKindInfo.h"
 #include "common/DataKinds.h"
 #include "draw/controls/ui/DialogParts.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/CommandTarget.h"
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/FPoint.h"
 #include "common/FontInfo.h"
@@ -35,6 +35,7 @@
 #include "common/VcCoord.h"
 #include "furniture/DocDisplaySetting.h"
 #include "layers/KivData.h"
+#include "layers/ManagerHost.h"
 
 class CKivApp;
 struct SearchCondition;
@@ -65,7 +66,7 @@ struct ViewPaintState {
 };
 
 // Commands reach the document after the view and before the frame.
-class CKivDoc : public QObject, public CommandTarget {
+class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   Q_OBJECT
 
  public:
@@ -113,7 +114,7 @@ class CKivDoc : public QObject, public CommandTarget {
   CKivDoc& operator=(const CKivDoc&) = delete;
 
   // The application's environment options; the defaults without an application.
-  const SysEnvSettings& Environment() const;
+  const SysEnvSettings& Environment() const override;
 
   // The framework's modified flag; layer edits keep their own counters and do not set it.
   bool IsModified() const { return modified_; }
@@ -122,7 +123,7 @@ class CKivDoc : public QObject, public CommandTarget {
   const std::string& GetLastFolder(LastFolder kind) const { return lastFolders_[kind]; }
   void SetLastFolder(LastFolder kind, std::string_view folder) { lastFolders_[kind] = folder; }
 
-  const std::string& WorkFilePath() const { return workFilePath_; }
+  const std::string& WorkFilePath() const override { return workFilePath_; }
   void SetWorkFilePath(std::string_view path) { workFilePath_ = path; }
 
   // Fills information-window style index from its settings text: the defaults first, then,
@@ -136,10 +137,19 @@ class CKivDoc : public QObject, public CommandTarget {
   UserLayerManager& Users() { return *users_; }
   const UserLayerManager& Users() const { return *users_; }
   // The manager that answers for dataKind; nullptr when no row of the table lists it.
-  DocLayerManager* ManagerOfKind(int dataKind) const;
+  DocLayerManager* ManagerOfKind(int dataKind) const override;
 
   // The vector backgrounds in drawing order; the openers of backgrounds keep it.
-  std::vector<DocOrderEntry>& VectorOrder() { return vectorOrder_; }
+  std::vector<DocOrderEntry>& VectorOrder() override { return vectorOrder_; }
+
+  // What the managers ask of the document besides the members above (CKivDocManagerHost.cpp).
+  bool IsWorkFileLoading() const override { return workFileLoading; }
+  void SetLastFolderOfKind(int dataKind, const std::string& folder) override;
+  bool IsBackgroundShown(int dataKind) const override;
+  void SetBackgroundShown(int dataKind, bool shown) override;
+  void LayersChanged(unsigned changes, const FRECT& area) override;
+  void BackgroundChanged(unsigned changes, const FRECT& area) override;
+  void Defer(std::function<void()> task) override;
 
   // Drawing state of the cached map images.
   bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
@@ -170,7 +180,7 @@ class CKivDoc : public QObject, public CommandTarget {
 
   // State queries of the command handlers. Background kinds whose managers do not exist
   // in this build (elevation meshes, DM) count as closed.
-  bool IsEmpty() const;
+  bool IsEmpty() const override;
   bool IsBackgroundClosed() const;
   bool IsVectorBackgroundClosed() const;
   bool IsRasterClosed() const;
@@ -268,7 +278,7 @@ class CKivDoc : public QObject, public CommandTarget {
   void UpdateTitle();
   // Ends the map view's tool and pending operation: the pan tool becomes current (after
   // data was opened or the edit layer changed). Nothing without a view.
-  void SetDefaultTool();
+  void SetDefaultTool() override;
 
   // --- Selection of user-layer objects and snapping (CKivDocSelection.cpp) ------------------
   // Flags are the key bits of the gesture's last mouse message; only kMouseFlagCtrl is read.

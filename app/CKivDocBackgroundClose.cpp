@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
-#include "app/KbnBackgroundManager.h"
+#include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "layers/KivData.h"

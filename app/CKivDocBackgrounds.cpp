@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include "app/CKivDoc.h"
-#include "app/KbnBackgroundManager.h"
+#include "app/DataKindInfo.h"
+#include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"

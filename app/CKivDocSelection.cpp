@@ -9,7 +9,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 #include "app/UserLayerManager.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"

@@ -1,5 +1,5 @@
 // State queries of the document that the update handlers ask beside those of the managers.
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"

@@ -7,7 +7,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/DocManagerTable.h"
-#include "app/TileLayerManager.h"
+#include "tiles/TileLayerManager.h"
 #include "common/DataKinds.h"
 #include "tiles/ui/CAutoKjmapDlg.h"
 #include "tiles/ui/CAutoScaleDlg.h"

@@ -1,18 +1,79 @@
 #include "app/DocManagerTable.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <algorithm>
 
-#include "app/BackgroundListManager.h"
-#include "app/KbnBackgroundManager.h"
-#include "app/RasterImageManager.h"
-#include "app/ShpBackgroundManager.h"
-#include "app/TileLayerManager.h"
+#include "layers/BackgroundListManager.h"
+#include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/DataKindInfo.h"
+#include "basemaps/KbnBackgroundManager.h"
+#include "raster/RasterImageManager.h"
+#include "layers/ShpBackgroundManager.h"
+#include "tiles/TileLayerManager.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "common/PathUtil.h"
+#include "draw/ImgNrmDraw.h"
+#include "draw/KbnDraw.h"
+#include "draw/ShpDraw.h"
+#include "draw/TileDraw.h"
+#include "draw/controls/ui/CProgressDlg.h"
+#include "layers/shp/Shp.h"
+#include "formats/ui/CFileOptionDlg.h"
+#include "raster/ImgNrm.h"
 
 namespace {
 
 using Role = DocLayerManager::Role;
+
+// The progress window of a load over the main window.
+class WindowProgress : public KbnOpenProgress {
+ public:
+  void Begin(const std::string& title, int range) override {
+    QWidget* owner = QApplication::activeWindow();
+    if (!dlg_.Create(owner)) return;
+    dlg_.SetTitle(title);
+    dlg_.SetRange(0, range);
+  }
+  void SetText(const std::string& text) override { dlg_.SetText(text); }
+  bool IsCancelled() override { return dlg_.Window() != nullptr && dlg_.IsCancelled(); }
+  void SetPos(int pos) override {
+    if (dlg_.Window() != nullptr) dlg_.SetPos(pos);
+  }
+  void End() override { dlg_.DestroyWindow(); }
+
+ private:
+  CProgressDlg dlg_;
+};
+
+// The coordinate questions of one file of a batch of kind 15 or 16 without a readable
+// projection file: false when the user skips the file.
+bool AskShapefileOptions(const std::string& path, int dataKind, bool lastFile, OpenOptions& answers) {
+  const std::string name = GetFileNamePart(path);
+  FileOptions options;
+  options.datum = answers.tokyoDatum ? 1 : 0;
+  options.zone = answers.planeZone;
+  options.zoneFromFileName = answers.zoneFromFileName;
+  options.applyToFollowing = answers.applyToFollowing;
+  const bool read = AskFileOptions(options, lastFile, [&](FileOptions& asked, bool hideApply) {
+    if (dataKind == kDataKindShpBackgroundGeographic) {
+      CFileBlDlg dlg(name, asked, hideApply, QApplication::activeWindow());
+      return dlg.exec() == QDialog::Accepted;
+    }
+    CFileXyShpDlg dlg(name, asked, hideApply, QApplication::activeWindow());
+    return dlg.exec() == QDialog::Accepted;
+  });
+  answers.tokyoDatum = options.datum == 1;
+  answers.planeZone = options.zone;
+  answers.zoneFromFileName = options.zoneFromFileName;
+  answers.applyToFollowing = options.applyToFollowing;
+  return read;
+}
+
+}  // namespace
 
 std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
                                                 const DocManagerRow& /*row*/) {
@@ -21,11 +82,27 @@ std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
 
 std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp* app,
                                                           const DocManagerRow& row) {
-  return std::make_unique<ShpBackgroundManager>(doc, app, row.dataKinds.front());
+  FillPatterns* patterns = app != nullptr ? &app->FillPatternBitmaps() : nullptr;
+  auto makeDrawer = [&doc, patterns](KivData& layer) -> std::unique_ptr<LayerDrawer> {
+    return std::make_unique<ShpDraw>(&dynamic_cast<Shp&>(layer), patterns, doc.Host());
+  };
+  return std::make_unique<ShpBackgroundManager>(doc, row.dataKinds.front(), makeDrawer,
+                                                AskShapefileOptions);
 }
 
 std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row) {
-  return std::make_unique<KbnBackgroundManager>(doc, app, row.dataKinds.front());
+  MarkManager* marks = app != nullptr ? app->GetMarkManager() : nullptr;
+  FillPatterns* patterns = app != nullptr ? &app->FillPatternBitmaps() : nullptr;
+  KbnPainting painting;
+  painting.draw = [marks, patterns](const Kbn& kbn, const MapDrawTarget& target, int first, int end,
+                                    bool suppressLabels) {
+    KbnDraw drawer(marks, patterns);
+    drawer.SetLabelSuppression(suppressLabels);
+    DrawKbnPasses(drawer, kbn, target.dc, target.transform, target.client, target.update, first, end);
+  };
+  painting.canPrintOpaque = KbnDraw::CanPrintOpaque;
+  if (app != nullptr) painting.progress = [] { return std::make_unique<WindowProgress>(); };
+  return std::make_unique<KbnBackgroundManager>(doc, row.dataKinds.front(), std::move(painting));
 }
 
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,
@@ -35,60 +112,70 @@ std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /
 
 std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* /*app*/,
                                                   const DocManagerRow& row) {
-  return std::make_unique<RasterImageManager>(doc, row.dataKinds.front());
+  ImagePainting painting;
+  painting.draw = [](ImgNrm& image, const MapDrawTarget& target) {
+    ImgNrmDraw::Draw(image, &target.dc, target.transform, target.update, target.client);
+  };
+  // A query pass: the drawer only notes what drawing would need.
+  painting.canPrintOpaque = [](const LayerList& images, const VcTransform& transform, const RECT& rect) {
+    RasterQueryFlags& query = RasterQuery();
+    const RasterQueryFlags before = query;
+    query = RasterQueryFlags{};
+    for (const auto& layer : images) {
+      if (auto* image = dynamic_cast<ImgNrm*>(layer.get())) {
+        ImgNrmDraw::Draw(*image, nullptr, transform, rect, rect);
+      }
+    }
+    const bool opaque = query.allOpaque;
+    query = before;
+    return opaque;
+  };
+  return std::make_unique<RasterImageManager>(doc, row.dataKinds.front(), std::move(painting));
 }
 
 std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* /*app*/,
                                                 const DocManagerRow& /*row*/) {
-  return std::make_unique<TileLayerManager>(doc);
+  TilePainting painting;
+  painting.drawLayer = [](TileLayer& layer, const MapDrawTarget& target) {
+    return DrawTileLayer(layer, &target.dc, target.transform, target.client, target.update);
+  };
+  painting.drawCredit = [](const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom) {
+    DrawTileAttribution(target.dc, target.transform, target.client, target.update,
+                        TileAttributionText(dataKind, showZoomLevel, zoom));
+  };
+  return std::make_unique<TileLayerManager>(doc, std::move(painting));
 }
 
-// The raster tile kinds: the four single services and the blocks of slots.
-std::vector<int> TileLayerKinds() {
-  std::vector<int> kinds = {kDataKindMap500k, kDataKindOsm, kDataKindJinsoku, kDataKindTokyo5000};
-  for (int k = kDataKindFirstGsiTile; k <= kDataKindLast; ++k) kinds.push_back(k);
-  return kinds;
-}
+namespace {
 
-const std::vector<DocManagerRow> kRows = {
-    // Everything that becomes a user layer: the system's own files, the imports, groups.
-    {Role::kUserLayers,
-     {kDataKindVltOld, kDataKindVlt, kDataKindGen, kDataKindShpGeographic, kDataKindShpPlane,
-      kDataKindShpUtm, kDataKindGenEx, kDataKindDxfImport, kDataKindStatistics, kDataKindGeoJson,
-      kDataKindKml, kDataKindKmz, kDataKindGpx, kDataKindMapXml, kDataKindCsvGeographic,
-      kDataKindCsvPlane, kDataKindUserGroup},
-     MakeUserLayers},
-    {Role::kVectorBackground, {kDataKindDxfBackground}, MakeBackgroundList},
-    {Role::kVectorBackground, {kDataKindDigitalMap2500}, MakeBackgroundList},
-    {Role::kVectorBackground, {kDataKindDigitalMap25000}, MakeBackgroundList},
-    {Role::kVectorBackground, {kDataKindShpBackgroundGeographic}, MakeShapefileBackgrounds},
-    {Role::kVectorBackground, {kDataKindShpBackgroundPlane}, MakeShapefileBackgrounds},
-    {Role::kVectorBackground, {kDataKindShpBackgroundUtm}, MakeShapefileBackgrounds},
-    // The fundamental geospatial data: basic items, level 2500, level 25000.
-    {Role::kVectorBackground, {kDataKindKbnBasic}, MakeFgdBackground},
-    {Role::kVectorBackground, {kDataKindKbn2500}, MakeFgdBackground},
-    {Role::kVectorBackground, {kDataKindKbn25000}, MakeFgdBackground},
-    {Role::kRaster, {kDataKindMapViewerImages}, MakeBackgroundList},
-    {Role::kRaster, {kDataKindGsiTileImages}, MakeBackgroundList},
-    {Role::kRaster, {kDataKindReliefImages}, MakeBackgroundList},
-    {Role::kRaster, {kDataKindNormalisedImages}, MakeRasterImages},
-    // The web map tile layers lie over the map images and under the aligned images.
-    {Role::kRaster, TileLayerKinds(), MakeTileLayers},
-    // Images placed by a position file, by scale or by a world file all open as kind 51.
-    {Role::kRaster,
-     {kDataKindAlignedImages, kDataKindImagesByPositionFile, kDataKindImagesByScale,
-      kDataKindImagesWithWorldFile},
-     MakeBackgroundList},
-    {Role::kRaster, {kDataKindKmlOverlays}, MakeBackgroundList},
-};
+// One row per manager place of the kinds' rows, in place order.
+std::vector<DocManagerRow> MakeRows() {
+  std::vector<DocManagerRow> rows;
+  std::vector<int> places;
+  for (const DataKindInfo& kind : DataKindInfos()) {
+    if (kind.managerPlace < 0) continue;
+    auto at = std::lower_bound(places.begin(), places.end(), kind.managerPlace);
+    const auto index = at - places.begin();
+    if (at == places.end() || *at != kind.managerPlace) {
+      places.insert(at, kind.managerPlace);
+      rows.insert(rows.begin() + index, DocManagerRow{kind.role, {}, kind.make});
+    }
+    rows[static_cast<std::size_t>(index)].dataKinds.push_back(kind.dataKind);
+  }
+  return rows;
+}
 
 }  // namespace
 
-const std::vector<DocManagerRow>& DocManagerRows() { return kRows; }
+const std::vector<DocManagerRow>& DocManagerRows() {
+  static const std::vector<DocManagerRow> rows = MakeRows();
+  return rows;
+}
 
 int FindDocManagerRow(int dataKind) {
-  for (std::size_t i = 0; i < kRows.size(); ++i) {
-    const std::vector<int>& kinds = kRows[i].dataKinds;
+  const std::vector<DocManagerRow>& rows = DocManagerRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<int>& kinds = rows[i].dataKinds;
     if (std::find(kinds.begin(), kinds.end(), dataKind) != kinds.end()) return static_cast<int>(i);
   }
   return -1;

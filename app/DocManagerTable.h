@@ -4,25 +4,33 @@
 // in row order, so the rows also order the closing, the questions before the program closes
 // and the passes over all managers. The user layers are the first row.
 //
-// A background kind whose own manager is not built yet keeps its layers in a plain list
-// (BackgroundListManager); its own manager's maker takes that place in the row when it is
-// built. Beside this table, FileKindDispatch gives each kind opened by a file dialog its
-// dialog and opener.
+// The rows are made from the kinds' rows (DataKindInfo.h): one row per manager place. A
+// background kind whose own manager is not built yet keeps its layers in a plain list
+// (BackgroundListManager); its own manager's maker takes that place when it is built.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 
 class CKivApp;
 class CKivDoc;
 
 struct DocManagerRow {
   DocLayerManager::Role role;
-  std::vector<int> dataKinds;  // a kind belongs to the first row that lists it
+  std::vector<int> dataKinds;  // in kind order; a kind belongs to the first row that lists it
   std::unique_ptr<DocLayerManager> (*make)(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 };
+
+// The makers of the managers, named by the kinds' rows. A maker gives its manager what
+// the application draws and asks with.
+std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 
 // Every row, in the document's order.
 const std::vector<DocManagerRow>& DocManagerRows();

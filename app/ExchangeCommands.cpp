@@ -247,8 +247,7 @@ bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<gpx::GpsLogPoint>& fixes,
   return true;
 }
 
-OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/,
-                        const FormatOptions& /*options*/) {
+OpenedLayer OpenGpxFile(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
   OpenedLayer opened;
   const int kind = SniffFileKindOfFileWithDrivers(path);
   if (kind == 0) return opened;

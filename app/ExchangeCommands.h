@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 #include "formats/gpx/GpxWriter.h"
 
 class CKivDoc;
@@ -34,4 +34,5 @@ bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<formats::gpx::GpsLogPoint
 
 // The opener of GPX files (data kind 23): the read menu, then the mapping dialog of each
 // product chosen; one new user layer per product accepted.
-OpenedLayer OpenGpxFile(const std::string& path, int dataKind, const FormatOptions& options = {});
+OpenedLayer OpenGpxFile(const std::string& path, int dataKind,
+                        const OpenOptions& options = {});

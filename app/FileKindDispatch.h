@@ -1,6 +1,7 @@
 // The file dialogs and openers of the data kinds that are opened by choosing files: for each
-// kind its filter, dialog title, last folder and opener. CKivDoc::OpenFilesOfKind runs it,
-// handing the chosen paths with the opener to the manager of the kind (DocManagerTable.h).
+// kind its filter, dialog title, last folder and opener, taken from the kinds' rows
+// (DataKindInfo.h). CKivDoc::OpenFilesOfKind runs it, handing the chosen paths with the
+// opener to the manager of the kind (DocManagerTable.h).
 //
 // Filters are in the system's form ("description|patterns|...||"), as UiServices takes them.
 #pragma once

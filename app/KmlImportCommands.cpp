@@ -85,13 +85,9 @@ OpenedLayer Import(const std::string& shownPath, const std::string& kmlPath,
 
 }  // namespace
 
-OpenedLayer OpenKmlFile(const std::string& path, int /*dataKind*/,
-                        const FormatOptions& /*options*/) {
-  return Import(path, path);
-}
+OpenedLayer OpenKmlFile(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) { return Import(path, path); }
 
-OpenedLayer OpenKmzFile(const std::string& path, int /*dataKind*/,
-                        const FormatOptions& /*options*/) {
+OpenedLayer OpenKmzFile(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
   std::string doc;
   std::string folder;
   KmzReport report;

@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 
-OpenedLayer OpenKmlFile(const std::string& path, int dataKind, const FormatOptions& options = {});
+OpenedLayer OpenKmlFile(const std::string& path, int dataKind,
+                        const OpenOptions& options = {});
 // The archive is unpacked into a new folder beside it (see ExtractKmz), so that relative
 // image paths of its document resolve there.
-OpenedLayer OpenKmzFile(const std::string& path, int dataKind, const FormatOptions& options = {});
+OpenedLayer OpenKmzFile(const std::string& path, int dataKind,
+                        const OpenOptions& options = {});

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
+#include "app/DataKindInfo.h"
 #include "app/DocManagerTable.h"
-#include "app/TileLayerManager.h"
+#include "tiles/TileLayerManager.h"
 #include "common/DataKinds.h"
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"
@@ -37,39 +38,8 @@ LayerTreeModel::LayerTreeModel(CKivDoc& doc, Tree tree, QObject* parent)
     : QAbstractListModel(parent), doc_(doc), tree_(tree) {}
 
 std::string LayerTreeModel::KindText(int kind) {
-  static const std::pair<int, const char*> kTexts[] = {
-      {12, "数値地図2500（空間データ基盤）"},
-      {14, "数値地図25000（空間データ基盤）"},
-      {18, "DM（デジタルマッピング）"},
-      {25, "基盤地図情報 基本項目"},
-      {26, "基盤地図情報 2500"},
-      {27, "基盤地図情報 25000"},
-      {35, "基盤地図情報5mメッシュ（標高）"},
-      {36, "基盤地図情報10mメッシュ（標高）"},
-      {37, "基盤地図情報50mメッシュ（標高）"},
-      {38, "基盤地図情報250mメッシュ（標高）"},
-      {39, "数値地図2mメッシュ（標高）"},
-      {40, "数値地図5mメッシュ（標高）"},
-      {41, "数値地図50mメッシュ（標高）"},
-      {42, "数値地図250mメッシュ（標高）"},
-      {43, "数値地図1kmメッシュ（標高）/（平均標高）"},
-      {44, "航空レーザ0.5mメッシュ（標高）"},
-      {45, "ASTER GDEM（標高）"},
-      {46, "GeoTIFF（標高）"},
-      {47, "段彩・陰影画像（日本地図センター）"},
-      {48, "ウォッちず（国土地理院）"},
-      {49, "地理院地図（手動で読み込み）"},
-      {55, "Google Earth イメージ オーバーレイ"},
-      {56, "シームレス空中写真撮影期間"},
-      {57, "1/50万地図画像"},
-      {59, "OpenStreetMap"},
-      {61, "関東平野迅速測図（明治前期）"},
-      {62, "東京 1:5000（明治前期）"},
-  };
-  for (const auto& [k, text] : kTexts) {
-    if (k == kind) return text;
-  }
-  return {};
+  const DataKindInfo* row = FindDataKindInfo(kind);
+  return row != nullptr && row->panelText != nullptr ? row->panelText : "";
 }
 
 std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"

@@ -191,8 +191,7 @@ std::optional<AttributeMappingChoice> AskDbfAttributeMapping(const Gen& layer) {
   return dialog.Choice();
 }
 
-OpenedLayer OpenShapefileImport(const std::string& path, int dataKind,
-                                const FormatOptions& /*options*/) {
+OpenedLayer OpenShapefileImport(const std::string& path, int dataKind, const OpenOptions& /*options*/) {
   OpenedLayer opened;
   ShapefileImport import(dataKind, 0);
   FileImport file = import.ImportFile(path, true);

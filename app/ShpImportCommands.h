@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 #include "layers/Gen.h"
 
 class CKivDoc;
@@ -24,7 +24,7 @@ bool ImportShapefiles(CKivDoc& doc, const std::vector<std::string>& paths, int d
 // The opener registered for the four kinds, so that the import menu offers them; the user
 // layers' manager hands whole batches to ImportShapefiles instead of calling it per file.
 OpenedLayer OpenShapefileImport(const std::string& path, int dataKind,
-                                const FormatOptions& options = {});
+                        const OpenOptions& options = {});
 
 // The mapping dialog of a new layer's joined table (dialog 335 for polygons, 334 for
 // points and lines); nothing when it was cancelled.

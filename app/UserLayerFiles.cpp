@@ -215,7 +215,7 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
   for (const std::string& path : paths) {
     try {
       if (IsOpenAlready(path, dataKind)) continue;
-      OpenedLayer opened = opener(path, dataKind, FormatOptions{});
+      OpenedLayer opened = opener(path, dataKind, OpenOptions{});
       std::vector<std::unique_ptr<KivData>> imported = std::move(opened.imported);
       if (opened.layer) Register(std::move(opened), path);
       for (std::unique_ptr<KivData>& layer : imported) {
@@ -237,8 +237,7 @@ bool UserLayerManager::IsOpenAlready(std::string_view path, int dataKind) {
   return dataKind == kDataKindGen && RefuseReopening(layers_, path, true);
 }
 
-OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/,
-                              const FormatOptions& /*options*/) {
+OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
   OpenedLayer opened;
   const int kind = SniffFileKindOfFileWithDrivers(path);
   if (kind == kDataKindShpBackgroundGeographic) {

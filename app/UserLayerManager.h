@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 #include "layers/AttrListRow.h"
 
 class CKivApp;
@@ -230,4 +230,4 @@ class UserLayerManager : public DocLayerManager {
 // it to the import menu and other kinds are skipped. dataKind is the kind asked for; the
 // result carries the kind the file was read as.
 OpenedLayer OpenUserLayerFile(const std::string& path, int dataKind,
-                              const FormatOptions& options = {});
+                        const OpenOptions& options = {});

@@ -6,66 +6,6 @@
 
 namespace {
 
-// Display names of kinds 1 to 55, by kind - 1; nullptr where a kind has none. Kinds above
-// 55 (the tile layers) have none.
-constexpr std::array<const char*, kDataKindKmlOverlays> kNames = {
-    nullptr,                                  // 1
-    nullptr,                                  // 2
-    nullptr,                                  // 3
-    nullptr,                                  // 4
-    nullptr,                                  // 5
-    nullptr,                                  // 6
-    nullptr,                                  // 7
-    nullptr,                                  // 8
-    nullptr,                                  // 9
-    nullptr,                                  // 10
-    nullptr,                                  // 11
-    "数値地図2500（空間データ基盤）",          // 12
-    nullptr,                                  // 13
-    "数値地図25000（空間データ基盤）",         // 14
-    "シェープファイル（経緯度座標系）",        // 15
-    "シェープファイル（平面直角座標系）",      // 16
-    "シェープファイル（UTM座標系）",           // 17
-    "DM（デジタルマッピング）",                // 18
-    "DXFファイル",                             // 19
-    nullptr,                                  // 20
-    nullptr,                                  // 21
-    nullptr,                                  // 22
-    nullptr,                                  // 23
-    nullptr,                                  // 24
-    "基盤地図情報 基本項目",                   // 25
-    "基盤地図情報（縮尺レベル2500）",          // 26
-    "基盤地図情報（縮尺レベル25000）",         // 27
-    "CSVファイル（経緯度座標系）",             // 28
-    "CSVファイル（平面直角座標系）",           // 29
-    nullptr,                                  // 30
-    nullptr,                                  // 31
-    nullptr,                                  // 32
-    nullptr,                                  // 33
-    nullptr,                                  // 34
-    "基盤地図情報 5mメッシュ",                 // 35
-    "基盤地図情報 10mメッシュ",                // 36
-    "基盤地図情報 50mメッシュ",                // 37
-    "基盤地図情報 250mメッシュ",               // 38
-    "数値地図 2mメッシュ",                     // 39
-    "数値地図 5mメッシュ",                     // 40
-    "数値地図 50mメッシュ",                    // 41
-    "数値地図 250mメッシュ",                   // 42
-    "数値地図 1kmメッシュ",                    // 43
-    "航空レーザ 0.5mメッシュ",                 // 44
-    "ASTER GDEM（標高）",                      // 45
-    "GeoTIFF（標高）",                         // 46
-    "段彩・陰影画像（日本地図センター）",      // 47
-    "ウォッちず（国土地理院）",                // 48
-    "地理院地図（手動で読み込み）",            // 49
-    "地図画像（正規化処理済）",                // 50
-    "地図画像（画像位置合せ）",                // 51
-    nullptr,                                  // 52
-    nullptr,                                  // 53
-    "地図画像（平面直角座標系）",              // 54
-    "Google Earth イメージ オーバーレイ",      // 55
-};
-
 // Elevation kind codes of the data kinds 35 to 46, in kind order.
 constexpr std::array<int, 12> kElevationCodes = {1, 2, 3, 4, 9, 5, 6, 7, 8, 10, 11, 12};
 
@@ -96,12 +36,6 @@ int CompareAscending(double a, double b) {
 }
 
 }  // namespace
-
-std::string GetDataKindName(int dataKind) {
-  if (dataKind < 1 || dataKind > static_cast<int>(kNames.size())) return {};
-  const char* name = kNames[static_cast<std::size_t>(dataKind - 1)];
-  return name != nullptr ? name : "";
-}
 
 int TileSlotOfDataKind(int dataKind) {
   for (const TileBlock& block : kTileBlocks) {

@@ -1,6 +1,7 @@
-// The one numbering of every kind of data the system opens, imports, shows or saves, with
-// the display names of the kinds, and the small functions that travel with the numbers: the
-// DXF unit choice and the drawing order of image layers.
+// The one numbering of every kind of data the system opens, imports, shows or saves, and
+// the small functions that travel with the numbers: the DXF unit choice and the drawing
+// order of image layers. What the program knows of each kind (names, manager, opener) is
+// its row in app/DataKindInfo.h.
 //
 // A data kind is a plain int from 1 to 152. The same number is a layer's data-kind field,
 // the argument of the open, close, import, export and save menus, the answer of the file
@@ -83,10 +84,6 @@ inline constexpr int kHistoricalSlots = 10;
 
 // Drawing-order lists: a value up to this is a data kind, above it a layer or group.
 inline constexpr int kMaxOrderListDataKind = 183;
-
-// The display name of a kind ("DXFファイル" for 19); empty for kinds without one and for
-// values that are no kind. The layer panel names the tile kinds itself.
-std::string GetDataKindName(int dataKind);
 
 inline bool IsOrderListDataKind(long long value) { return value <= kMaxOrderListDataKind; }
 // 1 and 2: every operation treats kind 1 as kind 2.

@@ -23,8 +23,6 @@
 class FillPatterns;
 class MarkManager;
 
-inline constexpr int kKbnPassCount = 7;
-
 class KbnDraw : public VcCoord {
  public:
   // marks draw the point marks (none: no marks); patterns the pattern fills (none: those

@@ -131,6 +131,13 @@ void PrepareDrawer(KivDraw& drawer, platform::Dc* dc, const VcTransform& transfo
   drawer.SetNoPrintOffset(transform.outputMode == kOutputPrintPage);
 }
 
+void KivDraw::DrawOnto(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                       const RECT& update) {
+  PrepareDrawer(*this, &dc, transform, client, update);
+  Draw();
+  SetSurface(nullptr);
+}
+
 void KivDraw::PrepareColors() {
   const SysEnvSettings& env = Environment();
   vertexColour_ = static_cast<platform::Colour>(env.bendColor);

@@ -146,12 +146,9 @@ class KivDraw : public VcCoord, public LayerDrawer {
   // Logical rectangles of the graphs drawn in the last pass (filled by the graph painter).
   std::vector<RECT>& GraphRects() { return graphRects_; }
 
-  // True when the visible part can be printed without translucency or pattern brushes.
-  virtual bool CanPrintOpaque(const VcTransform&, const RECT&) { return true; }
-  // Places the labels again for a printed page's transform and device rectangle, so that
-  // the page shows them where it has room for them; a drawer without placed labels keeps
-  // nothing.
-  virtual void PrepareLabelPositions(const VcTransform&, const RECT&) {}
+  // Sets the drawer up for the paint (PrepareDrawer), draws and leaves no surface behind.
+  void DrawOnto(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                const RECT& update) override;
 
   // Operations the drawer classes give; the base answers as noted.
   void GetDefaultLabelFont(FontInfo& font) const override;  // leaves font alone

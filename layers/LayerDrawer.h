@@ -8,10 +8,14 @@
 
 #include "attributes/TooltipSettings.h"
 #include "common/FontInfo.h"
+#include "common/VcCoord.h"
 #include "layers/AttrListRow.h"
 #include "layers/DrawSetting.h"
 
 class QWidget;  // a data window that caused a change (only its identity is used)
+namespace platform {
+class Dc;
+}
 
 class LayerDrawer {
  public:
@@ -47,4 +51,16 @@ class LayerDrawer {
   virtual QWidget* ShowJoinedCsvRows(const std::vector<AttrListRow>& /*rows*/) { return nullptr; }
   // The repaint after a selection change or an edit of the layer.
   virtual void RedrawAfterEdit(QWidget* sender) = 0;
+
+  // --- One composition (what the document's managers draw layers with) ---------------------
+  // Draws the layer onto dc for transform: client is the whole target, update the part
+  // drawn now, both in logical units.
+  virtual void DrawOnto(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                        const RECT& update) = 0;
+  // True when the visible part can be printed without translucency or pattern brushes.
+  virtual bool CanPrintOpaque(const VcTransform&, const RECT&) { return true; }
+  // Places the labels again for a printed page's transform and device rectangle, so that
+  // the page shows them where it has room for them; a drawer without placed labels keeps
+  // nothing.
+  virtual void PrepareLabelPositions(const VcTransform&, const RECT&) {}
 };

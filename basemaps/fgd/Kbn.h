@@ -31,6 +31,11 @@ class KbnOpenProgress {
   virtual void End() = 0;
 };
 
+// The drawing of a background runs in this many passes (fills, administrative outlines,
+// lines, point marks, polygon names, line names, point labels), so that the document can
+// draw each kind of mark across all vector backgrounds before the next.
+inline constexpr int kKbnPassCount = 7;
+
 class Kbn {
  public:
   // The background kinds (the code stored in converted files).

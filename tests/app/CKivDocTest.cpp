@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"

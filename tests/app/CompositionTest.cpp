@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"

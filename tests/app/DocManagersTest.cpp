@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/DocManagerTable.h"
 #include "app/UserLayerManager.h"
@@ -86,8 +86,7 @@ TEST_F(DocManagers, EveryKindBelongsToOneRowAndTheUserLayersComeFirst) {
 
 // Reads what the test put under path: a copy of the point fixture; a path without a file
 // gives nothing.
-OpenedLayer OpenFixture(const std::string& path, int /*dataKind*/,
-                        const FormatOptions& /*options*/) {
+OpenedLayer OpenFixture(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
   if (!std::filesystem::exists(path)) return {};
   auto layer = std::make_unique<Gen>();
   layerfixtures::MakePointLayer(*layer);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"

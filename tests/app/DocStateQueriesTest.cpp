@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/DocCommandStates.h"
 #include "app/UserLayerManager.h"

@@ -17,7 +17,8 @@
 
 #include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
-#include "app/KbnBackgroundManager.h"
+#include "app/DataKindInfo.h"
+#include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"

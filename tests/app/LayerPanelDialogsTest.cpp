@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 #include "app/CLayerDispDlg.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
-#include "app/RasterImageManager.h"
+#include "raster/RasterImageManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
@@ -26,7 +26,7 @@
 namespace {
 
 // Reads a GeoTIFF into an axis-parallel image placed by its tags; nothing for other files.
-OpenedLayer OpenGeoTiff(const std::string& path, int dataKind, const FormatOptions& /*options*/) {
+OpenedLayer OpenGeoTiff(const std::string& path, int dataKind, const OpenOptions& /*options*/) {
   auto image = std::make_unique<ImgNrm>();
   TiffGeoInfo geo;
   if (image->ReadTiff(path) != kResultSuccess || geo.Read(path) != kResultSuccess) return {};

@@ -21,7 +21,7 @@
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "app/FileKindDispatch.h"
-#include "app/ShpBackgroundManager.h"
+#include "layers/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"

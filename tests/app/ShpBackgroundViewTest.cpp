@@ -15,7 +15,7 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/ShpBackgroundManager.h"
+#include "layers/ShpBackgroundManager.h"
 #include "common/MercatorDisplay.h"
 #include "common/VcCoord.h"
 #include "platform/Settings.h"

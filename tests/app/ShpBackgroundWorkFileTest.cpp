@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
-#include "app/ShpBackgroundManager.h"
+#include "layers/ShpBackgroundManager.h"
 #include "common/MercatorDisplay.h"
 #include "draw/ShpDraw.h"
 #include "layers/shp/Shp.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "app/CKivDoc.h"
-#include "app/TileLayerManager.h"
+#include "tiles/TileLayerManager.h"
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"

@@ -19,7 +19,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/LayerTreeModel.h"
-#include "app/TileLayerManager.h"
+#include "tiles/TileLayerManager.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"

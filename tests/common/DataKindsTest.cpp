@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DataKindInfo.h"
 #include "common/DataKinds.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "common/WorkFileSyntax.h"
-#include "formats/FormatOptions.h"
 #include "layers/KivData.h"
 
 struct ExtentUnion;
@@ -66,10 +65,21 @@ struct OpenedLayer {
   // them here, already in degrees and without a file of their own.
   std::vector<std::unique_ptr<KivData>> imported{};
 };
-// Reads the file at path as data of dataKind, with the choices of options that the bytes
-// do not carry. It keeps nothing: the manager of the kind registers what it returns.
-using KindOpener = OpenedLayer (*)(const std::string& path, int dataKind,
-                                   const FormatOptions& options);
+// What the user chose for a file before it is read that its bytes do not tell; the
+// defaults choose nothing. The answers given for one file of a batch carry on to the next.
+struct OpenOptions {
+  bool tokyoDatum = false;        // data that names no datum is on the Tokyo datum
+  int planeZone = 0;              // plane zone 1-19 for data that names none; 0: none chosen
+  bool zoneFromFileName = false;  // a file title that starts with a zone number gives it
+  bool applyToFollowing = false;  // the answers hold for the rest of the batch unasked
+};
+
+// Reads the file at path as data of dataKind with options. It keeps nothing: the manager
+// of the kind registers what it returns.
+using KindOpener = OpenedLayer (*)(const std::string& path, int dataKind, const OpenOptions& options);
+// Asks the user how to read the file at path as data of dataKind, starting from the
+// answers given so far in the batch (lastFile: no file follows); false skips the file.
+using OptionsAsker = bool (*)(const std::string& path, int dataKind, bool lastFile, OpenOptions& answers);
 
 // The best snapping candidate found so far: the point, its kind (1 vertex or point,
 // 2 segment; 0 while none was found) and its squared distance from the point snapped.
@@ -89,6 +99,10 @@ class DocLayerManager {
   enum class Pass { kRaster, kAreas, kLines, kPoints, kUserLayers };
 
   virtual ~DocLayerManager() = default;
+
+  // The geometry kind a vector background draws in pass: polygons in the area pass, lines
+  // in the line pass, points in the point pass; 0 in the others.
+  static int GeometryKindOfPass(Pass pass);
 
   // True when the kind holds nothing.
   virtual bool IsClosed() const = 0;

@@ -8,20 +8,34 @@
 // administrative outlines), 1-3 (lines) and 3-7 (marks and labels) for that entry.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/DocLayerManager.h"
 #include "basemaps/fgd/Kbn.h"
+#include "layers/DocLayerManager.h"
 
-class CKivApp;
-class CKivDoc;
+class ManagerHost;
+
+// What the background is drawn and its loads shown with, which the application gives
+// (the drawing code and a progress window). Without them nothing is drawn, every sheet
+// prints opaque and files load without a window.
+struct KbnPainting {
+  // Draws the passes [firstPass, endPass) of every sheet onto target.
+  std::function<void(const Kbn& kbn, const MapDrawTarget& target, int firstPass, int endPass,
+                     bool suppressLabels)>
+      draw;
+  std::function<bool(const KbnData& sheet, const VcTransform& transform, const RECT& rect,
+                     const KbnDispSetting& setting)>
+      canPrintOpaque;
+  std::function<std::unique_ptr<KbnOpenProgress>()> progress;
+};
 
 class KbnBackgroundManager : public DocLayerManager {
  public:
-  KbnBackgroundManager(CKivDoc& doc, CKivApp* app, int dataKind);
+  KbnBackgroundManager(ManagerHost& doc, int dataKind, KbnPainting painting);
   ~KbnBackgroundManager() override;
 
   int DataKind() const { return dataKind_; }
@@ -34,7 +48,7 @@ class KbnBackgroundManager : public DocLayerManager {
 
   bool IsClosed() const override { return kbn_.IsEmpty(); }
   // Reads the GML files as sheets (names already there are skipped; a progress window
-  // with a cancel button is shown when the application exists). After at least one sheet
+  // with a cancel button is shown when the painting gives one). After at least one sheet
   // the switch is turned on (not while a work file is read), the kind joins the vector
   // order and the view is told. The number of sheets added.
   int OpenFgdFiles(const std::vector<std::string>& paths);
@@ -65,8 +79,8 @@ class KbnBackgroundManager : public DocLayerManager {
  private:
   void JoinVectorOrder();
 
-  CKivDoc& doc_;
-  CKivApp* app_;
+  ManagerHost& doc_;
+  KbnPainting painting_;
   int dataKind_;
   Kbn kbn_;
   bool shown_ = false;

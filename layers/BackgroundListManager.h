@@ -11,9 +11,9 @@
 //   after the question.
 #pragma once
 
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 
-class CKivDoc;
+class ManagerHost;
 
 class BackgroundListManager : public DocLayerManager {
  public:
@@ -35,7 +35,7 @@ class BackgroundListManager : public DocLayerManager {
 };
 
 // The list of the background manager that answers for dataKind in doc, when that manager
-// keeps its layers in a plain list (a placeholder, or a list-keeping manager such as the
-// raster images' or the shapefile backgrounds'); nullptr for the user layers, the other
-// managers and unknown kinds.
-LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind);
+// keeps its layers in a plain list (a placeholder, the raster images' or a file-backed
+// background's); the display-items panel shows it as the kind's rows. nullptr for the user
+// layers, the other managers and unknown kinds.
+LayerList* BackgroundListOf(const ManagerHost& doc, int dataKind);

@@ -1,18 +1,13 @@
-#include "app/KbnBackgroundManager.h"
-
-#include <QApplication>
-#include <QWidget>
+#include "basemaps/KbnBackgroundManager.h"
 
 #include <algorithm>
 
-#include "app/CKivApp.h"
-#include "app/CKivDoc.h"
 #include "common/DataKinds.h"
 #include "common/FileUtil.h"
+#include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
-#include "draw/KbnDraw.h"
-#include "draw/controls/ui/CProgressDlg.h"
 #include "layers/ExtentUnion.h"
+#include "layers/ManagerHost.h"
 
 namespace {
 
@@ -20,26 +15,6 @@ namespace {
 constexpr int kFirstLinePass = 1;
 constexpr int kFirstPointPass = 3;
 constexpr const char* kGmlExtension = ".xml";
-
-// The progress window of a load over the main window.
-class WindowProgress : public KbnOpenProgress {
- public:
-  void Begin(const std::string& title, int range) override {
-    QWidget* owner = QApplication::activeWindow();
-    if (!dlg_.Create(owner)) return;
-    dlg_.SetTitle(title);
-    dlg_.SetRange(0, range);
-  }
-  void SetText(const std::string& text) override { dlg_.SetText(text); }
-  bool IsCancelled() override { return dlg_.Window() != nullptr && dlg_.IsCancelled(); }
-  void SetPos(int pos) override {
-    if (dlg_.Window() != nullptr) dlg_.SetPos(pos);
-  }
-  void End() override { dlg_.DestroyWindow(); }
-
- private:
-  CProgressDlg dlg_;
-};
 
 // The older display keys of the level backgrounds: which reader, or none (open only).
 enum class OldLayout { kOpenOnly, kV3, kV4 };
@@ -69,8 +44,8 @@ std::vector<std::string> ListFgdFolder(const std::string& folder) {
   return files;
 }
 
-KbnBackgroundManager::KbnBackgroundManager(CKivDoc& doc, CKivApp* app, int dataKind)
-    : doc_(doc), app_(app), dataKind_(dataKind), kbn_(KbnCodeOfDataKind(dataKind)) {}
+KbnBackgroundManager::KbnBackgroundManager(ManagerHost& doc, int dataKind, KbnPainting painting)
+    : doc_(doc), painting_(std::move(painting)), dataKind_(dataKind), kbn_(KbnCodeOfDataKind(dataKind)) {}
 
 KbnBackgroundManager::~KbnBackgroundManager() = default;
 
@@ -85,22 +60,16 @@ void KbnBackgroundManager::JoinVectorOrder() {
 int KbnBackgroundManager::OpenFgdFiles(const std::vector<std::string>& paths) {
   const bool wasEmpty = doc_.IsEmpty();
   // Sheets are held in the coordinates the map is shown in.
-  kbn_.SetWebMercator(!CKivDoc::IsGeographicDisplay());
-  int added = 0;
-  if (app_ != nullptr) {
-    WindowProgress progress;
-    added = kbn_.LoadGmlFiles(paths, &progress);
-  } else {
-    added = kbn_.LoadGmlFiles(paths);
-  }
-  if (added > 0 && !doc_.workFileLoading) shown_ = true;
+  kbn_.SetWebMercator(MercatorDisplayFlag());
+  std::unique_ptr<KbnOpenProgress> progress = painting_.progress ? painting_.progress() : nullptr;
+  const int added = kbn_.LoadGmlFiles(paths, progress.get());
+  if (added > 0 && !doc_.IsWorkFileLoading()) shown_ = true;
   if (added == 0) return 0;
   JoinVectorOrder();
-  if (doc_.workFileLoading) return added;
-  doc_.layerBitmapStale = true;
-  emit doc_.DocumentChanged(CKivDoc::kChangeExtent | (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |
-                                CKivDoc::kChangeLayers,
-                            FRECT{});
+  if (doc_.IsWorkFileLoading()) return added;
+  doc_.LayersChanged(ManagerHost::kChangeExtent | (wasEmpty ? ManagerHost::kChangeZoomToExtent : 0u) |
+                         ManagerHost::kChangeLayers,
+                     FRECT{});
   return added;
 }
 
@@ -117,9 +86,8 @@ void KbnBackgroundManager::CloseSheets(const std::vector<const KbnData*>& sheets
   // Names may reach beyond the closed sheets: then the whole map is redrawn.
   ExtentUnion all;
   for (const FRECT& r : areas) all.Add(r);
-  doc_.layerBitmapStale = true;
-  emit doc_.DocumentChanged(CKivDoc::kChangeLayers | CKivDoc::kChangeExtent,
-                            kbn_.DispSetting().HasLabels() || all.first ? FRECT{} : all.extent);
+  doc_.LayersChanged(ManagerHost::kChangeLayers | ManagerHost::kChangeExtent,
+                     kbn_.DispSetting().HasLabels() || all.first ? FRECT{} : all.extent);
 }
 
 void KbnBackgroundManager::CloseAll() {
@@ -142,22 +110,25 @@ void KbnBackgroundManager::Draw(Pass pass, const DocOrderEntry* entry, const Map
     case Pass::kPoints: first = kFirstPointPass; end = kKbnPassCount; break;
     default: return;
   }
-  MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
-  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
-  KbnDraw drawer(marks, patterns);
-  drawer.SetLabelSuppression(suppressLabels_);
-  DrawKbnPasses(drawer, kbn_, target.dc, target.transform, target.client, target.update, first, end);
+  if (painting_.draw) painting_.draw(kbn_, target, first, end, suppressLabels_);
 }
 
 void KbnBackgroundManager::AddExtent(ExtentUnion& all) const {
   if (shown_) all.Add(kbn_.Extent());
 }
 
+bool KbnBackgroundManager::CanPrintOpaque(const VcTransform& transform, const RECT& rect) const {
+  if (!shown_ || !painting_.canPrintOpaque) return true;
+  for (const auto& sheet : kbn_.Sheets()) {
+    if (!painting_.canPrintOpaque(*sheet, transform, rect, kbn_.DispSetting())) return false;
+  }
+  return true;
+}
+
 bool KbnBackgroundManager::SetDispSetting(const KbnDispSetting& setting) {
   if (setting.ToBlock() == kbn_.DispSetting().ToBlock()) return false;
   kbn_.SetDispSetting(setting);
-  doc_.layerBitmapStale = true;
-  emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+  doc_.LayersChanged(ManagerHost::kChangeLayers, FRECT{});
   return true;
 }
 

@@ -10,19 +10,30 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/DocLayerManager.h"
 #include "common/DataKinds.h"
+#include "layers/DocLayerManager.h"
 #include "tiles/TileLayers.h"
 
-class CKivDoc;
+class ManagerHost;
+
+// What the tile layers are drawn with, which the application gives (the drawing code);
+// without it nothing is drawn.
+struct TilePainting {
+  // Draws what memory and the disk cache hold of layer's tiles; true when it drew tiles.
+  std::function<bool(TileLayer& layer, const MapDrawTarget& target)> drawLayer;
+  // Writes the credit of a layer of dataKind that drew tiles of zoom (with the level when
+  // showZoomLevel is set) in the bottom-left corner of target.
+  std::function<void(const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom)> drawCredit;
+};
 
 class TileLayerManager : public DocLayerManager {
  public:
-  explicit TileLayerManager(CKivDoc& doc);
+  TileLayerManager(ManagerHost& doc, TilePainting painting);
   ~TileLayerManager() override;
 
   // The layer of a tile data kind; nullptr for kinds without a raster tile layer.
@@ -60,7 +71,8 @@ class TileLayerManager : public DocLayerManager {
   // The work-file key of a kind; empty for kinds without a line.
   static std::string KeyOfKind(int dataKind);
 
-  CKivDoc& doc_;
+  ManagerHost& doc_;
+  TilePainting painting_;
   std::array<std::unique_ptr<GsimapLayer>, kGsiTileSlots> gsi_;
   std::unique_ptr<OsmLayer> olk500k_;
   std::unique_ptr<OsmLayer> osm_;

@@ -1,10 +1,9 @@
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 
-#include "app/CKivDoc.h"
-#include "app/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
-#include "layers/GenRecords.h"
+#include "layers/FileBackgroundManager.h"
 #include "layers/KivData.h"
+#include "layers/ManagerHost.h"
 
 void BackgroundListManager::CloseAll() {
   while (!layers_.empty()) layers_.pop_back();
@@ -26,14 +25,8 @@ bool BackgroundListManager::IsOpenAlready(std::string_view path, int dataKind) {
 
 void BackgroundListManager::Draw(Pass pass, const DocOrderEntry* entry,
                                  const MapDrawTarget& target) {
-  if (entry == nullptr || entry->layer == nullptr) return;
-  int geometryKind = 0;
-  switch (pass) {
-    case Pass::kAreas: geometryKind = kKindPolygon; break;
-    case Pass::kLines: geometryKind = kKindLine; break;
-    case Pass::kPoints: geometryKind = kKindPoint; break;
-    default: return;
-  }
+  const int geometryKind = GeometryKindOfPass(pass);
+  if (entry == nullptr || entry->layer == nullptr || geometryKind == 0) return;
   KivData& layer = *entry->layer;
   if (pass != Pass::kAreas && layer.DataKind() == kDataKindDxfBackground) return;
   if (layer.GeometryKind() == geometryKind) DrawLayerOnto(layer, target);
@@ -52,9 +45,9 @@ void BackgroundListManager::AddExtent(ExtentUnion& all) const {
   }
 }
 
-LayerList* BackgroundListOf(const CKivDoc& doc, int dataKind) {
+LayerList* BackgroundListOf(const ManagerHost& doc, int dataKind) {
   DocLayerManager* manager = doc.ManagerOfKind(dataKind);
-  if (auto* shapefiles = dynamic_cast<ShpBackgroundManager*>(manager)) return &shapefiles->Layers();
+  if (auto* files = dynamic_cast<FileBackgroundManager*>(manager)) return &files->Layers();
   auto* list = dynamic_cast<BackgroundListManager*>(manager);
   return list != nullptr ? &list->Layers() : nullptr;
 }

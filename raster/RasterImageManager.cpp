@@ -1,18 +1,16 @@
-#include "app/RasterImageManager.h"
+#include "raster/RasterImageManager.h"
 
 #include <new>
 
-#include "app/CKivDoc.h"
-#include "app/FileKindDispatch.h"
 #include "common/Messages.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
-#include "draw/ImgNrmDraw.h"
 #include "layers/ExtentUnion.h"
+#include "layers/ManagerHost.h"
 #include "raster/ImgNrm.h"
 
-RasterImageManager::RasterImageManager(CKivDoc& doc, int dataKind)
-    : BackgroundListManager(dataKind), doc_(doc), dataKind_(dataKind) {}
+RasterImageManager::RasterImageManager(ManagerHost& doc, int dataKind, ImagePainting painting)
+    : BackgroundListManager(dataKind), doc_(doc), painting_(std::move(painting)), dataKind_(dataKind) {}
 
 bool RasterImageManager::Register(std::unique_ptr<KivData> layer, const std::string& path) {
   auto* image = dynamic_cast<ImgNrm*>(layer.get());
@@ -20,9 +18,7 @@ bool RasterImageManager::Register(std::unique_ptr<KivData> layer, const std::str
   if (MercatorDisplayFlag()) image->ToWebMercator();
   image->SetDataKind(dataKind_);
   Layers().push_back(std::move(layer));
-  if (const FileKindEntry* entry = FindFileKindEntry(dataKind_)) {
-    doc_.SetLastFolder(entry->folder, GetFolderPart(path));
-  }
+  doc_.SetLastFolderOfKind(dataKind_, GetFolderPart(path));
   return true;
 }
 
@@ -34,33 +30,33 @@ bool RasterImageManager::OpenFiles(const std::vector<std::string>& paths, int da
   for (const std::string& path : paths) {
     try {
       if (IsOpenAlready(path, dataKind)) continue;
-      OpenedLayer opened = opener(path, dataKind, FormatOptions{});
+      OpenedLayer opened = opener(path, dataKind, OpenOptions{});
       if (opened.layer) Register(std::move(opened.layer), path);
     } catch (const std::bad_alloc&) {
       ShowFileError(kResultNoMemory, path);
     }
   }
   if (Layers().size() == before) return false;
-  if (doc_.workFileLoading) return true;
+  if (doc_.IsWorkFileLoading()) return true;
   doc_.SetDefaultTool();
-  doc_.backgroundBitmapStale = true;
-  emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
-                                (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |
-                                CKivDoc::kChangeLayers,
-                            FRECT{});
+  doc_.BackgroundChanged(ManagerHost::kChangeExtent | (wasEmpty ? ManagerHost::kChangeZoomToExtent : 0u) |
+                             ManagerHost::kChangeLayers,
+                         FRECT{});
   return true;
 }
 
 void RasterImageManager::Draw(Pass pass, const DocOrderEntry* /*entry*/,
                               const MapDrawTarget& target) {
-  if (pass != Pass::kRaster) return;
+  if (pass != Pass::kRaster || !painting_.draw) return;
   for (const auto& layer : Layers()) {
-    if (auto* image = dynamic_cast<ImgNrm*>(layer.get())) {
-      ImgNrmDraw::Draw(*image, &target.dc, target.transform, target.update, target.client);
-    }
+    if (auto* image = dynamic_cast<ImgNrm*>(layer.get())) painting_.draw(*image, target);
   }
 }
 
 void RasterImageManager::AddExtent(ExtentUnion& all) const {
   AddShownExtents(Layers(), false, all);
+}
+
+bool RasterImageManager::CanPrintOpaque(const VcTransform& transform, const RECT& rect) const {
+  return !painting_.canPrintOpaque || painting_.canPrintOpaque(Layers(), transform, rect);
 }

@@ -1,22 +1,18 @@
-#include "app/ShpBackgroundManager.h"
+#include "layers/ShpBackgroundManager.h"
 
 #include <algorithm>
 #include <new>
 
-#include <QApplication>
-
-#include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "common/DataKinds.h"
 #include "common/CsvFields.h"
+#include "common/DataKinds.h"
+#include "common/MercatorDisplay.h"
+#include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/SheetCorners.h"
-#include "draw/ShpDraw.h"
+#include "formats/FormatDriver.h"
+#include "layers/ManagerHost.h"
 #include "layers/shp/Shp.h"
 #include "layers/shp/ShpWorkLines.h"
-#include "formats/ui/CFileOptionDlg.h"
-#include "layers/ExtentUnion.h"
-#include "layers/GenRecords.h"
 
 namespace {
 
@@ -31,11 +27,10 @@ constexpr const char* kNotShapefile = "%s を開けませんでした。\nシェ
 constexpr const char* kNotGeographic =
     "\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度（度単位）ではありません。\n\n平面直角座標系で開いてみて下さい。\n";
 constexpr const char* kNoUtm = "\"%s\" の読み込みを中止しました。\n\nUTMの投影情報がありません。";
-constexpr const char* kAlreadyOpen = "%s は既に開いてます。";
 
 // The kind test of every loader: false after the sniffer's or our message.
 bool IsShapefile(const std::string& path) {
-  const int kind = CKivDoc::SniffFileKind(path);
+  const int kind = SniffFileKindOfFileWithDrivers(path);
   if (kind == 0) return false;
   if (kind != kDataKindShpBackgroundGeographic) {
     ShowWarning(kNotShapefile, path.c_str());
@@ -114,21 +109,6 @@ bool HasReadablePrj(const std::string& path) {
   return scratch.ReadPrj(path) == kResultSuccess;
 }
 
-// The coordinate questions of one file of a batch of kind 15 or 16 (nothing is asked when
-// its projection file can be read): false when the user skips the file.
-bool AskShapefileOptions(const std::string& path, int dataKind, bool lastFile, FileOptions& answers) {
-  if (HasReadablePrj(path)) return true;
-  const std::string name = GetFileNamePart(path);
-  return AskFileOptions(answers, lastFile, [&](FileOptions& asked, bool hideApply) {
-    if (dataKind == kDataKindShpBackgroundGeographic) {
-      CFileBlDlg dlg(name, asked, hideApply, QApplication::activeWindow());
-      return dlg.exec() == QDialog::Accepted;
-    }
-    CFileXyShpDlg dlg(name, asked, hideApply, QApplication::activeWindow());
-    return dlg.exec() == QDialog::Accepted;
-  });
-}
-
 // The work-file keys of each kind: its path line, its display line, the older display line
 // that is read but never written (empty when the kind has none).
 struct ShpWorkKeys {
@@ -164,108 +144,31 @@ OpenedLayer LoadShapefileBackground(const std::string& path, int dataKind, bool 
   return opened;
 }
 
-OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind,
-                                    const FormatOptions& /*options*/) {
-  return LoadShapefileBackground(path, dataKind, false, 0, false);
+OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind, const OpenOptions& options) {
+  return LoadShapefileBackground(path, dataKind, options.tokyoDatum, options.planeZone,
+                                 options.zoneFromFileName);
 }
 
-ShpBackgroundManager::ShpBackgroundManager(CKivDoc& doc, CKivApp* app, int dataKind)
-    : doc_(doc), app_(app), dataKind_(dataKind) {}
+ShpBackgroundManager::ShpBackgroundManager(ManagerHost& doc, int dataKind, DrawerMaker makeDrawer,
+                                           OptionsAsker ask)
+    : FileBackgroundManager(doc, dataKind, std::move(makeDrawer)), ask_(ask) {}
 
-bool ShpBackgroundManager::IsOpenAlready(std::string_view path, int /*dataKind*/) {
-  const bool open = std::any_of(layers_.begin(), layers_.end(), [path](const auto& layer) {
-    return layer->PathName() == path;
-  });
-  if (open) ShowWarning(kAlreadyOpen, std::string(path).c_str());
-  return open;
-}
-
-bool ShpBackgroundManager::OpenFiles(const std::vector<std::string>& paths, int dataKind,
-                                     KindOpener opener) {
-  if (opener == nullptr) return false;
-  const bool wasEmpty = doc_.IsEmpty();
-  const std::size_t before = layers_.size();
+bool ShpBackgroundManager::AskOpenOptions(const std::string& path, KindOpener opener, bool lastFile,
+                                          OpenOptions& answers) {
   // The list openers of kinds 15 and 16 ask how to read files without a projection file;
   // the answers (zone 0: none chosen) carry on to the following files.
-  const bool asks = opener == OpenShapefileBackground &&
-                    (dataKind == kDataKindShpBackgroundGeographic || dataKind == kDataKindShpBackgroundPlane);
-  FileOptions answers;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& path = paths[i];
-    try {
-      if (IsOpenAlready(path, dataKind)) continue;
-      OpenedLayer opened;
-      if (asks) {
-        if (!AskShapefileOptions(path, dataKind, i + 1 == paths.size(), answers)) continue;
-        opened = LoadShapefileBackground(path, dataKind, answers.datum == 1, answers.zone,
-                                         answers.zoneFromFileName);
-      } else {
-        opened = opener(path, dataKind, FormatOptions{});
-      }
-      if (opened.layer) Register(std::move(opened.layer), path);
-    } catch (const std::bad_alloc&) {
-      ShowFileError(kResultNoMemory, path);
-    }
-  }
-  if (layers_.size() == before) return false;
-  if (doc_.workFileLoading) return true;
-  doc_.layerBitmapStale = true;
-  emit doc_.DocumentChanged(CKivDoc::kChangeExtent | (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |
-                                CKivDoc::kChangeLayers,
-                            FRECT{});
-  return true;
+  const bool asks = ask_ != nullptr && opener == OpenShapefileBackground &&
+                    (dataKind_ == kDataKindShpBackgroundGeographic || dataKind_ == kDataKindShpBackgroundPlane);
+  if (!asks || HasReadablePrj(path)) return true;
+  return ask_(path, dataKind_, lastFile, answers);
 }
 
-void ShpBackgroundManager::Register(std::unique_ptr<KivData> layer, const std::string& path) {
-  auto* shp = dynamic_cast<Shp*>(layer.get());
-  if (shp == nullptr) return;
-  shp->SetEnvironment(doc_.Environment());
-  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
-  shp->SetDrawer(std::make_unique<ShpDraw>(shp, patterns, doc_.Host()));
-  shp->SetDataKind(dataKind_);
-  shp->SetReadOnly(true);
-  if (!CKivDoc::IsGeographicDisplay()) shp->ToWebMercator();
-  doc_.VectorOrder().push_back(DocOrderEntry{0, shp});
-  layers_.push_back(std::move(layer));
-  doc_.SetLastFolder(CKivDoc::kFolderShp, GetFolderPart(path));
+bool ShpBackgroundManager::IsLayerOfKind(const KivData& layer) const {
+  return dynamic_cast<const Shp*>(&layer) != nullptr;
 }
 
-void ShpBackgroundManager::CloseAll() {
-  displayLinePending_ = false;
-  std::vector<DocOrderEntry>& order = doc_.VectorOrder();
-  order.erase(std::remove_if(order.begin(), order.end(),
-                             [this](const DocOrderEntry& e) {
-                               return std::any_of(layers_.begin(), layers_.end(),
-                                                  [&e](const auto& l) { return l.get() == e.layer; });
-                             }),
-              order.end());
-  while (!layers_.empty()) layers_.pop_back();
-}
-
-void ShpBackgroundManager::Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) {
-  if (entry == nullptr || entry->layer == nullptr) return;
-  int geometryKind = 0;
-  switch (pass) {
-    case Pass::kAreas: geometryKind = kKindPolygon; break;
-    case Pass::kLines: geometryKind = kKindLine; break;
-    case Pass::kPoints: geometryKind = kKindPoint; break;
-    default: return;
-  }
-  if (entry->layer->GeometryKind() == geometryKind) DrawLayerOnto(*entry->layer, target);
-}
-
-void ShpBackgroundManager::AddExtent(ExtentUnion& all) const { AddShownExtents(layers_, false, all); }
-
-void ShpBackgroundManager::Snap(const FPOINT& point, const DocOrderEntry* entry, int /*skipObject*/,
-                                int /*skipVertex*/, SnapCandidate& best) {
-  if (entry == nullptr || entry->layer == nullptr) return;
-  FPOINT snapped;
-  double distanceSq = 0.0;
-  // The vertex being moved belongs to the edit layer, never to a background.
-  const int kind = entry->layer->SnapPoint(point, snapped, distanceSq, 0, -1);
-  if (kind != 0 && (best.kind == 0 || distanceSq < best.distanceSq)) {
-    best = SnapCandidate{snapped, kind, distanceSq};
-  }
+void ShpBackgroundManager::ToMapCoordinates(KivData& layer) {
+  if (MercatorDisplayFlag()) static_cast<Shp&>(layer).ToWebMercator();
 }
 
 void ShpBackgroundManager::WriteWorkFileLines(std::vector<std::string>& lines) const {

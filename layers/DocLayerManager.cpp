@@ -1,4 +1,4 @@
-#include "app/DocLayerManager.h"
+#include "layers/DocLayerManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,10 +6,10 @@
 
 #include "common/DataKinds.h"
 #include "common/TextHelpers.h"
-#include "draw/KivDraw.h"
 #include "layers/ExtentUnion.h"
+#include "layers/GenRecords.h"
 #include "layers/KivData.h"
-#include "platform/Dc.h"
+#include "layers/LayerDrawer.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -19,17 +19,24 @@ constexpr const char* kAlreadyOpen = " は既に開いてます。\nさらに開
 
 }  // namespace
 
+int DocLayerManager::GeometryKindOfPass(Pass pass) {
+  switch (pass) {
+    case Pass::kAreas: return kKindPolygon;
+    case Pass::kLines: return kKindLine;
+    case Pass::kPoints: return kKindPoint;
+    default: return 0;
+  }
+}
+
 int DocOrderEntry::DataKind() const { return layer != nullptr ? layer->DataKind() : kind; }
 
 void DrawLayerOnto(KivData& layer, const MapDrawTarget& target) {
-  KivDraw* drawer = KivDrawOf(layer);
+  LayerDrawer* drawer = layer.Drawer();
   if (drawer == nullptr) return;
   // The layer's hit tests measure their pixel tolerances with the scales last drawn.
   const VcTransform& t = target.transform;
   layer.SetScaleOffset(t.scaleX, t.scaleY, t.offsetX, t.offsetY);
-  PrepareDrawer(*drawer, &target.dc, target.transform, target.client, target.update);
-  drawer->Draw();
-  drawer->SetSurface(nullptr);
+  drawer->DrawOnto(target.dc, target.transform, target.client, target.update);
 }
 
 void AddShownExtents(const LayerList& list, bool skipGroups, ExtentUnion& all) {

@@ -7,17 +7,27 @@
 // file twice are those of every background list.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/BackgroundListManager.h"
+#include "layers/BackgroundListManager.h"
 
-class CKivDoc;
+class ImgNrm;
+class ManagerHost;
+
+// What the images are drawn with, which the application gives (the drawing code); without
+// it nothing is drawn and every image prints opaque.
+struct ImagePainting {
+  std::function<void(ImgNrm& image, const MapDrawTarget& target)> draw;
+  // False when an image of images that would be drawn in rect is translucent or multiplied.
+  std::function<bool(const LayerList& images, const VcTransform& transform, const RECT& rect)> canPrintOpaque;
+};
 
 class RasterImageManager : public BackgroundListManager {
  public:
-  RasterImageManager(CKivDoc& doc, int dataKind);
+  RasterImageManager(ManagerHost& doc, int dataKind, ImagePainting painting);
 
   bool OpenFiles(const std::vector<std::string>& paths, int dataKind, KindOpener opener) override;
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
@@ -30,6 +40,7 @@ class RasterImageManager : public BackgroundListManager {
   bool Register(std::unique_ptr<KivData> layer, const std::string& path);
 
  private:
-  CKivDoc& doc_;
+  ManagerHost& doc_;
+  ImagePainting painting_;
   int dataKind_;
 };

@@ -1,14 +1,12 @@
-#include "app/TileLayerManager.h"
-
-#include <QTimer>
+#include "tiles/TileLayerManager.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CKivDoc.h"
 #include "common/DataKinds.h"
+#include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
-#include "draw/TileDraw.h"
+#include "layers/ManagerHost.h"
 
 namespace {
 
@@ -18,7 +16,8 @@ bool InBlock(int kind, int first, int count) { return kind >= first && kind < fi
 
 }  // namespace
 
-TileLayerManager::TileLayerManager(CKivDoc& doc) : doc_(doc) {
+TileLayerManager::TileLayerManager(ManagerHost& doc, TilePainting painting)
+    : doc_(doc), painting_(std::move(painting)) {
   for (int i = 0; i < kGsiTileSlots; ++i) gsi_[static_cast<std::size_t>(i)] = std::make_unique<GsimapLayer>(i);
   olk500k_ = std::make_unique<OsmLayer>(0, kTileServiceOlk500k);
   osm_ = std::make_unique<OsmLayer>(0, kTileServiceOsm);
@@ -31,7 +30,7 @@ TileLayerManager::TileLayerManager(CKivDoc& doc) : doc_(doc) {
     template_[static_cast<std::size_t>(i)] = std::make_unique<OsmLayer>(i, kTileServiceTemplate);
   }
   for (int i = 0; i < kKjmapMaxPeriods; ++i) kjmap_[static_cast<std::size_t>(i)] = std::make_unique<KjmapLayer>(i);
-  if (!CKivDoc::IsGeographicDisplay()) SwitchToWebMercator();
+  if (MercatorDisplayFlag()) SwitchToWebMercator();
 }
 
 TileLayerManager::~TileLayerManager() = default;
@@ -87,11 +86,7 @@ void TileLayerManager::RemoveKind(int dataKind) {
 }
 
 void TileLayerManager::SetKindShown(int dataKind, bool shown) {
-  DocDisplaySetting setting = doc_.DisplaySetting();
-  if (bool* sw = setting.ShownSwitch(dataKind)) {
-    *sw = shown;
-    doc_.SetDisplaySetting(setting, false);
-  }
+  doc_.SetBackgroundShown(dataKind, shown);
 }
 
 void TileLayerManager::SwitchToWebMercator() {
@@ -120,23 +115,22 @@ void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const Map
   bool missing = false;
   for (const int kind : order_) {
     TileLayer* layer = LayerOfKind(kind);
-    if (layer == nullptr || !doc_.DisplaySetting().IsBackgroundShown(kind)) continue;
-    const bool drew = DrawTileLayer(*layer, &target.dc, target.transform, target.client, target.update);
+    if (layer == nullptr || !doc_.IsBackgroundShown(kind) || !painting_.drawLayer) continue;
+    const bool drew = painting_.drawLayer(*layer, target);
     // The credit of each layer that drew; the last one drawn lies on top. A screen
     // composition of a strip (while the scroll thumb moves) has no bottom-left corner.
     const bool whole = target.transform.outputMode != kOutputScreen || target.update == target.client;
     if (drew && whole) {
       const auto* options = dynamic_cast<const OptionTileLayer*>(layer);
       const bool levels = options != nullptr && options->showZoomLevel != 0;
-      DrawTileAttribution(target.dc, target.transform, target.client, target.update,
-                          TileAttributionText(kind, levels, layer->Manager().zoom));
+      if (painting_.drawCredit) painting_.drawCredit(target, kind, levels, layer->Manager().zoom);
     }
     missing = missing || layer->Manager().HasMissingTiles();
   }
   // The batch starts once this paint is over; a paint during a batch only shows.
   if (missing && !downloadQueued_ && !downloading_) {
     downloadQueued_ = true;
-    QTimer::singleShot(0, &doc_, [this] { RunDownloads(); });
+    doc_.Defer([this] { RunDownloads(); });
   }
 }
 
@@ -148,10 +142,7 @@ void TileLayerManager::RunDownloads() {
     TileLayer* layer = LayerOfKind(kind);
     if (layer == nullptr || !layer->Manager().HasMissingTiles()) continue;
     RasManager& m = layer->Manager();
-    m.tileArrived = [this] {
-      doc_.backgroundBitmapStale = true;
-      emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
-    };
+    m.tileArrived = [this] { doc_.BackgroundChanged(ManagerHost::kChangeLayers, FRECT{}); };
     m.DownloadMissingTiles();
     m.tileArrived = nullptr;
   }

@@ -1,0 +1,44 @@
+// What the document does for its managers (ManagerHost).
+#include <QTimer>
+
+#include "app/CKivDoc.h"
+#include "app/FileKindDispatch.h"
+
+namespace {
+
+// The document's change bits of a manager's.
+unsigned DocumentChanges(unsigned changes) {
+  unsigned out = 0;
+  if ((changes & ManagerHost::kChangeLayers) != 0) out |= CKivDoc::kChangeLayers;
+  if ((changes & ManagerHost::kChangeExtent) != 0) out |= CKivDoc::kChangeExtent;
+  if ((changes & ManagerHost::kChangeZoomToExtent) != 0) out |= CKivDoc::kChangeZoomToExtent;
+  return out;
+}
+
+}  // namespace
+
+void CKivDoc::SetLastFolderOfKind(int dataKind, const std::string& folder) {
+  if (const FileKindEntry* entry = FindFileKindEntry(dataKind)) SetLastFolder(entry->folder, folder);
+}
+
+bool CKivDoc::IsBackgroundShown(int dataKind) const { return displaySetting_.IsBackgroundShown(dataKind); }
+
+void CKivDoc::SetBackgroundShown(int dataKind, bool shown) {
+  DocDisplaySetting setting = DisplaySetting();
+  if (bool* sw = setting.ShownSwitch(dataKind)) {
+    *sw = shown;
+    SetDisplaySetting(setting, false);
+  }
+}
+
+void CKivDoc::LayersChanged(unsigned changes, const FRECT& area) {
+  layerBitmapStale = true;
+  emit DocumentChanged(DocumentChanges(changes), area);
+}
+
+void CKivDoc::BackgroundChanged(unsigned changes, const FRECT& area) {
+  backgroundBitmapStale = true;
+  emit DocumentChanged(DocumentChanges(changes), area);
+}
+
+void CKivDoc::Defer(std::function<void()> task) { QTimer::singleShot(0, this, std::move(task)); }
