@@ -141,13 +141,24 @@ class CKivDoc : public QObject, public CommandTarget {
   // The vector backgrounds in drawing order; the openers of backgrounds keep it.
   std::vector<DocOrderEntry>& VectorOrder() { return vectorOrder_; }
 
-  // Drawing state of the cached map images.
-  bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
-  bool layerBitmapStale = false;     // the image of background and layers must be recomposed
-  bool layerBitmapPatched = false;   // the image serves one more paint, then is stale
-  bool backgroundBitmapStale = false;  // the background image must be redrawn
-  bool printRangeShown = false;      // the print range or download area is drawn
-  bool printRangeStale = false;      // the print-range shade changed
+  // True while a work file is read: the openers skip their refresh, the reader makes one.
+  bool IsWorkFileLoading() const { return workFileLoading; }
+  void SetWorkFileLoading(bool loading) { workFileLoading = loading; }
+  // The cached map images of DrawMap. A stale layer image (background and layers) is
+  // composed again at the next screen paint; a stale raster image is drawn again under it.
+  bool IsLayerImageStale() const { return layerBitmapStale; }
+  void SetLayerImageStale(bool stale = true) { layerBitmapStale = stale; }
+  bool IsRasterImageStale() const { return backgroundBitmapStale; }
+  void SetRasterImageStale(bool stale = true) { backgroundBitmapStale = stale; }
+  // A quick redraw drew objects over the layers above theirs in the layer image: it serves
+  // one more paint, then is stale.
+  void PatchLayerImage() { layerBitmapPatched = true; }
+  // The print range or download area is drawn over the layer image; a changed range makes
+  // the image stale.
+  bool IsPrintRangeShown() const { return printRangeShown; }
+  void ShowPrintRange() { printRangeShown = true; }
+  bool IsPrintShadeStale() const { return printRangeStale; }
+  void SetPrintShadeStale() { printRangeStale = true; }
 
   // How often each cached image was composed, and how often a paint was served by a copy
   // of the layer image alone; for measuring the caches.
@@ -558,6 +569,13 @@ class CKivDoc : public QObject, public CommandTarget {
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
   GyoDraw* coastline_ = nullptr;
 
+  // Drawing state of the cached map images.
+  bool workFileLoading = false;
+  bool layerBitmapStale = false;
+  bool layerBitmapPatched = false;
+  bool backgroundBitmapStale = false;
+  bool printRangeShown = false;
+  bool printRangeStale = false;
   // The cached images with the rectangle and transform each was composed for.
   QImage layerBitmap_;
   RECT layerRect_{};

@@ -79,7 +79,7 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
   layers->erase(std::remove_if(layers->begin(), layers->end(), [&](const auto& l) { return chosen(l.get()); }),
                 layers->end());
   if (layers->size() == before) return;
-  layerBitmapStale = true;
+  SetLayerImageStale();
   emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
 }
 
@@ -87,6 +87,6 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
   manager->CloseAll();
-  layerBitmapStale = true;
+  SetLayerImageStale();
   emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
 }

@@ -80,7 +80,7 @@ void CKivDoc::FinishEdit(KivData& layer, bool extent) {
 }
 
 void CKivDoc::RepaintEditLayer(const std::vector<FRECT>& rects) {
-  layerBitmapStale = true;
+  SetLayerImageStale();
   const KivData* edit = users_->EditLayer();
   if (edit != nullptr && CKivView::NeedsFullRedraw(*edit)) {
     emit DocumentChanged(kChangeLayers, FRECT{});
@@ -268,7 +268,7 @@ void CKivDoc::TransformSelection(const std::function<void(KivData&)>& transform)
   transform(*layer);
   if (Environment().notDeselect == 0) layer->ResetStates();
   FinishEdit(*layer);
-  layerBitmapStale = true;
+  SetLayerImageStale();
   emit DocumentChanged(kChangeLayers, FRECT{});
 }
 

@@ -38,14 +38,14 @@ void CKivDoc::SetDisplaySetting(const DocDisplaySetting& setting, bool redraw) {
   if (setting == displaySetting_) return;
   displaySetting_ = setting;
   if (!redraw) return;
-  layerBitmapStale = true;
+  SetLayerImageStale();
   emit DocumentChanged(kChangeLayers, FRECT{});
 }
 
 void CKivDoc::SetBackgroundDisplaySetting(const DocDisplaySetting& setting) {
   if (setting == displaySetting_) return;
   displaySetting_ = setting;
-  backgroundBitmapStale = true;
+  SetRasterImageStale();
   emit DocumentChanged(kChangeLayers, FRECT{});
 }
 

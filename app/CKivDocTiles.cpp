@@ -115,7 +115,7 @@ void CKivDoc::OnOpenTileMap() {
     layer.shown = 1;
     tiles.AddKind(dataKind);
     layer.ApplySettings();
-    backgroundBitmapStale = true;
+    SetRasterImageStale();
     emit DocumentChanged(kChangeLayers, FRECT{});
   };
   if (kind >= 0 && kind <= kLastFixedGsiKind) {
@@ -165,7 +165,7 @@ void CKivDoc::OnOpenTileMap() {
       marked = marked || mark != kTileSlotUnchanged;
     }
     if (marked) {
-      backgroundBitmapStale = true;
+      SetRasterImageStale();
       emit DocumentChanged(kChangeLayers, FRECT{});
     }
     return;
@@ -192,7 +192,7 @@ void CKivDoc::OnOpenTileMap() {
       layer->ApplySettings();
     }
     if (marked) {
-      backgroundBitmapStale = true;
+      SetRasterImageStale();
       emit DocumentChanged(kChangeLayers, FRECT{});
     }
     return;
@@ -246,7 +246,7 @@ void CKivDoc::OnCloseTileMap() {
   } else {
     return;
   }
-  backgroundBitmapStale = true;
+  SetRasterImageStale();
   emit DocumentChanged(kChangeLayers, FRECT{});
 }
 
@@ -262,7 +262,7 @@ void CKivDoc::EditTileScaleRange(int dataKind) {
     ok = dialog.exec() == QDialog::Accepted;
   }
   if (!ok) return;
-  backgroundBitmapStale = true;
+  SetRasterImageStale();
   emit DocumentChanged(kChangeLayers, FRECT{});
 }
 
@@ -282,7 +282,7 @@ void CKivDoc::SetTileScalePreset(int dataKind, int preset) {
       layer->Manager().SetScaleTable(MakeScaleTable(preset), false);
     }
   }
-  backgroundBitmapStale = true;
+  SetRasterImageStale();
   emit DocumentChanged(kChangeLayers, FRECT{});
 }
 

@@ -524,7 +524,7 @@ void CKivView::InvalidateLogicalRect(const RECT& r) {
 }
 
 void CKivView::RedrawAll() {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   InvalidateAll();
 }
 
@@ -537,22 +537,22 @@ void CKivView::InvalidateWorldRects(const std::vector<FRECT>& rects, int margin)
 }
 
 void CKivView::RedrawLayersInRect(const FRECT& r) {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   InvalidateWorldRect(r, kLayerRepaintMargin);
 }
 
 void CKivView::RedrawLayersInRects(const std::vector<FRECT>& rects) {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   InvalidateWorldRects(rects, kLayerRepaintMargin);
 }
 
 void CKivView::RedrawBackgroundInRect(const FRECT& r) {
-  if (doc_ != nullptr) doc_->backgroundBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetRasterImageStale();
   InvalidateWorldRect(r, kBackgroundRepaintMargin);
 }
 
 void CKivView::RedrawBackgroundInRects(const std::vector<FRECT>& rects) {
-  if (doc_ != nullptr) doc_->backgroundBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetRasterImageStale();
   InvalidateWorldRects(rects, kBackgroundRepaintMargin);
 }
 
@@ -561,7 +561,7 @@ void CKivView::InvalidateLayerRect(KivData& layer, const FRECT& r) {
 }
 
 void CKivView::InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& rects) {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   if (NeedsFullRedraw(layer)) {
     InvalidateAll();
     return;
@@ -598,7 +598,7 @@ void CKivView::InvalidateDataExtent(KivData& layer) {
     RedrawAll();
     return;
   }
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   const RECT labels = drawer->GetChangedLabelMargin();
   if (track_) {
     InvalidateLogicalRect(WorldRectToRepaint(*track_, layer.Extent(), kLayerRepaintMargin, labels));
@@ -673,7 +673,7 @@ QImage* CKivView::CurrentLayerImage() {
 }
 
 void CKivView::ShowPatchedLayerImage() {
-  if (doc_ != nullptr) doc_->layerBitmapPatched = true;
+  if (doc_ != nullptr) doc_->PatchLayerImage();
   // The next paint covers the whole client area, so that the patch is shown everywhere
   // before the image goes stale.
   fullRedraw_ = true;
@@ -700,7 +700,7 @@ void CKivView::SetPrintRange(bool on, const FRECT& range) {
   printRange_ = range;
   printSetting_.rangeShown = on ? 1 : 0;
   printSetting_.range = range;
-  if (doc_ != nullptr) doc_->printRangeStale = true;
+  if (doc_ != nullptr) doc_->SetPrintShadeStale();
 }
 
 void CKivView::DrawPrintRangeShade(QImage& image, const VcTransform& transform,

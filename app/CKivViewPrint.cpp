@@ -58,7 +58,7 @@ QImage CKivView::PrintRangePicture(const QImage& screen) {
     DrawPageFrame(dc, area, t.dpi);
   }
   // The window's own composition is made again at its next paint.
-  doc_->layerBitmapStale = true;
+  doc_->SetLayerImageStale();
   return picture;
 }
 

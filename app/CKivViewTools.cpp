@@ -192,8 +192,8 @@ void CKivView::SetPrintRangeFromTool(const FRECT& range) {
 
 void CKivView::ShowPrintRangeWhileMoving() {
   if (doc_ != nullptr) {
-    doc_->printRangeShown = true;
-    doc_->printRangeStale = true;
+    doc_->ShowPrintRange();
+    doc_->SetPrintShadeStale();
   }
   InvalidateAll();
 }

@@ -38,7 +38,7 @@ void CKivDoc::MapDbfCommands() {
       if (auto* view = dynamic_cast<CKivView*>(Host())) {
         view->InvalidateDataExtent(*layer);
       } else {
-        layerBitmapStale = true;
+        SetLayerImageStale();
       }
       layer->RefreshDataWindows(nullptr);
     });

@@ -93,11 +93,11 @@ int KbnBackgroundManager::OpenFgdFiles(const std::vector<std::string>& paths) {
   } else {
     added = kbn_.LoadGmlFiles(paths);
   }
-  if (added > 0 && !doc_.workFileLoading) shown_ = true;
+  if (added > 0 && !doc_.IsWorkFileLoading()) shown_ = true;
   if (added == 0) return 0;
   JoinVectorOrder();
-  if (doc_.workFileLoading) return added;
-  doc_.layerBitmapStale = true;
+  if (doc_.IsWorkFileLoading()) return added;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent | (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |
                                 CKivDoc::kChangeLayers,
                             FRECT{});
@@ -117,7 +117,7 @@ void KbnBackgroundManager::CloseSheets(const std::vector<const KbnData*>& sheets
   // Names may reach beyond the closed sheets: then the whole map is redrawn.
   ExtentUnion all;
   for (const FRECT& r : areas) all.Add(r);
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers | CKivDoc::kChangeExtent,
                             kbn_.DispSetting().HasLabels() || all.first ? FRECT{} : all.extent);
 }
@@ -156,7 +156,7 @@ void KbnBackgroundManager::AddExtent(ExtentUnion& all) const {
 bool KbnBackgroundManager::SetDispSetting(const KbnDispSetting& setting) {
   if (setting.ToBlock() == kbn_.DispSetting().ToBlock()) return false;
   kbn_.SetDispSetting(setting);
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
   return true;
 }

@@ -230,9 +230,9 @@ bool LayerTreeModel::MoveEntry(int row, int to) {
 
 void LayerTreeModel::Redraw(bool background) {
   if (background) {
-    doc_.backgroundBitmapStale = true;
+    doc_.SetRasterImageStale();
   } else {
-    doc_.layerBitmapStale = true;
+    doc_.SetLayerImageStale();
   }
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
 }

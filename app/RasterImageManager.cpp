@@ -41,9 +41,9 @@ bool RasterImageManager::OpenFiles(const std::vector<std::string>& paths, int da
     }
   }
   if (Layers().size() == before) return false;
-  if (doc_.workFileLoading) return true;
+  if (doc_.IsWorkFileLoading()) return true;
   doc_.SetDefaultTool();
-  doc_.backgroundBitmapStale = true;
+  doc_.SetRasterImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
                                 (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |
                                 CKivDoc::kChangeLayers,

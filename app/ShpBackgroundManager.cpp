@@ -207,8 +207,8 @@ bool ShpBackgroundManager::OpenFiles(const std::vector<std::string>& paths, int 
     }
   }
   if (layers_.size() == before) return false;
-  if (doc_.workFileLoading) return true;
-  doc_.layerBitmapStale = true;
+  if (doc_.IsWorkFileLoading()) return true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent | (wasEmpty ? CKivDoc::kChangeZoomToExtent : 0u) |
                                 CKivDoc::kChangeLayers,
                             FRECT{});

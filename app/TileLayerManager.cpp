@@ -149,7 +149,7 @@ void TileLayerManager::RunDownloads() {
     if (layer == nullptr || !layer->Manager().HasMissingTiles()) continue;
     RasManager& m = layer->Manager();
     m.tileArrived = [this] {
-      doc_.backgroundBitmapStale = true;
+      doc_.SetRasterImageStale();
       emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
     };
     m.DownloadMissingTiles();

@@ -142,7 +142,7 @@ TEST_F(KbnBackgrounds, CompositionDrawsTheBackgroundWhenShown) {
     QImage image(400, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     platform::Dc dc(&image);
-    doc_->layerBitmapStale = true;
+    doc_->SetLayerImageStale();
     doc_->DrawMap(dc, t, all, all);
     return image.pixel(80, 320);  // 139.72 E, 35.62 N
   };
@@ -216,7 +216,7 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
 
   CKivDoc other(nullptr);
   other.SetWorkFilePath((dir_ / "map.vlw").string());
-  other.workFileLoading = true;
+  other.SetWorkFileLoading(true);
   KbnBackgroundManager* kbn = other.GetKbn(kDataKindKbn2500);
   for (const std::string& line : lines) {
     const std::size_t eq = line.find('=');

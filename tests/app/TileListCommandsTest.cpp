@@ -87,7 +87,7 @@ class TileListCommands : public ::testing::Test {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     platform::Dc dc(&image);
-    doc_->backgroundBitmapStale = true;
+    doc_->SetRasterImageStale();
     doc_->DrawMap(dc, ViewTransform(), kClient, kClient);
     return image;
   }
@@ -193,7 +193,7 @@ TEST_F(TileListCommands, TheDisplayItemsCheckAndTheAttribution) {
   EXPECT_EQ(rasters.data(rasters.index(row), Qt::DisplayRole).toString().toStdString(), layer.Gsi().name);
   EXPECT_TRUE(rasters.IsShown(row));
   EXPECT_TRUE(rasters.SetShown(row, false));
-  EXPECT_TRUE(doc_->backgroundBitmapStale) << "the raster bitmap is drawn again";
+  EXPECT_TRUE(doc_->IsRasterImageStale()) << "the raster bitmap is drawn again";
   image = Paint();
   EXPECT_EQ(QColor(image.pixel(kWidth / 2, kHeight / 2)), QColor(Qt::white));
   EXPECT_EQ(QColor(image.pixel(2, kHeight - 3)), QColor(Qt::white));
