@@ -1,14 +1,11 @@
-// The document's closing of backgrounds: the vector close menu, the lines of the close list
-// and the closing of chosen files or of a whole kind.
-#include <QApplication>
-
+// The document's backgrounds of the national vector data and their closing: the sheets of
+// fundamental geospatial data and their display settings, the lines of the close list and
+// the closing of chosen files or of a whole kind.
 #include <algorithm>
 
 #include "app/BackgroundListManager.h"
-#include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
 #include "app/KbnBackgroundManager.h"
-#include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "layers/KivData.h"
 
@@ -28,15 +25,6 @@ bool IsListedNewestFirst(int dataKind) {
 }
 
 }  // namespace
-
-void CKivDoc::OnCloseVectorBackground() {
-  CBakVecCloseMenuDlg menu([this](int kind) { return IsBackgroundKindOpen(kind); },
-                           QApplication::activeWindow());
-  const int kind = menu.exec();
-  if (kind == CBakVecCloseMenuDlg::kCancelResult) return;
-  CBakAdminDlg list(*this, kind, QApplication::activeWindow());
-  list.exec();
-}
 
 bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
   const DocLayerManager* manager = ManagerOfKind(dataKind);
@@ -89,4 +77,23 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   manager->CloseAll();
   SetLayerImageStale();
   emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+}
+
+int CKivDoc::OpenFgdFiles(const std::vector<std::string>& paths, int dataKind) {
+  KbnBackgroundManager* manager = GetKbn(dataKind);
+  return manager != nullptr ? manager->OpenFgdFiles(paths) : 0;
+}
+
+KbnBackgroundManager* CKivDoc::GetKbn(int dataKind) const {
+  if (!IsFgdDataKind(dataKind)) return nullptr;
+  return dynamic_cast<KbnBackgroundManager*>(ManagerOfKind(dataKind));
+}
+
+const KbnDispSetting* CKivDoc::GetKbnDispSetting(int dataKind) const {
+  const KbnBackgroundManager* manager = GetKbn(dataKind);
+  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
+}
+
+void CKivDoc::SetKbnDispSetting(const KbnDispSetting& record, int dataKind) {
+  if (KbnBackgroundManager* manager = GetKbn(dataKind)) manager->SetDispSetting(record);
 }

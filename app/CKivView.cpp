@@ -24,6 +24,7 @@
 #include "app/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
+#include "app/EditCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/Dms.h"
 #include "common/MercatorDisplay.h"
@@ -486,6 +487,10 @@ void CKivView::OnDocumentChanged(unsigned what, const FRECT& rect) {
     }
   }
   if ((what & CKivDoc::kChangeEditLayerObjects) != 0) InvalidateEditLayerRect(rect);
+  if ((what & CKivDoc::kChangeEditLayerData) != 0 && doc_ != nullptr) {
+    if (KivData* edit = doc_->Users().EditLayer()) InvalidateDataExtent(*edit);
+  }
+  if ((what & CKivDoc::kChangeMarks) != 0) InvalidateAll();
 }
 
 RECT CKivView::WorldRectToRepaint(const VcCoord& coord, const FRECT& r, int margin,
@@ -880,7 +885,7 @@ bool CKivView::HandleToolKey(int key, unsigned /*flags*/) {
     case kKeySpace: track_->OnSpaceDown(); return true;
     // Delete removes the edit layer's selection and goes on to the default handling.
     case kKeyDelete:
-      if (doc_ != nullptr) doc_->DeleteSelection();
+      if (doc_ != nullptr) doc_->Edit().DeleteSelection();
       return false;
     default: return false;
   }

@@ -5,6 +5,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/ViewToolCommands.h"
 #include "layers/KivData.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr int kSelectCommand = 32783;
 constexpr int kSelectMultipleCommand = 32784;
 constexpr int kSelectByAreaCommand = 32785;
-constexpr int kInvertCommand = 32786;
-constexpr int kDeselectCommand = 32787;
-constexpr int kSelectAllCommand = 57642;
 
 constexpr int kModeSelect = 1;
 constexpr int kModeSelectSeveral = 2;
@@ -133,33 +131,23 @@ void CKivView::AskSelectionTarget() {
   }
 }
 
-void CKivDoc::MapSelectionCommands() {
-  MapCommand(kSelectAllCommand, [this] { SelectAllInEditLayer(); });
-  MapCommand(kInvertCommand, [this] { InvertEditLayerSelection(); });
-  MapCommand(kDeselectCommand, [this] { OnDeselectAll(); });
-  // Select all and invert act on the edit layer's objects; clearing on any user layer.
-  MapUpdate(kSelectAllCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
-  MapUpdate(kInvertCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
-  MapUpdate(kDeselectCommand, [this](CommandUI& ui) { ui.Enable(users_->AnyLayerHasSelection()); });
-}
-
 // --- What the select and standard tools hand to the document ---------------------------------
 
 void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
-  if (doc_ != nullptr) doc_->SelectAtPoint(static_cast<int>(flags), point);
+  if (doc_ != nullptr) doc_->Selection().SelectAtPoint(static_cast<int>(flags), point);
 }
 
 void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
-  if (doc_ != nullptr) doc_->SelectInRect(static_cast<int>(flags), a, b);
+  if (doc_ != nullptr) doc_->Selection().SelectInRect(static_cast<int>(flags), a, b);
 }
 
 void CKivView::StandardToolClick(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->OnStandardToolClick(point);
+  if (doc_ != nullptr) doc_->Selection().OnStandardToolClick(point);
 }
 
 void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) {
   if (doc_ != nullptr) {
-    doc_->SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
+    doc_->Selection().SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
                               outline.data());
   }
 }
@@ -167,7 +155,7 @@ void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& ou
 int CKivView::SelectByDistance(unsigned flags, const FPOINT& centre, double radius,
                                bool allLayers, std::vector<FPOINT>& circle) {
   if (doc_ == nullptr) return -1;
-  return doc_->SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
+  return doc_->Selection().SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
 }
 
 void CKivView::OnInfoTipSettings() {

@@ -13,6 +13,8 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/EditCommands.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
@@ -176,7 +178,7 @@ void CKivView::StartPrintMoveTool() {
 }
 
 int CKivView::SnapWorldPoint(FPOINT& point) {
-  return doc_ != nullptr ? doc_->SnapPoint(&point, 0, 0) : 0;
+  return doc_ != nullptr ? doc_->Selection().SnapPoint(&point, 0, 0) : 0;
 }
 
 bool CKivView::GetPrintRange(FRECT& out) const {
@@ -325,36 +327,36 @@ bool CKivView::IsMovingPoints() const {
 // --- VcTrackView: what the select and drawing tools hand to the document ---------------------
 
 void CKivView::ApplyToSelection() {
-  if (doc_ != nullptr) doc_->ApplyToSelection();
+  if (doc_ != nullptr) doc_->Edit().ApplyToSelection();
 }
 
-bool CKivView::ApplyOnRightClick() { return doc_ != nullptr && doc_->ApplyOnRightClick(); }
+bool CKivView::ApplyOnRightClick() { return doc_ != nullptr && doc_->Edit().ApplyOnRightClick(); }
 
 void CKivView::AddPointAt(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->AddPointAt(point);
+  if (doc_ != nullptr) doc_->Edit().AddPointAt(point);
 }
 
 void CKivView::AddTextAt(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->AddTextAt(point);
+  if (doc_ != nullptr) doc_->Edit().AddTextAt(point);
 }
 
 void CKivView::OnFigureDrawn(unsigned flags, const std::vector<FPOINT>& points) {
   if (doc_ == nullptr || points.empty()) return;
-  doc_->OnFigureDrawn(static_cast<int>(flags), static_cast<int>(points.size()), points.data());
+  doc_->Edit().OnFigureDrawn(static_cast<int>(flags), static_cast<int>(points.size()), points.data());
 }
 
 void CKivView::AddLineFromPoints(const std::vector<FPOINT>& points) {
   if (doc_ != nullptr && !points.empty()) {
-    doc_->AddLineFromPoints(static_cast<int>(points.size()), points.data());
+    doc_->Edit().AddLineFromPoints(static_cast<int>(points.size()), points.data());
   }
 }
 
 void CKivView::AddPolygonFromPoints(const std::vector<FPOINT>& ring) {
   if (doc_ != nullptr && !ring.empty()) {
-    doc_->AddPolygonFromPoints(static_cast<int>(ring.size()), ring.data());
+    doc_->Edit().AddPolygonFromPoints(static_cast<int>(ring.size()), ring.data());
   }
 }
 
 void CKivView::AddRectangle(const FPOINT& a, const FPOINT& b) {
-  if (doc_ != nullptr) doc_->AddRectangle(a, b);
+  if (doc_ != nullptr) doc_->Edit().AddRectangle(a, b);
 }

@@ -11,6 +11,7 @@
 #include "app/BackgroundListManager.h"
 #include "app/CKivDoc.h"
 #include "app/DocManagerTable.h"
+#include "app/TileCommands.h"
 #include "app/TileLayerManager.h"
 #include "common/DataKinds.h"
 #include "app/UserLayerManager.h"
@@ -255,8 +256,8 @@ QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (r.layer == nullptr && KindText(r.kind).empty() && IsTileDataKind(r.kind)) {
         // Tile maps of many slots are named by their layers.
-        for (const std::string& name : {doc_.GetGsimapLayerName(r.kind), doc_.GetLocalTileLayerName(r.kind),
-                                        doc_.GetUserTileLayerName(r.kind), doc_.GetKjmapLayerName(r.kind)}) {
+        for (const std::string& name : {doc_.Tiles().GetGsimapLayerName(r.kind), doc_.Tiles().GetLocalTileLayerName(r.kind),
+                                        doc_.Tiles().GetUserTileLayerName(r.kind), doc_.Tiles().GetKjmapLayerName(r.kind)}) {
           if (!name.empty()) return QString::fromStdString(name);
         }
       }

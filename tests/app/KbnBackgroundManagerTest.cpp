@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BackgroundCommands.h"
 #include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
 #include "app/KbnBackgroundManager.h"
@@ -89,7 +90,7 @@ TEST_F(KbnBackgrounds, FolderOpensItsFilesOneLevelDeep) {
   platform::ScopedRecordingUi ui;
   ui.ScriptFolder(data_.string());
   PressInNextDialog("1072");  // "全て開く"
-  doc_->OpenBackgroundFolder(kDataKindKbn2500);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbn2500);
   ASSERT_EQ(ui.folderDialogs().size(), 1u);
   EXPECT_EQ(ui.folderDialogs()[0].title, "基盤地図情報（縮尺レベル2500） があるフォルダー");
   KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbn2500);
@@ -112,7 +113,7 @@ TEST_F(KbnBackgrounds, FolderOpensItsFilesOneLevelDeep) {
   // The same folder again adds nothing, and the kind stays once in the order.
   ui.ScriptFolder(data_.string());
   PressInNextDialog("1072");
-  doc_->OpenBackgroundFolder(kDataKindKbn2500);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbn2500);
   EXPECT_EQ(kbn->Background().Sheets().size(), 2u);
   EXPECT_EQ(doc_->VectorOrder().size(), 1u);
 }
@@ -121,10 +122,10 @@ TEST_F(KbnBackgrounds, EmptyFolderAndCancelledDialogs) {
   platform::ScopedRecordingUi ui;
   std::filesystem::create_directories(dir_ / "empty");
   ui.ScriptFolder((dir_ / "empty").string());
-  doc_->OpenBackgroundFolder(kDataKindKbnBasic);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbnBasic);
   EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"基盤地図情報 基本項目がありません。"}));
   ui.ScriptFolder(std::nullopt);
-  doc_->OpenBackgroundFolder(kDataKindKbnBasic);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbnBasic);
   EXPECT_TRUE(doc_->GetLastFolder(CKivDoc::kFolderKbn).empty()) << "nothing stored after a cancel";
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
 }
@@ -337,6 +338,6 @@ TEST_F(KbnBackgrounds, CloseAllEndsTheListAndEmptiesTheKind) {
       list->findChild<QPushButton*>("1072")->click();
     });
   });
-  doc_->OnCloseVectorBackground();
+  doc_->Backgrounds().OnCloseVectorBackground();
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
 }

@@ -26,6 +26,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
@@ -224,7 +225,7 @@ TEST_F(SelectionTest, ClickAndRectangleSelectionFollowTheirRules) {
     platform::ScopedRecordingUi ui;
     Users().SetEditLayer(A);
     app_->Settings().Env().ctrlRectSelect = c.ctrlRect;
-    Doc().DeselectAll();
+    Doc().Selection().DeselectAll();
     // The commands set the pending operation; 4 comes with the move command's tool.
     StartMode(c.mode == 2 ? 32784 : 32783);
     if (c.mode == 4) Run(32797);
@@ -232,9 +233,9 @@ TEST_F(SelectionTest, ClickAndRectangleSelectionFollowTheirRules) {
     view_->SetSelectionTarget(c.target);
     for (const Obj& o : c.before) o.layer->SelectObject(o.layer->GeometryKind(), o.index);
     if (c.act == kClick) {
-      Doc().SelectAtPoint(c.flags, c.at);
+      Doc().Selection().SelectAtPoint(c.flags, c.at);
     } else {
-      Doc().SelectInRect(c.flags, c.at, c.to);
+      Doc().Selection().SelectInRect(c.flags, c.at, c.to);
     }
     std::vector<std::string> got;
     std::vector<std::string> want;
@@ -434,7 +435,7 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
       QApplication::sendEvent(app_->Frame(), &press);
     }
     FPOINT p = c.at;
-    EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), c.kind);
+    EXPECT_EQ(Doc().Selection().SnapPoint(&p, 0, 0), c.kind);
     EXPECT_NEAR(p.x, c.expect.x, 1e-9);
     EXPECT_NEAR(p.y, c.expect.y, 1e-9);
     if (c.key != 0) {
@@ -446,7 +447,7 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
   lines->SetSnapMode(1);
   Users().SetEditLayer(lines);
   FPOINT p = sw;
-  EXPECT_EQ(Doc().SnapPoint(&p, 1, 0), 0) << "the only vertex near is the one moved";
+  EXPECT_EQ(Doc().Selection().SnapPoint(&p, 1, 0), 0) << "the only vertex near is the one moved";
 }
 
 }  // namespace
@@ -583,7 +584,7 @@ TEST_F(SelectionTest, TheOriginToolSnapsItsClickAndHandsOver) {
         c.mode == 5 ? view_->Track()->ScaleOrigin() : view_->Track()->RotateOrigin();
     EXPECT_NEAR(origin.x, 139.7, 1e-12);
     EXPECT_NEAR(origin.y, 35.5, 1e-12);
-    Doc().DeselectAll();
+    Doc().Selection().DeselectAll();
   }
   // Without a snap layer the origin is the click itself.
   L->SetSnapMode(0);
@@ -757,11 +758,11 @@ TEST_F(SelectionTest, TheSnapLayerWindowSetsTheModesSnappingReads) {
   // What the window stored is what snapping reads.
   const QPoint onLine = ClientOf({139.5, 35.5});
   FPOINT p = WorldAt(onLine + QPoint(0, 2));
-  EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), 2);
+  EXPECT_EQ(Doc().Selection().SnapPoint(&p, 0, 0), 2);
   EXPECT_NEAR(p.y, 35.5, 1e-12);
   users->SetCheck(1, false);
   p = WorldAt(onLine + QPoint(0, 2));
-  EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), 0);
+  EXPECT_EQ(Doc().Selection().SnapPoint(&p, 0, 0), 0);
   // A new layer joins the rows; the command hides the window again.
   NewLayer("N", kKindLine);
   QApplication::processEvents();

@@ -19,6 +19,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/LayerTreeModel.h"
+#include "app/TileCommands.h"
 #include "app/TileLayerManager.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
@@ -122,7 +123,7 @@ TEST_F(TileListCommands, AUrlTemplateMapOpensAndClosesThroughItsList) {
     });
     Button(list, CAutoTileListDlg::kAddButton)->click();
   });
-  doc_->OnOpenTileMap();
+  doc_->Tiles().OnOpenTileMap();
   ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
   EXPECT_EQ(slot.shown, 1);
   EXPECT_EQ(slot.offline, 1);
@@ -147,7 +148,7 @@ TEST_F(TileListCommands, AUrlTemplateMapOpensAndClosesThroughItsList) {
     Button(list, CAutoTileListDlg::kAddButton)->click();  // "閉じる"
     d->reject();
   });
-  doc_->OnCloseTileMap();
+  doc_->Tiles().OnCloseTileMap();
   EXPECT_EQ(slot.shown, 0);
   EXPECT_TRUE(tiles.Order().empty());
   EXPECT_FALSE(doc_->DisplaySetting().IsBackgroundShown(kDataKindFirstOtherTile));
@@ -224,10 +225,10 @@ TEST_F(TileListCommands, LayerNamesByFamily) {
   };
   EXPECT_FALSE(tiles.Gsi(1).Manager().name.empty());
   for (const Case& c : cases) {
-    EXPECT_EQ(doc_->GetGsimapLayerName(c.kind), c.gsi) << c.kind;
-    EXPECT_EQ(doc_->GetLocalTileLayerName(c.kind), c.local) << c.kind;
-    EXPECT_EQ(doc_->GetUserTileLayerName(c.kind), c.user) << c.kind;
-    EXPECT_EQ(!doc_->GetKjmapLayerName(c.kind).empty(), c.kjmap) << c.kind;
+    EXPECT_EQ(doc_->Tiles().GetGsimapLayerName(c.kind), c.gsi) << c.kind;
+    EXPECT_EQ(doc_->Tiles().GetLocalTileLayerName(c.kind), c.local) << c.kind;
+    EXPECT_EQ(doc_->Tiles().GetUserTileLayerName(c.kind), c.user) << c.kind;
+    EXPECT_EQ(!doc_->Tiles().GetKjmapLayerName(c.kind).empty(), c.kjmap) << c.kind;
   }
 }
 
