@@ -52,8 +52,7 @@ void ToolbarMenuCommands::ShowToolbarMenu(int button) {
     facts.editLayerHasRows = !doc_.Users().IsEditLayerCsvEmpty();
     facts.classesShown = doc_.IsEditLayerRankShown();
     if (facts.classesShown) {
-      const KivDraw* drawer = KivDrawOf(*doc_.Users().EditLayer());
-      facts.classesByRanges = drawer->GetRankSetting()->method == RankSetting::kByValueRanges;
+      facts.classesByRanges = doc_.Users().EditLayer()->GetRankSetting()->method == RankSetting::kByValueRanges;
     }
   }
   CKivView* view = app_->View();
