@@ -33,7 +33,7 @@ class AppDataWindowHost final : public DataWindowHost {
   }
 
   void InvalidateLayer(Gen& layer) override {
-    doc_.layerBitmapStale = true;
+    doc_.SetLayerImageStale();
     if (CKivView* view = View()) view->InvalidateLayer(layer);
   }
 
@@ -44,7 +44,7 @@ class AppDataWindowHost final : public DataWindowHost {
     layer.CalcExtent();
     layer.RefreshDataWindows(nullptr);
     doc_.UpdateTitle();
-    doc_.layerBitmapStale = true;
+    doc_.SetLayerImageStale();
     emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
   }
 
@@ -61,7 +61,7 @@ class AppDataWindowHost final : public DataWindowHost {
 
   void AfterRecordPaste(Gen& layer) override {
     doc_.UpdateTitle();
-    doc_.layerBitmapStale = true;
+    doc_.SetLayerImageStale();
     emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
     layer.RefreshDataWindows(nullptr);
   }

@@ -1,5 +1,8 @@
 #include "app/CKivDoc.h"
 
+#include <QApplication>
+#include <QPoint>
+
 #include <tuple>
 #include <vector>
 
@@ -10,18 +13,29 @@
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "common/WebMercator.h"
+#include "app/BackgroundCommands.h"
+#include "layers/BackgroundListManager.h"
+#include "app/CBakAdminDlg.h"
 #include "app/CKivApp.h"
 #include "app/CLayerDispDlg.h"
-#include "layers/ui/CLayerSnapDlg.h"
 #include "app/CLayerSetDlg.h"
-#include "layers/BackgroundListManager.h"
+#include "app/DbfCommands.h"
 #include "app/DocManagerTable.h"
+#include "app/EditCommands.h"
+#include "app/FurnitureCommands.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "app/ListCommands.h"
+#include "app/SearchCommands.h"
+#include "app/SelectionCommands.h"
+#include "app/TileCommands.h"
+#include "tiles/TileLayerManager.h"
+#include "app/ToolbarMenuCommands.h"
 #include "app/UserLayerManager.h"
 #include "draw/GyoDraw.h"
 #include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
 #include "furniture/ui/FurnitureRegistry.h"
+#include "layers/ui/CLayerSnapDlg.h"
 #include "layers/ExtentUnion.h"
 #include "layers/GenRecords.h"
 #include "platform/Settings.h"
@@ -96,8 +110,24 @@ CKivDoc::CKivDoc(CKivApp* app)
     if (users_ == nullptr) users_ = dynamic_cast<UserLayerManager*>(managers_.back().get());
   }
   MapCommands();
-  MapFurnitureCommands();
-  MapDropMenuCommands();
+  MapSnapWindowCommands();
+  MapPanelCommands();
+  selection_ = std::make_unique<SelectionCommands>(*this, app);
+  lists_ = std::make_unique<ListCommands>(*this);
+  search_ = std::make_unique<SearchCommands>(*this, app);
+  dbf_ = std::make_unique<DbfCommands>(*this, app);
+  edit_ = std::make_unique<EditCommands>(*this, app, *selection_);
+  tiles_ = std::make_unique<TileCommands>(*this);
+  backgrounds_ = std::make_unique<BackgroundCommands>(
+      *this, [this](int dataKind) { OpenFilesOfKind(dataKind); },
+      [this](int dataKind) {
+        CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
+        list.exec();
+      });
+  furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
+  toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
+  areas_ = {selection_.get(), lists_.get(), search_.get(), dbf_.get(), edit_.get(),
+            tiles_.get(), backgrounds_.get(), furnitureCommands_.get(), toolbarMenus_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];
@@ -131,6 +161,38 @@ CKivDoc::~CKivDoc() {
   DeleteTempFiles();
 }
 
+bool CKivDoc::OnCommand(int id) {
+  if (CommandTarget::OnCommand(id)) return true;
+  for (CommandTarget* area : areas_) {
+    if (area->OnCommand(id)) return true;
+  }
+  return false;
+}
+
+bool CKivDoc::OnUpdateCommand(int id, CommandUI& ui) {
+  if (CommandTarget::OnUpdateCommand(id, ui)) return true;
+  for (CommandTarget* area : areas_) {
+    if (area->OnUpdateCommand(id, ui)) return true;
+  }
+  return false;
+}
+
+bool CKivDoc::HasCommandHandler(int id) const {
+  if (CommandTarget::HasCommandHandler(id)) return true;
+  for (const CommandTarget* area : areas_) {
+    if (area->HasCommandHandler(id)) return true;
+  }
+  return false;
+}
+
+void CKivDoc::Notify(unsigned what, const FRECT& rect) { emit DocumentChanged(what, rect); }
+
+void CKivDoc::Listen(QObject* context, std::function<void(unsigned what, const FRECT& rect)> handler) {
+  QObject::connect(this, &CKivDoc::DocumentChanged, context, std::move(handler));
+}
+
+void CKivDoc::HideSearchWindows() { search_->HideSearchWindows(); }
+
 void CKivDoc::ReadTextStyleSetting(std::string_view text, int index) {
   if (index < 0 || index > 1) return;
   FontInfo& style = infoStyles_[static_cast<std::size_t>(index)];
@@ -160,6 +222,12 @@ DocLayerManager* CKivDoc::ManagerOfKind(int dataKind) const {
   const int row = FindDocManagerRow(dataKind);
   return row < 0 ? nullptr : managers_[static_cast<std::size_t>(row)].get();
 }
+
+TileLayerManager& CKivDoc::TileLayers() const {
+  return *static_cast<TileLayerManager*>(ManagerOfKind(kDataKindOsm));
+}
+
+bool CKivDoc::IsTileMapClosed() const { return TileLayers().IsClosed(); }
 
 bool CKivDoc::AllClosed(DocLayerManager::Role role) const {
   const std::vector<DocManagerRow>& rows = DocManagerRows();
@@ -373,3 +441,32 @@ void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
     manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, target);
   }
 }
+
+// --- Floating windows and display settings ---------------------------------------------
+
+void CKivDoc::FollowMainWindowMove(int dx, int dy) {
+  furniture_->FollowMainWindowMove(dx, dy, Environment().moveDialog != 0);
+}
+
+bool CKivDoc::IsPointOutsideWindows(const QPoint& screenPoint) const {
+  return furniture_->IsPointOutsideWindows(screenPoint);
+}
+
+void CKivDoc::CloseAllFurniture() { furniture_->CloseAll(); }
+
+void CKivDoc::SetDisplaySetting(const DocDisplaySetting& setting, bool redraw) {
+  if (setting == displaySetting_) return;
+  displaySetting_ = setting;
+  if (!redraw) return;
+  SetLayerImageStale();
+  emit DocumentChanged(kChangeLayers, FRECT{});
+}
+
+void CKivDoc::SetBackgroundDisplaySetting(const DocDisplaySetting& setting) {
+  if (setting == displaySetting_) return;
+  displaySetting_ = setting;
+  SetRasterImageStale();
+  emit DocumentChanged(kChangeLayers, FRECT{});
+}
+
+bool CKivDoc::RedrawScaleBar() { return furniture_->RedrawScaleBar(); }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/CommandTarget.h"
+#include "app/DocCommandHost.h"
 #include "layers/DocLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/FPoint.h"
@@ -37,9 +38,16 @@
 #include "layers/KivData.h"
 #include "layers/ManagerHost.h"
 
+class BackgroundCommands;
 class CKivApp;
-struct SearchCondition;
-struct SearchConditionSet;
+class DbfCommands;
+class EditCommands;
+class FurnitureCommands;
+class ListCommands;
+class SearchCommands;
+class SelectionCommands;
+class TileCommands;
+class ToolbarMenuCommands;
 class CLayerDispDlg;
 class CLayerSetDlg;
 class CLayerSnapDlg;
@@ -65,39 +73,17 @@ struct ViewPaintState {
   std::function<void(QImage& image, const VcTransform& transform, const RECT& update)> shade;
 };
 
-// Commands reach the document after the view and before the frame.
-class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
+// Commands reach the document after the view and before the frame; the document offers
+// them to its own handlers, then to the command files of its areas.
+class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, public ManagerHost {
   Q_OBJECT
 
  public:
-  // What a DocumentChanged notification reports; several can come in one notification.
-  enum Change : unsigned {
-    // What the layers draw changed inside the world rectangle (everywhere when it is
-    // empty): the layer image is composed again and that part of the map repainted.
-    kChangeLayers = 1u << 0,
-    // Objects of the edit layer changed inside the rectangle: it is repainted with the
-    // layer's label margins, or whole for a layer that draws beyond its objects.
-    kChangeEditLayerObjects = 1u << 1,
-    // The full extent changed; with kChangeZoomToExtent the map shows all of it.
-    kChangeExtent = 1u << 2,
-    kChangeZoomToExtent = 1u << 3,
-    // The pieces of the window title or the list of user layers changed.
-    kChangeTitle = 1u << 4,
-    // Another layer, or none, is the edit layer.
-    kChangeEditLayer = 1u << 5,
-  };
-  // The last-folder keys of the settings section "DataDirectory", one per kind of data.
-  enum LastFolder {
-    kFolderGen, kFolderWrk, kFolderCsv, kFolderVle, kFolderVlk, kFolderDm, kFolderDxf,
-    kFolderGpx, kFolderKkd, kFolderKml, kFolderSal, kFolderShp, kFolderZmn, kFolderGeoJson,
-    kFolderGenShp, kFolderPlaza, kFolderCamera, kFolderImport, kFolderExport, kFolderImgGsi,
-    kFolderImgGsi2, kFolderImgJmc, kFolderImgNrm, kFolderImgMap, kFolderDem50cm, kFolderDem2,
-    kFolderDem5, kFolderDem50, kFolderDem250, kFolderDem1km, kFolderDemGml5, kFolderDemGml10,
-    kFolderDemGml50, kFolderDemGml250, kFolderDemAster, kFolderDemTiff, kFolderKbn,
-    kFolderKbn2500, kFolderKbn25000, kFolderSokuchi, kFolderVeldra50, kFolderOsm,
-    kFolderIntraTile, kFolderAutoEtc, kFolderGsimap, kFolderJinsoku, kFolderTokyoMj,
-    kLastFolderCount
-  };
+  // The document's notifications speak in its command host's change kinds; the managers'
+  // kinds are read only by their host functions.
+  using enum DocCommandHost::Change;
+  using enum DocCommandHost::LastFolder;
+
   static constexpr const char* kDataDirectorySection = "DataDirectory";
   static const std::array<const char*, kLastFolderCount> kLastFolderKeys;
 
@@ -120,8 +106,8 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(int modified) { modified_ = modified != 0; }
 
-  const std::string& GetLastFolder(LastFolder kind) const { return lastFolders_[kind]; }
-  void SetLastFolder(LastFolder kind, std::string_view folder) { lastFolders_[kind] = folder; }
+  const std::string& GetLastFolder(LastFolder kind) const override { return lastFolders_[kind]; }
+  void SetLastFolder(LastFolder kind, std::string_view folder) override { lastFolders_[kind] = folder; }
 
   const std::string& WorkFilePath() const override { return workFilePath_; }
   void SetWorkFilePath(std::string_view path) { workFilePath_ = path; }
@@ -134,8 +120,8 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   FontInfo& FurnitureTextStyle(int index) { return furnitureStyles_[static_cast<std::size_t>(index)]; }
 
   // The user layers, the first manager.
-  UserLayerManager& Users() { return *users_; }
-  const UserLayerManager& Users() const { return *users_; }
+  UserLayerManager& Users() override { return *users_; }
+  const UserLayerManager& Users() const override { return *users_; }
   // The manager that answers for dataKind; nullptr when no row of the table lists it.
   DocLayerManager* ManagerOfKind(int dataKind) const override;
 
@@ -143,7 +129,6 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   std::vector<DocOrderEntry>& VectorOrder() override { return vectorOrder_; }
 
   // What the managers ask of the document besides the members above (CKivDocManagerHost.cpp).
-  bool IsWorkFileLoading() const override { return workFileLoading; }
   void SetLastFolderOfKind(int dataKind, const std::string& folder) override;
   bool IsBackgroundShown(int dataKind) const override;
   void SetBackgroundShown(int dataKind, bool shown) override;
@@ -151,13 +136,24 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   void BackgroundChanged(unsigned changes, const FRECT& area) override;
   void Defer(std::function<void()> task) override;
 
-  // Drawing state of the cached map images.
-  bool workFileLoading = false;      // set while a work file is read; openers skip their refresh
-  bool layerBitmapStale = false;     // the image of background and layers must be recomposed
-  bool layerBitmapPatched = false;   // the image serves one more paint, then is stale
-  bool backgroundBitmapStale = false;  // the background image must be redrawn
-  bool printRangeShown = false;      // the print range or download area is drawn
-  bool printRangeStale = false;      // the print-range shade changed
+  // True while a work file is read: the openers skip their refresh, the reader makes one.
+  bool IsWorkFileLoading() const override { return workFileLoading; }
+  void SetWorkFileLoading(bool loading) { workFileLoading = loading; }
+  // The cached map images of DrawMap. A stale layer image (background and layers) is
+  // composed again at the next screen paint; a stale raster image is drawn again under it.
+  bool IsLayerImageStale() const { return layerBitmapStale; }
+  void SetLayerImageStale(bool stale = true) override { layerBitmapStale = stale; }
+  bool IsRasterImageStale() const { return backgroundBitmapStale; }
+  void SetRasterImageStale(bool stale = true) override { backgroundBitmapStale = stale; }
+  // A quick redraw drew objects over the layers above theirs in the layer image: it serves
+  // one more paint, then is stale.
+  void PatchLayerImage() { layerBitmapPatched = true; }
+  // The print range or download area is drawn over the layer image; a changed range makes
+  // the image stale.
+  bool IsPrintRangeShown() const { return printRangeShown; }
+  void ShowPrintRange() { printRangeShown = true; }
+  bool IsPrintShadeStale() const { return printRangeStale; }
+  void SetPrintShadeStale() { printRangeStale = true; }
 
   // How often each cached image was composed, and how often a paint was served by a copy
   // of the layer image alone; for measuring the caches.
@@ -188,7 +184,7 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   // No elevation data has a manager in this build: true until those layers exist.
   bool IsElevationClosed() const;
   // User layers exist, the edit layer shows its colour classes and its drawer holds them.
-  bool IsEditLayerRankShown() const;
+  bool IsEditLayerRankShown() const override;
   // The normalised and aligned map images whose position changed and was not saved.
   int CountMovedImages() const;
 
@@ -231,13 +227,6 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   static int SniffFileKind(std::string_view path);
 
   // --- Backgrounds of the national vector data -----------------------------------------
-  // The vector open menu, then the opener of the chosen kind (fundamental data by folder,
-  // the kinds opened by file dialog through OpenFilesOfKind).
-  void OnOpenVectorBackground();
-  // Kinds 25-27: the folder dialog, the ".xml" files of the folder and its direct
-  // subfolders in the file list dialog, then OpenFgdFiles; the folder becomes the kind's
-  // last folder. "%sがありません。" when the folder offers none. Other kinds do nothing.
-  void OpenBackgroundFolder(int dataKind);
   // The GML files as sheets of the kind's background (25-27); the number of sheets added.
   int OpenFgdFiles(const std::vector<std::string>& paths, int dataKind);
   // The fundamental-data background of kind 25, 26 or 27; nullptr for other kinds.
@@ -252,9 +241,6 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
     std::string text;
     const void* item = nullptr;
   };
-  // The vector close menu with the kinds that are not open greyed, then the close list of
-  // the chosen kind.
-  void OnCloseVectorBackground();
   // True when the background of dataKind holds at least one layer, sheet or file.
   bool IsBackgroundKindOpen(int dataKind) const;
   // The open files of a kind as lines of the close list, in the order the list shows them;
@@ -280,153 +266,24 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   // data was opened or the edit layer changed). Nothing without a view.
   void SetDefaultTool() override;
 
-  // --- Selection of user-layer objects and snapping (CKivDocSelection.cpp) ------------------
-  // Flags are the key bits of the gesture's last mouse message; only kMouseFlagCtrl is read.
-  struct HitEntry {
-    KivData* layer = nullptr;
-    std::vector<int> objects;
-  };
-  using HitList = std::vector<HitEntry>;
-  void SelectAtPoint(int flags, const FPOINT& point);
-  void SelectInRect(int flags, const FPOINT& a, const FPOINT& b);
-  void SelectInPolygon(int flags, int n, const FPOINT* points);
-  // The lasso's release: without Ctrl every user layer's selection is cleared; then the
-  // objects whose shown information windows meet the outline are toggled.
-  void SelectByInfoWindows(int flags, int n, const FPOINT* points);
-  // The distance search: without Ctrl every user layer's selection is cleared; the edit
-  // layer (or every selectable user layer) toggles its objects within radius metres of the
-  // centre. circle receives the search circle in map coordinates. The number toggled; -1
-  // without user layers or for a radius the centre cannot carry (after its message).
-  int SelectByDistance(int flags, const FPOINT& centre, double radius, bool allLayers,
-                       std::vector<FPOINT>& circle);
-  // The nearest objects of geometry kind over every selectable user layer: equal distances
-  // (within kHitTie) across layers all stay; the number of entries.
-  int HitTestObjects(int kind, const FPOINT& point, HitList& hits);
-  // Without Ctrl every layer's selection is cleared first; the hits are toggled; the count.
-  int SelectNearestInLayers(int kind, const FPOINT& point, HitList& hits, int flags);
-  // Hint 0 click, 1 click or drag, 2 as 1 and check the target layer.
-  void ShowNotFoundMessage(int hint);
-  void OnStandardToolClick(const FPOINT& point);
-  bool EditAttributesAt(const FPOINT& point);
-  void SelectAllInEditLayer();
-  void InvertEditLayerSelection();
-  void OnDeselectAll();
-  void DeselectAll();
+  // The command files of the document's areas, which its command handling reaches after
+  // its own handlers (each made with the document and living as long as it).
+  SelectionCommands& Selection() { return *selection_; }
+  EditCommands& Edit() { return *edit_; }
+  SearchCommands& Search() { return *search_; }
+  TileCommands& Tiles() { return *tiles_; }
+  BackgroundCommands& Backgrounds() { return *backgrounds_; }
+  bool OnCommand(int id) override;
+  bool OnUpdateCommand(int id, CommandUI& ui) override;
+  bool HasCommandHandler(int id) const override;
+
   // Hands the selection's keywords to the outside navigation link, which is not built: does
   // nothing.
   void SendSelectedKeywords() {}
-  // Pulls *point onto the nearest vertex or segment of the snapping layers: 0 nothing, 1
-  // vertex or point, 2 segment. skipObject/skipVertex name a vertex of the edit layer that
-  // is being moved (0 and 0 skip nothing).
-  int SnapPoint(FPOINT* point, int skipObject, int skipVertex);
-  static constexpr double kHitTie = 1e-12;
-  static constexpr const char* kNotFoundText = "データが見つかりません。\n";
-
-  // --- Edit operations behind the tools (CKivDocEdit.cpp) ----------------------------------
-  // Each works on the edit layer, does nothing on a read-only one (false, 0) and after a
-  // change counts it, recomputes the extent, refreshes the data windows and the title and
-  // repaints what changed. The undo groups are the layer's own.
-  //
-  // The dispatchers of the view's pending operation: on the edit layer's selection (3
-  // deletes it), on the select tool's right click (false: nothing ran), and on a figure the
-  // line and polygon tools finished (10 adds a line, 11 a polygon, 52 selects in it).
-  void ApplyToSelection();
-  bool ApplyOnRightClick();
-  void OnFigureDrawn(int flags, int n, const FPOINT* points);
-  bool EditLayerHasSelection() const;
-  void AddPointAt(const FPOINT& point);
-  int AddLineFromPoints(int n, const FPOINT* points);
-  // points is the closed ring (first point repeated last).
-  int AddPolygonFromPoints(int n, const FPOINT* points);
-  void AddTextAt(const FPOINT& point);
-  // The circle of radius metres and vertices around centre (display coordinates) into out
-  // as a closed ring in display coordinates; its point count, 0 when the radius cannot be
-  // had around that centre.
-  int MakeCirclePoints(const FPOINT& centre, double radius, int vertices,
-                       std::vector<FPOINT>& out) const;
-  // A line on a line layer, a polygon on a polygon layer; other kinds take nothing.
-  void AddCircle(const FPOINT& centre, double radius, int vertices);
-  // 32795: the coordinate dialog, then AddPointAt.
-  void AddPointByCoordinates();
-  // The rectangle dialog, then the rectangle of the entered length along a->b and of the
-  // entered width to the right of that direction; the new object's index, 0 for none.
-  int AddRectangle(const FPOINT& a, const FPOINT& b);
-  // The ring AddRectangle builds from its base line and sizes in metres (display
-  // coordinates in and out; five points, the first repeated last).
-  static std::vector<FPOINT> MakeRectangleRing(const FPOINT& a, const FPOINT& b, double length,
-                                               double width);
-  void MoveSelection(double dx, double dy);
-  void CopySelection(double dx, double dy);
-  void ScaleSelection(const FPOINT& origin, double fx, double fy);
-  void RotateSelection(const FPOINT& origin, double radians);
-  bool DeleteSelection();
-  // --- Line operations (CKivDocLineOps.cpp) -----------------------------------------------
-  // On a writable line edit layer. Reverse the selected lines (false when nothing was
-  // selected); join the two selected lines at the selected nodes, warning when the numbers
-  // of lines or nodes do not fit; split the line under a click (true when split); extend or
-  // trim the chosen line ends (1 start, 2 end) up to the line under the click (false when
-  // no line other than the chosen ones lies there).
-  bool ReverseSelectedLines();
-  void JoinSelectedLines();
-  bool SplitLineAt(const FPOINT& point);
-  bool ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
-                         const FPOINT& point);
-  // Clears the edit layer's selection with a quick redraw.
-  void DeselectEditLayer();
-  // A new user layer of source's kinds named by path (no file yet) holding copies of
-  // source's selected objects, appended to the list; the edit layer stays. nullptr when
-  // nothing was made.
-  KivData* CreateLayerFromSelection(KivData* source, const std::string& path);
-  // Image files dropped on the main window at the screen point: each becomes a point of the
-  // edit layer at the drop position (made "無題" when there is no user layer), with the image
-  // as its image attribute, through the point form. Nothing outside the map view or on a
-  // read-only edit layer; a message when the edit layer takes no points or shows graphs.
-  void AddDroppedImages(const std::vector<std::string>& paths, const QPoint& screenPoint);
-  // The pop-up menu of a toolbar button (ToolbarDropMenus.h) at the mouse cursor: its items
-  // run through the frame's routing, greyed where their command cannot run now.
-  void ShowToolbarMenu(int button);
-  // The length and width texts of the last rectangle, kept for the next one.
-  const std::string& RectLengthText() const { return rectLength_; }
-  const std::string& RectWidthText() const { return rectWidth_; }
-
-  // --- Vertex edits behind the reshape tools (CKivDocVertexEdit.cpp) -----------------------
-  // On the lines of the edit layer (a polygon layer's boundary lines); nothing on a
-  // read-only layer or on a layer without lines. A change is counted, the extent, data
-  // windows and title refreshed, and the changed boxes repainted. Insert and move open
-  // "補間点の追加" and "補間点の移動"; the others' groups are the layer's.
-  void InsertVertexAt(const FPOINT& point, int line, int after);
-  void MoveVertexTo(int flags, const FPOINT& point, int line, int vertex);
-  // Every line through a polygon node under one group "面の形状変更": kind 4 inserts the
-  // point after the vertex, other kinds move the vertex there; then each line loses its
-  // repeated vertices. When that would leave a line or ring that is no longer one, the
-  // whole group is taken back after kReshapeRefused: false then.
-  bool MovePolygonNode(int flags, const FPOINT& point, const std::vector<int>& lines,
-                       const std::vector<int>& vertices, const std::vector<int>& kinds);
-  // The vertex at point; in polygon mode the vertex of every line there. True when one went.
-  bool DeleteVertexAt(const FPOINT& point, bool polygonMode);
-  void DeleteVerticesInArea(const std::vector<int>& lines,
-                            const std::vector<std::vector<int>>& vertices);
-  void MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
-                          const std::vector<std::vector<int>>& vertices);
-  static constexpr const char* kReshapeRefused =
-      "この変更では線または面の形が保てないため、形状変更を取り消しました。";
-
-  // --- Attribute searches (CKivDocSearch.cpp) ---------------------------------------------
-  // The condition rows over the edit layer or every selectable user layer; the total
-  // found, after "該当するデータが見つかりませんでした。" when none.
-  int SearchLayers(const SearchConditionSet& set);
-  // The keyword search (standard and road-route layers) and the text search (text layers),
-  // with narrowing to the selection when the request asks and something is selected.
-  int SearchKeyword(const SearchCondition& request);
-  int SearchTextLayers(const SearchCondition& request);
-  // The calendar search over the registration or update dates.
-  int SearchByDate(const SearchCondition& request);
-  // The item word of the calendar search's "not found" message.
-  static const char* DateItemWord(int item);
 
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.
-  FurnitureRegistry& Furniture() { return *furniture_; }
+  FurnitureRegistry& Furniture() override { return *furniture_; }
   // The main window moved by (dx, dy) pixels: the floating windows follow it as the
   // environment option "moveDialog" says.
   void FollowMainWindowMove(int dx, int dy);
@@ -436,19 +293,13 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   // their owner, goes).
   void CloseAllFurniture();
 
-  const DocDisplaySetting& DisplaySetting() const { return displaySetting_; }
+  const DocDisplaySetting& DisplaySetting() const override { return displaySetting_; }
   // Stores a changed record; with redraw the layer image is composed again and the views
   // repaint once. An equal record changes nothing.
-  void SetDisplaySetting(const DocDisplaySetting& setting, bool redraw);
+  void SetDisplaySetting(const DocDisplaySetting& setting, bool redraw) override;
   // Stores a changed record of background switches; the background image is drawn again
   // and the views repaint once.
   void SetBackgroundDisplaySetting(const DocDisplaySetting& setting);
-  // The information-window display settings dialog, modal over the main window.
-  void OnInfoModeSettings();
-  // Creates the scale bar for the map view, or edits the one there is.
-  void OnScaleBar();
-  // Creates the north arrow, or edits the one there is.
-  void OnNorthArrow();
   // Lays the displayed scale bar out again for the map's scale: false when none is shown.
   bool RedrawScaleBar();
 
@@ -482,36 +333,10 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   static bool IsWorkFilePath(std::string_view path);
   // True while the map is shown in longitude and latitude, false in Web Mercator.
   static bool IsGeographicDisplay();
-  static bool IsUserGroupKind(int dataKind) { return dataKind == kDataKindUserGroup; }
-  static bool IsVectorGroupKind(int dataKind) {
-    return dataKind == kDataKindShpGroup || dataKind == kDataKindDxfGroup;
-  }
-  static bool IsImageGroupKind(int dataKind) {
-    return dataKind == kDataKindNormalisedImageGroup || dataKind == kDataKindAlignedImageGroup;
-  }
-  static bool IsGsiTileKind(int dataKind) {
-    return dataKind >= kDataKindFirstGsiTile && dataKind < kDataKindFirstGsiTile + kGsiTileSlots;
-  }
 
-  // --- Web map tile layers (CKivDocTiles.cpp) -----------------------------------------
+  // --- Web map tile layers ------------------------------------------------------------
   TileLayerManager& TileLayers() const;
-  // Command 33108: the menu of tile kinds, then the kind's settings dialog; on OK the
-  // kind's layers open and the map redraws. Command 33109: the close menu of the open
-  // kinds; the chosen kind's layers close.
-  void OnOpenTileMap();
-  void OnCloseTileMap();
   bool IsTileMapClosed() const;
-  // The scale-range dialog of the tile kind's manager (GSI kinds, or the other services);
-  // after OK the raster image is redrawn. Other kinds do nothing.
-  void EditTileScaleRange(int dataKind);
-  int GetTileScalePreset(int dataKind) const;
-  void SetTileScalePreset(int dataKind, int preset);
-  // The name of the tile layer of a kind of each family (its manager's); empty for kinds of
-  // other families.
-  std::string GetGsimapLayerName(int dataKind) const;
-  std::string GetLocalTileLayerName(int dataKind) const;
-  std::string GetUserTileLayerName(int dataKind) const;
-  std::string GetKjmapLayerName(int dataKind) const;
 
   // The display-items panel, made by the first "表示項目の設定" and kept as long as the
   // document; none before.
@@ -529,6 +354,9 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   // Rebuilds the snap window's rows when it exists.
   void RefreshSnapWindow();
 
+  void Notify(unsigned what, const FRECT& rect) override;
+  void Listen(QObject* context, std::function<void(unsigned what, const FRECT& rect)> handler) override;
+
  signals:
   // what: Change flags; rect: the world rectangle concerned, empty (all zero) for everything.
   void DocumentChanged(unsigned what, const FRECT& rect);
@@ -536,10 +364,6 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
  private:
   // Maps the document's commands on user layers and their update handlers.
   void MapCommands();
-  void MapSelectionCommands();
-  void MapSnapWindowCommands();
-  // Maps the commands of the floating windows and display settings.
-  void MapFurnitureCommands();
   // True when every manager of role holds nothing.
   bool AllClosed(DocLayerManager::Role role) const;
   // Copies the part of the raster image under update into composition (of the update
@@ -569,6 +393,13 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
   GyoDraw* coastline_ = nullptr;
 
+  // Drawing state of the cached map images.
+  bool workFileLoading = false;
+  bool layerBitmapStale = false;
+  bool layerBitmapPatched = false;
+  bool backgroundBitmapStale = false;
+  bool printRangeShown = false;
+  bool printRangeStale = false;
   // The cached images with the rectangle and transform each was composed for.
   QImage layerBitmap_;
   RECT layerRect_{};
@@ -577,36 +408,27 @@ class CKivDoc : public QObject, public CommandTarget, public ManagerHost {
   RECT rasterRect_{};
   VcTransform rasterTransform_{};
   CompositionCounts counts_;
-  // Last, so that it goes before the lists it shows.
+  // The document's layer windows, last so that they go before the lists they show.
   std::unique_ptr<CLayerDispDlg> layerPanel_;
   std::unique_ptr<CLayerSnapDlg> snapWindow_;
   std::unique_ptr<CLayerSetDlg> readOnlyWindow_;
   void MapPanelCommands();
-  // The modeless search dialogs, each made on first use (CKivDocSearch.cpp).
-  struct SearchDialogs;
-  std::shared_ptr<SearchDialogs> searchDialogs_;
-  void MapSearchCommands();
-  // The field calculations of a shapefile-backed edit layer's table (DbfCommands.cpp).
-  void MapDbfCommands();
+  void MapSnapWindowCommands();
   // What the last work file held that this build does not use, kept to be written back
   // (CKivDocWorkFile.cpp).
   struct WorkFileKeep;
   std::shared_ptr<WorkFileKeep> workKeep_;
   void MapWorkFileCommands();
-  // The edit operations' command (32795) and their shared tail (CKivDocEdit.cpp).
-  void MapEditCommands();
-  void FinishEdit(KivData& layer, bool extent = true);
-  // Moves, scales or rotates the edit layer's selection through transform, then the tail
-  // the three share (the selection cleared unless notDeselect, the edit counted, a redraw).
-  void TransformSelection(const std::function<void(KivData&)>& transform);
-  void RepaintEditLayer(const std::vector<FRECT>& rects);
-  std::string rectLength_;
-  std::string rectWidth_;
-  // The coordinate form the point-by-coordinates dialog used last (kept for the run).
-  int coordDecimal_ = 0;
-  // The list windows of the edit layer: attribute list and search result list
-  // (CKivDocLists.cpp).
-  void MapListCommands();
-  // The pop-up menus of the search, list, colour and image-point buttons (CKivDocDrop.cpp).
-  void MapDropMenuCommands();
+  // The command files of the areas, in the order the document's commands reach them. Last,
+  // so that their windows go before the lists they show.
+  std::unique_ptr<SelectionCommands> selection_;
+  std::unique_ptr<ListCommands> lists_;
+  std::unique_ptr<SearchCommands> search_;
+  std::unique_ptr<DbfCommands> dbf_;
+  std::unique_ptr<EditCommands> edit_;
+  std::unique_ptr<TileCommands> tiles_;
+  std::unique_ptr<BackgroundCommands> backgrounds_;
+  std::unique_ptr<FurnitureCommands> furnitureCommands_;
+  std::unique_ptr<ToolbarMenuCommands> toolbarMenus_;
+  std::vector<CommandTarget*> areas_;
 };

@@ -1,7 +1,6 @@
-// The document's closing of backgrounds: the vector close menu, the lines of the close list
-// and the closing of chosen files or of a whole kind.
-#include <QApplication>
-
+// The document's backgrounds of the national vector data and their closing: the sheets of
+// fundamental geospatial data and their display settings, the lines of the close list and
+// the closing of chosen files or of a whole kind.
 #include <algorithm>
 
 #include "layers/BackgroundListManager.h"
@@ -28,15 +27,6 @@ bool IsListedNewestFirst(int dataKind) {
 }
 
 }  // namespace
-
-void CKivDoc::OnCloseVectorBackground() {
-  CBakVecCloseMenuDlg menu([this](int kind) { return IsBackgroundKindOpen(kind); },
-                           QApplication::activeWindow());
-  const int kind = menu.exec();
-  if (kind == CBakVecCloseMenuDlg::kCancelResult) return;
-  CBakAdminDlg list(*this, kind, QApplication::activeWindow());
-  list.exec();
-}
 
 bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
   const DocLayerManager* manager = ManagerOfKind(dataKind);
@@ -79,7 +69,7 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
   layers->erase(std::remove_if(layers->begin(), layers->end(), [&](const auto& l) { return chosen(l.get()); }),
                 layers->end());
   if (layers->size() == before) return;
-  layerBitmapStale = true;
+  SetLayerImageStale();
   emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
 }
 
@@ -87,6 +77,25 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
   manager->CloseAll();
-  layerBitmapStale = true;
+  SetLayerImageStale();
   emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+}
+
+int CKivDoc::OpenFgdFiles(const std::vector<std::string>& paths, int dataKind) {
+  KbnBackgroundManager* manager = GetKbn(dataKind);
+  return manager != nullptr ? manager->OpenFgdFiles(paths) : 0;
+}
+
+KbnBackgroundManager* CKivDoc::GetKbn(int dataKind) const {
+  if (!IsFgdDataKind(dataKind)) return nullptr;
+  return dynamic_cast<KbnBackgroundManager*>(ManagerOfKind(dataKind));
+}
+
+const KbnDispSetting* CKivDoc::GetKbnDispSetting(int dataKind) const {
+  const KbnBackgroundManager* manager = GetKbn(dataKind);
+  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
+}
+
+void CKivDoc::SetKbnDispSetting(const KbnDispSetting& record, int dataKind) {
+  if (KbnBackgroundManager* manager = GetKbn(dataKind)) manager->SetDispSetting(record);
 }

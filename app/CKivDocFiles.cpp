@@ -29,10 +29,6 @@ constexpr int kMoveToLayerCommand = 33023;
 constexpr int kDivideLayerCommand = 33022;
 constexpr int kCopyObjectsCommand = 57634;
 constexpr int kPasteObjectsCommand = 57637;
-constexpr int kOpenVectorBackgroundCommand = 33101;
-constexpr int kCloseVectorBackgroundCommand = 33102;
-constexpr int kOpenTileMapCommand = 33108;
-constexpr int kCloseTileMapCommand = 33109;
 constexpr int kJoinCsvCommand = 32861;
 constexpr int kUnjoinCsvCommand = 32862;
 constexpr int kSaveSelectedJoinedCommand = 32867;
@@ -53,14 +49,7 @@ LayerDataWindows* JoinedTableWindows(UserLayerManager& users) {
 }  // namespace
 
 void CKivDoc::MapCommands() {
-  MapSelectionCommands();
-  MapSnapWindowCommands();
-  MapPanelCommands();
-  MapSearchCommands();
-  MapDbfCommands();
   MapWorkFileCommands();
-  MapEditCommands();
-  MapListCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });
@@ -73,10 +62,6 @@ void CKivDoc::MapCommands() {
   MapCommand(kDivideLayerCommand, [this] { users_->OnDivideLayer(); });
   MapCommand(kCopyObjectsCommand, [this] { users_->OnCopyObjects(); });
   MapCommand(kPasteObjectsCommand, [this] { users_->OnPasteObjects(); });
-  MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
-  MapCommand(kCloseVectorBackgroundCommand, [this] { OnCloseVectorBackground(); });
-  MapCommand(kOpenTileMapCommand, [this] { OnOpenTileMap(); });
-  MapCommand(kCloseTileMapCommand, [this] { OnCloseTileMap(); });
   MapCommand(kJoinCsvCommand, [this] { users_->OnJoinCsv(); });
   MapCommand(kUnjoinCsvCommand, [this] { users_->OnUnjoinCsv(); });
   MapCommand(kSaveSelectedJoinedCommand, [this] { users_->OnSaveJoinedCsv(false); });

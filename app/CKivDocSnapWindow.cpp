@@ -4,9 +4,7 @@
 
 #include <vector>
 
-#include "app/CKivApp.h"
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
 #include "app/UserLayerManager.h"
 #include "layers/KivData.h"
 #include "layers/ui/CLayerSnapDlg.h"
@@ -48,9 +46,7 @@ void CKivDoc::OnSnapLayers() {
     };
     // The vertex marks of the snap layers show once the layers draw them; the view is
     // repainted meanwhile so that nothing stale remains.
-    source.userModeChanged = [this] {
-      if (app_ != nullptr && app_->View() != nullptr) app_->View()->viewport()->update();
-    };
+    source.userModeChanged = [this] { emit DocumentChanged(kChangeMarks, FRECT{}); };
     snapWindow_ = std::make_unique<CLayerSnapDlg>(std::move(source));
     QObject::connect(this, &CKivDoc::DocumentChanged, snapWindow_.get(),
                      [this](unsigned what, const FRECT&) {

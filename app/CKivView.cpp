@@ -24,6 +24,7 @@
 #include "app/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
+#include "app/EditCommands.h"
 #include "app/PrintCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/ViewEditToolCommands.h"
@@ -448,6 +449,10 @@ void CKivView::OnDocumentChanged(unsigned what, const FRECT& rect) {
     }
   }
   if ((what & CKivDoc::kChangeEditLayerObjects) != 0) InvalidateEditLayerRect(rect);
+  if ((what & CKivDoc::kChangeEditLayerData) != 0 && doc_ != nullptr) {
+    if (KivData* edit = doc_->Users().EditLayer()) InvalidateDataExtent(*edit);
+  }
+  if ((what & CKivDoc::kChangeMarks) != 0) InvalidateAll();
 }
 
 RECT CKivView::WorldRectToRepaint(const VcCoord& coord, const FRECT& r, int margin,
@@ -486,7 +491,7 @@ void CKivView::InvalidateLogicalRect(const RECT& r) {
 }
 
 void CKivView::RedrawAll() {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   InvalidateAll();
 }
 
@@ -499,22 +504,22 @@ void CKivView::InvalidateWorldRects(const std::vector<FRECT>& rects, int margin)
 }
 
 void CKivView::RedrawLayersInRect(const FRECT& r) {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   InvalidateWorldRect(r, kLayerRepaintMargin);
 }
 
 void CKivView::RedrawLayersInRects(const std::vector<FRECT>& rects) {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   InvalidateWorldRects(rects, kLayerRepaintMargin);
 }
 
 void CKivView::RedrawBackgroundInRect(const FRECT& r) {
-  if (doc_ != nullptr) doc_->backgroundBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetRasterImageStale();
   InvalidateWorldRect(r, kBackgroundRepaintMargin);
 }
 
 void CKivView::RedrawBackgroundInRects(const std::vector<FRECT>& rects) {
-  if (doc_ != nullptr) doc_->backgroundBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetRasterImageStale();
   InvalidateWorldRects(rects, kBackgroundRepaintMargin);
 }
 
@@ -523,7 +528,7 @@ void CKivView::InvalidateLayerRect(KivData& layer, const FRECT& r) {
 }
 
 void CKivView::InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& rects) {
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   if (NeedsFullRedraw(layer)) {
     InvalidateAll();
     return;
@@ -560,7 +565,7 @@ void CKivView::InvalidateDataExtent(KivData& layer) {
     RedrawAll();
     return;
   }
-  if (doc_ != nullptr) doc_->layerBitmapStale = true;
+  if (doc_ != nullptr) doc_->SetLayerImageStale();
   const RECT labels = drawer->GetChangedLabelMargin();
   if (track_) {
     InvalidateLogicalRect(WorldRectToRepaint(*track_, layer.Extent(), kLayerRepaintMargin, labels));
@@ -635,7 +640,7 @@ QImage* CKivView::CurrentLayerImage() {
 }
 
 void CKivView::ShowPatchedLayerImage() {
-  if (doc_ != nullptr) doc_->layerBitmapPatched = true;
+  if (doc_ != nullptr) doc_->PatchLayerImage();
   // The next paint covers the whole client area, so that the patch is shown everywhere
   // before the image goes stale.
   fullRedraw_ = true;
@@ -663,7 +668,7 @@ void CKivView::SetPrintRange(bool on, const FRECT& range) {
   PrintSetting& setting = printJob_->GetPrintSetting();
   setting.rangeShown = on ? 1 : 0;
   setting.range = range;
-  if (doc_ != nullptr) doc_->printRangeStale = true;
+  if (doc_ != nullptr) doc_->SetPrintShadeStale();
 }
 
 void CKivView::SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b) {
@@ -848,7 +853,7 @@ bool CKivView::HandleToolKey(int key, unsigned /*flags*/) {
     case kKeySpace: track_->OnSpaceDown(); return true;
     // Delete removes the edit layer's selection and goes on to the default handling.
     case kKeyDelete:
-      if (doc_ != nullptr) doc_->DeleteSelection();
+      if (doc_ != nullptr) doc_->Edit().DeleteSelection();
       return false;
     default: return false;
   }

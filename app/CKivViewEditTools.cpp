@@ -14,6 +14,8 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/EditCommands.h"
+#include "app/LineOpCommands.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
@@ -38,19 +40,19 @@ bool CKivView::NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const 
 }
 
 void CKivView::MoveSelection(double dx, double dy) {
-  if (doc_ != nullptr) doc_->MoveSelection(dx, dy);
+  if (doc_ != nullptr) doc_->Edit().MoveSelection(dx, dy);
 }
 
 void CKivView::CopySelection(double dx, double dy) {
-  if (doc_ != nullptr) doc_->CopySelection(dx, dy);
+  if (doc_ != nullptr) doc_->Edit().CopySelection(dx, dy);
 }
 
 void CKivView::ScaleSelection(const FPOINT& origin, double fx, double fy) {
-  if (doc_ != nullptr) doc_->ScaleSelection(origin, fx, fy);
+  if (doc_ != nullptr) doc_->Edit().ScaleSelection(origin, fx, fy);
 }
 
 void CKivView::RotateSelection(const FPOINT& origin, double radians) {
-  if (doc_ != nullptr) doc_->RotateSelection(origin, radians);
+  if (doc_ != nullptr) doc_->Edit().RotateSelection(origin, radians);
 }
 
 bool CKivView::ContinuousExec() const {
@@ -87,11 +89,11 @@ void CKivView::ToggleLines(const std::vector<int>& lines) {
 
 bool CKivView::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
                                  const FPOINT& point) {
-  return doc_ != nullptr && doc_->ExtendTrimAtPoint(lines, ends, point);
+  return doc_ != nullptr && ::ExtendTrimAtPoint(*doc_, lines, ends, point);
 }
 
 void CKivView::DeselectEditLayer() {
-  if (doc_ != nullptr) doc_->DeselectEditLayer();
+  if (doc_ != nullptr) ::DeselectEditLayer(*doc_);
 }
 
 // --- The join tool ------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // that leaves out the dragged vertex, and the document's vertex edits.
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
+#include "app/VertexEditCommands.h"
 #include "layers/Gen.h"
 
 Gen* CKivView::ReshapeLayer() const {
@@ -14,32 +16,32 @@ Gen* CKivView::ReshapeLayer() const {
 }
 
 int CKivView::SnapWorldPointExcept(FPOINT& point, int line, int vertex) {
-  return doc_ != nullptr ? doc_->SnapPoint(&point, line, vertex) : 0;
+  return doc_ != nullptr ? doc_->Selection().SnapPoint(&point, line, vertex) : 0;
 }
 
 void CKivView::InsertVertexAt(const FPOINT& point, int line, int after) {
-  if (doc_ != nullptr) doc_->InsertVertexAt(point, line, after);
+  if (doc_ != nullptr) ::InsertVertexAt(*doc_, point, line, after);
 }
 
 void CKivView::MoveVertexTo(unsigned flags, const FPOINT& point, int line, int vertex) {
-  if (doc_ != nullptr) doc_->MoveVertexTo(static_cast<int>(flags), point, line, vertex);
+  if (doc_ != nullptr) ::MoveVertexTo(*doc_, static_cast<int>(flags), point, line, vertex);
 }
 
 void CKivView::MovePolygonNode(unsigned flags, const FPOINT& point, const std::vector<int>& lines,
                                const std::vector<int>& vertices, const std::vector<int>& kinds) {
-  if (doc_ != nullptr) doc_->MovePolygonNode(static_cast<int>(flags), point, lines, vertices, kinds);
+  if (doc_ != nullptr) ::MovePolygonNode(*doc_, static_cast<int>(flags), point, lines, vertices, kinds);
 }
 
 bool CKivView::DeleteVertexAt(const FPOINT& point, bool polygonMode) {
-  return doc_ != nullptr && doc_->DeleteVertexAt(point, polygonMode);
+  return doc_ != nullptr && ::DeleteVertexAt(*doc_, point, polygonMode);
 }
 
 void CKivView::DeleteVerticesInArea(const std::vector<int>& lines,
                                     const std::vector<std::vector<int>>& vertices) {
-  if (doc_ != nullptr) doc_->DeleteVerticesInArea(lines, vertices);
+  if (doc_ != nullptr) ::DeleteVerticesInArea(*doc_, lines, vertices);
 }
 
 void CKivView::MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
                                   const std::vector<std::vector<int>>& vertices) {
-  if (doc_ != nullptr) doc_->MoveVerticesInArea(dx, dy, lines, vertices);
+  if (doc_ != nullptr) ::MoveVerticesInArea(*doc_, dx, dy, lines, vertices);
 }

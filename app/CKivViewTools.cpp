@@ -13,6 +13,8 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/EditCommands.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/ViewEditToolCommands.h"
 #include "common/ProjDistance.h"
@@ -85,7 +87,7 @@ void CKivView::StartCircleRadiusTool() {
 }
 
 int CKivView::SnapWorldPoint(FPOINT& point) {
-  return doc_ != nullptr ? doc_->SnapPoint(&point, 0, 0) : 0;
+  return doc_ != nullptr ? doc_->Selection().SnapPoint(&point, 0, 0) : 0;
 }
 
 bool CKivView::GetPrintRange(FRECT& out) const {
@@ -101,8 +103,8 @@ void CKivView::SetPrintRangeFromTool(const FRECT& range) {
 
 void CKivView::ShowPrintRangeWhileMoving() {
   if (doc_ != nullptr) {
-    doc_->printRangeShown = true;
-    doc_->printRangeStale = true;
+    doc_->ShowPrintRange();
+    doc_->SetPrintShadeStale();
   }
   InvalidateAll();
 }
@@ -234,28 +236,28 @@ bool CKivView::IsMovingPoints() const {
 // --- VcTrackView: what the select and standard tools hand to the document -------------------
 
 void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
-  if (doc_ != nullptr) doc_->SelectAtPoint(static_cast<int>(flags), point);
+  if (doc_ != nullptr) doc_->Selection().SelectAtPoint(static_cast<int>(flags), point);
 }
 
 void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
-  if (doc_ != nullptr) doc_->SelectInRect(static_cast<int>(flags), a, b);
+  if (doc_ != nullptr) doc_->Selection().SelectInRect(static_cast<int>(flags), a, b);
 }
 
 void CKivView::StandardToolClick(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->OnStandardToolClick(point);
+  if (doc_ != nullptr) doc_->Selection().OnStandardToolClick(point);
 }
 
 void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) {
   if (doc_ != nullptr) {
-    doc_->SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
-                              outline.data());
+    doc_->Selection().SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
+                                      outline.data());
   }
 }
 
 int CKivView::SelectByDistance(unsigned flags, const FPOINT& centre, double radius,
                                bool allLayers, std::vector<FPOINT>& circle) {
   if (doc_ == nullptr) return -1;
-  return doc_->SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
+  return doc_->Selection().SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
 }
 
 bool CKivView::EditLayerHasSelection() const {
@@ -271,36 +273,36 @@ bool CKivView::IsSelectedAt(const FPOINT& point) const {
 // --- VcTrackView: what the select and drawing tools hand to the document ---------------------
 
 void CKivView::ApplyToSelection() {
-  if (doc_ != nullptr) doc_->ApplyToSelection();
+  if (doc_ != nullptr) doc_->Edit().ApplyToSelection();
 }
 
-bool CKivView::ApplyOnRightClick() { return doc_ != nullptr && doc_->ApplyOnRightClick(); }
+bool CKivView::ApplyOnRightClick() { return doc_ != nullptr && doc_->Edit().ApplyOnRightClick(); }
 
 void CKivView::AddPointAt(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->AddPointAt(point);
+  if (doc_ != nullptr) doc_->Edit().AddPointAt(point);
 }
 
 void CKivView::AddTextAt(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->AddTextAt(point);
+  if (doc_ != nullptr) doc_->Edit().AddTextAt(point);
 }
 
 void CKivView::OnFigureDrawn(unsigned flags, const std::vector<FPOINT>& points) {
   if (doc_ == nullptr || points.empty()) return;
-  doc_->OnFigureDrawn(static_cast<int>(flags), static_cast<int>(points.size()), points.data());
+  doc_->Edit().OnFigureDrawn(static_cast<int>(flags), static_cast<int>(points.size()), points.data());
 }
 
 void CKivView::AddLineFromPoints(const std::vector<FPOINT>& points) {
   if (doc_ != nullptr && !points.empty()) {
-    doc_->AddLineFromPoints(static_cast<int>(points.size()), points.data());
+    doc_->Edit().AddLineFromPoints(static_cast<int>(points.size()), points.data());
   }
 }
 
 void CKivView::AddPolygonFromPoints(const std::vector<FPOINT>& ring) {
   if (doc_ != nullptr && !ring.empty()) {
-    doc_->AddPolygonFromPoints(static_cast<int>(ring.size()), ring.data());
+    doc_->Edit().AddPolygonFromPoints(static_cast<int>(ring.size()), ring.data());
   }
 }
 
 void CKivView::AddRectangle(const FPOINT& a, const FPOINT& b) {
-  if (doc_ != nullptr) doc_->AddRectangle(a, b);
+  if (doc_ != nullptr) doc_->Edit().AddRectangle(a, b);
 }

@@ -196,7 +196,7 @@ void CLayerDispDlg::RepaintLayer(KivData& layer) {
   if (auto* view = dynamic_cast<CKivView*>(doc_.Host())) {
     view->InvalidateDataExtent(layer);
   } else {
-    doc_.layerBitmapStale = true;
+    doc_.SetLayerImageStale();
   }
 }
 
@@ -240,7 +240,7 @@ void CLayerDispDlg::OnProperties() {
     runModal_(dialog);
     if (dialog.result() == QDialog::Accepted) {
       // The image is drawn from its old place and its new one.
-      doc_.backgroundBitmapStale = true;
+      doc_.SetRasterImageStale();
       emit doc_.DocumentChanged(CKivDoc::kChangeLayers, before);
       emit doc_.DocumentChanged(CKivDoc::kChangeLayers, image->Extent());
       doc_.UpdateTitle();

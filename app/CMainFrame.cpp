@@ -28,6 +28,7 @@
 #include "app/CKivDoc.h"
 #include "app/CommandTable.h"
 #include "app/DroppedFiles.h"
+#include "app/EditCommands.h"
 #include "app/ToolbarPictures.h"
 #include "app/UserLayerManager.h"
 #include "app/CKivView.h"
@@ -433,7 +434,7 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths, const QPoint& screenPoint) {
   const DroppedFiles dropped = SortDroppedFiles(paths);
   if (doc_ == nullptr) return;
-  if (dropped.action == DroppedFiles::kAddImages) doc_->AddDroppedImages(dropped.paths, screenPoint);
+  if (dropped.action == DroppedFiles::kAddImages) doc_->Edit().AddDroppedImages(dropped.paths, screenPoint);
   if (dropped.action == DroppedFiles::kOpenUserLayers) doc_->Users().OpenUserLayers(dropped.paths);
   // A work file replaces the document.
   if (dropped.action == DroppedFiles::kOpenWorkFile) doc_->OpenWorkFile(dropped.paths.front());

@@ -1,14 +1,12 @@
-// The field calculations over the dBase table of a shapefile-backed edit layer (numeric and
-// string): the dialog runs modally over the layer; after OK the title, the layer's extent
-// on the map and its data windows are brought up to date.
+#include "app/DbfCommands.h"
+
 #include <QDialog>
 
 #include <memory>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/DocCommandHost.h"
 #include "app/UserLayerManager.h"
 #include "attributes/ui/CDbfFieldCalcDlg.h"
 #include "layers/GenEx.h"
@@ -20,11 +18,11 @@ constexpr int kStringCalculationCommand = 32874;
 
 }  // namespace
 
-void CKivDoc::MapDbfCommands() {
+DbfCommands::DbfCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(app) {
   for (const bool stringMode : {false, true}) {
     MapCommand(stringMode ? kStringCalculationCommand : kNumericCalculationCommand, [this, stringMode] {
-      if (users_->GetLayerCount() == 0) return;
-      auto* layer = dynamic_cast<GenEx*>(users_->EditLayer());
+      if (doc_.Users().GetLayerCount() == 0) return;
+      auto* layer = dynamic_cast<GenEx*>(doc_.Users().EditLayer());
       if (layer == nullptr) return;
       QWidget* owner = app_ != nullptr ? app_->Frame() : nullptr;
       std::unique_ptr<CDbfFieldCalcDlg> dialog;
@@ -34,12 +32,9 @@ void CKivDoc::MapDbfCommands() {
         dialog = std::make_unique<CDbfFieldCalcDlg>(owner, *layer);
       }
       if (dialog->exec() != QDialog::Accepted) return;
-      UpdateTitle();
-      if (auto* view = dynamic_cast<CKivView*>(Host())) {
-        view->InvalidateDataExtent(*layer);
-      } else {
-        layerBitmapStale = true;
-      }
+      doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
+      doc_.SetLayerImageStale();
+      doc_.Notify(DocCommandHost::kChangeEditLayerData, FRECT{});
       layer->RefreshDataWindows(nullptr);
     });
   }

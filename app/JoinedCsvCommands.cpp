@@ -54,7 +54,7 @@ static void ResetThematicDisplay(CKivDoc& doc, KivData& layer) {
   if ((settings.thematicFlags & shown) == 0) return;
   settings.thematicFlags &= ~shown;
   layer.SetDrawSettings(settings);
-  doc.layerBitmapStale = true;
+  doc.SetLayerImageStale();
   emit doc.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
 }
 

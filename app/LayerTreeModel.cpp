@@ -13,6 +13,7 @@
 #include "app/DataKindInfo.h"
 #include "app/DocManagerTable.h"
 #include "tiles/TileLayerManager.h"
+#include "app/TileCommands.h"
 #include "common/DataKinds.h"
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"
@@ -200,9 +201,9 @@ bool LayerTreeModel::MoveEntry(int row, int to) {
 
 void LayerTreeModel::Redraw(bool background) {
   if (background) {
-    doc_.backgroundBitmapStale = true;
+    doc_.SetRasterImageStale();
   } else {
-    doc_.layerBitmapStale = true;
+    doc_.SetLayerImageStale();
   }
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
 }
@@ -225,8 +226,8 @@ QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       if (r.layer == nullptr && KindText(r.kind).empty() && IsTileDataKind(r.kind)) {
         // Tile maps of many slots are named by their layers.
-        for (const std::string& name : {doc_.GetGsimapLayerName(r.kind), doc_.GetLocalTileLayerName(r.kind),
-                                        doc_.GetUserTileLayerName(r.kind), doc_.GetKjmapLayerName(r.kind)}) {
+        for (const std::string& name : {doc_.Tiles().GetGsimapLayerName(r.kind), doc_.Tiles().GetLocalTileLayerName(r.kind),
+                                        doc_.Tiles().GetUserTileLayerName(r.kind), doc_.Tiles().GetKjmapLayerName(r.kind)}) {
           if (!name.empty()) return QString::fromStdString(name);
         }
       }

@@ -121,7 +121,7 @@ class ViewPrintSource : public PrintSource {
     return shown;
   }
   void MarkCompositionStale() override {
-    if (CKivDoc* doc = view_.GetDocument()) doc->layerBitmapStale = true;
+    if (CKivDoc* doc = view_.GetDocument()) doc->SetLayerImageStale();
   }
 
  private:

@@ -46,7 +46,7 @@ void CKivApp::ApplySysEnvChanges(const SysEnvSettings& before) {
              now.tnodeColor != before.tnodeColor || now.tnodeStyle != before.tnodeStyle) {
     // The drawers read the marks from the record at every paint: only the cached image of
     // the layers is out of date.
-    if (document_ != nullptr) document_->layerBitmapStale = true;
+    if (document_ != nullptr) document_->SetLayerImageStale();
     if (view_ != nullptr) view_->RedrawAll();
   }
 }

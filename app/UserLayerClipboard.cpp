@@ -54,7 +54,7 @@ void UserLayerManager::OnPasteObjects() {
   layer.CalcExtent();
   layer.RefreshDataWindows(nullptr);
   doc_.UpdateTitle();
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   const auto* gen = dynamic_cast<const Gen*>(&layer);
   if (gen != nullptr && gen->NeedsFullRedraw()) {
     emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
@@ -100,7 +100,7 @@ KivData* UserLayerManager::CreateLayerFromSelection(KivData* source, const std::
   copy->CalcExtent();
   copy->RefreshDataWindows(nullptr);
   doc_.UpdateTitle();
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
   return copy;
 }
@@ -136,7 +136,7 @@ void UserLayerManager::MoveSelectionToLayer(KivData* source, KivData* target) {
   to->RefreshDataWindows(nullptr);
   DeleteMovedSelection(*from);
   doc_.UpdateTitle();
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
 }
 
@@ -144,6 +144,6 @@ void UserLayerManager::MoveSelectionToNewLayer(KivData* source, const std::strin
   if (CreateLayerFromSelection(source, name) == nullptr) return;
   DeleteMovedSelection(*source);
   doc_.UpdateTitle();
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
 }

@@ -88,6 +88,6 @@ void UserLayerManager::DivideLayerByAttribute(int joined, int field,
   source->CalcExtent();
   source->RefreshDataWindows(nullptr);
   doc_.UpdateTitle();
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
 }

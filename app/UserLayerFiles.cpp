@@ -280,7 +280,7 @@ void UserLayerManager::Register(OpenedLayer opened, const std::string& path) {
     layer->OpenFileHandle(path);
   }
   layers_.push_back(std::move(opened.layer));
-  if (!doc_.workFileLoading && app_ != nullptr) app_->RecentFiles().Add(path);
+  if (!doc_.IsWorkFileLoading() && app_ != nullptr) app_->RecentFiles().Add(path);
   doc_.SetLastFolder(CKivDoc::kFolderGen, GetFolderPart(path));
 }
 
@@ -299,10 +299,10 @@ void UserLayerManager::RegisterImportedLayer(Gen& layer, int dataKind) {
 
 void UserLayerManager::AfterLayersOpened(bool zoomToFull) {
   SetEditLayer(TopUserLayer());
-  if (doc_.workFileLoading) return;
+  if (doc_.IsWorkFileLoading()) return;
   for (const auto& layer : layers_) layer->DeselectAll();
   doc_.SetDefaultTool();
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeExtent |
                                 (zoomToFull ? CKivDoc::kChangeZoomToExtent : 0u) |
                                 CKivDoc::kChangeLayers,
@@ -471,7 +471,7 @@ void UserLayerManager::CloseUserLayer(KivData* layer) {
   }
 
   SetEditLayer(TopUserLayer());
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
   doc_.UpdateTitle();
 }

@@ -77,7 +77,7 @@ void UserLayerManager::SelectEditLayer(KivData* layer) {
   if ((settings.layerFlags & DrawSetting::kLayerShown) == 0) {
     settings.layerFlags |= DrawSetting::kLayerShown;
     layer->SetDrawSettings(settings);
-    doc_.layerBitmapStale = true;
+    doc_.SetLayerImageStale();
     emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
     // The layer's class and graph legend windows are shown here once they exist.
   }
@@ -307,7 +307,7 @@ void UserLayerManager::ReplayEditLayer(bool redo) {
   if (redo || layer.EditCount() == 0) doc_.UpdateTitle();
   // The leader lines and measurement windows of information windows follow the restored
   // objects here once those windows exist.
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   // A layer drawn whole is repainted whole even when no object gave a rectangle.
   if (rects.empty() && NeedsFullRedraw(layer)) {
     emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});

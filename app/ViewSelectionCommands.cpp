@@ -18,9 +18,6 @@ namespace {
 constexpr int kSelectCommand = 32783;
 constexpr int kSelectMultipleCommand = 32784;
 constexpr int kSelectByAreaCommand = 32785;
-constexpr int kInvertCommand = 32786;
-constexpr int kDeselectCommand = 32787;
-constexpr int kSelectAllCommand = 57642;
 
 constexpr int kModeSelect = 1;
 constexpr int kModeSelectSeveral = 2;
@@ -139,12 +136,3 @@ void AskSelectionTarget(ViewCommandHost& view) {
   }
 }
 
-void CKivDoc::MapSelectionCommands() {
-  MapCommand(kSelectAllCommand, [this] { SelectAllInEditLayer(); });
-  MapCommand(kInvertCommand, [this] { InvertEditLayerSelection(); });
-  MapCommand(kDeselectCommand, [this] { OnDeselectAll(); });
-  // Select all and invert act on the edit layer's objects; clearing on any user layer.
-  MapUpdate(kSelectAllCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
-  MapUpdate(kInvertCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
-  MapUpdate(kDeselectCommand, [this](CommandUI& ui) { ui.Enable(users_->AnyLayerHasSelection()); });
-}

@@ -114,7 +114,7 @@ struct Scene {
     line.extent = BoxOf(line.points);
     const FRECT changed{std::min(before.xmin, line.extent.xmin), line.extent.ymin,
                         std::max(before.xmax, line.extent.xmax), line.extent.ymax};
-    doc.layerBitmapStale = true;
+    doc.SetLayerImageStale();
     const RECT invalid =
         CKivView::WorldRectToRepaint(coord, changed, CKivView::kLayerRepaintMargin);
     return CKivView::DrawingRect(invalid, kClient, false);
@@ -131,7 +131,7 @@ struct Scene {
 void BM_FullComposition(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    scene.doc.layerBitmapStale = true;
+    scene.doc.SetLayerImageStale();
     scene.Paint(Scene::kClient);
   }
   state.SetComplexityN(state.range(0));

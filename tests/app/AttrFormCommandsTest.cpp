@@ -17,6 +17,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "attributes/ui/AttrObjectForms.h"
 #include "attributes/ui/CFindAttrDlg2.h"
@@ -113,7 +114,7 @@ TEST_F(AttrFormCommandsTest, AttributeModeStartsEndsAndOpensTheFormOfTheObjectCl
       dialog.findChild<QAbstractButton*>("1")->click();
     });
   });
-  EXPECT_TRUE(app_->Document()->EditAttributesAt({139.5, 35.5}));
+  EXPECT_TRUE(app_->Document()->Selection().EditAttributesAt({139.5, 35.5}));
   EXPECT_EQ(caption, "属性情報の確認・変更  " + points->DisplayName());
   EXPECT_EQ(points->Attributes()[1].fields[kAttrTitle], "東京駅");
   EXPECT_EQ(points->Undo().GroupCount(), 1);

@@ -127,8 +127,8 @@ TEST_F(Composition, CachesAreRebuiltOnlyWhenSomethingChanged) {
        {5, 0, 155, 100}, false, false, 1, 1, 1},
   };
   for (const Step& s : steps) {
-    doc_.layerBitmapStale = s.layersStale;
-    doc_.backgroundBitmapStale = s.rasterStale;
+    doc_.SetLayerImageStale(s.layersStale);
+    doc_.SetRasterImageStale(s.rasterStale);
     const CKivDoc::CompositionCounts before = doc_.Counts();
     log_.clear();
     Paint(s.transform, s.client, s.update);
@@ -138,15 +138,15 @@ TEST_F(Composition, CachesAreRebuiltOnlyWhenSomethingChanged) {
               s.rasterCompositions)
         << s.what;
     EXPECT_EQ(static_cast<int>(log_.size()), s.userDraws) << s.what;
-    EXPECT_FALSE(doc_.layerBitmapStale) << s.what;
-    EXPECT_FALSE(doc_.backgroundBitmapStale) << s.what;
+    EXPECT_FALSE(doc_.IsLayerImageStale()) << s.what;
+    EXPECT_FALSE(doc_.IsRasterImageStale()) << s.what;
   }
 }
 
 TEST_F(Composition, APartialCompositionServesNoLaterPaint) {
   AddUser("user", 2);
   Paint(MakeTransform(), kClient, kClient);
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   const RECT part{20, 30, 60, 70};
   log_.clear();
   Paint(MakeTransform(), kClient, part);
@@ -190,7 +190,7 @@ TEST_F(Composition, TheComposedImageIsCopiedToTheUpdateRectangle) {
   EXPECT_EQ(target_.pixelColor(5, 45), QColor(Qt::red)) << "outside the update rectangle";
 
   // A whole-window composition, then a partial paint copied from it.
-  doc_.layerBitmapStale = true;
+  doc_.SetLayerImageStale();
   Paint(MakeTransform(), kClient, kClient);
   target_.fill(Qt::red);
   Paint(MakeTransform(), kClient, part);
@@ -215,7 +215,7 @@ TEST_F(Composition, PrintingDrawsStraightAndLeavesTheLayersStale) {
     Paint(t, page, band);
     ASSERT_EQ(log_.size(), 1u) << mode;
     EXPECT_EQ(doc_.Counts().layerCompositions, compositions) << "no cached image for print";
-    EXPECT_TRUE(doc_.layerBitmapStale) << "the next screen paint composes again";
+    EXPECT_TRUE(doc_.IsLayerImageStale()) << "the next screen paint composes again";
     EXPECT_EQ(log_[0].noOffset, mode == kOutputPrintPage) << "image output keeps page units";
     EXPECT_EQ(log_[0].brushOriginX, 7) << mode;
     EXPECT_EQ(log_[0].brushOriginY, 9 - 40) << mode;

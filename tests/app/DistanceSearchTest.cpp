@@ -23,6 +23,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
@@ -156,7 +157,7 @@ TEST_F(DistanceSearchTest, TheDocumentTogglesTheObjectsWithinTheRadius) {
   Start();
   {
     std::vector<FPOINT> circle{{1, 1}};
-    EXPECT_EQ(Doc().SelectByDistance(0, kCentre, 500, true, circle), -1) << "no user layer";
+    EXPECT_EQ(Doc().Selection().SelectByDistance(0, kCentre, 500, true, circle), -1) << "no user layer";
     EXPECT_TRUE(circle.empty());
   }
   // A: 333 m north (inside 500 m) and 666 m north (outside). B: 181 m east. P: a polygon
@@ -189,11 +190,11 @@ TEST_F(DistanceSearchTest, TheDocumentTogglesTheObjectsWithinTheRadius) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
     platform::ScopedRecordingUi ui;
-    Doc().DeselectAll();
+    Doc().Selection().DeselectAll();
     for (int i : c.beforeA) A->SelectObject(kKindPoint, i);
     for (int i : c.beforeB) B->SelectObject(kKindPoint, i);
     std::vector<FPOINT> circle;
-    EXPECT_EQ(Doc().SelectByDistance(c.flags, kCentre, 500, c.allLayers, circle), c.count);
+    EXPECT_EQ(Doc().Selection().SelectByDistance(c.flags, kCentre, 500, c.allLayers, circle), c.count);
     EXPECT_EQ(Selected(*A), c.afterA);
     EXPECT_EQ(Selected(*B), c.afterB);
     EXPECT_EQ(Selected(*P), c.afterP);
@@ -209,10 +210,10 @@ TEST_F(DistanceSearchTest, TheDocumentTogglesTheObjectsWithinTheRadius) {
 
   // A radius the circle cannot carry at this latitude: a message, and nothing changes.
   platform::ScopedRecordingUi ui;
-  Doc().DeselectAll();
+  Doc().Selection().DeselectAll();
   A->SelectObject(kKindPoint, 2);
   std::vector<FPOINT> circle;
-  EXPECT_EQ(Doc().SelectByDistance(0, kCentre, 7000000, true, circle), -1);
+  EXPECT_EQ(Doc().Selection().SelectByDistance(0, kCentre, 7000000, true, circle), -1);
   EXPECT_TRUE(circle.empty());
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{kUnsupported});
   EXPECT_EQ(Selected(*A), std::vector<int>{2}) << "the selection stays";

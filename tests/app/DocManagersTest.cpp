@@ -156,7 +156,7 @@ TEST_F(DocManagers, UserLayerOperationsTellWhatChanged) {
   }
   g.AddEdits(1);
   Heard();
-  doc_->layerBitmapStale = false;
+  doc_->SetLayerImageStale(false);
   users.OnUndo();
   auto at = [&g](int i) { return FRECT{g.Point(i).x, g.Point(i).y, g.Point(i).x, g.Point(i).y}; };
   const std::vector<Notice> undone = {
@@ -165,7 +165,7 @@ TEST_F(DocManagers, UserLayerOperationsTellWhatChanged) {
       {CKivDoc::kChangeEditLayerObjects, at(1)},
   };
   EXPECT_EQ(Heard(), undone);
-  EXPECT_TRUE(doc_->layerBitmapStale);
+  EXPECT_TRUE(doc_->IsLayerImageStale());
 
   users.CloseUserLayer(made);
   const std::vector<Notice> closed = {

@@ -25,6 +25,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
+#include "app/EditCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/ViewToolCommands.h"
 #include "common/DataKinds.h"
@@ -427,8 +428,8 @@ TEST_F(DrawToolsTest, ARectangleDrawnWestToEastLiesSouthOfItsBaseLine) {
   EXPECT_EQ(ring[4], ring[0]);
   EXPECT_LT(ring[2].y, ring[1].y);
   EXPECT_LT(ring[3].y, ring[0].y) << "south of the base line";
-  EXPECT_EQ(Doc().RectLengthText(), "10");
-  EXPECT_EQ(Doc().RectWidthText(), "5");
+  EXPECT_EQ(Doc().Edit().RectLengthText(), "10");
+  EXPECT_EQ(Doc().Edit().RectWidthText(), "5");
   // The new polygon is the selection (with its boundary), not a line of the same number.
   EXPECT_EQ(polygon.state, kStateSelected);
   EXPECT_EQ(areas->Line(polygon.lines[0]).state, kStateSelected);
@@ -448,18 +449,18 @@ TEST_F(DrawToolsTest, RectangleDialogRefusalsAndCancelAddNothing) {
   Gen* lines = NewLayer("道", kKindLine);
   // A cancelled dialog adds nothing.
   AnswerDialog({}, false);
-  EXPECT_EQ(Doc().AddRectangle(WorldAt({300, 300}), WorldAt({400, 300})), 0);
+  EXPECT_EQ(Doc().Edit().AddRectangle(WorldAt({300, 300}), WorldAt({400, 300})), 0);
   EXPECT_EQ(lines->GetLineCount(), 0);
   // A line layer takes the ring as a line, which is selected.
   AnswerDialog({{"1121", "20"}, {"1122", "20"}});
-  const int index = Doc().AddRectangle(WorldAt({300, 300}), WorldAt({300, 200}));
+  const int index = Doc().Edit().AddRectangle(WorldAt({300, 300}), WorldAt({300, 200}));
   ASSERT_EQ(index, 1);
   EXPECT_EQ(lines->Line(1).VertexCount(), 5);
   EXPECT_EQ(lines->Line(1).state, kStateSelected);
   EXPECT_EQ(lines->EditCount(), 1);
   // Refused on a read-only layer without a dialog.
   lines->SetReadOnly(true);
-  EXPECT_EQ(Doc().AddRectangle(WorldAt({300, 300}), WorldAt({400, 300})), 0);
+  EXPECT_EQ(Doc().Edit().AddRectangle(WorldAt({300, 300}), WorldAt({400, 300})), 0);
   EXPECT_EQ(lines->GetLineCount(), 1);
 }
 
@@ -467,14 +468,14 @@ TEST_F(DrawToolsTest, CircleVerticesLieAtTheRadius) {
   platform::ScopedRecordingUi ui;
   Start();
   Gen* areas = NewLayer("円", kKindPolygon);
-  Doc().AddCircle(kCentre, 1000.0, 36);
+  Doc().Edit().AddCircle(kCentre, 1000.0, 36);
   ASSERT_EQ(areas->GetPolygonCount(), 1);
   const std::vector<FPOINT> ring = areas->Line(areas->Polygon(1).lines[0]).points;
   ASSERT_EQ(ring.size(), 37u);
   EXPECT_EQ(ring.front(), ring.back());
   EXPECT_EQ(areas->EditCount(), 1);
   Gen* points = NewLayer("地点", kKindPoint);
-  Doc().AddCircle(kCentre, 1000.0, 36);
+  Doc().Edit().AddCircle(kCentre, 1000.0, 36);
   EXPECT_EQ(points->GetPointCount(), 0) << "a point layer takes no circle";
   if (!testsupport::HaveTool("GeodSolve")) GTEST_SKIP() << "GeodSolve (geographiclib-tools) missing";
   std::vector<std::pair<FPOINT, FPOINT>> radii;
@@ -499,7 +500,7 @@ TEST_F(DrawToolsTest, RectanglesAndCirclesInWebMercatorDisplay) {
   ASSERT_NE(areas, nullptr);
   FPOINT centre{};
   LonLatToMercator(kCentre, centre);
-  Doc().AddCircle(centre, 500.0, 24);
+  Doc().Edit().AddCircle(centre, 500.0, 24);
   ASSERT_EQ(areas->GetPolygonCount(), 1);
   std::vector<FPOINT> ring = areas->Line(areas->Polygon(1).lines[0]).points;
   ASSERT_EQ(ring.size(), 25u);
@@ -515,7 +516,7 @@ TEST_F(DrawToolsTest, RectanglesAndCirclesInWebMercatorDisplay) {
   FPOINT a{}, b{};
   LonLatToMercator({139.75, 35.68}, a);
   LonLatToMercator({139.7502, 35.68}, b);
-  ring = CKivDoc::MakeRectangleRing(a, b, 10.0, 5.0);
+  ring = EditCommands::MakeRectangleRing(a, b, 10.0, 5.0);
   ASSERT_EQ(ring.size(), 5u);
   EXPECT_EQ(ring[0], a);
   std::vector<FPOINT> degrees(ring.size());
@@ -556,45 +557,45 @@ TEST_F(DrawToolsTest, MovingKeepsTheSelectionOnlyWhenAskedAndCopyingNever) {
   platform::ScopedRecordingUi ui;
   Start();
   Gen* points = NewLayer("地点", kKindPoint);
-  Doc().AddPointAt({139.70, 35.60});
-  Doc().AddPointAt({139.80, 35.70});
+  Doc().Edit().AddPointAt({139.70, 35.60});
+  Doc().Edit().AddPointAt({139.80, 35.70});
   ASSERT_EQ(points->GetPointCount(), 2);
   points->SelectObject(kKindPoint, 1);
-  Doc().MoveSelection(0.01, 0.0);
+  Doc().Edit().MoveSelection(0.01, 0.0);
   EXPECT_NEAR(points->Point(1).x, 139.71, 1e-12);
   EXPECT_EQ(points->Point(1).state, kStateNormal) << "the setting is off";
 
   app_->Settings().Env().notDeselect = 1;
   points->SelectObject(kKindPoint, 1);
-  Doc().MoveSelection(0.0, 0.01);
+  Doc().Edit().MoveSelection(0.0, 0.01);
   EXPECT_NEAR(points->Point(1).y, 35.61, 1e-12);
   EXPECT_EQ(points->Point(1).state, kStateSelected) << "the setting is on";
   const int edits = points->EditCount();
-  Doc().CopySelection(0.5, 0.0);
+  Doc().Edit().CopySelection(0.5, 0.0);
   ASSERT_EQ(points->GetPointCount(), 3);
   EXPECT_EQ(points->EditCount(), edits + 1);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(points->Point(i).state, kStateNormal) << i;
 
   // Nothing selected: nothing happens.
-  Doc().MoveSelection(1.0, 1.0);
-  Doc().CopySelection(1.0, 1.0);
+  Doc().Edit().MoveSelection(1.0, 1.0);
+  Doc().Edit().CopySelection(1.0, 1.0);
   EXPECT_EQ(points->EditCount(), edits + 1);
-  EXPECT_FALSE(Doc().DeleteSelection());
+  EXPECT_FALSE(Doc().Edit().DeleteSelection());
 }
 
 TEST_F(DrawToolsTest, DeletingTheLastObjectsKeepsTheExtent) {
   platform::ScopedRecordingUi ui;
   Start();
   Gen* points = NewLayer("地点", kKindPoint);
-  Doc().AddPointAt({139.70, 35.60});
-  Doc().AddPointAt({139.80, 35.70});
+  Doc().Edit().AddPointAt({139.70, 35.60});
+  Doc().Edit().AddPointAt({139.80, 35.70});
   const FRECT extent = points->Extent();
   points->SelectAll();
   // The delete command's select tool deletes what a rectangle selects at once.
   view_->SetDefaultTool();
   Run(viewcmd::kDelete);
   ASSERT_EQ(view_->ViewMode(), 3);
-  Doc().ApplyToSelection();
+  Doc().Edit().ApplyToSelection();
   EXPECT_EQ(points->GetPointCount(), 0);
   EXPECT_EQ(points->Extent(), extent);
   EXPECT_EQ(points->Undo().GetLastGroupName().value_or(""), "点の削除");
@@ -612,8 +613,8 @@ TEST_F(DrawToolsTest, TheAreaSelectionAndTheDeleteCommandWorkWithTheMouse) {
   Gen* points = NewLayer("地点", kKindPoint);
   const FPOINT inside = WorldAt({300, 250});
   const FPOINT outside = WorldAt({600, 250});
-  Doc().AddPointAt(inside);
-  Doc().AddPointAt(outside);
+  Doc().Edit().AddPointAt(inside);
+  Doc().Edit().AddPointAt(outside);
   view_->viewport()->repaint();
   // "エリアで選択": the polygon tool draws the area, its right click selects in it.
   StartAdd(32785);
@@ -646,9 +647,9 @@ TEST_F(DrawToolsTest, ReadOnlyLayersTakeNothingAndTheToolStillClearsItsFigure) {
   RightClick({300, 200});
   EXPECT_EQ(lines->GetLineCount(), 0);
   EXPECT_TRUE(Polyline()->Vertices().empty());
-  Doc().AddPointAt({139.7, 35.6});
-  Doc().AddCircle(kCentre, 100.0, 20);
-  EXPECT_EQ(Doc().AddLineFromPoints(2, std::vector<FPOINT>{{139.7, 35.6}, {139.8, 35.6}}.data()), 0);
+  Doc().Edit().AddPointAt({139.7, 35.6});
+  Doc().Edit().AddCircle(kCentre, 100.0, 20);
+  EXPECT_EQ(Doc().Edit().AddLineFromPoints(2, std::vector<FPOINT>{{139.7, 35.6}, {139.8, 35.6}}.data()), 0);
   EXPECT_EQ(lines->EditCount(), 0);
   EXPECT_TRUE(ui.shown().empty());
 }

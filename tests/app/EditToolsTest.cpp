@@ -24,6 +24,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
+#include "app/LineOpCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/ViewToolCommands.h"
 #include "common/DataKinds.h"
@@ -408,7 +409,7 @@ TEST_F(EditToolsTest, SplitReverseAndJoinThroughTheirCommands) {
   // Join by the document: both lines and their shared node selected.
   lines->ToggleSelection(kKindLine, 1);
   lines->ToggleSelection(kKindLine, 2);
-  Doc().JoinSelectedLines();
+  JoinSelectedLines(Doc());
   EXPECT_EQ(ui.Texts().back(), "0 個の端点が選択されています。");
   EXPECT_EQ(lines->GetLineCount(), 2);
   for (int i = 1; i <= lines->NodeRecordCount(); ++i) {
@@ -416,7 +417,7 @@ TEST_F(EditToolsTest, SplitReverseAndJoinThroughTheirCommands) {
       lines->ToggleSelection(kKindNode, i);
     }
   }
-  Doc().JoinSelectedLines();
+  JoinSelectedLines(Doc());
   EXPECT_EQ(lines->GetLineCount(), 1);
   EXPECT_EQ(lines->Line(1).points,
             (std::vector<FPOINT>{WorldAt({400, 300}), WorldAt({300, 300}), WorldAt({200, 300})}));
@@ -501,7 +502,7 @@ TEST_F(EditToolsTest, JoinWarnsAboutThreeLines) {
     AddLine(*lines, {{200, y}, {300, y}});
     lines->ToggleSelection(kKindLine, lines->LineRecordCount());
   }
-  Doc().JoinSelectedLines();
+  JoinSelectedLines(Doc());
   ASSERT_FALSE(ui.Texts().empty());
   EXPECT_EQ(ui.Texts().back(), "3 本の線が選択されました。\n2 本だけ選択して下さい。");
   EXPECT_EQ(lines->GetLineCount(), 3);

@@ -125,22 +125,22 @@ TEST_F(FurnitureApp, EachDisplaySwitchIsStoredAndRedrawsOnce) {
     DocDisplaySetting copy = doc->DisplaySetting();
     changes[i](copy);
     Settle();
-    doc->layerBitmapStale = false;
+    doc->SetLayerImageStale(false);
     const int before = notifications;
     const int composed = doc->Counts().layerCompositions;
     doc->SetDisplaySetting(copy, true);
     EXPECT_EQ(doc->DisplaySetting(), copy) << i;
     EXPECT_EQ(notifications, before + 1) << i;
-    EXPECT_TRUE(doc->layerBitmapStale) << i;
+    EXPECT_TRUE(doc->IsLayerImageStale()) << i;
     Settle();
     if (app_->View()->isVisible()) {
       EXPECT_LE(doc->Counts().layerCompositions - composed, 1) << "composed at most once " << i;
     }
     // The same record again changes nothing and redraws nothing.
-    doc->layerBitmapStale = false;
+    doc->SetLayerImageStale(false);
     doc->SetDisplaySetting(copy, true);
     EXPECT_EQ(notifications, before + 1) << i;
-    EXPECT_FALSE(doc->layerBitmapStale) << i;
+    EXPECT_FALSE(doc->IsLayerImageStale()) << i;
   }
 
   // Without redraw the record is stored and nothing is redrawn (the snap window's way).
@@ -154,10 +154,10 @@ TEST_F(FurnitureApp, EachDisplaySwitchIsStoredAndRedrawsOnce) {
   // A background switch redraws the background image.
   DocDisplaySetting tiles = doc->DisplaySetting();
   *tiles.ShownSwitch(63) = true;
-  doc->backgroundBitmapStale = false;
+  doc->SetRasterImageStale(false);
   doc->SetBackgroundDisplaySetting(tiles);
   EXPECT_TRUE(doc->DisplaySetting().IsBackgroundShown(63));
-  EXPECT_TRUE(doc->backgroundBitmapStale);
+  EXPECT_TRUE(doc->IsRasterImageStale());
   EXPECT_EQ(notifications, before + 1);
   doc->SetBackgroundDisplaySetting(tiles);
   EXPECT_EQ(notifications, before + 1);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BackgroundCommands.h"
 #include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
@@ -90,7 +91,7 @@ TEST_F(KbnBackgrounds, FolderOpensItsFilesOneLevelDeep) {
   platform::ScopedRecordingUi ui;
   ui.ScriptFolder(data_.string());
   PressInNextDialog("1072");  // "全て開く"
-  doc_->OpenBackgroundFolder(kDataKindKbn2500);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbn2500);
   ASSERT_EQ(ui.folderDialogs().size(), 1u);
   EXPECT_EQ(ui.folderDialogs()[0].title, "基盤地図情報（縮尺レベル2500） があるフォルダー");
   KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbn2500);
@@ -113,7 +114,7 @@ TEST_F(KbnBackgrounds, FolderOpensItsFilesOneLevelDeep) {
   // The same folder again adds nothing, and the kind stays once in the order.
   ui.ScriptFolder(data_.string());
   PressInNextDialog("1072");
-  doc_->OpenBackgroundFolder(kDataKindKbn2500);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbn2500);
   EXPECT_EQ(kbn->Background().Sheets().size(), 2u);
   EXPECT_EQ(doc_->VectorOrder().size(), 1u);
 }
@@ -122,10 +123,10 @@ TEST_F(KbnBackgrounds, EmptyFolderAndCancelledDialogs) {
   platform::ScopedRecordingUi ui;
   std::filesystem::create_directories(dir_ / "empty");
   ui.ScriptFolder((dir_ / "empty").string());
-  doc_->OpenBackgroundFolder(kDataKindKbnBasic);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbnBasic);
   EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"基盤地図情報 基本項目がありません。"}));
   ui.ScriptFolder(std::nullopt);
-  doc_->OpenBackgroundFolder(kDataKindKbnBasic);
+  doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbnBasic);
   EXPECT_TRUE(doc_->GetLastFolder(CKivDoc::kFolderKbn).empty()) << "nothing stored after a cancel";
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
 }
@@ -143,7 +144,7 @@ TEST_F(KbnBackgrounds, CompositionDrawsTheBackgroundWhenShown) {
     QImage image(400, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     platform::Dc dc(&image);
-    doc_->layerBitmapStale = true;
+    doc_->SetLayerImageStale();
     doc_->DrawMap(dc, t, all, all);
     return image.pixel(80, 320);  // 139.72 E, 35.62 N
   };
@@ -217,7 +218,7 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
 
   CKivDoc other(nullptr);
   other.SetWorkFilePath((dir_ / "map.vlw").string());
-  other.workFileLoading = true;
+  other.SetWorkFileLoading(true);
   KbnBackgroundManager* kbn = other.GetKbn(kDataKindKbn2500);
   for (const std::string& line : lines) {
     const std::size_t eq = line.find('=');
@@ -338,6 +339,6 @@ TEST_F(KbnBackgrounds, CloseAllEndsTheListAndEmptiesTheKind) {
       list->findChild<QPushButton*>("1072")->click();
     });
   });
-  doc_->OnCloseVectorBackground();
+  doc_->Backgrounds().OnCloseVectorBackground();
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
 }

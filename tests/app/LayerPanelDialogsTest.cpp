@@ -85,7 +85,7 @@ TEST_F(PanelDialogs, DetailsOpensTheDialogOfOneLayerOrOfSeveral) {
   EXPECT_EQ(titles_.back(), a_->DisplayName());
   EXPECT_EQ(a_->GetDrawSettings().pointFlags & DrawSetting::kShapeBit, 0);
   EXPECT_NE(b_->GetDrawSettings().lineFlags & DrawSetting::kShapeBit, 0);
-  EXPECT_TRUE(doc_.layerBitmapStale);
+  EXPECT_TRUE(doc_.IsLayerImageStale());
 
   Select({0, 1});
   EXPECT_FALSE(Button("1072")->isEnabled()) << "properties need one layer";
@@ -124,11 +124,11 @@ TEST_F(PanelDialogs, TheTextSettingsButtonChangesTheLabelColourOfTheLayers) {
   };
   Select({1});
   ui.ScriptColour(0x0000FF);
-  doc_.layerBitmapStale = false;
+  doc_.SetLayerImageStale(false);
   panel_->OnDetails();
   ASSERT_EQ(opened_, (std::vector<std::string>{"751", "432"}));
   EXPECT_EQ(a_->GetLabelTextStyle().textColor, 0x0000FFu);
-  EXPECT_TRUE(doc_.layerBitmapStale) << "the map previews the new colour";
+  EXPECT_TRUE(doc_.IsLayerImageStale()) << "the map previews the new colour";
   EXPECT_EQ(b_->GetLabelTextStyle(), startB);
 
   // Both layers: the change reaches each; Cancel hands each its own starting style back.
@@ -202,12 +202,12 @@ TEST_F(PanelDialogs, PropertiesOfAShapefileAndOfAMapImage) {
     properties.MoveCorner(CImgPropDlg::kTopLeft, {140.0, 35.2});
     properties.accept();
   };
-  doc_.backgroundBitmapStale = false;
+  doc_.SetRasterImageStale(false);
   Button("1072")->click();
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], "362");
   EXPECT_DOUBLE_EQ(img->Extent().ymax, 35.2);
-  EXPECT_TRUE(doc_.backgroundBitmapStale);
+  EXPECT_TRUE(doc_.IsRasterImageStale());
 }
 
 }  // namespace

@@ -94,12 +94,12 @@ TEST_F(RasterImages, OpenedImagesAreRegisteredAndShown) {
       << "the opener read nothing";
   EXPECT_TRUE(Heard().empty());
 
-  doc_->backgroundBitmapStale = false;
+  doc_->SetRasterImageStale(false);
   ASSERT_TRUE(images.OpenFiles({tif_}, kDataKindNormalisedImages, OpenGeoTiff));
   ASSERT_EQ(images.Layers().size(), 1u);
   EXPECT_EQ(images.Layers()[0]->DataKind(), kDataKindNormalisedImages);
   EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderImgNrm), GetFolderPart(tif_));
-  EXPECT_TRUE(doc_->backgroundBitmapStale);
+  EXPECT_TRUE(doc_->IsRasterImageStale());
   EXPECT_EQ(Heard(), (std::vector<unsigned>{CKivDoc::kChangeExtent | CKivDoc::kChangeZoomToExtent |
                                             CKivDoc::kChangeLayers}))
       << "the first data: zoom to the full extent";
@@ -140,7 +140,7 @@ TEST_F(RasterImages, OpenedImagesAreRegisteredAndShown) {
   ImageDispSetting hidden = image->Display();
   hidden.flags = 0;
   image->ApplyDispSettings(hidden);
-  doc_->backgroundBitmapStale = true;
+  doc_->SetRasterImageStale();
   {
     platform::Dc dc(&window);
     doc_->DrawMap(dc, t, client, client);

@@ -22,6 +22,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
 #include "app/UserLayerManager.h"
+#include "app/VertexEditCommands.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"
@@ -285,7 +286,7 @@ TEST_F(ReshapeToolsTest, APolygonNodeMovesEveryRingThroughIt) {
   const Points before2 = ring2.points;
   Drag({400, 400}, {201, 201});
   ASSERT_EQ(ui.shown().size(), 1u);
-  EXPECT_EQ(ui.shown()[0].text, CKivDoc::kReshapeRefused);
+  EXPECT_EQ(ui.shown()[0].text, kReshapeRefused);
   EXPECT_EQ(layer->Undo().GroupCount(), 1);
   EXPECT_EQ(layer->Redo().GroupCount(), 0);
   EXPECT_EQ(ring1.points, before1);

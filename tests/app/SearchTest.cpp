@@ -19,6 +19,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
+#include "app/SearchCommands.h"
 #include "app/UserLayerManager.h"
 #include "attributes/ui/CFindAttrDlg.h"
 #include "attributes/ui/CFindDateDlg.h"
@@ -117,18 +118,18 @@ TEST_F(SearchTest, KeywordNarrowingProbeAndNotFoundTexts) {
   request.allLayers = 1;
   request.narrow = 1;
   // Narrowing with nothing selected searches every live object.
-  EXPECT_EQ(Doc().SearchKeyword(request), 3);
+  EXPECT_EQ(Doc().Search().SearchKeyword(request), 3);
   EXPECT_EQ(Selected(*a), std::vector<int>({1, 2}));
   EXPECT_EQ(Selected(*b), std::vector<int>({1}));
   // Narrowed to the selection: only what is selected and matches stays.
   request.text = "駅";
-  EXPECT_EQ(Doc().SearchKeyword(request), 1);
+  EXPECT_EQ(Doc().Search().SearchKeyword(request), 1);
   EXPECT_EQ(Selected(*a), std::vector<int>({2}));
   EXPECT_TRUE(Selected(*b).empty());
   // The probe finds nothing: every selection stays and the message names the items.
   ASSERT_TRUE(ui.shown().empty());
   request.text = "大阪";
-  EXPECT_EQ(Doc().SearchKeyword(request), 0);
+  EXPECT_EQ(Doc().Search().SearchKeyword(request), 0);
   EXPECT_EQ(Selected(*a), std::vector<int>({2}));
   ASSERT_EQ(ui.shown().size(), 1u);
   EXPECT_EQ(ui.shown()[0].text, "<タイトル>\n\nに ' 大阪 ' は見つかりません。");
@@ -136,14 +137,14 @@ TEST_F(SearchTest, KeywordNarrowingProbeAndNotFoundTexts) {
   b->SelectObject(kKindPoint, 1);
   request.narrow = 0;
   request.allLayers = 0;
-  EXPECT_EQ(Doc().SearchKeyword(request), 1);
+  EXPECT_EQ(Doc().Search().SearchKeyword(request), 1);
   EXPECT_EQ(Selected(*a), std::vector<int>({3}));
   EXPECT_TRUE(Selected(*b).empty());
 
   ui.Clear();
   SearchCondition text;
   text.text = "abc";
-  EXPECT_EQ(Doc().SearchTextLayers(text), 0);
+  EXPECT_EQ(Doc().Search().SearchTextLayers(text), 0);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>({"' abc ' は見つかりません。"}));
   EXPECT_EQ(Selected(*a), std::vector<int>({3})) << "text search leaves point layers alone";
 }
@@ -159,19 +160,19 @@ TEST_F(SearchTest, DateRangeInEitherOrderAndItsMessage) {
   request.allLayers = 1;
   request.from = "2021-03-31";
   request.text = "2021-03-01";
-  EXPECT_EQ(Doc().SearchByDate(request), 1);
+  EXPECT_EQ(Doc().Search().SearchByDate(request), 1);
   EXPECT_EQ(Selected(*a), std::vector<int>({1}));
   EXPECT_TRUE(Selected(*road).empty()) << "the road-route layout is not searched by date";
   EXPECT_TRUE(ui.shown().empty());
   request.target = kDateUpdate;
-  EXPECT_EQ(Doc().SearchByDate(request), 0);
+  EXPECT_EQ(Doc().Search().SearchByDate(request), 0);
   EXPECT_TRUE(Selected(*a).empty());
   EXPECT_EQ(ui.Texts(),
             std::vector<std::string>({"更新日 に 2021-03-31 ～ 2021-03-01 のデータはありません。"}));
   ui.Clear();
   request.target = kDateRegistration;
   request.from = "2020-01-01";
-  EXPECT_EQ(Doc().SearchByDate(request), 0);
+  EXPECT_EQ(Doc().Search().SearchByDate(request), 0);
   EXPECT_EQ(ui.Texts(),
             std::vector<std::string>({"登録日 に 2020-01-01 ～ 2021-03-01 のデータはありません。"}));
 }
@@ -185,17 +186,17 @@ TEST_F(SearchTest, ConditionSearchOverLayersAndItsMessage) {
   SearchConditionSet set;
   set.allLayers = 1;
   set.rows[0] = SearchConditionRow{0, 0, kMatchStartsWith, "apple"};
-  EXPECT_EQ(Doc().SearchLayers(set), 2);
+  EXPECT_EQ(Doc().Search().SearchLayers(set), 2);
   EXPECT_EQ(Selected(*a), std::vector<int>({1}));
   EXPECT_EQ(Selected(*b), std::vector<int>({1}));
   set.allLayers = 0;
   set.rows[0].text = "pear";
-  EXPECT_EQ(Doc().SearchLayers(set), 1);
+  EXPECT_EQ(Doc().Search().SearchLayers(set), 1);
   EXPECT_EQ(Selected(*a), std::vector<int>({2}));
   EXPECT_TRUE(Selected(*b).empty());
   EXPECT_TRUE(ui.shown().empty());
   set.rows[0].text = "plum";
-  EXPECT_EQ(Doc().SearchLayers(set), 0);
+  EXPECT_EQ(Doc().Search().SearchLayers(set), 0);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>({"該当するデータが見つかりませんでした。"}));
 }
 

@@ -27,6 +27,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
 #include "app/PrintCommands.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
@@ -225,7 +226,7 @@ TEST_F(SelectionTest, ClickAndRectangleSelectionFollowTheirRules) {
     platform::ScopedRecordingUi ui;
     Users().SetEditLayer(A);
     app_->Settings().Env().ctrlRectSelect = c.ctrlRect;
-    Doc().DeselectAll();
+    Doc().Selection().DeselectAll();
     // The commands set the pending operation; 4 comes with the move command's tool.
     StartMode(c.mode == 2 ? 32784 : 32783);
     if (c.mode == 4) Run(32797);
@@ -233,9 +234,9 @@ TEST_F(SelectionTest, ClickAndRectangleSelectionFollowTheirRules) {
     view_->SetSelectionTarget(c.target);
     for (const Obj& o : c.before) o.layer->SelectObject(o.layer->GeometryKind(), o.index);
     if (c.act == kClick) {
-      Doc().SelectAtPoint(c.flags, c.at);
+      Doc().Selection().SelectAtPoint(c.flags, c.at);
     } else {
-      Doc().SelectInRect(c.flags, c.at, c.to);
+      Doc().Selection().SelectInRect(c.flags, c.at, c.to);
     }
     std::vector<std::string> got;
     std::vector<std::string> want;
@@ -435,7 +436,7 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
       QApplication::sendEvent(app_->Frame(), &press);
     }
     FPOINT p = c.at;
-    EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), c.kind);
+    EXPECT_EQ(Doc().Selection().SnapPoint(&p, 0, 0), c.kind);
     EXPECT_NEAR(p.x, c.expect.x, 1e-9);
     EXPECT_NEAR(p.y, c.expect.y, 1e-9);
     if (c.key != 0) {
@@ -447,7 +448,7 @@ TEST_F(SelectionTest, SnapPointPrefersVerticesThenEarlierLayers) {
   lines->SetSnapMode(1);
   Users().SetEditLayer(lines);
   FPOINT p = sw;
-  EXPECT_EQ(Doc().SnapPoint(&p, 1, 0), 0) << "the only vertex near is the one moved";
+  EXPECT_EQ(Doc().Selection().SnapPoint(&p, 1, 0), 0) << "the only vertex near is the one moved";
 }
 
 }  // namespace
@@ -467,7 +468,7 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
   ASSERT_EQ(view_->Track()->ToolIndex(), tool::kPrintMove);
   auto* printTool = dynamic_cast<VcToolPrintMove*>(view_->Track()->CurrentTool());
   ASSERT_NE(printTool, nullptr);
-  EXPECT_TRUE(Doc().printRangeShown) << "the range shows while the tool is current";
+  EXPECT_TRUE(Doc().IsPrintRangeShown()) << "the range shows while the tool is current";
   const QPoint c0 = ClientOf({range.xmin, range.ymin});  // lower left on the screen
   const QPoint c2 = ClientOf({range.xmax, range.ymax});  // upper right
   const QPoint mid = (c0 + c2) / 2;
@@ -584,7 +585,7 @@ TEST_F(SelectionTest, TheOriginToolSnapsItsClickAndHandsOver) {
         c.mode == 5 ? view_->Track()->ScaleOrigin() : view_->Track()->RotateOrigin();
     EXPECT_NEAR(origin.x, 139.7, 1e-12);
     EXPECT_NEAR(origin.y, 35.5, 1e-12);
-    Doc().DeselectAll();
+    Doc().Selection().DeselectAll();
   }
   // Without a snap layer the origin is the click itself.
   L->SetSnapMode(0);
@@ -758,11 +759,11 @@ TEST_F(SelectionTest, TheSnapLayerWindowSetsTheModesSnappingReads) {
   // What the window stored is what snapping reads.
   const QPoint onLine = ClientOf({139.5, 35.5});
   FPOINT p = WorldAt(onLine + QPoint(0, 2));
-  EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), 2);
+  EXPECT_EQ(Doc().Selection().SnapPoint(&p, 0, 0), 2);
   EXPECT_NEAR(p.y, 35.5, 1e-12);
   users->SetCheck(1, false);
   p = WorldAt(onLine + QPoint(0, 2));
-  EXPECT_EQ(Doc().SnapPoint(&p, 0, 0), 0);
+  EXPECT_EQ(Doc().Selection().SnapPoint(&p, 0, 0), 0);
   // A new layer joins the rows; the command hides the window again.
   NewLayer("N", kKindLine);
   QApplication::processEvents();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/FileKindDispatch.h"
 #include "layers/ShpBackgroundManager.h"
@@ -217,7 +218,7 @@ TEST_F(ShpBackground, BackgroundsSnapAfterTheUserLayers) {
   const FPOINT q{139.75 + 1.0 / 256, 35.68};
   background->SetSnapMode(1);
   FPOINT p = q;
-  EXPECT_EQ(doc_->SnapPoint(&p, 0, 0), 1);
+  EXPECT_EQ(doc_->Selection().SnapPoint(&p, 0, 0), 1);
   EXPECT_NEAR(p.x, vertex.x, 1e-9);
   EXPECT_NEAR(p.y, vertex.y, 1e-9);
   // A user point at the same distance on the other side wins the tie.
@@ -230,12 +231,12 @@ TEST_F(ShpBackground, BackgroundsSnapAfterTheUserLayers) {
   user->SetTransform(t);
   ASSERT_TRUE(user->IsSelectableNow());
   p = q;
-  EXPECT_EQ(doc_->SnapPoint(&p, 0, 0), 1);
+  EXPECT_EQ(doc_->Selection().SnapPoint(&p, 0, 0), 1);
   EXPECT_NEAR(p.x, mirror.x, 1e-9);
   background->SetSnapMode(0);
   user->SetSnapMode(0);
   p = q;
-  EXPECT_EQ(doc_->SnapPoint(&p, 0, 0), 0);
+  EXPECT_EQ(doc_->Selection().SnapPoint(&p, 0, 0), 0);
   EXPECT_EQ(p.x, q.x);
 }
 }  // namespace

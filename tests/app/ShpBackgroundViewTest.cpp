@@ -107,7 +107,7 @@ TEST_F(ShpBackgroundView, PolygonWithAHoleAndAMultipartLine) {
   line.SetDrawSettings(stroke);
 
   ASSERT_TRUE(view_->SetViewArea(FRECT{149.8, 29.8, 151.2, 31.6}));
-  app_->Document()->layerBitmapStale = true;
+  app_->Document()->SetLayerImageStale();
   view_->RedrawAll();
   Settle();
   const QImage image = view_->viewport()->grab().toImage();

@@ -268,7 +268,7 @@ TEST_F(SysEnvCommandTest, AcceptedChangesReachTheRecordAndTakeEffect) {
 TEST_F(SysEnvCommandTest, NewMarksRedrawTheLayersUnlessTheScaleWasRaised) {
   CKivDoc& doc = *app_->Document();
   app_->View()->SetScaleDenominator(20000);
-  doc.layerBitmapStale = false;
+  doc.SetLayerImageStale(false);
   platform::ScopedRecordingUi ui;
   Run<CSysEnvDlg>(commands::kSysEnv, [](CSysEnvDlg& dialog) {
     Control<QComboBox>(dialog, 1282)->setCurrentIndex(5);
@@ -276,7 +276,7 @@ TEST_F(SysEnvCommandTest, NewMarksRedrawTheLayersUnlessTheScaleWasRaised) {
   }, 1);
   EXPECT_EQ(app_->Settings().Env().tnodeStyle, 5);
   EXPECT_EQ(app_->Settings().Env().maxDenomi, 10);
-  EXPECT_TRUE(doc.layerBitmapStale);
+  EXPECT_TRUE(doc.IsLayerImageStale());
   EXPECT_NEAR(app_->View()->GetScaleDenominator(), 20000.0, 0.5);
   EXPECT_TRUE(ui.Texts().empty());
 }

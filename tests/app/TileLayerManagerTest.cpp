@@ -69,7 +69,7 @@ class TileLayersInTheDocument : public ::testing::Test {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     platform::Dc dc(&image);
-    doc_->backgroundBitmapStale = true;
+    doc_->SetRasterImageStale();
     doc_->DrawMap(dc, ViewTransform(), kClient, kClient);
     return image;
   }

@@ -20,6 +20,7 @@
 #include "app/CKivDoc.h"
 #include "app/LayerTreeModel.h"
 #include "tiles/TileLayerManager.h"
+#include "app/TileCommands.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
@@ -87,7 +88,7 @@ class TileListCommands : public ::testing::Test {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     platform::Dc dc(&image);
-    doc_->backgroundBitmapStale = true;
+    doc_->SetRasterImageStale();
     doc_->DrawMap(dc, ViewTransform(), kClient, kClient);
     return image;
   }
@@ -122,7 +123,7 @@ TEST_F(TileListCommands, AUrlTemplateMapOpensAndClosesThroughItsList) {
     });
     Button(list, CAutoTileListDlg::kAddButton)->click();
   });
-  doc_->OnOpenTileMap();
+  doc_->Tiles().OnOpenTileMap();
   ASSERT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
   EXPECT_EQ(slot.shown, 1);
   EXPECT_EQ(slot.offline, 1);
@@ -147,7 +148,7 @@ TEST_F(TileListCommands, AUrlTemplateMapOpensAndClosesThroughItsList) {
     Button(list, CAutoTileListDlg::kAddButton)->click();  // "閉じる"
     d->reject();
   });
-  doc_->OnCloseTileMap();
+  doc_->Tiles().OnCloseTileMap();
   EXPECT_EQ(slot.shown, 0);
   EXPECT_TRUE(tiles.Order().empty());
   EXPECT_FALSE(doc_->DisplaySetting().IsBackgroundShown(kDataKindFirstOtherTile));
@@ -193,7 +194,7 @@ TEST_F(TileListCommands, TheDisplayItemsCheckAndTheAttribution) {
   EXPECT_EQ(rasters.data(rasters.index(row), Qt::DisplayRole).toString().toStdString(), layer.Gsi().name);
   EXPECT_TRUE(rasters.IsShown(row));
   EXPECT_TRUE(rasters.SetShown(row, false));
-  EXPECT_TRUE(doc_->backgroundBitmapStale) << "the raster bitmap is drawn again";
+  EXPECT_TRUE(doc_->IsRasterImageStale()) << "the raster bitmap is drawn again";
   image = Paint();
   EXPECT_EQ(QColor(image.pixel(kWidth / 2, kHeight / 2)), QColor(Qt::white));
   EXPECT_EQ(QColor(image.pixel(2, kHeight - 3)), QColor(Qt::white));
@@ -224,10 +225,10 @@ TEST_F(TileListCommands, LayerNamesByFamily) {
   };
   EXPECT_FALSE(tiles.Gsi(1).Manager().name.empty());
   for (const Case& c : cases) {
-    EXPECT_EQ(doc_->GetGsimapLayerName(c.kind), c.gsi) << c.kind;
-    EXPECT_EQ(doc_->GetLocalTileLayerName(c.kind), c.local) << c.kind;
-    EXPECT_EQ(doc_->GetUserTileLayerName(c.kind), c.user) << c.kind;
-    EXPECT_EQ(!doc_->GetKjmapLayerName(c.kind).empty(), c.kjmap) << c.kind;
+    EXPECT_EQ(doc_->Tiles().GetGsimapLayerName(c.kind), c.gsi) << c.kind;
+    EXPECT_EQ(doc_->Tiles().GetLocalTileLayerName(c.kind), c.local) << c.kind;
+    EXPECT_EQ(doc_->Tiles().GetUserTileLayerName(c.kind), c.user) << c.kind;
+    EXPECT_EQ(!doc_->Tiles().GetKjmapLayerName(c.kind).empty(), c.kjmap) << c.kind;
   }
 }
 

@@ -509,8 +509,8 @@ TEST_F(ViewToolsTest, RubberBandAcrossAnAutoScrollLeavesNoStalePixels) {
   const QImage seen = Shown();
 
   // The same view drawn afresh from nothing: a new composition plus the figure.
-  app_->Document()->layerBitmapStale = true;
-  app_->Document()->backgroundBitmapStale = true;
+  app_->Document()->SetLayerImageStale();
+  app_->Document()->SetRasterImageStale();
   view.RequestFullRedraw();
   Port()->repaint();
   const QImage fresh = Shown();

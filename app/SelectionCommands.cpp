@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "layers/DocLayerManager.h"
+#include "app/DocCommandHost.h"
+#include "app/EditCommands.h"
+#include "app/LineOpCommands.h"
+#include "app/SelectionCommands.h"
+#include "common/DataKinds.h"
 #include "app/UserLayerManager.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
@@ -35,7 +39,11 @@ constexpr const char* kAllLayersNotFound =
 constexpr int kDistanceCircleVertices = 120;
 constexpr const char* kUnsupportedRadiusText = "この基点に対してサポート外の半径です。";
 
-bool IsGroup(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
+constexpr int kInvertCommand = 32786;
+constexpr int kDeselectCommand = 32787;
+constexpr int kSelectAllCommand = 57642;
+
+bool IsGroup(const KivData& layer) { return DocCommandHost::IsUserGroupKind(layer.DataKind()); }
 
 }  // namespace
 
@@ -56,15 +64,23 @@ ViewState ReadView(CKivApp* app) {
 
 }  // namespace
 
-void CKivDoc::DeselectAll() {
-  for (const auto& layer : users_->Layers()) {
+SelectionCommands::SelectionCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(app) {
+  MapCommand(kSelectAllCommand, [this] { SelectAllInEditLayer(); });
+  MapCommand(kInvertCommand, [this] { InvertEditLayerSelection(); });
+  MapCommand(kDeselectCommand, [this] { DeselectAll(); });
+  // Select all and invert act on the edit layer's objects; clearing on any user layer.
+  MapUpdate(kSelectAllCommand, [this](CommandUI& ui) { ui.Enable(!doc_.Users().IsEditLayerEmpty()); });
+  MapUpdate(kInvertCommand, [this](CommandUI& ui) { ui.Enable(!doc_.Users().IsEditLayerEmpty()); });
+  MapUpdate(kDeselectCommand, [this](CommandUI& ui) { ui.Enable(doc_.Users().AnyLayerHasSelection()); });
+}
+
+void SelectionCommands::DeselectAll() {
+  for (const auto& layer : doc_.Users().Layers()) {
     if (!IsGroup(*layer)) layer->DeselectAllAndRedraw();
   }
 }
 
-void CKivDoc::OnDeselectAll() { DeselectAll(); }
-
-void CKivDoc::ShowNotFoundMessage(int hint) {
+void SelectionCommands::ShowNotFoundMessage(int hint) {
   std::string text = kNotFoundText;
   if (hint == 0) {
     text += "図形の中心付近をクリックして下さい。";
@@ -75,10 +91,10 @@ void CKivDoc::ShowNotFoundMessage(int hint) {
   platform::Ui().Warning(text, true);
 }
 
-int CKivDoc::HitTestObjects(int kind, const FPOINT& point, HitList& hits) {
+int SelectionCommands::HitTestObjects(int kind, const FPOINT& point, HitList& hits) {
   bool first = true;
   double best = 0.0;
-  const LayerList& layers = users_->Layers();
+  const LayerList& layers = doc_.Users().Layers();
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     KivData& layer = **it;
     if (IsGroup(layer) || layer.GeometryKind() != kind || !layer.IsSelectableNow()) continue;
@@ -101,8 +117,8 @@ int CKivDoc::HitTestObjects(int kind, const FPOINT& point, HitList& hits) {
   return static_cast<int>(hits.size());
 }
 
-int CKivDoc::SelectNearestInLayers(int kind, const FPOINT& point, HitList& hits, int flags) {
-  const LayerList& layers = users_->Layers();
+int SelectionCommands::SelectNearestInLayers(int kind, const FPOINT& point, HitList& hits, int flags) {
+  const LayerList& layers = doc_.Users().Layers();
   if ((flags & kMouseFlagCtrl) == 0) {
     for (const auto& layer : layers) {
       if (!IsGroup(*layer)) layer->DeselectAll();
@@ -120,12 +136,12 @@ int CKivDoc::SelectNearestInLayers(int kind, const FPOINT& point, HitList& hits,
   return count;
 }
 
-void CKivDoc::SelectAtPoint(int flags, const FPOINT& point) {
-  if (users_->GetLayerCount() == 0) return;
-  KivData* edit = users_->EditLayer();
+void SelectionCommands::SelectAtPoint(int flags, const FPOINT& point) {
+  if (doc_.Users().GetLayerCount() == 0) return;
+  KivData* edit = doc_.Users().EditLayer();
   const ViewState view = ReadView(app_);
   const auto clearOthers = [&] {
-    for (const auto& layer : users_->Layers()) {
+    for (const auto& layer : doc_.Users().Layers()) {
       if (layer.get() != edit && !IsGroup(*layer)) layer->DeselectAllAndRedraw();
     }
   };
@@ -149,21 +165,20 @@ void CKivDoc::SelectAtPoint(int flags, const FPOINT& point) {
     if (edit != nullptr && edit->SelectNearPoint(flags, point) > 0) {
       edit->ShowSelectionWindow();
     } else {
-      ShowNotFoundMessage(users_->GetLayerCount() == 1 ? 1 : 2);
+      ShowNotFoundMessage(doc_.Users().GetLayerCount() == 1 ? 1 : 2);
     }
     clearOthers();
   }
-  SendSelectedKeywords();
 }
 
-void CKivDoc::SelectInRect(int flags, const FPOINT& a, const FPOINT& b) {
-  if (users_->GetLayerCount() == 0) return;
+void SelectionCommands::SelectInRect(int flags, const FPOINT& a, const FPOINT& b) {
+  if (doc_.Users().GetLayerCount() == 0) return;
   const FRECT area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                    std::max(a.y, b.y)};
-  KivData* edit = users_->EditLayer();
+  KivData* edit = doc_.Users().EditLayer();
   const ViewState view = ReadView(app_);
   const auto clearOthers = [&] {
-    for (const auto& layer : users_->Layers()) {
+    for (const auto& layer : doc_.Users().Layers()) {
       if (layer.get() != edit && !IsGroup(*layer)) layer->DeselectAllAndRedraw();
     }
   };
@@ -174,7 +189,7 @@ void CKivDoc::SelectInRect(int flags, const FPOINT& a, const FPOINT& b) {
   }
   if (view.target == 1) {
     bool found = false;
-    for (const auto& layer : users_->Layers()) {
+    for (const auto& layer : doc_.Users().Layers()) {
       if (IsGroup(*layer)) continue;
       if (layer->SelectInArea(flags, area, 0) > 0) {
         layer->ShowSelectionWindow();
@@ -186,19 +201,18 @@ void CKivDoc::SelectInRect(int flags, const FPOINT& a, const FPOINT& b) {
     if (edit != nullptr && edit->SelectInArea(flags, area, 0) > 0) {
       edit->ShowSelectionWindow();
     } else {
-      ShowNotFoundMessage(users_->GetLayerCount() == 1 ? 1 : 2);
+      ShowNotFoundMessage(doc_.Users().GetLayerCount() == 1 ? 1 : 2);
     }
     clearOthers();
   }
-  SendSelectedKeywords();
 }
 
-void CKivDoc::SelectInPolygon(int flags, int n, const FPOINT* points) {
-  if (users_->GetLayerCount() == 0 || n <= 0 || points == nullptr) return;
-  KivData* edit = users_->EditLayer();
+void SelectionCommands::SelectInPolygon(int flags, int n, const FPOINT* points) {
+  if (doc_.Users().GetLayerCount() == 0 || n <= 0 || points == nullptr) return;
+  KivData* edit = doc_.Users().EditLayer();
   if (ReadView(app_).target == 1) {
     bool found = false;
-    for (const auto& layer : users_->Layers()) {
+    for (const auto& layer : doc_.Users().Layers()) {
       if (IsGroup(*layer)) continue;
       if (layer->SelectAlongPath(flags, n, points) > 0) {
         layer->ShowSelectionWindow();
@@ -210,33 +224,32 @@ void CKivDoc::SelectInPolygon(int flags, int n, const FPOINT* points) {
     if (edit != nullptr && edit->SelectAlongPath(flags, n, points) > 0) {
       edit->ShowSelectionWindow();
     } else {
-      ShowNotFoundMessage(users_->GetLayerCount() == 1 ? 1 : 2);
+      ShowNotFoundMessage(doc_.Users().GetLayerCount() == 1 ? 1 : 2);
     }
-    for (const auto& layer : users_->Layers()) {
+    for (const auto& layer : doc_.Users().Layers()) {
       if (layer.get() != edit && !IsGroup(*layer)) layer->DeselectAllAndRedraw();
     }
   }
-  SendSelectedKeywords();
 }
 
-void CKivDoc::SelectByInfoWindows(int flags, int n, const FPOINT* points) {
-  if (users_->GetLayerCount() == 0 || n <= 0 || points == nullptr) return;
+void SelectionCommands::SelectByInfoWindows(int flags, int n, const FPOINT* points) {
+  if (doc_.Users().GetLayerCount() == 0 || n <= 0 || points == nullptr) return;
   if ((flags & kMouseFlagCtrl) == 0) DeselectAll();
   // The information windows bound to objects by a leader line toggle their objects here
   // once those windows exist; there is no not-found message and no keyword hand-over.
 }
 
-int CKivDoc::SelectByDistance(int flags, const FPOINT& centre, double radius, bool allLayers,
+int SelectionCommands::SelectByDistance(int flags, const FPOINT& centre, double radius, bool allLayers,
                               std::vector<FPOINT>& circle) {
   circle.clear();
-  if (users_->GetLayerCount() == 0) return -1;
+  if (doc_.Users().GetLayerCount() == 0) return -1;
   if (MakeCirclePoints(centre, radius, kDistanceCircleVertices, circle) == 0) {
     platform::Ui().Warning(kUnsupportedRadiusText, true);
     return -1;
   }
-  const KivData* edit = users_->EditLayer();
+  const KivData* edit = doc_.Users().EditLayer();
   int total = 0;
-  for (const auto& layer : users_->Layers()) {
+  for (const auto& layer : doc_.Users().Layers()) {
     if (IsGroup(*layer)) continue;
     if ((flags & kMouseFlagCtrl) == 0) layer->DeselectAllAndRedraw();
     if (!allLayers && layer.get() != edit) continue;
@@ -250,36 +263,36 @@ int CKivDoc::SelectByDistance(int flags, const FPOINT& centre, double radius, bo
   return total;
 }
 
-void CKivDoc::SelectAllInEditLayer() {
-  KivData* edit = users_->EditLayer();
-  if (users_->GetLayerCount() == 0 || edit == nullptr) return;
+void SelectionCommands::SelectAllInEditLayer() {
+  KivData* edit = doc_.Users().EditLayer();
+  if (doc_.Users().GetLayerCount() == 0 || edit == nullptr) return;
   if (edit->SelectAll() > 0) {
     edit->RefreshDataWindows(nullptr);
-    if (app_ != nullptr && app_->View() != nullptr) app_->View()->InvalidateLayer(*edit);
+    doc_.Notify(DocCommandHost::kChangeEditLayerObjects, edit->Extent());
   }
 }
 
-void CKivDoc::InvertEditLayerSelection() {
-  KivData* edit = users_->EditLayer();
-  if (users_->GetLayerCount() == 0 || edit == nullptr) return;
+void SelectionCommands::InvertEditLayerSelection() {
+  KivData* edit = doc_.Users().EditLayer();
+  if (doc_.Users().GetLayerCount() == 0 || edit == nullptr) return;
   edit->InvertSelection();
   edit->RefreshDataWindows(nullptr);
-  if (app_ != nullptr && app_->View() != nullptr) app_->View()->InvalidateLayer(*edit);
+  doc_.Notify(DocCommandHost::kChangeEditLayerObjects, edit->Extent());
 }
 
 // The click of the standard tool acts by the pending operation. The operations whose
 // windows or services are not built yet (line split, information, measure and profile
 // windows, link files, web maps) join this dispatch with them.
-void CKivDoc::OnStandardToolClick(const FPOINT& point) {
+void SelectionCommands::OnStandardToolClick(const FPOINT& point) {
   switch (ReadView(app_).pending) {
     case kModeEditAttributes: EditAttributesAt(point); break;
-    case kModeSplitLine: SplitLineAt(point); break;
+    case kModeSplitLine: SplitLineAt(doc_, point); break;
     default: break;
   }
 }
 
-bool CKivDoc::EditAttributesAt(const FPOINT& point) {
-  if (users_->GetLayerCount() == 0) return false;
+bool SelectionCommands::EditAttributesAt(const FPOINT& point) {
+  if (doc_.Users().GetLayerCount() == 0) return false;
   HitList hits;
   if (ReadView(app_).target == 1) {
     for (int kind : kClickKindOrder) {
@@ -290,7 +303,7 @@ bool CKivDoc::EditAttributesAt(const FPOINT& point) {
       return false;
     }
   } else {
-    KivData* edit = users_->EditLayer();
+    KivData* edit = doc_.Users().EditLayer();
     if (edit == nullptr || !edit->IsSelectableNow()) return false;
     double best = edit->SetHitRect(point, kHitPixelsNear);
     std::vector<int> found;
@@ -300,12 +313,12 @@ bool CKivDoc::EditAttributesAt(const FPOINT& point) {
     }
     hits.push_back({edit, std::move(found)});
   }
-  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  const KivData* edit = doc_.Users().EditLayer();
   for (const HitEntry& entry : hits) {
     for (int index : entry.objects) {
       if (!entry.layer->ChangeObjectAttributes(entry.layer->GeometryKind(), index)) continue;
       std::vector<FPOINT> points;
-      if (view != nullptr && entry.layer->GetObjectGeometry(points, index) && !points.empty()) {
+      if (entry.layer->GetObjectGeometry(points, index) && !points.empty()) {
         FRECT box{points[0].x, points[0].y, points[0].x, points[0].y};
         for (const FPOINT& p : points) {
           box.xmin = std::min(box.xmin, p.x);
@@ -313,11 +326,17 @@ bool CKivDoc::EditAttributesAt(const FPOINT& point) {
           box.xmax = std::max(box.xmax, p.x);
           box.ymax = std::max(box.ymax, p.y);
         }
-        view->InvalidateLayerRect(*entry.layer, box);
+        // Another layer's label margins are not the edit layer's: the whole map repaints.
+        if (entry.layer == edit) {
+          doc_.Notify(DocCommandHost::kChangeEditLayerObjects, box);
+        } else {
+          doc_.SetLayerImageStale();
+          doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
+        }
       }
       entry.layer->RefreshDataWindows(nullptr);
       entry.layer->AddEdits(1);
-      UpdateTitle();
+      doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
     }
   }
   return true;
@@ -325,7 +344,7 @@ bool CKivDoc::EditAttributesAt(const FPOINT& point) {
 
 // --- Snapping ----------------------------------------------------------------------------
 
-int CKivDoc::SnapPoint(FPOINT* point, int skipObject, int skipVertex) {
+int SelectionCommands::SnapPoint(FPOINT* point, int skipObject, int skipVertex) {
   if (point == nullptr) return 0;
   const FPOINT p = *point;
   int bestKind = 0;
@@ -338,8 +357,8 @@ int CKivDoc::SnapPoint(FPOINT* point, int skipObject, int skipVertex) {
       bestPoint = at;
     }
   };
-  KivData* edit = users_->EditLayer();
-  for (const auto& entry : users_->Layers()) {
+  KivData* edit = doc_.Users().EditLayer();
+  for (const auto& entry : doc_.Users().Layers()) {
     KivData& layer = *entry;
     if (IsGroup(layer) || layer.GeometryKind() == kKindText || layer.GetSnapMode() == 0 ||
         !layer.IsSelectableNow()) {
@@ -358,11 +377,11 @@ int CKivDoc::SnapPoint(FPOINT* point, int skipObject, int skipVertex) {
   }
   // The vector backgrounds in their drawing order, each through its kind's manager. The
   // entries that stand for a whole family answer once their families are built.
-  for (const DocOrderEntry& entry : vectorOrder_) {
+  for (const DocOrderEntry& entry : doc_.VectorOrder()) {
     if (entry.layer == nullptr) continue;
     KivData& layer = *entry.layer;
     if (layer.GetSnapMode() == 0 || !layer.IsSelectableNow()) continue;
-    DocLayerManager* manager = ManagerOfKind(entry.DataKind());
+    DocLayerManager* manager = doc_.ManagerOfKind(entry.DataKind());
     if (manager == nullptr) continue;
     SnapCandidate candidate{bestPoint, bestKind, bestDistance};
     manager->Snap(p, &entry, 0, 0, candidate);

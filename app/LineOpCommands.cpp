@@ -1,11 +1,10 @@
-// The document's line operations: reversing and joining the selected lines, splitting a
-// line at a click and extending or trimming chosen line ends up to another line. Each runs
-// the layer's operation (which records its own undo group) and then the edit's tail.
+#include "app/LineOpCommands.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/DocCommandHost.h"
 #include "app/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "layers/GenRecords.h"
@@ -21,25 +20,25 @@ std::string FormatCount(const char* format, int count) {
 
 }  // namespace
 
-void CKivDoc::DeselectEditLayer() {
-  if (KivData* edit = users_->EditLayer()) edit->DeselectAllAndRedraw();
+void DeselectEditLayer(DocCommandHost& doc) {
+  if (KivData* edit = doc.Users().EditLayer()) edit->DeselectAllAndRedraw();
 }
 
-bool CKivDoc::ReverseSelectedLines() {
-  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
+bool ReverseSelectedLines(DocCommandHost& doc) {
+  Gen* layer = dynamic_cast<Gen*>(doc.Users().WritableEditLayer());
   if (layer == nullptr || layer->GetSelectedCount(kKindLine) == 0) return false;
   std::vector<FRECT> rects;
   layer->CollectObjectRects(rects, kStateSelected);
   layer->ReverseLine();
   layer->ResetStates();
   // Reversal keeps every vertex where it was: the extent stays.
-  FinishEdit(*layer, false);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer, false);
+  RepaintEditLayer(doc, rects);
   return true;
 }
 
-void CKivDoc::JoinSelectedLines() {
-  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
+void JoinSelectedLines(DocCommandHost& doc) {
+  Gen* layer = dynamic_cast<Gen*>(doc.Users().WritableEditLayer());
   if (layer == nullptr) return;
   const int lines = layer->GetSelectedCount(kKindLine);
   if (lines > 2) {
@@ -58,23 +57,23 @@ void CKivDoc::JoinSelectedLines() {
   int removed = 0;
   if (!layer->JoinLines(rects, kept, removed)) return;
   layer->ResetStates();
-  FinishEdit(*layer);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, rects);
 }
 
-bool CKivDoc::SplitLineAt(const FPOINT& point) {
-  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
+bool SplitLineAt(DocCommandHost& doc, const FPOINT& point) {
+  Gen* layer = dynamic_cast<Gen*>(doc.Users().WritableEditLayer());
   if (layer == nullptr || layer->GeometryKind() != kKindLine) return false;
   FRECT rect{};
   if (layer->SplitLine(point, rect) == 0) return false;
-  FinishEdit(*layer);
-  RepaintEditLayer({rect});
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, {rect});
   return true;
 }
 
-bool CKivDoc::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
-                                const FPOINT& point) {
-  Gen* layer = dynamic_cast<Gen*>(users_->WritableEditLayer());
+bool ExtendTrimAtPoint(DocCommandHost& doc, const std::vector<int>& lines,
+                       const std::vector<int>& ends, const FPOINT& point) {
+  Gen* layer = dynamic_cast<Gen*>(doc.Users().WritableEditLayer());
   if (layer == nullptr) return false;
   FPOINT onTarget{};
   int target = 0;
@@ -83,11 +82,11 @@ bool CKivDoc::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector
     return false;
   }
   if (std::find(lines.begin(), lines.end(), target) != lines.end()) return false;
-  DeselectEditLayer();
+  DeselectEditLayer(doc);
   std::vector<FRECT> rects;
   if (layer->ExtendTrimLines(lines, ends, target, onTarget, rects)) {
-    FinishEdit(*layer);
-    RepaintEditLayer(rects);
+    FinishEdit(doc, *layer);
+    RepaintEditLayer(doc, rects);
   }
   return true;
 }

@@ -1,9 +1,6 @@
-// The document's edit operations behind the mouse tools: the dispatchers of the view's
-// pending operation, the object operations on the edit layer with their shared tail
-// (count, extent, data windows, title, repaint), circles, rectangles, points typed as
-// coordinates, and new layers made from a selection.
 #include <QDialog>
 #include <QMainWindow>
+#include <QPoint>
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +8,19 @@
 #include <functional>
 #include <vector>
 
+#include "app/EditCommands.h"
+
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
 #include "app/CKivView.h"
-#include "app/CLayerDispDlg.h"
+#include "app/DocCommandHost.h"
+#include "app/LineOpCommands.h"
+#include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
 #include "common/GeoConstants.h"
+#include "common/Messages.h"
+#include "common/PathUtil.h"
+#include "common/SysEnvSettings.h"
 #include "common/MercatorDisplay.h"
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
@@ -49,112 +53,94 @@ constexpr int kCoordDialogNoMarker = 2;
 constexpr const char* kRectangleEllipsoid = "GRS80";
 constexpr int kRectanglePoints = 5;
 
+constexpr const char* kUntitledLayer = "無題";
+constexpr const char* kNotPointLayer =
+    "編集レイヤが点データのレイヤではありません。\n編集レイヤを点データのレイヤに変更して下さい。\n";
+constexpr const char* kGraphsShown =
+    "編集レイヤのグラフ表示中は点データの追加はできせん。\nグラフ表示解除を実行して下さい。\n";
+
 }  // namespace
 
-void CKivDoc::MapEditCommands() {
+EditCommands::EditCommands(DocCommandHost& doc, CKivApp* app, SelectionCommands& selection)
+    : doc_(doc), app_(app), selection_(selection) {
   MapCommand(kAddByCoordinatesCommand, [this] {
-    if (users_->GetLayerCount() > 0) AddPointByCoordinates();
+    if (doc_.Users().GetLayerCount() > 0) AddPointByCoordinates();
   });
   MapUpdate(kAddByCoordinatesCommand, [this](CommandUI& ui) {
-    const KivData* edit = users_->EditLayer();
-    ui.Enable(!users_->Layers().empty() && edit != nullptr && !users_->IsEditLayerReadOnly() &&
+    const UserLayerManager& users = doc_.Users();
+    const KivData* edit = users.EditLayer();
+    ui.Enable(!users.Layers().empty() && edit != nullptr && !users.IsEditLayerReadOnly() &&
               edit->GeometryKind() == kKindPoint);
   });
 }
 
-// --- The shared tail ----------------------------------------------------------------------
-
-namespace {
-
-int PendingOperation(CKivApp* app) {
-  return app != nullptr && app->View() != nullptr ? app->View()->ViewMode() : 0;
+int EditCommands::PendingOperation() const {
+  return app_ != nullptr && app_->View() != nullptr ? app_->View()->ViewMode() : 0;
 }
-
-}  // namespace
-
-void CKivDoc::FinishEdit(KivData& layer, bool extent) {
-  layer.AddEdits(1);
-  if (extent) layer.CalcExtent();
-  layer.RefreshDataWindows(nullptr);
-  UpdateTitle();
-}
-
-void CKivDoc::RepaintEditLayer(const std::vector<FRECT>& rects) {
-  layerBitmapStale = true;
-  const KivData* edit = users_->EditLayer();
-  if (edit != nullptr && CKivView::NeedsFullRedraw(*edit)) {
-    emit DocumentChanged(kChangeLayers, FRECT{});
-    return;
-  }
-  for (const FRECT& r : rects) emit DocumentChanged(kChangeEditLayerObjects, r);
-}
-
-bool CKivDoc::EditLayerHasSelection() const { return users_->EditLayerHasSelection(); }
 
 // --- Dispatchers --------------------------------------------------------------------------
 
-void CKivDoc::ApplyToSelection() {
-  if (!EditLayerHasSelection()) return;
+void EditCommands::ApplyToSelection() {
+  if (!doc_.Users().EditLayerHasSelection()) return;
   // Merging polygons and releasing holes join this dispatch with the layer operations
   // they run.
-  switch (PendingOperation(app_)) {
+  switch (PendingOperation()) {
     case kModeDelete: DeleteSelection(); break;
-    case kModeJoinLines: JoinSelectedLines(); break;
-    case kModeReverseLines: ReverseSelectedLines(); break;
+    case kModeJoinLines: JoinSelectedLines(doc_); break;
+    case kModeReverseLines: ReverseSelectedLines(doc_); break;
     default: break;
   }
 }
 
-bool CKivDoc::ApplyOnRightClick() {
-  if (!EditLayerHasSelection()) return false;
+bool EditCommands::ApplyOnRightClick() {
+  if (!doc_.Users().EditLayerHasSelection()) return false;
   // The region and hole operations of polygons answer here once the layer has them; until
   // then the right click ends the command.
   return false;
 }
 
-void CKivDoc::OnFigureDrawn(int flags, int n, const FPOINT* points) {
-  switch (PendingOperation(app_)) {
+void EditCommands::OnFigureDrawn(int flags, int n, const FPOINT* points) {
+  switch (PendingOperation()) {
     case kModeAddLine: AddLineFromPoints(n, points); break;
     case kModeAddPolygon: AddPolygonFromPoints(n, points); break;
-    case kModeSelectInPolygon: SelectInPolygon(flags, n, points); break;
+    case kModeSelectInPolygon: selection_.SelectInPolygon(flags, n, points); break;
     default: break;
   }
 }
 
 // --- Adding objects -------------------------------------------------------------------------
 
-void CKivDoc::AddPointAt(const FPOINT& point) {
-  KivData* layer = users_->WritableEditLayer();
+void EditCommands::AddPointAt(const FPOINT& point) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr) return;
-  if (layer->AddPoint(point, nullptr) != 0) FinishEdit(*layer);
+  if (layer->AddPoint(point, nullptr) != 0) FinishEdit(doc_, *layer);
   // Also when nothing was added: the tool's mark at the point goes.
-  RepaintEditLayer({FRECT{point.x, point.y, point.x, point.y}});
+  RepaintEditLayer(doc_, {FRECT{point.x, point.y, point.x, point.y}});
 }
 
-int CKivDoc::AddLineFromPoints(int n, const FPOINT* points) {
-  KivData* layer = users_->WritableEditLayer();
+int EditCommands::AddLineFromPoints(int n, const FPOINT* points) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr || n < 2 || points == nullptr) return 0;
   const int index = layer->AddLine(n, points);
-  if (index != 0) FinishEdit(*layer);
+  if (index != 0) FinishEdit(doc_, *layer);
   return index;
 }
 
-int CKivDoc::AddPolygonFromPoints(int n, const FPOINT* points) {
-  KivData* layer = users_->WritableEditLayer();
+int EditCommands::AddPolygonFromPoints(int n, const FPOINT* points) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr || n < 3 || points == nullptr) return 0;
   const int index = layer->AddPolygon(n, points);
-  if (index != 0) FinishEdit(*layer);
+  if (index != 0) FinishEdit(doc_, *layer);
   return index;
 }
 
-void CKivDoc::AddTextAt(const FPOINT& point) {
-  KivData* layer = users_->WritableEditLayer();
+void EditCommands::AddTextAt(const FPOINT& point) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr) return;
-  if (layer->AddText(point) != 0) FinishEdit(*layer);
+  if (layer->AddText(point) != 0) FinishEdit(doc_, *layer);
 }
 
-int CKivDoc::MakeCirclePoints(const FPOINT& centre, double radius, int vertices,
-                              std::vector<FPOINT>& out) const {
+int MakeCirclePoints(const FPOINT& centre, double radius, int vertices, std::vector<FPOINT>& out) {
   const bool mercator = MercatorDisplayFlag();
   const ProjDistance circle(centre, mercator);
   const int n = circle.MakeCircle(radius, vertices, out);
@@ -166,25 +152,25 @@ int CKivDoc::MakeCirclePoints(const FPOINT& centre, double radius, int vertices,
   return n;
 }
 
-void CKivDoc::AddCircle(const FPOINT& centre, double radius, int vertices) {
-  KivData* layer = users_->WritableEditLayer();
+void EditCommands::AddCircle(const FPOINT& centre, double radius, int vertices) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr) return;
   std::vector<FPOINT> points;
   const int n = MakeCirclePoints(centre, radius, vertices, points);
   if (n == 0) {
     platform::Ui().Warning(kUnsupportedRadius, true);
-    RepaintEditLayer({FRECT{centre.x, centre.y, centre.x, centre.y}});
+    RepaintEditLayer(doc_, {FRECT{centre.x, centre.y, centre.x, centre.y}});
     return;
   }
   int index = 0;
   if (layer->GeometryKind() == kKindLine) index = layer->AddLine(n, points.data());
   if (layer->GeometryKind() == kKindPolygon) index = layer->AddPolygon(n, points.data());
-  if (index != 0) FinishEdit(*layer);
-  RepaintEditLayer({BoundsOf(points.data(), n)});
+  if (index != 0) FinishEdit(doc_, *layer);
+  RepaintEditLayer(doc_, {BoundsOf(points.data(), n)});
 }
 
-void CKivDoc::AddPointByCoordinates() {
-  if (users_->WritableEditLayer() == nullptr) return;
+void EditCommands::AddPointByCoordinates() {
+  if (doc_.Users().WritableEditLayer() == nullptr) return;
   FPOINT start{};
   CKivView* view = app_ != nullptr ? app_->View() : nullptr;
   if (view != nullptr) {
@@ -202,7 +188,7 @@ void CKivDoc::AddPointByCoordinates() {
   AddPointAt(point);
 }
 
-std::vector<FPOINT> CKivDoc::MakeRectangleRing(const FPOINT& a, const FPOINT& b, double length,
+std::vector<FPOINT> EditCommands::MakeRectangleRing(const FPOINT& a, const FPOINT& b, double length,
                                                double width) {
   const bool mercator = MercatorDisplayFlag();
   FPOINT base[2] = {a, b};
@@ -230,8 +216,8 @@ std::vector<FPOINT> CKivDoc::MakeRectangleRing(const FPOINT& a, const FPOINT& b,
   return ring;
 }
 
-int CKivDoc::AddRectangle(const FPOINT& a, const FPOINT& b) {
-  KivData* layer = users_->WritableEditLayer();
+int EditCommands::AddRectangle(const FPOINT& a, const FPOINT& b) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr) return 0;
   CAddRectDlg dialog(rectLength_, rectWidth_, app_ != nullptr ? app_->MainWindow() : nullptr);
   if (dialog.exec() != QDialog::Accepted) return 0;
@@ -252,40 +238,40 @@ int CKivDoc::AddRectangle(const FPOINT& a, const FPOINT& b) {
   layer->ToggleSelection(lineLayer ? kKindLine : kKindPolygon, index);
   layer->RefreshDataWindows(nullptr);
   layer->CalcExtent();
-  UpdateTitle();
-  if (layerPanel_ != nullptr && layerPanel_->isVisible()) layerPanel_->Refresh();
-  RepaintEditLayer({BoundsOf(ring.data(), kRectanglePoints)});
+  // The title's notification refreshes the display-items panel as well.
+  doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
+  RepaintEditLayer(doc_, {BoundsOf(ring.data(), kRectanglePoints)});
   return index;
 }
 
 // --- Editing the selection --------------------------------------------------------------------
 
-void CKivDoc::TransformSelection(const std::function<void(KivData&)>& transform) {
-  KivData* layer = users_->WritableEditLayer();
+void EditCommands::TransformSelection(const std::function<void(KivData&)>& transform) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr) return;
   std::vector<int> selected;
   if (layer->GetSelectedIndices(selected) == 0) return;
   transform(*layer);
-  if (Environment().notDeselect == 0) layer->ResetStates();
-  FinishEdit(*layer);
-  layerBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
+  if (doc_.Environment().notDeselect == 0) layer->ResetStates();
+  FinishEdit(doc_, *layer);
+  doc_.SetLayerImageStale();
+  doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
 }
 
-void CKivDoc::MoveSelection(double dx, double dy) {
+void EditCommands::MoveSelection(double dx, double dy) {
   TransformSelection([&](KivData& layer) { layer.MoveSelected(dx, dy); });
 }
 
-void CKivDoc::ScaleSelection(const FPOINT& origin, double fx, double fy) {
+void EditCommands::ScaleSelection(const FPOINT& origin, double fx, double fy) {
   TransformSelection([&](KivData& layer) { layer.ScaleSelected(origin, fx, fy); });
 }
 
-void CKivDoc::RotateSelection(const FPOINT& origin, double radians) {
+void EditCommands::RotateSelection(const FPOINT& origin, double radians) {
   TransformSelection([&](KivData& layer) { layer.RotateSelected(origin, radians); });
 }
 
-void CKivDoc::CopySelection(double dx, double dy) {
-  KivData* layer = users_->WritableEditLayer();
+void EditCommands::CopySelection(double dx, double dy) {
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr) return;
   std::vector<FRECT> rects;
   layer->CollectObjectRects(rects, kStateSelected);
@@ -297,13 +283,13 @@ void CKivDoc::CopySelection(double dx, double dy) {
   // Copies never stay selected, whatever the setting says for moves.
   layer->ResetStates();
   layer->RefreshDataWindows(nullptr);
-  UpdateTitle();
-  RepaintEditLayer(rects);
+  doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
+  RepaintEditLayer(doc_, rects);
 }
 
-bool CKivDoc::DeleteSelection() {
-  if (!EditLayerHasSelection()) return false;
-  KivData* layer = users_->WritableEditLayer();
+bool EditCommands::DeleteSelection() {
+  if (!doc_.Users().EditLayerHasSelection()) return false;
+  KivData* layer = doc_.Users().WritableEditLayer();
   if (layer == nullptr) return false;
   std::vector<int> selected;
   if (layer->GetSelectedIndices(selected) == 0) return false;
@@ -311,11 +297,46 @@ bool CKivDoc::DeleteSelection() {
   layer->CollectObjectRects(rects, kStateSelected);
   layer->DeleteSelected(true);
   // An emptied layer keeps the extent it had, so that the view has somewhere to go.
-  FinishEdit(*layer, layer->GetTotalObjectCount() != 0);
-  RepaintEditLayer(rects);
+  FinishEdit(doc_, *layer, layer->GetTotalObjectCount() != 0);
+  RepaintEditLayer(doc_, rects);
   return true;
 }
 
-KivData* CKivDoc::CreateLayerFromSelection(KivData* source, const std::string& path) {
-  return users_->CreateLayerFromSelection(source, path);
+KivData* EditCommands::CreateLayerFromSelection(KivData* source, const std::string& path) {
+  return doc_.Users().CreateLayerFromSelection(source, path);
+}
+
+// --- Dropped images ------------------------------------------------------------------------
+
+void EditCommands::AddDroppedImages(const std::vector<std::string>& paths, const QPoint& screenPoint) {
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  FPOINT at{};
+  if (view == nullptr || paths.empty() || !view->ScreenToWorld(screenPoint, at)) return;
+  if (doc_.Users().Layers().empty()) {
+    doc_.Users().CreateUserLayer(kUntitledLayer, kDataKindGen, kKindPoint, 0);
+  }
+  KivData* layer = doc_.Users().EditLayer();
+  if (layer == nullptr || doc_.Users().IsEditLayerReadOnly()) return;
+  if (layer->GeometryKind() != kKindPoint) {
+    ShowWarning("%s", kNotPointLayer);
+    return;
+  }
+  if (doc_.Users().IsEditLayerGraphShown()) {
+    ShowWarning("%s", kGraphsShown);
+    return;
+  }
+  // Every image takes the drop position; the photos whose Exif holds a position go to the
+  // photo import instead once the program reads Exif.
+  bool added = false;
+  for (const std::string& path : paths) {
+    if (layer->AddPoint(at, &path) == 0) continue;
+    added = true;
+    layer->AddEdits(1);
+    doc_.SetLastFolder(DocCommandHost::kFolderCamera, GetFolderPart(path));
+  }
+  if (!added) return;
+  layer->RefreshDataWindows(nullptr);
+  layer->CalcExtent();
+  doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
+  RepaintEditLayer(doc_, {FRECT{at.x, at.y, at.x, at.y}});
 }

@@ -1,10 +1,15 @@
-// The document's floating windows and display settings.
+// The commands of the map's furniture: the information-window display settings (32925),
+// the scale bar (32981) and the north arrow (32956), each made on first use and edited by
+// its dialog.
+#include "app/FurnitureCommands.h"
+
 #include <QMainWindow>
 #include <QPoint>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/DocCommandHost.h"
 #include "app/CKivView.h"
+#include "furniture/DocDisplaySetting.h"
 #include "furniture/ui/CAzimuthDlg.h"
 #include "furniture/ui/CInfoModeDlg.h"
 #include "furniture/ui/CScaleBarDlg.h"
@@ -18,49 +23,22 @@ constexpr int kNorthArrowCommand = 32956;
 
 }  // namespace
 
-void CKivDoc::MapFurnitureCommands() {
+FurnitureCommands::FurnitureCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(app) {
   MapCommand(kInfoModeCommand, [this] { OnInfoModeSettings(); });
   MapCommand(kScaleBarCommand, [this] { OnScaleBar(); });
   MapCommand(kNorthArrowCommand, [this] { OnNorthArrow(); });
 }
 
-void CKivDoc::FollowMainWindowMove(int dx, int dy) {
-  furniture_->FollowMainWindowMove(dx, dy, Environment().moveDialog != 0);
+void FurnitureCommands::OnInfoModeSettings() {
+  CInfoModeDlg dialog(doc_.DisplaySetting(), app_ != nullptr ? app_->MainWindow() : nullptr);
+  if (dialog.exec() == QDialog::Accepted) doc_.SetDisplaySetting(dialog.Result(), true);
 }
 
-bool CKivDoc::IsPointOutsideWindows(const QPoint& screenPoint) const {
-  return furniture_->IsPointOutsideWindows(screenPoint);
-}
-
-void CKivDoc::CloseAllFurniture() { furniture_->CloseAll(); }
-
-void CKivDoc::SetDisplaySetting(const DocDisplaySetting& setting, bool redraw) {
-  if (setting == displaySetting_) return;
-  displaySetting_ = setting;
-  if (!redraw) return;
-  layerBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
-}
-
-void CKivDoc::SetBackgroundDisplaySetting(const DocDisplaySetting& setting) {
-  if (setting == displaySetting_) return;
-  displaySetting_ = setting;
-  backgroundBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
-}
-
-void CKivDoc::OnInfoModeSettings() {
-  CInfoModeDlg dialog(displaySetting_, app_ != nullptr ? app_->MainWindow() : nullptr);
-  if (dialog.exec() == QDialog::Accepted) SetDisplaySetting(dialog.Result(), true);
-}
-
-bool CKivDoc::RedrawScaleBar() { return furniture_->RedrawScaleBar(); }
-
-void CKivDoc::OnScaleBar() {
+void FurnitureCommands::OnScaleBar() {
   CKivView* view = app_ != nullptr ? app_->View() : nullptr;
   QWidget* frame = app_ != nullptr ? app_->MainWindow() : nullptr;
   if (view == nullptr || frame == nullptr) return;
-  auto* bar = qobject_cast<CScaleBarDlg*>(furniture_->scaleBarWindow);
+  auto* bar = qobject_cast<CScaleBarDlg*>(doc_.Furniture().scaleBarWindow);
   if (bar == nullptr) {
     bar = new CScaleBarDlg;
     bar->metresPerPixel = [view] { return view->GetGroundResolution(); };
@@ -72,13 +50,13 @@ void CKivDoc::OnScaleBar() {
       CScaleBarCreateDlg dialog(bar, frame);
       dialog.exec();
     };
-    furniture_->scaleBarWindow = bar;
+    doc_.Furniture().scaleBarWindow = bar;
   }
   bool created = false;
   if (!bar->HasWindow()) {
     if (!bar->CreateWindow(frame)) {
       delete bar;
-      furniture_->scaleBarWindow = nullptr;
+      doc_.Furniture().scaleBarWindow = nullptr;
       return;
     }
     created = true;
@@ -93,23 +71,23 @@ void CKivDoc::OnScaleBar() {
   }
 }
 
-void CKivDoc::OnNorthArrow() {
+void FurnitureCommands::OnNorthArrow() {
   QWidget* frame = app_ != nullptr ? app_->MainWindow() : nullptr;
   if (frame == nullptr) return;
-  auto* arrow = qobject_cast<CAzimuthDlg*>(furniture_->northArrowWindow);
+  auto* arrow = qobject_cast<CAzimuthDlg*>(doc_.Furniture().northArrowWindow);
   if (arrow == nullptr) {
     arrow = new CAzimuthDlg;
     arrow->editRequested = [arrow, frame] {
       CAzimuthCreateDlg dialog(arrow, frame);
       dialog.exec();
     };
-    furniture_->northArrowWindow = arrow;
+    doc_.Furniture().northArrowWindow = arrow;
   }
   bool created = false;
   if (!arrow->HasWindow()) {
     if (!arrow->CreateWindow(frame)) {
       delete arrow;
-      furniture_->northArrowWindow = nullptr;
+      doc_.Furniture().northArrowWindow = nullptr;
       return;
     }
     created = true;

@@ -1,11 +1,11 @@
-// The document's web map tile commands: opening and closing tile maps through the menu of
-// tile kinds and the kinds' settings dialogs, and the scale tables of the tile layers.
+#include "app/TileCommands.h"
+
 #include <QApplication>
 
 #include <array>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/DocCommandHost.h"
 #include "app/DocManagerTable.h"
 #include "tiles/TileLayerManager.h"
 #include "common/DataKinds.h"
@@ -32,13 +32,13 @@ constexpr int kTokyoKind = 20;
 struct ServiceKind {
   int menuKind;
   int dataKind;
-  CKivDoc::LastFolder folder;
+  DocCommandHost::LastFolder folder;
 };
 constexpr ServiceKind kServiceKinds[] = {
-    {kMap500kKind, kDataKindMap500k, CKivDoc::kFolderVeldra50},
-    {kOsmKind, kDataKindOsm, CKivDoc::kFolderOsm},
-    {kKantoKind, kDataKindJinsoku, CKivDoc::kFolderJinsoku},
-    {kTokyoKind, kDataKindTokyo5000, CKivDoc::kFolderTokyoMj},
+    {kMap500kKind, kDataKindMap500k, DocCommandHost::kFolderVeldra50},
+    {kOsmKind, kDataKindOsm, DocCommandHost::kFolderOsm},
+    {kKantoKind, kDataKindJinsoku, DocCommandHost::kFolderJinsoku},
+    {kTokyoKind, kDataKindTokyo5000, DocCommandHost::kFolderTokyoMj},
 };
 
 const ServiceKind* FindServiceKind(int menuKind) {
@@ -47,6 +47,9 @@ const ServiceKind* FindServiceKind(int menuKind) {
   }
   return nullptr;
 }
+
+constexpr int kOpenTileMapCommand = 33108;
+constexpr int kCloseTileMapCommand = 33109;
 
 bool IsServiceScaleKind(int k) {
   return k == kDataKindMap500k || k == kDataKindOsm || k == kDataKindJinsoku ||
@@ -59,12 +62,12 @@ bool IsServiceScaleKind(int k) {
 struct ListKind {
   int menuKind;
   int firstDataKind;
-  CKivDoc::LastFolder folder;
+  DocCommandHost::LastFolder folder;
 };
 constexpr ListKind kListKinds[] = {
-    {kOtherGsiKind, kDataKindFirstGsiTile + kGsiFixedLayers, CKivDoc::kFolderGsimap},
-    {kLocalKind, kDataKindFirstTileFolder, CKivDoc::kFolderIntraTile},
-    {kTemplateKind, kDataKindFirstOtherTile, CKivDoc::kFolderAutoEtc},
+    {kOtherGsiKind, kDataKindFirstGsiTile + kGsiFixedLayers, DocCommandHost::kFolderGsimap},
+    {kLocalKind, kDataKindFirstTileFolder, DocCommandHost::kFolderIntraTile},
+    {kTemplateKind, kDataKindFirstOtherTile, DocCommandHost::kFolderAutoEtc},
 };
 
 const ListKind* FindListKind(int menuKind) {
@@ -100,13 +103,21 @@ std::vector<int> RunTileList(TileLayerManager& tiles, const ListKind& kind,
 
 }  // namespace
 
-TileLayerManager& CKivDoc::TileLayers() const {
-  return *static_cast<TileLayerManager*>(ManagerOfKind(kDataKindOsm));
+TileCommands::TileCommands(DocCommandHost& doc) : doc_(doc) {
+  MapCommand(kOpenTileMapCommand, [this] { OnOpenTileMap(); });
+  MapCommand(kCloseTileMapCommand, [this] { OnCloseTileMap(); });
 }
 
-bool CKivDoc::IsTileMapClosed() const { return TileLayers().IsClosed(); }
+TileLayerManager& TileCommands::TileLayers() const {
+  return *static_cast<TileLayerManager*>(doc_.ManagerOfKind(kDataKindOsm));
+}
 
-void CKivDoc::OnOpenTileMap() {
+void TileCommands::Redraw() {
+  doc_.SetRasterImageStale();
+  doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
+}
+
+void TileCommands::OnOpenTileMap() {
   CAutoTileMenuOpenDlg menu(QApplication::activeWindow());
   if (menu.exec() != QDialog::Accepted) return;
   const int kind = menu.ChosenKind();
@@ -115,20 +126,19 @@ void CKivDoc::OnOpenTileMap() {
     layer.shown = 1;
     tiles.AddKind(dataKind);
     layer.ApplySettings();
-    backgroundBitmapStale = true;
-    emit DocumentChanged(kChangeLayers, FRECT{});
+    Redraw();
   };
   if (kind >= 0 && kind <= kLastFixedGsiKind) {
     GsimapLayer& layer = tiles.Gsi(kind);
-    CAutoGsiDlg dialog(GetLastFolder(kFolderGsimap), layer, QApplication::activeWindow());
+    CAutoGsiDlg dialog(doc_.GetLastFolder(DocCommandHost::kFolderGsimap), layer, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted) return;
-    SetLastFolder(kFolderGsimap, layer.cacheFolder);
+    doc_.SetLastFolder(DocCommandHost::kFolderGsimap, layer.cacheFolder);
     opened(layer, kDataKindFirstGsiTile + kind);
     return;
   }
   if (const ServiceKind* s = FindServiceKind(kind)) {
     OsmLayer& layer = tiles.Service(s->dataKind);
-    const std::string& last = GetLastFolder(s->folder);
+    const std::string& last = doc_.GetLastFolder(s->folder);
     bool ok = false;
     if (kind == kOsmKind) {
       CAutoOsmDlg dialog(last, layer, QApplication::activeWindow());
@@ -141,7 +151,7 @@ void CKivDoc::OnOpenTileMap() {
       ok = dialog.exec() == QDialog::Accepted;
     }
     if (!ok) return;
-    SetLastFolder(s->folder, layer.cacheFolder);
+    doc_.SetLastFolder(s->folder, layer.cacheFolder);
     opened(layer, s->dataKind);
     if (kind == kOsmKind) layer.Manager().UseScalePreset(kScalePresetSpeed);
     return;
@@ -165,14 +175,13 @@ void CKivDoc::OnOpenTileMap() {
       marked = marked || mark != kTileSlotUnchanged;
     }
     if (marked) {
-      backgroundBitmapStale = true;
-      emit DocumentChanged(kChangeLayers, FRECT{});
+      Redraw();
     }
     return;
   }
   if (const ListKind* list = FindListKind(kind)) {
     const std::vector<int> marks =
-        RunTileList(tiles, *list, GetLastFolder(list->folder), CAutoTileListDlg::kOpenMode);
+        RunTileList(tiles, *list, doc_.GetLastFolder(list->folder), CAutoTileListDlg::kOpenMode);
     bool marked = false;
     for (std::size_t n = 0; n < marks.size(); ++n) {
       const int dataKind = list->firstDataKind + static_cast<int>(n);
@@ -185,22 +194,21 @@ void CKivDoc::OnOpenTileMap() {
         continue;
       }
       if (marks[n] == kTileSlotOpened) {
-        SetLastFolder(list->folder, static_cast<OptionTileLayer*>(layer)->cacheFolder);
+        doc_.SetLastFolder(list->folder, static_cast<OptionTileLayer*>(layer)->cacheFolder);
         layer->Manager().UseScalePreset(kScalePresetQuality);
       }
       tiles.AddKind(dataKind);
       layer->ApplySettings();
     }
     if (marked) {
-      backgroundBitmapStale = true;
-      emit DocumentChanged(kChangeLayers, FRECT{});
+      Redraw();
     }
     return;
   }
   // The photo-period vector tiles open through a dialog this build does not have yet.
 }
 
-void CKivDoc::OnCloseTileMap() {
+void TileCommands::OnCloseTileMap() {
   TileLayerManager& tiles = TileLayers();
   std::array<bool, kTileKindCount> open{};
   for (int k = 0; k <= kLastFixedGsiKind; ++k) open[static_cast<std::size_t>(k)] = tiles.Gsi(k).shown == 1;
@@ -234,7 +242,7 @@ void CKivDoc::OnCloseTileMap() {
     if (!any) return;
   } else if (const ListKind* list = FindListKind(kind)) {
     const std::vector<int> marks =
-        RunTileList(tiles, *list, GetLastFolder(list->folder), CAutoTileListDlg::kCloseMode);
+        RunTileList(tiles, *list, doc_.GetLastFolder(list->folder), CAutoTileListDlg::kCloseMode);
     bool any = false;
     for (std::size_t n = 0; n < marks.size(); ++n) {
       if (marks[n] != kTileSlotClosed) continue;
@@ -246,15 +254,14 @@ void CKivDoc::OnCloseTileMap() {
   } else {
     return;
   }
-  backgroundBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
+  Redraw();
 }
 
-void CKivDoc::EditTileScaleRange(int dataKind) {
+void TileCommands::EditTileScaleRange(int dataKind) {
   TileLayer* layer = TileLayers().LayerOfKind(dataKind);
   if (layer == nullptr) return;
   bool ok = false;
-  if (IsGsiTileKind(dataKind)) {
+  if (DocCommandHost::IsGsiTileKind(dataKind)) {
     CAutoGsiScaleDlg dialog(static_cast<GsimapLayer&>(*layer).Gsi(), QApplication::activeWindow());
     ok = dialog.exec() == QDialog::Accepted;
   } else if (IsServiceScaleKind(dataKind)) {
@@ -262,28 +269,26 @@ void CKivDoc::EditTileScaleRange(int dataKind) {
     ok = dialog.exec() == QDialog::Accepted;
   }
   if (!ok) return;
-  backgroundBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
+  Redraw();
 }
 
-int CKivDoc::GetTileScalePreset(int dataKind) const {
+int TileCommands::GetTileScalePreset(int dataKind) const {
   if (dataKind >= kDataKindFirstHistorical && dataKind < kDataKindFirstHistorical + kHistoricalSlots) {
     return kScalePresetQuality;
   }
-  if (!IsGsiTileKind(dataKind) && !IsServiceScaleKind(dataKind)) return kScalePresetSpeed;
+  if (!DocCommandHost::IsGsiTileKind(dataKind) && !IsServiceScaleKind(dataKind)) return kScalePresetSpeed;
   const TileLayer* layer = TileLayers().LayerOfKind(dataKind);
   return layer == nullptr ? kScalePresetSpeed : layer->Manager().GetScalePreset();
 }
 
-void CKivDoc::SetTileScalePreset(int dataKind, int preset) {
+void TileCommands::SetTileScalePreset(int dataKind, int preset) {
   if (preset == kScalePresetUser) return;
-  if (IsGsiTileKind(dataKind) || IsServiceScaleKind(dataKind)) {
+  if (DocCommandHost::IsGsiTileKind(dataKind) || IsServiceScaleKind(dataKind)) {
     if (TileLayer* layer = TileLayers().LayerOfKind(dataKind)) {
       layer->Manager().SetScaleTable(MakeScaleTable(preset), false);
     }
   }
-  backgroundBitmapStale = true;
-  emit DocumentChanged(kChangeLayers, FRECT{});
+  Redraw();
 }
 
 namespace {
@@ -296,18 +301,18 @@ std::string TileLayerName(TileLayerManager& tiles, int dataKind, int first, int 
 
 }  // namespace
 
-std::string CKivDoc::GetGsimapLayerName(int dataKind) const {
+std::string TileCommands::GetGsimapLayerName(int dataKind) const {
   return TileLayerName(TileLayers(), dataKind, kDataKindFirstGsiTile, kGsiTileSlots);
 }
 
-std::string CKivDoc::GetLocalTileLayerName(int dataKind) const {
+std::string TileCommands::GetLocalTileLayerName(int dataKind) const {
   return TileLayerName(TileLayers(), dataKind, kDataKindFirstTileFolder, kTileFolderSlots);
 }
 
-std::string CKivDoc::GetUserTileLayerName(int dataKind) const {
+std::string TileCommands::GetUserTileLayerName(int dataKind) const {
   return TileLayerName(TileLayers(), dataKind, kDataKindFirstOtherTile, kOtherTileSlots);
 }
 
-std::string CKivDoc::GetKjmapLayerName(int dataKind) const {
+std::string TileCommands::GetKjmapLayerName(int dataKind) const {
   return TileLayerName(TileLayers(), dataKind, kDataKindFirstHistorical, kHistoricalSlots);
 }

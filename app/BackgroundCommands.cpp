@@ -1,13 +1,12 @@
-// The document's routines for the backgrounds of the national vector data: the vector open
-// menu, opening fundamental geospatial data by folder, and the accessors of their display
-// settings.
+#include "app/BackgroundCommands.h"
+
 #include <QApplication>
 
 #include <cstdio>
 
-#include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "app/DocCommandHost.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
@@ -20,29 +19,39 @@ namespace {
 constexpr const char* kFolderTitle = "%s がある%sフォルダー";
 constexpr const char* kNoFiles = "%sがありません。";
 
-CKivDoc::LastFolder FolderOfKind(int dataKind) {
-  return static_cast<CKivDoc::LastFolder>(CKivDoc::kFolderKbn + (dataKind - kDataKindKbnBasic));
+constexpr int kOpenVectorBackgroundCommand = 33101;
+constexpr int kCloseVectorBackgroundCommand = 33102;
+
+DocCommandHost::LastFolder FolderOfKind(int dataKind) {
+  return static_cast<DocCommandHost::LastFolder>(DocCommandHost::kFolderKbn + (dataKind - kDataKindKbnBasic));
 }
 
 }  // namespace
 
-void CKivDoc::OnOpenVectorBackground() {
+BackgroundCommands::BackgroundCommands(DocCommandHost& doc, OpenFilesOfKind openFiles,
+                                       ShowCloseList showCloseList)
+    : doc_(doc), openFiles_(std::move(openFiles)), showCloseList_(std::move(showCloseList)) {
+  MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
+  MapCommand(kCloseVectorBackgroundCommand, [this] { OnCloseVectorBackground(); });
+}
+
+void BackgroundCommands::OnOpenVectorBackground() {
   CBakVecOpenMenuDlg menu(QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakVecOpenMenuDlg::kCancelResult) return;
   if (IsFgdDataKind(kind)) {
     OpenBackgroundFolder(kind);
   } else {
-    OpenFilesOfKind(kind);  // kinds without an opener in this build do nothing
+    openFiles_(kind);  // kinds without an opener in this build do nothing
   }
 }
 
-void CKivDoc::OpenBackgroundFolder(int dataKind) {
+void BackgroundCommands::OpenBackgroundFolder(int dataKind) {
   if (!IsFgdDataKind(dataKind)) return;
   const std::string name = GetDataKindName(dataKind);
   char title[256];
   std::snprintf(title, sizeof title, kFolderTitle, name.c_str(), "");
-  const std::optional<std::string> chosen = platform::Ui().ChooseFolder(title, GetLastFolder(FolderOfKind(dataKind)));
+  const std::optional<std::string> chosen = platform::Ui().ChooseFolder(title, doc_.GetLastFolder(FolderOfKind(dataKind)));
   if (!chosen) return;
   const std::string folder = AddBackslash(*chosen);
   const std::vector<std::string> files = ListFgdFolder(folder);
@@ -59,26 +68,19 @@ void CKivDoc::OpenBackgroundFolder(int dataKind) {
     if (i >= 0 && static_cast<std::size_t>(i) < files.size()) paths.push_back(files[static_cast<std::size_t>(i)]);
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  OpenFgdFiles(paths, dataKind);
+  if (auto* kbn = dynamic_cast<KbnBackgroundManager*>(doc_.ManagerOfKind(dataKind))) kbn->OpenFgdFiles(paths);
   QApplication::restoreOverrideCursor();
-  SetLastFolder(FolderOfKind(dataKind), folder);
+  doc_.SetLastFolder(FolderOfKind(dataKind), folder);
 }
 
-int CKivDoc::OpenFgdFiles(const std::vector<std::string>& paths, int dataKind) {
-  KbnBackgroundManager* manager = GetKbn(dataKind);
-  return manager != nullptr ? manager->OpenFgdFiles(paths) : 0;
-}
-
-KbnBackgroundManager* CKivDoc::GetKbn(int dataKind) const {
-  if (!IsFgdDataKind(dataKind)) return nullptr;
-  return dynamic_cast<KbnBackgroundManager*>(ManagerOfKind(dataKind));
-}
-
-const KbnDispSetting* CKivDoc::GetKbnDispSetting(int dataKind) const {
-  const KbnBackgroundManager* manager = GetKbn(dataKind);
-  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
-}
-
-void CKivDoc::SetKbnDispSetting(const KbnDispSetting& record, int dataKind) {
-  if (KbnBackgroundManager* manager = GetKbn(dataKind)) manager->SetDispSetting(record);
+void BackgroundCommands::OnCloseVectorBackground() {
+  CBakVecCloseMenuDlg menu(
+      [this](int kind) {
+        const DocLayerManager* manager = doc_.ManagerOfKind(kind);
+        return manager != nullptr && !manager->IsClosed();
+      },
+      QApplication::activeWindow());
+  const int kind = menu.exec();
+  if (kind == CBakVecCloseMenuDlg::kCancelResult) return;
+  showCloseList_(kind);
 }

@@ -1,5 +1,5 @@
-// The document's attribute searches: the condition rows, the keyword and text searches and
-// the calendar search over the user layers, each with its "not found" message.
+#include "app/SearchCommands.h"
+
 #include <QCursor>
 #include <QPointer>
 
@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/DocCommandHost.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "attributes/ui/CFindAttrDlg.h"
 #include "attributes/ui/CFindAttrDlg2.h"
 #include "attributes/ui/CFindDateDlg.h"
 #include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "layers/Gen.h"
 #include "layers/GenEx.h"
@@ -41,9 +42,9 @@ constexpr int kFirstSpecialLayout = 2;
 
 // The changes after which the dialogs show the edit layer again.
 constexpr unsigned kRefreshChanges =
-    CKivDoc::kChangeEditLayer | CKivDoc::kChangeLayers | CKivDoc::kChangeTitle;
+    DocCommandHost::kChangeEditLayer | DocCommandHost::kChangeLayers | DocCommandHost::kChangeTitle;
 
-bool IsGroup(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
+bool IsGroup(const KivData& layer) { return DocCommandHost::IsUserGroupKind(layer.DataKind()); }
 
 // The keyword search and the text search each work on their own family of layers (text
 // layers or the others) and pass the other family over unchanged.
@@ -124,9 +125,9 @@ void CentreOnView(QWidget& dialog, CKivApp* app) {
 
 }  // namespace
 
-// The dialogs belong to the main window (they go with it); the document deletes those
-// still alive when it goes first.
-struct CKivDoc::SearchDialogs {
+// The dialogs belong to the main window (they go with it); the commands delete those still
+// alive when they go first.
+struct SearchCommands::Dialogs {
   QPointer<CFindAttrDlg> text;
   QPointer<CFindAttrNumDlg> numeric;
   QPointer<CFindDateDlg> date;
@@ -138,7 +139,7 @@ struct CKivDoc::SearchDialogs {
     QPointer<CFindCsvNumDlg> numeric;
   };
   std::map<const KivData*, CsvPair> csv;
-  ~SearchDialogs() {
+  ~Dialogs() {
     delete text.data();
     delete numeric.data();
     delete date.data();
@@ -151,9 +152,10 @@ struct CKivDoc::SearchDialogs {
   }
 };
 
-void CKivDoc::HideSearchWindows() {
-  if (!searchDialogs_) return;
-  SearchDialogs& d = *searchDialogs_;
+SearchCommands::~SearchCommands() = default;
+
+void SearchCommands::HideSearchWindows() {
+  Dialogs& d = *dialogs_;
   for (QWidget* window : {static_cast<QWidget*>(d.text.data()), static_cast<QWidget*>(d.road.data()),
                           static_cast<QWidget*>(d.texts.data()), static_cast<QWidget*>(d.numeric.data()),
                           static_cast<QWidget*>(d.date.data())}) {
@@ -161,17 +163,17 @@ void CKivDoc::HideSearchWindows() {
   }
 }
 
-void CKivDoc::MapSearchCommands() {
-  searchDialogs_ = std::make_shared<SearchDialogs>();
+SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
+    : doc_(doc), app_(app), dialogs_(std::make_unique<Dialogs>()) {
   const auto owner = [this]() -> QWidget* { return app_ != nullptr ? app_->Frame() : nullptr; };
-  const auto edit = [this]() -> const KivData* { return users_->EditLayer(); };
+  const auto edit = [this]() -> const KivData* { return doc_.Users().EditLayer(); };
   const auto hasLayers = [this] {
-    return users_->GetLayerCount() > 0 && users_->EditLayer() != nullptr;
+    return doc_.Users().GetLayerCount() > 0 && doc_.Users().EditLayer() != nullptr;
   };
-  const auto editKind = [this] { return users_->EditLayer()->GeometryKind(); };
-  const auto editLayout = [this] { return users_->EditLayer()->AttributeLayout(); };
+  const auto editKind = [this] { return doc_.Users().EditLayer()->GeometryKind(); };
+  const auto editLayout = [this] { return doc_.Users().EditLayer()->AttributeLayout(); };
   const auto keepFresh = [this, edit](auto* dialog) {
-    QObject::connect(this, &CKivDoc::DocumentChanged, dialog, [dialog, edit](unsigned what, const FRECT&) {
+    doc_.Listen(dialog, [dialog, edit](unsigned what, const FRECT&) {
       if ((what & kRefreshChanges) != 0) dialog->RefreshForEditLayer(edit());
     });
     dialog->RefreshForEditLayer(edit());
@@ -179,7 +181,7 @@ void CKivDoc::MapSearchCommands() {
 
   MapCommand(kStringSearchCommand, [=, this] {
     if (!hasLayers()) return;
-    SearchDialogs& d = *searchDialogs_;
+    Dialogs& d = *dialogs_;
     // Text layers and the road-route layout search through dialogs of their own, placed
     // beside the pointer when they are made.
     if (editKind() == kKindText) {
@@ -215,12 +217,12 @@ void CKivDoc::MapSearchCommands() {
   MapUpdate(kStringSearchCommand, [=, this](CommandUI& ui) {
     ui.Enable(hasLayers() && editLayout() < kFirstSpecialLayout);
     const auto visible = [](const QWidget* dialog) { return dialog != nullptr && dialog->isVisible(); };
-    const SearchDialogs& d = *searchDialogs_;
+    const Dialogs& d = *dialogs_;
     ui.SetCheck(visible(d.text.data()) || visible(d.road.data()) || visible(d.texts.data()) ? 1 : 0);
   });
   MapCommand(kNumericSearchCommand, [=, this] {
     if (!hasLayers() || editKind() == kKindText) return;
-    SearchDialogs& d = *searchDialogs_;
+    Dialogs& d = *dialogs_;
     if (d.numeric == nullptr) {
       d.numeric = new CFindAttrNumDlg(
           [this](const SearchConditionSet& set) { return SearchLayers(set); }, owner());
@@ -232,11 +234,11 @@ void CKivDoc::MapSearchCommands() {
   });
   MapUpdate(kNumericSearchCommand, [=, this](CommandUI& ui) {
     ui.Enable(hasLayers() && editKind() != kKindText && editLayout() < kFirstSpecialLayout);
-    ui.SetCheck(searchDialogs_->numeric != nullptr && searchDialogs_->numeric->isVisible() ? 1 : 0);
+    ui.SetCheck(dialogs_->numeric != nullptr && dialogs_->numeric->isVisible() ? 1 : 0);
   });
   MapCommand(kDateSearchCommand, [=, this] {
     if (!hasLayers()) return;
-    SearchDialogs& d = *searchDialogs_;
+    Dialogs& d = *dialogs_;
     if (d.date == nullptr) {
       d.date = new CFindDateDlg([this](const SearchCondition& request) { return SearchByDate(request); },
                                 {}, owner());
@@ -246,21 +248,21 @@ void CKivDoc::MapSearchCommands() {
     ShowOrActivate(*d.date);
   });
   const auto isOpen = [this](const KivData* layer) {
-    for (const auto& entry : users_->Layers()) {
+    for (const auto& entry : doc_.Users().Layers()) {
       if (entry.get() == layer) return true;
     }
     return false;
   };
-  QObject::connect(this, &CKivDoc::DocumentChanged, this, [this, isOpen](unsigned what, const FRECT&) {
-    if ((what & kChangeLayers) == 0) return;
-    if (users_->GetLayerCount() == 0) {
+  doc_.Listen(&listener_, [this, isOpen](unsigned what, const FRECT&) {
+    if ((what & DocCommandHost::kChangeLayers) == 0) return;
+    if (doc_.Users().GetLayerCount() == 0) {
       // The keyword searches stay, hidden, for the next layers.
-      for (QWidget* keyword : {static_cast<QWidget*>(searchDialogs_->road.data()),
-                               static_cast<QWidget*>(searchDialogs_->texts.data())}) {
+      for (QWidget* keyword : {static_cast<QWidget*>(dialogs_->road.data()),
+                               static_cast<QWidget*>(dialogs_->texts.data())}) {
         if (keyword != nullptr) keyword->hide();
       }
     }
-    auto& csv = searchDialogs_->csv;
+    auto& csv = dialogs_->csv;
     for (auto it = csv.begin(); it != csv.end();) {
       if (isOpen(it->first)) {
         ++it;
@@ -272,7 +274,7 @@ void CKivDoc::MapSearchCommands() {
     }
   });
   const auto openCsvSearch = [=, this](bool stringSearch) {
-    Gen* layer = dynamic_cast<Gen*>(users_->EditLayer());
+    Gen* layer = dynamic_cast<Gen*>(doc_.Users().EditLayer());
     if (layer == nullptr || layer->GetJoinedRowCount() == 0) return;
     // A shapefile-backed layer's dialogs search its dBase table instead.
     auto* dbf = dynamic_cast<GenEx*>(layer);
@@ -285,7 +287,7 @@ void CKivDoc::MapSearchCommands() {
     const std::vector<std::string>& header = layer->JoinedCsv().Header();
     const std::vector<std::string> columns(header.begin() + (header.empty() ? 0 : 1), header.end());
     const std::string file = std::filesystem::path(layer->JoinedTablePath()).filename().string();
-    SearchDialogs::CsvPair& pair = searchDialogs_->csv[layer];
+    Dialogs::CsvPair& pair = dialogs_->csv[layer];
     QDialog* dialog = nullptr;
     if (stringSearch) {
       if (pair.text == nullptr) {
@@ -315,8 +317,8 @@ void CKivDoc::MapSearchCommands() {
     ShowOrActivate(*dialog);
   };
   const auto csvVisible = [this](bool stringSearch) {
-    const auto it = searchDialogs_->csv.find(users_->EditLayer());
-    if (it == searchDialogs_->csv.end()) return false;
+    const auto it = dialogs_->csv.find(doc_.Users().EditLayer());
+    if (it == dialogs_->csv.end()) return false;
     const QWidget* dialog = stringSearch ? static_cast<QWidget*>(it->second.text.data())
                                          : static_cast<QWidget*>(it->second.numeric.data());
     return dialog != nullptr && dialog->isVisible();
@@ -325,7 +327,7 @@ void CKivDoc::MapSearchCommands() {
     const int id = stringSearch ? kCsvStringSearchCommand : kCsvNumericSearchCommand;
     MapCommand(id, [=] { openCsvSearch(stringSearch); });
     MapUpdate(id, [=, this](CommandUI& ui) {
-      const bool joined = !users_->IsEditLayerCsvEmpty();
+      const bool joined = !doc_.Users().IsEditLayerCsvEmpty();
       ui.Enable(joined);
       ui.SetCheck(joined && csvVisible(stringSearch) ? 1 : 0);
     });
@@ -333,20 +335,20 @@ void CKivDoc::MapSearchCommands() {
 
   MapUpdate(kDateSearchCommand, [=, this](CommandUI& ui) {
     ui.Enable(hasLayers() && editLayout() == kAttributeLayoutStandard && editKind() != kKindText);
-    ui.SetCheck(searchDialogs_->date != nullptr && searchDialogs_->date->isVisible() ? 1 : 0);
+    ui.SetCheck(dialogs_->date != nullptr && dialogs_->date->isVisible() ? 1 : 0);
   });
 }
 
-const char* CKivDoc::DateItemWord(int item) {
+const char* SearchCommands::DateItemWord(int item) {
   // Item 1 is named as the dialog names it, so the message speaks of the date searched.
   return item == kDateUpdate ? "更新日" : "登録日";
 }
 
-int CKivDoc::SearchLayers(const SearchConditionSet& set) {
-  if (users_->GetLayerCount() == 0) return 0;
-  const KivData* edit = users_->EditLayer();
+int SearchCommands::SearchLayers(const SearchConditionSet& set) {
+  if (doc_.Users().GetLayerCount() == 0) return 0;
+  const KivData* edit = doc_.Users().EditLayer();
   int total = 0;
-  for (const auto& layer : users_->Layers()) {
+  for (const auto& layer : doc_.Users().Layers()) {
     if (IsGroup(*layer)) continue;
     if (!layer->IsSelectableNow() || (set.allLayers == 0 && layer.get() != edit)) {
       layer->DeselectAllAndRedraw();
@@ -365,10 +367,10 @@ int CKivDoc::SearchLayers(const SearchConditionSet& set) {
   return total;
 }
 
-int CKivDoc::SearchKeyword(const SearchCondition& request) {
-  if (users_->GetLayerCount() == 0) return 0;
-  const KivData* edit = users_->EditLayer();
-  const int found = KeywordSearch(users_->Layers(), edit, request, false);
+int SearchCommands::SearchKeyword(const SearchCondition& request) {
+  if (doc_.Users().GetLayerCount() == 0) return 0;
+  const KivData* edit = doc_.Users().EditLayer();
+  const int found = KeywordSearch(doc_.Users().Layers(), edit, request, false);
   if (found == 0) {
     const int layout = edit != nullptr ? edit->AttributeLayout() : kAttributeLayoutStandard;
     const std::string names = KeywordItemNames(request.target, layout);
@@ -377,18 +379,18 @@ int CKivDoc::SearchKeyword(const SearchCondition& request) {
   return found;
 }
 
-int CKivDoc::SearchTextLayers(const SearchCondition& request) {
-  if (users_->GetLayerCount() == 0) return 0;
-  const int found = KeywordSearch(users_->Layers(), users_->EditLayer(), request, true);
+int SearchCommands::SearchTextLayers(const SearchCondition& request) {
+  if (doc_.Users().GetLayerCount() == 0) return 0;
+  const int found = KeywordSearch(doc_.Users().Layers(), doc_.Users().EditLayer(), request, true);
   if (found == 0) ShowWarning(kTextNotFound, request.text.c_str());
   return found;
 }
 
-int CKivDoc::SearchByDate(const SearchCondition& request) {
-  if (users_->GetLayerCount() == 0) return 0;
-  const KivData* edit = users_->EditLayer();
+int SearchCommands::SearchByDate(const SearchCondition& request) {
+  if (doc_.Users().GetLayerCount() == 0) return 0;
+  const KivData* edit = doc_.Users().EditLayer();
   int total = 0;
-  for (const auto& layer : users_->Layers()) {
+  for (const auto& layer : doc_.Users().Layers()) {
     if (IsGroup(*layer)) continue;
     layer->DeselectAllAndRedraw();
     if (layer->AttributeLayout() == kAttributeLayoutRoad) continue;

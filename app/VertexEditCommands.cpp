@@ -1,5 +1,5 @@
-// The document's vertex edits: the reshape tools hand over what the mouse did, the edit
-// layer changes its lines, and the shared tail counts, refreshes and repaints.
+#include "app/VertexEditCommands.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/DocCommandHost.h"
 #include "app/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
@@ -72,8 +72,8 @@ bool ReshapeKeepsFigures(const Gen& layer, const FPOINT& point, const std::vecto
 
 }  // namespace
 
-void CKivDoc::InsertVertexAt(const FPOINT& point, int line, int after) {
-  Gen* layer = EditableLines(*users_);
+void InsertVertexAt(DocCommandHost& doc, const FPOINT& point, int line, int after) {
+  Gen* layer = EditableLines(doc.Users());
   if (layer == nullptr) return;
   std::vector<FRECT> rects;
   layer->Undo().BeginGroup(kInsertGroup, true);
@@ -81,12 +81,12 @@ void CKivDoc::InsertVertexAt(const FPOINT& point, int line, int after) {
     layer->Undo().DropEmptyGroup();
     return;
   }
-  FinishEdit(*layer);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, rects);
 }
 
-void CKivDoc::MoveVertexTo(int /*flags*/, const FPOINT& point, int line, int vertex) {
-  Gen* layer = EditableLines(*users_);
+void MoveVertexTo(DocCommandHost& doc, int /*flags*/, const FPOINT& point, int line, int vertex) {
+  Gen* layer = EditableLines(doc.Users());
   if (layer == nullptr) return;
   std::vector<FRECT> rects;
   layer->Undo().BeginGroup(kMoveGroup, true);
@@ -94,13 +94,13 @@ void CKivDoc::MoveVertexTo(int /*flags*/, const FPOINT& point, int line, int ver
     layer->Undo().DropEmptyGroup();
     return;
   }
-  FinishEdit(*layer);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, rects);
 }
 
-bool CKivDoc::MovePolygonNode(int /*flags*/, const FPOINT& point, const std::vector<int>& lines,
+bool MovePolygonNode(DocCommandHost& doc, int /*flags*/, const FPOINT& point, const std::vector<int>& lines,
                               const std::vector<int>& vertices, const std::vector<int>& kinds) {
-  Gen* layer = EditableLines(*users_);
+  Gen* layer = EditableLines(doc.Users());
   if (layer == nullptr || lines.empty()) return false;
   const std::size_t n = std::min({lines.size(), vertices.size(), kinds.size()});
   if (!ReshapeKeepsFigures(*layer, point, lines, vertices, kinds, n)) {
@@ -135,42 +135,42 @@ bool CKivDoc::MovePolygonNode(int /*flags*/, const FPOINT& point, const std::vec
   if (!whole) {
     layer->RollBackLastGroup();
     platform::Ui().Warning(kReshapeRefused, true);
-    RepaintEditLayer(rects);
+    RepaintEditLayer(doc, rects);
     return false;
   }
-  FinishEdit(*layer);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, rects);
   return true;
 }
 
-bool CKivDoc::DeleteVertexAt(const FPOINT& point, bool polygonMode) {
-  Gen* layer = EditableLines(*users_);
+bool DeleteVertexAt(DocCommandHost& doc, const FPOINT& point, bool polygonMode) {
+  Gen* layer = EditableLines(doc.Users());
   if (layer == nullptr) return false;
   std::vector<int> lines;
   std::vector<FRECT> rects;
   if (layer->DeleteVertex(point, lines, rects, polygonMode) == 0) return false;
-  FinishEdit(*layer);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, rects);
   return true;
 }
 
-void CKivDoc::DeleteVerticesInArea(const std::vector<int>& lines,
+void DeleteVerticesInArea(DocCommandHost& doc, const std::vector<int>& lines,
                                    const std::vector<std::vector<int>>& vertices) {
-  Gen* layer = EditableLines(*users_);
+  Gen* layer = EditableLines(doc.Users());
   if (layer == nullptr) return;
   std::vector<FRECT> rects;
   if (layer->DeleteVerticesInArea(lines, vertices, rects) == 0) return;
-  FinishEdit(*layer);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, rects);
 }
 
-void CKivDoc::MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
+void MoveVerticesInArea(DocCommandHost& doc, double dx, double dy, const std::vector<int>& lines,
                                  const std::vector<std::vector<int>>& vertices) {
-  Gen* layer = EditableLines(*users_);
+  Gen* layer = EditableLines(doc.Users());
   if (layer == nullptr) return;
   std::vector<FRECT> rects;
   layer->MoveVerticesInArea(dx, dy, lines, vertices, rects);
   if (rects.empty()) return;
-  FinishEdit(*layer);
-  RepaintEditLayer(rects);
+  FinishEdit(doc, *layer);
+  RepaintEditLayer(doc, rects);
 }

@@ -1,7 +1,6 @@
-// The document's commands of the list windows: 32821 shows the edit layer's attribute list,
-// 32947 the list of its selected objects. Each menu item is checked while its window of the
-// edit layer is visible.
-#include "app/CKivDoc.h"
+#include "app/ListCommands.h"
+
+#include "app/DocCommandHost.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "draw/LayerDataWindows.h"
@@ -20,24 +19,24 @@ LayerDataWindows* WindowsOf(const KivData* layer) {
 
 }  // namespace
 
-void CKivDoc::MapListCommands() {
+ListCommands::ListCommands(DocCommandHost& doc) : doc_(doc) {
   const auto editWindows = [this]() -> LayerDataWindows* {
-    return users_->GetLayerCount() > 0 ? WindowsOf(users_->EditLayer()) : nullptr;
+    return doc_.Users().GetLayerCount() > 0 ? WindowsOf(doc_.Users().EditLayer()) : nullptr;
   };
   MapCommand(kAttrListCommand, [=] {
     if (LayerDataWindows* windows = editWindows()) windows->ShowAttrList(true);
   });
   MapUpdate(kAttrListCommand, [=, this](CommandUI& ui) {
-    ui.Enable(users_->GetLayerCount() > 0);
+    ui.Enable(doc_.Users().GetLayerCount() > 0);
     const LayerDataWindows* windows = editWindows();
     ui.SetCheck(windows != nullptr && windows->IsAttrListVisible() ? 1 : 0);
   });
   MapCommand(kFindListCommand, [=, this] {
-    if (!users_->EditLayerHasSelection()) return;
+    if (!doc_.Users().EditLayerHasSelection()) return;
     if (LayerDataWindows* windows = editWindows()) windows->ShowFindList();
   });
   MapUpdate(kFindListCommand, [=, this](CommandUI& ui) {
-    ui.Enable(users_->EditLayerHasSelection());
+    ui.Enable(doc_.Users().EditLayerHasSelection());
     const LayerDataWindows* windows = editWindows();
     ui.SetCheck(windows != nullptr && windows->IsFindListVisible() ? 1 : 0);
   });

@@ -1,0 +1,34 @@
+// The background commands of the File menu for the national vector data: the vector open
+// menu (33101), then the opener of the chosen kind (fundamental geospatial data by folder,
+// the other kinds by file dialog); and the vector close menu (33102), then the close list of
+// the chosen kind.
+#pragma once
+
+#include <functional>
+
+#include "app/CommandTarget.h"
+
+class DocCommandHost;
+
+class BackgroundCommands : public CommandTarget {
+ public:
+  // The document's file-dialog opener of a data kind, and its close list of a kind's files.
+  using OpenFilesOfKind = std::function<void(int dataKind)>;
+  using ShowCloseList = std::function<void(int dataKind)>;
+  BackgroundCommands(DocCommandHost& doc, OpenFilesOfKind openFiles, ShowCloseList showCloseList);
+
+  // The vector open menu, then the opener of the chosen kind.
+  void OnOpenVectorBackground();
+  // Kinds 25-27: the folder dialog, the ".xml" files of the folder and its direct
+  // subfolders in the file list dialog, then the sheets open; the folder becomes the kind's
+  // last folder. "%sがありません。" when the folder offers none. Other kinds do nothing.
+  void OpenBackgroundFolder(int dataKind);
+  // The vector close menu with the kinds that are not open greyed, then the close list of
+  // the chosen kind.
+  void OnCloseVectorBackground();
+
+ private:
+  DocCommandHost& doc_;
+  OpenFilesOfKind openFiles_;
+  ShowCloseList showCloseList_;
+};

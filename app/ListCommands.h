@@ -1,0 +1,16 @@
+// The commands of the edit layer's list windows: 32821 shows its attribute list, 32947 the
+// list of its selected objects. Each menu item is checked while its window of the edit
+// layer is visible.
+#pragma once
+
+#include "app/CommandTarget.h"
+
+class DocCommandHost;
+
+class ListCommands : public CommandTarget {
+ public:
+  explicit ListCommands(DocCommandHost& doc);
+
+ private:
+  DocCommandHost& doc_;
+};
