@@ -578,9 +578,12 @@ class CKivDoc : public QObject, public CommandTarget {
   // The field calculations of a shapefile-backed edit layer's table (DbfCommands.cpp).
   void MapDbfCommands();
   // What the last work file held that this build does not use, kept to be written back
-  // (CKivDocWorkFile.cpp).
+  // (WorkFileKeep.h).
   struct WorkFileKeep;
   std::shared_ptr<WorkFileKeep> workKeep_;
+  // One read and one writing of a work file (WorkFileReading.h, WorkFileWriting.cpp).
+  class WorkFileReading;
+  class WorkFileWriting;
   void MapWorkFileCommands();
   // The edit operations' command (32795) and their shared tail (CKivDocEdit.cpp).
   void MapEditCommands();
