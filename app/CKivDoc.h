@@ -415,9 +415,12 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void MapPanelCommands();
   void MapSnapWindowCommands();
   // What the last work file held that this build does not use, kept to be written back
-  // (CKivDocWorkFile.cpp).
+  // (WorkFileKeep.h).
   struct WorkFileKeep;
   std::shared_ptr<WorkFileKeep> workKeep_;
+  // One read and one writing of a work file (WorkFileReading.h, WorkFileWriting.cpp).
+  class WorkFileReading;
+  class WorkFileWriting;
   void MapWorkFileCommands();
   // The command files of the areas, in the order the document's commands reach them. Last,
   // so that their windows go before the lists they show.

@@ -150,6 +150,15 @@ void KbnBackgroundManager::WriteWorkFileLinesFor(const std::string& workFile,
   }
 }
 
+std::vector<std::string> KbnBackgroundManager::WorkFileKeys() const {
+  const int kind = kbn_.Kind();
+  std::vector<std::string> keys = {Kbn::FileKey(kind), Kbn::DispKey(kind)};
+  for (const OldKey& old : kOldKeys) {
+    if (old.kind == kind) keys.emplace_back(old.key);
+  }
+  return keys;
+}
+
 bool KbnBackgroundManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
   const int kind = kbn_.Kind();
   if (key == Kbn::FileKey(kind)) {

@@ -71,6 +71,7 @@ class KbnBackgroundManager : public DocLayerManager {
   // Paths relative to the work file being written, which "save as" names before it
   // becomes the document's.
   void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
+  std::vector<std::string> WorkFileKeys() const override;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
 
   // While set, the line-name pass draws nothing (the view's scroll thumb is dragged).

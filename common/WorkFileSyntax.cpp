@@ -109,38 +109,60 @@ bool IsWrkLayerBoundKey(int id) {
 
 bool IsWrkTileKey(int id) { return (id >= 148 && id <= 197) || (id >= 201 && id <= 240); }
 
+namespace {
+
+// Reads the line that starts at start of text into line and gives where the next begins.
+std::size_t ReadWorkLine(std::string_view text, std::size_t start, int number, WorkFileLine& line) {
+  line = WorkFileLine{};
+  line.number = number;
+  std::size_t end = text.find('\n', start);
+  const bool terminated = end != std::string_view::npos;
+  if (!terminated) end = text.size();
+  std::string_view raw = text.substr(start, end - start);
+  const std::size_t next = terminated ? end + 1 : end;
+  // The terminator counts against the buffer as it would on the system that made the file.
+  const std::size_t length = raw.size() + (terminated ? 1 : 0);
+  if (length > kWorkLineMaxBytes) {
+    // Cutting such a line into pieces would hand its tail to the readers as a line of
+    // its own; the whole line is refused instead.
+    line.status = WorkFileLine::kTooLong;
+    return next;
+  }
+  while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.remove_suffix(1);
+  line.raw.assign(raw);
+  const std::string decoded = platform::Utf8FromCp932(raw);
+  const std::size_t equals = decoded.find('=');
+  if (equals != std::string::npos) {
+    line.key = TrimText(std::string_view(decoded).substr(0, equals));
+    line.value = TrimText(std::string_view(decoded).substr(equals + 1));
+    if (!line.value.empty()) line.status = WorkFileLine::kUsable;
+  }
+  return next;
+}
+
+}  // namespace
+
+WorkFileReader::WorkFileReader(std::span<const std::uint8_t> bytes)
+    : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {
+  if (bytes.size() > kMaxWorkFileBytes) {
+    result_ = kResultBadFormat;
+    text_ = {};
+  }
+}
+
+bool WorkFileReader::Next(WorkFileLine& line) {
+  if (next_ >= text_.size()) return false;
+  next_ = ReadWorkLine(text_, next_, ++number_, line);
+  return true;
+}
+
 std::vector<WorkFileLine> SplitWorkFile(std::span<const std::uint8_t> bytes) {
-  std::vector<WorkFileLine> lines;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::vector<WorkFileLine> lines;
   std::size_t start = 0;
-  int number = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool terminated = end != std::string_view::npos;
-    if (!terminated) end = text.size();
     WorkFileLine line;
-    line.number = ++number;
-    std::string_view raw = text.substr(start, end - start);
-    start = terminated ? end + 1 : end;
-    // The terminator counts against the buffer as it would on the system that made the file.
-    const std::size_t length = raw.size() + (terminated ? 1 : 0);
-    while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.remove_suffix(1);
-    line.raw.assign(raw);
-    if (length > kWorkLineMaxBytes) {
-      // Cutting such a line into pieces would hand its tail to the readers as a line of
-      // its own; the whole line is refused instead.
-      line.status = WorkFileLine::kTooLong;
-      line.raw.clear();
-      lines.push_back(std::move(line));
-      continue;
-    }
-    const std::string decoded = platform::Utf8FromCp932(raw);
-    const std::size_t equals = decoded.find('=');
-    if (equals != std::string::npos) {
-      line.key = TrimText(std::string_view(decoded).substr(0, equals));
-      line.value = TrimText(std::string_view(decoded).substr(equals + 1));
-      if (!line.value.empty()) line.status = WorkFileLine::kUsable;
-    }
+    start = ReadWorkLine(text, start, static_cast<int>(lines.size()) + 1, line);
     lines.push_back(std::move(line));
   }
   return lines;

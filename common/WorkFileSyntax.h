@@ -6,10 +6,14 @@
 // without regard to ASCII case; a key whose text contains "File" (case-sensitive) names a
 // data file in its first field.
 //
-// SplitWorkFile turns the bytes of a file into lines numbered from 1, each with its raw
-// bytes (so that a line the program cannot use yet is written back unchanged) and its key
-// and value in UTF-8. It never fails: a line longer than kWorkLineMaxBytes is marked
-// kTooLong and carries no key or value, so no reader ever sees it.
+// WorkFileReader turns the bytes of a file into lines numbered from 1, one at a time, each
+// with its raw bytes (so that a line the program cannot use yet is written back unchanged)
+// and its key and value in UTF-8. What it checks on the bytes: the whole is at most
+// kMaxWorkFileBytes (else kResultBadFormat and no line); each line, terminator included,
+// fits in kWorkLineBufferBytes (else the line is kTooLong and carries no key or value, so
+// no reader ever sees it). Any other byte is text: invalid CP932 reads as U+FFFD, a NUL is
+// a character like another, and a line without "=" means nothing. It never reads past the
+// bytes and holds one line at a time, whatever the file's line count.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/Messages.h"
 
 // A line's bytes, terminator included, must fit in this many bytes.
 inline constexpr std::size_t kWorkLineBufferBytes = 200000;
@@ -94,6 +100,24 @@ struct WorkFileLine {
   std::string value;    // UTF-8, trimmed
 };
 
+class WorkFileReader {
+ public:
+  explicit WorkFileReader(std::span<const std::uint8_t> bytes);
+
+  // kResultSuccess, or kResultBadFormat when the bytes are larger than a work file can be
+  // (the reader then gives no line).
+  ResultCode Result() const { return result_; }
+  // The next line into line; false after the last.
+  bool Next(WorkFileLine& line);
+
+ private:
+  std::string_view text_;
+  std::size_t next_ = 0;
+  int number_ = 0;
+  ResultCode result_ = kResultSuccess;
+};
+
+// Every line of bytes at once, whatever their size (for callers that hold a whole file).
 std::vector<WorkFileLine> SplitWorkFile(std::span<const std::uint8_t> bytes);
 
 // The first field of a path key's value (the path as written: "\" or "/", relative or

@@ -143,8 +143,12 @@ class DocLayerManager {
   virtual void Snap(const FPOINT& /*point*/, const DocOrderEntry* /*entry*/, int /*skipObject*/,
                     int /*skipVertex*/, SnapCandidate& /*best*/) {}
 
-  // Work files: the kind's lines ("key=value") in the order it reads them back, and the
-  // reading of one line; false when the key is not the kind's.
+  // Work files: the keys the kind reads, spelt as the key table spells them. Each key has
+  // one owner: the document hands the key's lines to it alone, and keeps a line its owner
+  // declines so that it is written back.
+  virtual std::vector<std::string> WorkFileKeys() const { return {}; }
+  // The kind's lines ("key=value") in the order it reads them back, and the reading of one
+  // line of its keys; false when the line is not the kind's after all.
   virtual void WriteWorkFileLines(std::vector<std::string>& /*lines*/) const {}
   virtual bool ReadWorkFileLine(std::string_view /*key*/, std::string_view /*value*/) {
     return false;

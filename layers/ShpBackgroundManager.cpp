@@ -201,6 +201,13 @@ void ShpBackgroundManager::WriteLayerLines(const KivData& layer, const std::stri
   lines.push_back(std::string(keys.display) + "=" + formats::shp::FormatShpDispValue(layer.GetDrawSettings()));
 }
 
+std::vector<std::string> ShpBackgroundManager::WorkFileKeys() const {
+  const ShpWorkKeys keys = WorkKeysOf(dataKind_);
+  std::vector<std::string> owned = {keys.file, keys.display};
+  if (*keys.oldDisplay != '\0') owned.emplace_back(keys.oldDisplay);
+  return owned;
+}
+
 bool ShpBackgroundManager::ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
                                                 const std::string& resolved) {
   if (key != WorkKeysOf(dataKind_).file) return false;

@@ -37,6 +37,7 @@ class ShpBackgroundManager : public FileBackgroundManager {
   // not following an opened layer changes nothing.
   void WriteWorkFileLines(std::vector<std::string>& lines) const override;
   void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
+  std::vector<std::string> WorkFileKeys() const override;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
   bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
                             const std::string& resolved) override;

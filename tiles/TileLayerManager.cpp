@@ -170,6 +170,15 @@ void TileLayerManager::WriteWorkFileLines(std::vector<std::string>& lines) const
   }
 }
 
+std::vector<std::string> TileLayerManager::WorkFileKeys() const {
+  auto* self = const_cast<TileLayerManager*>(this);
+  std::vector<std::string> keys;
+  for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
+    if (self->LayerOfKind(k) != nullptr && !KeyOfKind(k).empty()) keys.push_back(KeyOfKind(k));
+  }
+  return keys;
+}
+
 bool TileLayerManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
   const std::string folder = GetFolderPart(doc_.WorkFilePath());
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {

@@ -61,6 +61,7 @@ class TileLayerManager : public DocLayerManager {
   void CloseAll() override;
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  std::vector<std::string> WorkFileKeys() const override;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
 
   // Runs the downloads the last paint left; the map repaints as each tile lands.

@@ -6,7 +6,9 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/CMainFrame.h"
+#include "app/DocManagerTable.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
+#include "common/WorkFileSyntax.h"
 #include "furniture/DocDisplaySetting.h"
 #include "layers/Gen.h"
 #include "layers/UserLayerWorkLines.h"
@@ -411,6 +415,42 @@ TEST_F(WorkFile, EdgesOfTheReadingLoop) {
   EXPECT_LE(shown.xmin, 139.0);
   EXPECT_GE(shown.xmax, 140.5);
   (void)b;
+}
+
+}  // namespace
+
+namespace {
+
+// The managers declare the keys they read: each is a key of the key table as the table
+// spells it, owned by one manager only, and none is a key the document reads itself.
+TEST_F(WorkFile, EachManagerKeyHasOneOwner) {
+  // The window, view, settings and user-layer keys.
+  const std::set<int> documentKeys = {0,  1,  2,   3,   4,   5,   6,   7,   8,   9,   20,  21,  22, 23, 51, 52,
+                                      55, 64, 65,  66,  67,  107, 108, 109, 110, 132, 133, 134, 143, 144, 147};
+  std::map<int, const DocLayerManager*> owners;
+  int declared = 0;
+  for (const DocManagerRow& row : DocManagerRows()) {
+    const DocLayerManager* manager = doc_->ManagerOfKind(row.dataKinds.front());
+    ASSERT_NE(manager, nullptr);
+    for (const std::string& key : manager->WorkFileKeys()) {
+      ++declared;
+      const int id = LookupWrkKey(key);
+      ASSERT_GE(id, 0) << key;
+      EXPECT_EQ(GetWrkKeyName(id), key);
+      const auto [at, first] = owners.emplace(id, manager);
+      EXPECT_TRUE(first || at->second == manager) << key << " has two owners";
+      EXPECT_FALSE(IsWrkLayerBoundKey(id)) << key;
+      EXPECT_EQ(documentKeys.count(id), 0u) << key << " is read by the document";
+    }
+  }
+  // Shapefile backgrounds: file, display and older display keys (3 + 3 + 2); the fundamental
+  // data: file, display and four older display keys of the levels (2 + 6 + 6); tiles: every
+  // tile key of the key table but the vector tiles' (2 + 52 + 40).
+  EXPECT_EQ(declared, 8 + 14 + 94);
+  for (const char* key : {"ShpFile", "ShpDisp1", "ShpDisp", "ShpxyFile", "ShputmDisp", "KbnFile", "KbnDisp",
+                          "Kbn2500Disp4", "Kbn25000Disp2", "Gsimap0", "AutoEtc1", "OpenStreetMap2"}) {
+    EXPECT_EQ(owners.count(LookupWrkKey(key)), 1u) << key;
+  }
 }
 
 }  // namespace

@@ -125,6 +125,128 @@ TEST(WorkFileSyntax, ALineBeyondTheBufferIsRefusedWholeAndTheNextIsRead) {
   }
 }
 
+// Damaged bytes give a result code and lines, never a crash: the reader holds to the bytes
+// it was given whatever they hold. Expectations follow from the line syntax alone.
+TEST(WorkFileReader, DamagedInputsGiveResultCodesAndLines) {
+  struct Case {
+    std::string bytes;
+    ResultCode result;
+    int lines;
+    int usable;
+    int tooLong;
+    const char* lastKey;  // of the last usable line; nullptr: not checked
+    std::string lastValue;
+    const char* note;
+  };
+  const std::string lineBuffer(kWorkLineBufferBytes, 'x');
+  const Case cases[] = {
+      {"", kResultSuccess, 0, 0, 0, nullptr, "", "empty"},
+      {"\n", kResultSuccess, 1, 0, 0, nullptr, "", "one empty line"},
+      {"EditLayer=1\r\nSnapLayer=1,0", kResultSuccess, 2, 2, 0, "SnapLayer", "1,0",
+       "truncated: the last line has no line end"},
+      {"ViewArea=1,2,3,4\r", kResultSuccess, 1, 1, 0, "ViewArea", "1,2,3,4",
+       "truncated between CR and LF"},
+      {"Title=\x92\x6E\x90", kResultSuccess, 1, 1, 0, "Title", "地\xEF\xBF\xBD",
+       "truncated inside a two-byte character: U+FFFD"},
+      {std::string("\0\0\0\0", 4), kResultSuccess, 1, 0, 0, nullptr, "", "NUL bytes without ="},
+      {std::string("K=\0\x01\x85\x40", 6), kResultSuccess, 1, 1, 0, "K",
+       std::string("\0\x01\xEF\xBF\xBD@", 6), "binary value: NUL kept, an unassigned lead byte U+FFFD"},
+      {"\x85\x40=\xEB\x40\n", kResultSuccess, 1, 1, 0, "\xEF\xBF\xBD@", "\xEF\xBF\xBD@",
+       "a key of invalid bytes is text that no key table entry matches"},
+      {"A=1\rB=2\r", kResultSuccess, 1, 1, 0, "A", "1\rB=2", "a lone CR does not end a line"},
+      {"=x\n=\n", kResultSuccess, 2, 1, 0, "", "x", "an empty key; an empty value means nothing"},
+      {"EditLayer=1\nEditLayer=2\n", kResultSuccess, 2, 2, 0, "EditLayer", "2",
+       "a key repeated: both lines, in order"},
+      {"K=" + std::string(kWorkLineBufferBytes - 3, 'x') + "\nEditLayer=2\n", kResultSuccess, 2, 1, 1,
+       "EditLayer", "2", "an overlong line is refused whole, the next one read"},
+      {"K=" + std::string(kWorkLineBufferBytes - 2, 'x'), kResultSuccess, 1, 0, 1, nullptr, "",
+       "an overlong last line without line end: 200,000 bytes"},
+      {"K=" + std::string(kWorkLineBufferBytes - 3, 'x'), kResultSuccess, 1, 1, 0, "K",
+       std::string(kWorkLineBufferBytes - 3, 'x'), "the longest line without line end: 199,999 bytes"},
+      {lineBuffer + "\n" + lineBuffer + "\n" + lineBuffer, kResultSuccess, 3, 0, 3, nullptr, "",
+       "every line overlong"},
+  };
+  for (const Case& c : cases) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                              c.bytes.size());
+    WorkFileReader reader(bytes);
+    EXPECT_EQ(reader.Result(), c.result) << c.note;
+    int lines = 0;
+    int usable = 0;
+    int tooLong = 0;
+    WorkFileLine line;
+    WorkFileLine last;
+    while (reader.Next(line)) {
+      ++lines;
+      EXPECT_EQ(line.number, lines) << c.note;
+      if (line.status == WorkFileLine::kUsable) {
+        ++usable;
+        last = line;
+      }
+      if (line.status == WorkFileLine::kTooLong) {
+        ++tooLong;
+        EXPECT_TRUE(line.raw.empty() && line.key.empty() && line.value.empty()) << c.note;
+      }
+    }
+    EXPECT_EQ(lines, c.lines) << c.note;
+    EXPECT_EQ(usable, c.usable) << c.note;
+    EXPECT_EQ(tooLong, c.tooLong) << c.note;
+    EXPECT_FALSE(reader.Next(line)) << c.note << ": the end stays the end";
+    if (c.lastKey != nullptr) {
+      EXPECT_EQ(last.key, c.lastKey) << c.note;
+      EXPECT_EQ(last.value, c.lastValue) << c.note;
+    }
+    EXPECT_EQ(static_cast<int>(SplitWorkFile(bytes).size()), c.lines) << c.note << ": all at once";
+  }
+}
+
+TEST(WorkFileReader, AFileBeyondTheLimitIsRefusedBeforeAnyLine) {
+  struct Case {
+    std::size_t size;
+    ResultCode result;
+    int lines;
+    const char* note;
+  };
+  const Case cases[] = {
+      {kMaxWorkFileBytes, kResultSuccess, 1, "the largest work file: one overlong line"},
+      {kMaxWorkFileBytes + 1, kResultBadFormat, 0, "one byte more"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> bytes(c.size, 'x');
+    WorkFileReader reader(bytes);
+    EXPECT_EQ(reader.Result(), c.result) << c.note;
+    int lines = 0;
+    WorkFileLine line;
+    while (reader.Next(line)) ++lines;
+    EXPECT_EQ(lines, c.lines) << c.note;
+  }
+}
+
+// Bytes of every value in a fixed pseudo-random order: as many lines as line feeds (one more
+// when the bytes do not end in one), numbered in order, none of them past the bytes.
+TEST(WorkFileReader, NoiseIsSplitAtItsLineFeeds) {
+  std::uint32_t state = 12345;
+  for (const std::size_t size : {std::size_t{1}, std::size_t{255}, std::size_t{4096}, std::size_t{300000}}) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t& b : bytes) {
+      state = state * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(state >> 24);
+    }
+    int feeds = 0;
+    for (const std::uint8_t b : bytes) feeds += b == '\n' ? 1 : 0;
+    const int expected = feeds + (bytes.back() == '\n' ? 0 : 1);
+    WorkFileReader reader(bytes);
+    ASSERT_EQ(reader.Result(), kResultSuccess) << size;
+    int lines = 0;
+    WorkFileLine line;
+    while (reader.Next(line)) {
+      ++lines;
+      EXPECT_LE(line.raw.size(), size) << size;
+    }
+    EXPECT_EQ(lines, expected) << size;
+  }
+}
+
 TEST(WorkFileSyntax, PathValues) {
   struct Case {
     const char* value;

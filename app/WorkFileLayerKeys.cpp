@@ -1,0 +1,153 @@
+// The user layers' keys of a work file: the layer files, the lines that apply to the layer
+// named last, and the per-layer lists applied after the last line.
+#include "app/UserLayerManager.h"
+#include "app/WorkFileReading.h"
+#include "common/CsvFields.h"
+#include "common/Numbers.h"
+#include "common/PathUtil.h"
+#include "draw/KivDraw.h"
+#include "layers/Gen.h"
+#include "layers/UserLayerWorkLines.h"
+
+namespace {
+
+// The pending per-layer lists hold at most this many values (one per user layer).
+constexpr int kMaxLayerValues = 1000;
+constexpr int kGenNewMaxFields = 20;
+constexpr int kCsvFileMaxFields = 4;
+
+// User-layer path keys whose layers this build cannot open yet (shapefile-backed layers
+// and imports): their lines are kept together as one block.
+constexpr int kUnbuiltUserLayerKeys[] = {kWrkGenExFile, 20, 21, 22, kWrkGisPlazaFile};
+// Object-bound windows: general keys that act on the layer named last.
+constexpr int kFirstObjectWindowKey = kWrkPointWnd;
+constexpr int kLastObjectWindowKey = kWrkProfWnd;
+
+}  // namespace
+
+void CKivDoc::WorkFileReading::OwnLayerKeys() {
+  Own({
+      {kWrkGenFile, &WorkFileReading::OpenUserLayer},
+      {kWrkVltFile, &WorkFileReading::OpenUserLayer},
+      {kWrkCsvFile, &WorkFileReading::JoinCsv},
+      {kWrkGenNew, &WorkFileReading::NewUserLayer},
+      {kWrkGenDisp, &WorkFileReading::LayerDisplay},
+      {kWrkInfoToolTip2, &WorkFileReading::LayerTooltips},
+      {kWrkEditLayer, &WorkFileReading::EditLayerIndex},
+      {kWrkSnapLayer, &WorkFileReading::SnapModes},
+      {kWrkReadonlyLayer, &WorkFileReading::ReadOnlyFlags},
+  });
+  for (const int id : kUnbuiltUserLayerKeys) Own({{id, &WorkFileReading::KeepUnbuiltLayer}});
+  // The other lines of the layer named last (its windows, graphs and classes) go with it.
+  for (int id = 0; id < kWrkKeyCount; ++id) {
+    const bool objectWindow = id >= kFirstObjectWindowKey && id <= kLastObjectWindowKey;
+    if ((objectWindow || IsWrkLayerBoundKey(id)) && !table_.IsOwned(id)) {
+      Own({{id, &WorkFileReading::KeepWithLayerOrDrop}});
+    }
+  }
+}
+
+// The layer a line applies to: the one the last layer line opened. None while that line
+// named a missing file or a layer this build cannot open; the line is then kept with the
+// kept block, or dropped.
+KivData* CKivDoc::WorkFileReading::LayerOfLine(const WorkFileLine& line) {
+  KivData* layer = inBlock_ || !layerOpened_ ? nullptr : doc_.users_->EditLayer();
+  if (layer == nullptr) KeepWithLayer(line);
+  return layer;
+}
+
+void CKivDoc::WorkFileReading::OpenUserLayer(const WorkKeyLine& k) {
+  const std::optional<std::string> resolved = Resolve(k.path->path);
+  inBlock_ = false;
+  layerOpened_ = resolved && doc_.users_->OpenUserLayers({*resolved});
+}
+
+void CKivDoc::WorkFileReading::KeepUnbuiltLayer(const WorkKeyLine& k) {
+  const std::optional<std::string> resolved = Resolve(k.path->path);
+  layerOpened_ = false;
+  inBlock_ = resolved.has_value();
+  if (resolved) KeepPath(k.id, *resolved, *k.path, kStepUserLayers);
+}
+
+void CKivDoc::WorkFileReading::JoinCsv(const WorkKeyLine& k) {
+  if (!layerOpened_ || inBlock_) {
+    if (inBlock_) KeepWithLayer(k.line);
+    return;
+  }
+  const std::optional<std::string> csv = Resolve(k.path->path);
+  auto* gen = dynamic_cast<Gen*>(doc_.users_->EditLayer());
+  if (!csv || gen == nullptr) return;
+  std::vector<std::string> fields;
+  SplitCsvLine(k.line.value, kCsvFileMaxFields, fields);
+  gen->UnjoinCsv();
+  if (fields.size() > 1) gen->SetJoinType(static_cast<int>(ReadLeadingInteger(fields[1])));
+  if (gen->LoadJoinCsv(*csv) == kResultSuccess) doc_.SetLastFolder(kFolderCsv, GetFolderPart(*csv));
+}
+
+void CKivDoc::WorkFileReading::NewUserLayer(const WorkKeyLine& k) {
+  std::vector<std::string> f;
+  if (SplitCsvLine(k.line.value, kGenNewMaxFields, f) < 2) return;
+  const long long kind = ReadLeadingInteger(f[0]);
+  if (kind == 1 || kind == 2 || kind == 3 || kind == 5) {
+    doc_.users_->CreateUserLayer(f[1], kDataKindGen, static_cast<int>(kind), 0);
+  }
+}
+
+void CKivDoc::WorkFileReading::LayerDisplay(const WorkKeyLine& k) {
+  KivData* layer = LayerOfLine(k.line);
+  if (layer == nullptr) return;
+  DrawSetting setting;
+  FontInfo labelStyle = DrawSetting::DefaultLabelStyle();
+  if (auto* drawer = dynamic_cast<KivDraw*>(layer->Drawer())) drawer->GetDefaultLabelFont(labelStyle);
+  if (ParseGenDispValue(k.line.value, labelStyle, setting)) layer->SetDrawSettings(setting);
+}
+
+void CKivDoc::WorkFileReading::LayerTooltips(const WorkKeyLine& k) {
+  KivData* layer = LayerOfLine(k.line);
+  if (layer == nullptr) return;
+  TooltipSettings tooltips;
+  if (ParseInfoToolTipValue(k.line.value, tooltips)) layer->SetTooltipSettings(tooltips);
+}
+
+void CKivDoc::WorkFileReading::EditLayerIndex(const WorkKeyLine& k) {
+  const long long index = ReadLeadingInteger(k.line.value);
+  if (index < 0 || index >= kMaxLayerValues) {
+    Refuse(k.line, "編集レイヤの番号が範囲外");
+    return;
+  }
+  editLayer_ = static_cast<int>(index);
+}
+
+void CKivDoc::WorkFileReading::SnapModes(const WorkKeyLine& k) {
+  if (!ParseWorkIntList(k.line.value, kMaxLayerValues, 0, 3, snapModes_)) {
+    Refuse(k.line, "スナップの値の数または値が範囲外");
+  }
+}
+
+void CKivDoc::WorkFileReading::ReadOnlyFlags(const WorkKeyLine& k) {
+  if (!ParseWorkIntList(k.line.value, kMaxLayerValues, 0, 1, readOnly_)) {
+    Refuse(k.line, "読み取り専用の値の数または値が範囲外");
+  }
+}
+
+// The lists name the layers by their place, so they wait until every layer is open; a list
+// of another length than the layers is ignored.
+void CKivDoc::WorkFileReading::ApplyLayerLists() {
+  const LayerList& layers = doc_.users_->Layers();
+  const int layerCount = static_cast<int>(layers.size());
+  if (editLayer_ >= 0 && editLayer_ < layerCount) {
+    KivData* layer = layers[static_cast<std::size_t>(editLayer_)].get();
+    if (!IsUserGroupKind(layer->DataKind())) doc_.users_->SetEditLayer(layer);
+  }
+  if (!snapModes_.empty() && static_cast<int>(snapModes_.size()) == layerCount) {
+    for (int i = 0; i < layerCount; ++i) {
+      layers[static_cast<std::size_t>(i)]->SetSnapMode(snapModes_[static_cast<std::size_t>(i)]);
+    }
+  }
+  if (!readOnly_.empty() && static_cast<int>(readOnly_.size()) == layerCount) {
+    for (int i = 0; i < layerCount; ++i) {
+      KivData& layer = *layers[static_cast<std::size_t>(i)];
+      if (!layer.IsReadOnly() && readOnly_[static_cast<std::size_t>(i)] != 0) layer.SetReadOnly(true);
+    }
+  }
+}

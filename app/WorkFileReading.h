@@ -1,0 +1,102 @@
+// One read of a work file into the document: the key table of the read, in which the
+// document owns its own keys (the windows and the view, the user layers, the settings) and
+// each manager the keys it declares, the state the lines build up, and what is done after
+// the last line. Lines of keys nobody owns, or that their owner declines, are kept.
+//
+// Handlers are grouped by area: WorkFileReading.cpp (the table, keeping, the end of the
+// read), WorkFileLayerKeys.cpp (the user layers and their lists), WorkFileViewKeys.cpp (the
+// windows, the view, its overlays and printing, the settings).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CKivDoc.h"
+#include "app/WorkFileKeep.h"
+#include "common/WorkKeyTable.h"
+#include "furniture/DocDisplaySetting.h"
+
+class CKivView;
+class QMainWindow;
+
+class CKivDoc::WorkFileReading {
+ public:
+  // Starts from a closed document: everything the file does not name stays closed.
+  WorkFileReading(CKivDoc& doc, const std::string& path);
+
+  void Read(const WorkFileLine& line);
+  // Applies what the lines collected, refreshes and reports refused lines and missing files.
+  void Finish();
+
+ private:
+  using Handler = void (WorkFileReading::*)(const WorkKeyLine&);
+  struct KeyRow {
+    int id;
+    Handler handler;
+  };
+  void Own(std::initializer_list<KeyRow> rows);
+  void OwnLayerKeys();
+  void OwnViewKeys();
+  void OwnManagerKeys();
+
+  // Keeping.
+  void Keep(const WorkKeyLine& k);
+  void Drop(const WorkKeyLine& k);
+  void KeepGeneral(const WorkFileLine& line, int id);
+  void KeepPath(int id, const std::string& resolved, const WorkPathValue& written, int step);
+  bool KeepWithLayer(const WorkFileLine& line);
+  void KeepWithLayerOrDrop(const WorkKeyLine& k);
+  void Refuse(const WorkFileLine& line, const char* why);
+  // A data file named by the work file: resolved against its folder; a missing one is
+  // reported once, and never opened or run.
+  std::optional<std::string> Resolve(std::string_view written);
+
+  // The user layers (WorkFileLayerKeys.cpp).
+  KivData* LayerOfLine(const WorkFileLine& line);
+  void OpenUserLayer(const WorkKeyLine& k);
+  void KeepUnbuiltLayer(const WorkKeyLine& k);
+  void JoinCsv(const WorkKeyLine& k);
+  void NewUserLayer(const WorkKeyLine& k);
+  void LayerDisplay(const WorkKeyLine& k);
+  void LayerTooltips(const WorkKeyLine& k);
+  void EditLayerIndex(const WorkKeyLine& k);
+  void SnapModes(const WorkKeyLine& k);
+  void ReadOnlyFlags(const WorkKeyLine& k);
+  void ApplyLayerLists();
+
+  // The windows, the view and the settings (WorkFileViewKeys.cpp).
+  void MainWindow(const WorkKeyLine& k);
+  void ViewArea(const WorkKeyLine& k);
+  void LayerWindow(const WorkKeyLine& k);
+  void Overlay(const WorkKeyLine& k);
+  void PrintEnvironment(const WorkKeyLine& k);
+  void TextStyle(const WorkKeyLine& k);
+  void Environment(const WorkKeyLine& k);
+  void MyPage(const WorkKeyLine& k);
+  void BackgroundDisplay(const WorkKeyLine& k);
+  void ApplyViewArea();
+
+  CKivDoc& doc_;
+  std::string path_;
+  std::string folder_;
+  WorkFileKeep& keep_;
+  CKivView* view_ = nullptr;
+  QMainWindow* mainWindow_ = nullptr;
+  WorkKeyTable table_;
+
+  DocDisplaySetting display_ = DocDisplaySetting::Defaults();
+  FRECT viewArea_{};
+  std::string viewAreaValue_;
+  int editLayer_ = -1;
+  std::vector<int> snapModes_;
+  std::vector<int> readOnly_;
+  bool layerOpened_ = false;
+  // A user layer this build cannot open was named last: its lines are kept with its line.
+  bool inBlock_ = false;
+  std::vector<std::string> refused_;
+  std::vector<std::string> missing_;
+  std::set<std::string> missingSeen_;
+};

@@ -1,0 +1,304 @@
+// The writing of a work file: the steps of the fixed writing order, each followed by the
+// kept lines of its step, so that a line the reading kept goes back where its part is
+// written.
+#include <QMainWindow>
+#include <QWidget>
+
+#include <cstdio>
+
+#include "app/CKivApp.h"
+#include "app/CKivView.h"
+#include "app/CLayerDispDlg.h"
+#include "app/CLayerSetDlg.h"
+#include "app/DocManagerTable.h"
+#include "app/UserLayerManager.h"
+#include "app/WorkFileKeep.h"
+#include "common/CsvFields.h"
+#include "common/PathUtil.h"
+#include "common/WebMercator.h"
+#include "draw/BlDraw.h"
+#include "draw/GyoDraw.h"
+#include "draw/MarkManager.h"
+#include "draw/MeshDraw.h"
+#include "draw/OverlayWorkLines.h"
+#include "furniture/DocDisplaySetting.h"
+#include "layers/Gen.h"
+#include "layers/UserLayerWorkLines.h"
+#include "layers/ui/CLayerSnapDlg.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+std::string FormatDouble8(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.8f", v);
+  return buffer;
+}
+
+// A path line written relative to the work file: "key=path" and the rest of its fields.
+std::string FormatPathLine(std::string_view key, std::string_view workFile,
+                           std::string_view absolutePath, std::string_view rest) {
+  std::string line(key);
+  line += '=';
+  WriteCsvText(line, MakeRelativePath(workFile, absolutePath));
+  if (!rest.empty()) {
+    line += ',';
+    line += rest;
+  }
+  return line;
+}
+
+}  // namespace
+
+// One writing of the document to the bytes of a work file at path.
+class CKivDoc::WorkFileWriting {
+ public:
+  WorkFileWriting(const CKivDoc& doc, const std::string& path)
+      : doc_(doc),
+        path_(path),
+        keep_(doc.workKeep_.get()),
+        view_(doc.app_ != nullptr ? doc.app_->View() : nullptr),
+        mainWindow_(doc.app_ != nullptr ? doc.app_->MainWindow() : nullptr) {}
+
+  std::string Write();
+
+ private:
+  using Step = void (WorkFileWriting::*)();
+  struct StepRow {
+    WorkWriteStep step;
+    Step write;  // nullptr: the step has only kept lines
+  };
+  static const StepRow kOrder[];
+
+  void MainWindowLine();
+  void ViewAreaLine();
+  void OverlayLines();
+  void PrintLine();
+  void TextStyleLines();
+  void EnvironmentLines();
+  void DisplayLine();
+  void LayerWindowLines();
+  void LayerListLines();
+  void VectorBackgroundLines() { ManagerLines(DocLayerManager::Role::kVectorBackground); }
+  void RasterLines() { ManagerLines(DocLayerManager::Role::kRaster); }
+  void UserLayerLines();
+
+  void ManagerLines(DocLayerManager::Role role);
+  void Put(std::string_view utf8Line);
+  void PutRaw(std::string_view raw);
+  void PutKept(int step);
+
+  const CKivDoc& doc_;
+  const std::string& path_;
+  const WorkFileKeep* keep_;
+  CKivView* view_;
+  QMainWindow* mainWindow_;
+  std::string out_;
+};
+
+const CKivDoc::WorkFileWriting::StepRow CKivDoc::WorkFileWriting::kOrder[] = {
+    {kStepMainWindow, &WorkFileWriting::MainWindowLine},
+    {kStepViewArea, &WorkFileWriting::ViewAreaLine},
+    {kStepOverlays, &WorkFileWriting::OverlayLines},
+    {kStepPrint, &WorkFileWriting::PrintLine},
+    {kStepTextStyles, &WorkFileWriting::TextStyleLines},
+    {kStepEnvironment, &WorkFileWriting::EnvironmentLines},
+    {kStepDisplay, &WorkFileWriting::DisplayLine},
+    // Furniture and floating windows: kept until their lines are built here.
+    {kStepTitle, nullptr},
+    {kStepLegend, nullptr},
+    {kStepFloating, nullptr},
+    {kStepLinkMenu, nullptr},
+    {kStepLayerWindows, &WorkFileWriting::LayerWindowLines},
+    {kStepLayerLists, &WorkFileWriting::LayerListLines},
+    {kStepVectorBackgrounds, &WorkFileWriting::VectorBackgroundLines},
+    {kStepRasters, &WorkFileWriting::RasterLines},
+    {kStepUserLayers, &WorkFileWriting::UserLayerLines},
+};
+
+std::string CKivDoc::WorkFileWriting::Write() {
+  for (const StepRow& row : kOrder) {
+    if (row.write != nullptr) (this->*row.write)();
+    PutKept(row.step);
+  }
+  return std::move(out_);
+}
+
+void CKivDoc::WorkFileWriting::Put(std::string_view utf8Line) {
+  std::string_view line = utf8Line;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  out_ += platform::Cp932FromUtf8(line);
+  out_ += "\r\n";
+}
+
+void CKivDoc::WorkFileWriting::PutRaw(std::string_view raw) {
+  out_ += raw;
+  out_ += "\r\n";
+}
+
+void CKivDoc::WorkFileWriting::PutKept(int step) {
+  if (keep_ == nullptr) return;
+  for (const KeptWorkLine& kept : keep_->lines) {
+    if (kept.step != step) continue;
+    if (kept.isPath) {
+      Put(FormatPathLine(kept.key, path_, kept.absolutePath, kept.rest));
+    } else {
+      PutRaw(kept.raw);
+    }
+  }
+}
+
+void CKivDoc::WorkFileWriting::MainWindowLine() {
+  if (mainWindow_ == nullptr) {
+    if (keep_ != nullptr && keep_->mainWndRaw) PutRaw(*keep_->mainWndRaw);
+    return;
+  }
+  const bool maximised = mainWindow_->isMaximized();
+  const QRect r = maximised ? mainWindow_->normalGeometry() : mainWindow_->geometry();
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "MainWndKey=%d,%d,%d,%d,%d", maximised ? 1 : 0, r.left(),
+                r.top(), r.left() + r.width(), r.top() + r.height());
+  Put(buffer);
+}
+
+void CKivDoc::WorkFileWriting::ViewAreaLine() {
+  if (view_ == nullptr) {
+    if (keep_ != nullptr && keep_->viewAreaRaw) PutRaw(*keep_->viewAreaRaw);
+    return;
+  }
+  FRECT extent;
+  view_->GetViewExtent(extent);
+  if (keep_ != nullptr && keep_->appliedExtent && *keep_->appliedExtent == extent) {
+    Put("ViewArea=" + *keep_->viewAreaValue);
+    return;
+  }
+  FRECT lonLat = extent;
+  if (!IsGeographicDisplay()) MercatorRectToLonLat(extent, lonLat);
+  Put("ViewArea=" + FormatDouble8(lonLat.xmin) + "," + FormatDouble8(lonLat.ymin) + "," +
+      FormatDouble8(lonLat.xmax) + "," + FormatDouble8(lonLat.ymax));
+}
+
+void CKivDoc::WorkFileWriting::OverlayLines() {
+  if (view_ == nullptr) {
+    if (keep_ == nullptr) return;
+    for (const auto& raw : keep_->overlayRaw) {
+      if (raw) PutRaw(*raw);
+    }
+    return;
+  }
+  Put(FormatMeshDisp1Line(view_->MeshOverlay().Setting()));
+  Put(FormatBlDispLine(view_->GraticuleOverlay().Setting()));
+  Put(FormatGyoDispLine(view_->CoastlineMap().Setting()));
+}
+
+void CKivDoc::WorkFileWriting::PrintLine() {
+  if (view_ == nullptr) {
+    if (keep_ != nullptr && keep_->printEnvRaw) PutRaw(*keep_->printEnvRaw);
+    return;
+  }
+  Put(std::string(kPrintEnvKey) + "=" +
+      WritePrintEnvValue(view_->GetPrintSetting(), keep_ != nullptr ? keep_->paper : PaperChoice{}));
+}
+
+void CKivDoc::WorkFileWriting::TextStyleLines() {
+  Put("FontInfo=" + FormatTextStyleSetting(doc_.infoStyles_[kInfoStyleNormal]));
+  Put("FontInfo2=" + FormatTextStyleSetting(doc_.infoStyles_[kInfoStyleMaximised]));
+}
+
+void CKivDoc::WorkFileWriting::EnvironmentLines() {
+  if (doc_.app_ == nullptr) return;
+  std::string line;
+  doc_.app_->WriteSysEnvLine(line, "SysEnvModeKey");
+  Put(line);
+  if (const MarkManager* marks = doc_.app_->GetMarkManager()) {
+    std::string page;
+    marks->PrintMyPage(page, "MyPage");
+    if (!page.empty()) Put(page);
+  }
+}
+
+void CKivDoc::WorkFileWriting::DisplayLine() {
+  Put(std::string(kBakDisp2Key) + "=" + WriteBakDisp2Value(doc_.displaySetting_));
+}
+
+void CKivDoc::WorkFileWriting::LayerWindowLines() {
+  auto putWindow = [&](const char* key, const QWidget* window) {
+    if (window == nullptr || mainWindow_ == nullptr) return;
+    const QRect frame = window->geometry();
+    const QPoint topLeft = mainWindow_->mapFromGlobal(frame.topLeft());
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d", key, window->isVisible() ? 1 : 0,
+                  topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height());
+    Put(buffer);
+  };
+  putWindow("LayerWnd", doc_.layerPanel_.get());
+  putWindow("SnapWnd", doc_.snapWindow_.get());
+  putWindow("ReadonlyWnd", doc_.readOnlyWindow_.get());
+}
+
+void CKivDoc::WorkFileWriting::LayerListLines() {
+  const LayerList& layers = doc_.users_->Layers();
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].get() == doc_.users_->EditLayer()) Put("EditLayer=" + std::to_string(i));
+  }
+  if (layers.empty()) return;
+  std::string snap = "SnapLayer=";
+  std::string readOnly = "ReadonlyLayer=";
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (i > 0) {
+      snap += ',';
+      readOnly += ',';
+    }
+    snap += std::to_string(layers[i]->SnapModeBits());
+    readOnly += layers[i]->IsReadOnly() ? '1' : '0';
+  }
+  Put(snap);
+  Put(readOnly);
+}
+
+// The backgrounds of role in the order of the manager table.
+void CKivDoc::WorkFileWriting::ManagerLines(DocLayerManager::Role role) {
+  const std::vector<DocManagerRow>& rows = DocManagerRows();
+  for (std::size_t i = 0; i < doc_.managers_.size(); ++i) {
+    if (rows[i].role != role) continue;
+    std::vector<std::string> lines;
+    doc_.managers_[i]->WriteWorkFileLinesFor(path_, lines);
+    for (const std::string& line : lines) Put(line);
+  }
+}
+
+// Each user layer, followed by its own lines and the lines kept with it.
+void CKivDoc::WorkFileWriting::UserLayerLines() {
+  for (const auto& entry : doc_.users_->Layers()) {
+    const KivData& layer = *entry;
+    if (IsUserGroupKind(layer.DataKind())) continue;
+    const auto* gen = dynamic_cast<const Gen*>(&layer);
+    if (gen != nullptr && gen->GetLiveAttributeCount() == 0) {
+      std::string line = "GenNew=" + std::to_string(layer.GeometryKind()) + ",";
+      WriteCsvText(line, MakeRelativePath(path_, layer.PathName()));
+      Put(line);
+      continue;
+    }
+    const char* key = nullptr;
+    if (layer.DataKind() == 1 || layer.DataKind() == 2) key = "VltFile";
+    if (layer.DataKind() == kDataKindGen) key = "GenFile";
+    if (key == nullptr || !WorkPathExists(layer.PathName())) continue;
+    Put(FormatPathLine(key, path_, layer.PathName(), {}));
+    if (gen != nullptr && gen->GetJoinedRowCount() > 0 && layer.JoinType() != 2 &&
+        !layer.JoinedTablePath().empty()) {
+      Put(FormatPathLine("CsvFile", path_, layer.JoinedTablePath(), std::to_string(layer.JoinType())));
+    }
+    Put("GenDisp=" + FormatGenDispValue(layer.GetDrawSettings()));
+    Put("InfoToolTip2=" + FormatInfoToolTipValue(layer.GetTooltipSettings()));
+    if (keep_ != nullptr) {
+      const auto kept = keep_->layers.find(&layer);
+      if (kept != keep_->layers.end() && kept->second.path == layer.PathName()) {
+        for (const std::string& raw : kept->second.raw) PutRaw(raw);
+      }
+    }
+  }
+}
+
+std::string CKivDoc::FormatWorkFile(const std::string& path) const {
+  return WorkFileWriting(*this, path).Write();
+}
