@@ -24,7 +24,13 @@
 #include "app/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
+#include "app/PrintCommands.h"
 #include "app/UserLayerManager.h"
+#include "app/ViewEditToolCommands.h"
+#include "app/ViewImageCommands.h"
+#include "app/ViewOverlayCommands.h"
+#include "app/ViewScaleCommands.h"
+#include "app/ViewSelectionCommands.h"
 #include "common/Dms.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
@@ -34,9 +40,6 @@
 #include "draw/KivDraw.h"
 #include "draw/MeshDraw.h"
 #include "draw/WtzDraw.h"
-#include "draw/ui/CDispBlgridDlg.h"
-#include "draw/ui/CDispGyoDlg.h"
-#include "draw/ui/CDispMeshDlg.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
 #include "tools/ToolModifierKey.h"
@@ -103,7 +106,9 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       coastline_(std::make_unique<GyoDraw>()),
       frames_(std::make_unique<WtzDraw>()),
       mesh_(std::make_unique<MeshDraw>()),
-      graticule_(std::make_unique<BlDraw>()) {
+      graticule_(std::make_unique<BlDraw>()),
+      printSource_(MakeViewPrintSource(*this)),
+      printJob_(std::make_unique<PrintJob>(*printSource_)) {
   setObjectName("view");
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
@@ -134,55 +139,12 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
                      [this](unsigned what, const FRECT& rect) { OnDocumentChanged(what, rect); });
   }
 
-  MapCommand(kZoomToEditLayer, [this] {
-    if (track_) track_->ZoomToEditLayer();
-  });
-  MapUpdate(kZoomToEditLayer, [this](CommandUI& ui) {
-    ui.Enable(doc_ != nullptr && !doc_->Users().Layers().empty());
-  });
-  // With a print range the full view shows that range instead; it joins with printing.
-  MapCommand(kZoomToFullExtent, [this] {
-    if (track_) track_->ZoomToFullExtent();
-  });
-  MapCommand(kPreviousExtent, [this] { OnShowPreviousExtent(); });
-  MapUpdate(kPreviousExtent,
-            [this](CommandUI& ui) { ui.Enable(track_ && !track_->BackHistory().empty()); });
-  MapCommand(kNextExtent, [this] { OnShowNextExtent(); });
-  MapUpdate(kNextExtent,
-            [this](CommandUI& ui) { ui.Enable(track_ && !track_->ForwardHistory().empty()); });
-
-  MapToolCommands();
-  MapSelectionCommands();
-  MapPrintCommands();
-
-  MapCommand(kScaleSettings, [this] { OnScaleSettings(); });
-
-  // The overlay dialogs apply every change at once. The coastline map is part of the
-  // document's map image, which must be composed again; the others lie over it.
-  MapCommand(kCoastlineSettings, [this] {
-    CDispGyoDlg dialog(this, coastline_.get(), [this] { RedrawAll(); });
-    dialog.exec();
-  });
-  MapUpdate(kCoastlineSettings, [this](CommandUI& ui) {
-    ui.Enable();
-    ui.SetCheck(coastline_->IsShown() ? 1 : 0);
-  });
-  MapCommand(kMeshSettings, [this] {
-    CDispMeshDlg dialog(this, mesh_.get(), [this] { InvalidateAll(); });
-    dialog.exec();
-  });
-  MapUpdate(kMeshSettings, [this](CommandUI& ui) {
-    ui.Enable();
-    ui.SetCheck(mesh_->IsShown() ? 1 : 0);
-  });
-  MapCommand(kGraticuleSettings, [this] {
-    CDispBlgridDlg dialog(this, graticule_.get(), [this] { InvalidateAll(); });
-    dialog.exec();
-  });
-  MapUpdate(kGraticuleSettings, [this](CommandUI& ui) {
-    ui.Enable();
-    ui.SetCheck(graticule_->Setting().show != 0 ? 1 : 0);
-  });
+  MapViewCommands(ViewScaleCommands(*this));
+  MapViewCommands(ViewEditToolCommands(*this));
+  MapViewCommands(ViewSelectionCommands(*this));
+  MapViewCommands(PrintCommands(*this));
+  MapViewCommands(ViewImageCommands(*this));
+  MapViewCommands(ViewOverlayCommands(*this));
 
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
@@ -206,6 +168,17 @@ void CKivView::OnInitialUpdate(CMainFrame* frame) {
   toolkeys::SetHandler([this](const QKeyEvent& event) { return HandleToolModifierKey(event); });
   // The tool manager starts with the pan tool current; its cursor shows from the start.
   track_->UpdateCursor();
+}
+
+void CKivView::MapViewCommands(const ViewCommands& commands) {
+  for (const ViewCommand& command : commands) {
+    MapCommand(command.id, command.run);
+    if (command.update) MapUpdate(command.id, command.update);
+  }
+}
+
+const SysEnvSettings* CKivView::Environment() const {
+  return app_ != nullptr ? &app_->Settings().Env() : nullptr;
 }
 
 VcTool* CKivView::CurrentTool() const { return track_ ? track_->CurrentTool() : nullptr; }
@@ -297,20 +270,6 @@ bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) {
   }
   text = FormatLatLonDms(p, 2);
   return true;
-}
-
-void CKivView::OnShowPreviousExtent() {
-  if (!track_) return;
-  FRECT r{};
-  track_->TakePreviousExtent(r);
-  if (r.xmax - r.xmin > 0.0 && r.ymax - r.ymin > 0.0) track_->ShowExtent(r);
-}
-
-void CKivView::OnShowNextExtent() {
-  if (!track_) return;
-  FRECT r{};
-  track_->TakeNextExtent(r);
-  if (r.xmax - r.xmin > 0.0 && r.ymax - r.ymin > 0.0) track_->ShowExtent(r);
 }
 
 // --- Status panes -----------------------------------------------------------------------
@@ -698,9 +657,15 @@ void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
 void CKivView::SetPrintRange(bool on, const FRECT& range) {
   printRangeSet_ = on;
   printRange_ = range;
-  printSetting_.rangeShown = on ? 1 : 0;
-  printSetting_.range = range;
+  PrintSetting& setting = printJob_->GetPrintSetting();
+  setting.rangeShown = on ? 1 : 0;
+  setting.range = range;
   if (doc_ != nullptr) doc_->printRangeStale = true;
+}
+
+void CKivView::SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b) {
+  SetPrintRange(true, FRECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+  RedrawAll();
 }
 
 void CKivView::DrawPrintRangeShade(QImage& image, const VcTransform& transform,

@@ -1,8 +1,10 @@
 // CKivView: the one map window, a scroll view inside the main frame. It owns the tool
 // manager (VcTrack), which moves the map; it paints the map the document composes and then
 // the current tool's figure; it hands every mouse and key message to the current tool;
-// it runs the View menu's navigation commands, the scroll bars and the status panes of
-// scale and coordinates; and after start-up it opens the paths named on the command line.
+// it keeps the scroll bars and the status panes of scale and coordinates; and after start-up
+// it opens the paths named on the command line. The handlers of its commands live in files of
+// their own by area (View*Commands, PrintCommands) and work through ViewCommandHost; its
+// print settings and the pages of a print are its PrintJob's.
 //
 // Coordinates: client points are pixels of the viewport; logical points add the scroll
 // position, so the logical plane is the whole scroll area, whose world mapping is the tool
@@ -13,7 +15,6 @@
 #include <QBasicTimer>
 #include <QPixmap>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,14 +22,14 @@
 
 #include "app/CommandLine.h"
 #include "app/CommandTarget.h"
+#include "app/ViewCommandHost.h"
 #include "app/ViewFeedback.h"
 #include "app/ViewToolCommands.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
+#include "furniture/PrintJob.h"
 #include "furniture/PrintSetting.h"
-#include "furniture/PrinterDevice.h"
-#include "tools/PanContextMenu.h"
 #include "tools/VcTrack.h"
 
 class BlDraw;
@@ -41,13 +42,14 @@ class CMainFrame;
 class KivData;
 class QImage;
 class QPainter;
-class QPrinter;
 class VcTool;
+struct SysEnvSettings;
 
 class CKivView : public QAbstractScrollArea,
                  public CommandTarget,
                  public VcTrackView,
-                 public DrawerHost {
+                 public DrawerHost,
+                 public ViewCommandHost {
  public:
   // Scroll amounts of a page and a line (arrow buttons and arrow keys), in pixels.
   static constexpr int kPageScroll = 64;
@@ -67,58 +69,40 @@ class CKivView : public QAbstractScrollArea,
   static constexpr int kGpsTimer = 1;
   static constexpr int kLinkTimer = 3;
 
-  // View commands.
-  static constexpr int kZoomToEditLayer = 32833;
-  static constexpr int kZoomToFullExtent = 32834;
-  static constexpr int kPreviousExtent = 32837;
-  static constexpr int kNextExtent = 32838;
-  static constexpr int kScaleSettings = 32839;
-  // "印刷(&P)": the print settings dialog.
-  static constexpr int kPrintSettingsCommand = 32777;
-  // "印刷範囲": the print range dialog.
-  static constexpr int kPrintRangeCommand = 32778;
-  // Overlay settings.
-  static constexpr int kCoastlineSettings = 32842;
-  static constexpr int kMeshSettings = 32843;
-  static constexpr int kGraticuleSettings = 32844;
-
   CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent = nullptr);
   ~CKivView() override;
 
   // First update: the frame is taken, the tool manager is made and the full extent shown.
   void OnInitialUpdate(CMainFrame* frame);
 
-  CKivDoc* GetDocument() const { return doc_; }
+  CKivDoc* GetDocument() const override { return doc_; }
+  // The main frame; null before the first update.
+  CMainFrame* Frame() const { return frame_; }
   // The overlays the view owns for its lifetime: the built-in coastline map (which the
   // document draws into its map image), the candidate-file frames, the regional mesh and
   // the graticule.
-  GyoDraw& CoastlineMap() const { return *coastline_; }
+  GyoDraw& CoastlineMap() const override { return *coastline_; }
   WtzDraw& FrameOverlay() const { return *frames_; }
-  MeshDraw& MeshOverlay() const { return *mesh_; }
-  BlDraw& GraticuleOverlay() const { return *graticule_; }
+  MeshDraw& MeshOverlay() const override { return *mesh_; }
+  BlDraw& GraticuleOverlay() const override { return *graticule_; }
   // Switches the overlays to Web Mercator; once, at start-up, when the map is shown in it.
   void EnableMercatorDisplay();
   // The extent of the built-in coastline map in the display's units.
   FRECT GetCoastlineExtent() const;
-  VcTrack* Track() const { return track_.get(); }
-  // The pending operation a tool hands its result to; 0 when none.
-  int ViewMode() const { return viewMode_; }
-  // 0: the select commands work on the edit layer; 1: on all user layers.
-  int GetSelectionTarget() const { return selectionTarget_; }
-  void SetSelectionTarget(int target) { selectionTarget_ = target; }
+  VcTrack* Track() const override { return track_.get(); }
+
+  // --- ViewCommandHost ----------------------------------------------------------------------
+  int ViewMode() const override { return viewMode_; }
+  void SetViewMode(int mode) override { viewMode_ = mode; }
+  int GetSelectionTarget() const override { return selectionTarget_; }
+  void SetSelectionTarget(int target) override { selectionTarget_ = target; }
+  const SysEnvSettings* Environment() const override;
+  QWidget* DialogParent() override { return this; }
+  void StartTool(int mode, int tool, const char* prompt) override;
+  void ShowPrompt(const std::string& text) override;
 
   // --- Tools --------------------------------------------------------------------------------
-  // Ends the pending operation, makes the pan tool current and shows its prompt.
   void SetDefaultTool() override;
-  // --- Selection commands (CKivViewSelection.cpp) -------------------------------------
-  // 32783, 32784 and 32785: the select tool with pending operation 1 or 2, the area tool with
-  // 52; again while active, the pan tool.
-  void OnSelect();
-  void OnSelectMultiple();
-  void OnSelectByArea();
-  // Asks for the target layer when the setting asks and the layer count is not 1; Cancel
-  // returns to the pan tool and keeps the target.
-  void AskSelectionTarget();
   // The switches of one operation from tool to tool; each shows its prompt.
   void StartMoveTool() override;
   void StartOriginTool() override;
@@ -150,9 +134,7 @@ class CKivView : public QAbstractScrollArea,
   int FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& ends) override;
   void ToggleLinesAndNode(const std::vector<int>& lines, int node) override;
   bool ChooseLinesFromList(const POINT& client, const std::vector<int>& lines) override;
-  void StartPrintRangeTool();
-  void StartPrintMoveTool();
-  // An Edit command of the view (ViewToolCommands.h).
+  // An Edit command of the view (ViewEditToolCommands.h).
   void OnEditToolCommand(int id);
   // The edit layer as the Edit commands see it.
   viewcmd::EditLayerState EditLayerStateNow() const;
@@ -177,12 +159,6 @@ class CKivView : public QAbstractScrollArea,
   void SetScaleDenominator(double denominator);
   // 96 before the tool manager exists.
   int GetScreenDpi() const;
-  // The scale settings dialog: on OK the screen resolution and then the scale are applied
-  // about the current centre.
-  void OnScaleSettings();
-  // A click on the status bar's scale pane (its rectangle on the screen): the scale list
-  // opens over the pane and a chosen scale is applied about the current centre.
-  void OnScalePaneClick(const QRect& pane);
   // None before the tool manager exists or while it has no scale.
   std::optional<VcTransform> GetTransform() const;
   bool UpdateFullExtent(bool move);
@@ -241,89 +217,17 @@ class CKivView : public QAbstractScrollArea,
 
   // The print range dims the map outside it; set by the print-range dialogs and tool.
   void SetPrintRange(bool on, const FRECT& range);
-  // --- Printing (CKivViewPrint.cpp) -------------------------------------------------------
-  PrintSetting& GetPrintSetting() { return printSetting_; }
-  // The print range exists when it has a positive width and height, shown or not.
-  bool HasPrintRange() const;
-  // The print range when it exists, else the world extent of the client area.
-  FRECT GetPrintExtent() const;
-  // The print command: the pictures of the map and the print settings dialog.
-  void OnPrintSettings();
-  // The map of the print range for the print settings' picture (the screen picture when
-  // there is no range or the range would take more than kMaxRangePicturePixels).
-  QImage PrintRangePicture(const QImage& screen);
-  static constexpr long long kMaxRangePicturePixels = 16LL << 20;
-
-  // The print range dialog.
-  void OnPrintRange();
+  // The print settings and the pages of a print.
+  PrintJob& Printing() { return *printJob_; }
+  PrintSetting& GetPrintSetting() { return printJob_->GetPrintSetting(); }
   // The range of two corners, shown (a rectangle dragged for a new range).
   void SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b);
-  // The range one printed page covers at the new-range scale and margins, centred on the
-  // view; nothing without a printer.
-  void SetPrintRangeFromPaper();
-  // The Generate file the page frames of the next print by scale go to; empty for none.
-  const std::string& IndexMapPath() const { return indexMapPath_; }
   // Darkens image (the composition of the update rectangle) outside the print range to
   // three quarters of its brightness over dark grey and frames the range.
   void DrawPrintRangeShade(QImage& image, const VcTransform& transform, const RECT& update);
-
-  // --- Pages and images (CKivViewPages.cpp) ------------------------------------------------
-  // "印刷プレビュー(&V)", the print command the settings dialog sends, and the image commands.
-  static constexpr int kPrintCommand = 57607;
-  static constexpr int kPrintPreviewCommand = 57609;
-  static constexpr int kPrintImageCommand = 32779;
-  static constexpr int kScreenImageCommand = 32780;
-  // Before a page or an image is drawn: labels and leader anchors placed for the print
-  // extent, the opaque flag asked of the document, the floating windows' places stored.
-  void PreparePrint();
-  // Has the document store every shown floating window's place over the map.
-  void UpdateFloatingWindowRects();
-  // The map of the page map rectangle: straight onto dc in output mode 1, through white
-  // band bitmaps in output mode 2.
-  bool DrawMapOnPage(platform::Dc& dc, const VcTransform& transform, const RECT& map);
-  // The shown floating windows at their places over the page's map, the top one last.
-  void PrintFurniture(platform::Dc& dc, const VcTransform& transform);
-  // The neat line around a device rectangle, its width following the dpi.
-  static void DrawPageFrame(platform::Dc& dc, const RECT& rect, int dpi);
-  // One page or image in order: clip, map, furniture, neat line, clip removed.
-  void DrawPage(QPainter& painter, const VcTransform& transform, const RECT& map, const RECT& clip);
-  // Draws page (1-based) of the current print mode on a painter of a printer with metrics;
-  // pageCount is the count of the print.
-  void PrintPage(QPainter& painter, const PrinterMetrics& metrics, int page, double pageCount);
-  // The pages of a print: the print mode's page count (the whole range, or the printer's
-  // from-to choice), page after page, then the end of printing. False when the printer
-  // could not be opened.
-  bool PrintDocument(QPrinter& printer);
-  // The page count the print dialog offers: 1, or the count of the print by scale.
-  int PrintPageCount();
-  // 57607 and 57609.
-  void OnFilePrint();
-  void OnFilePrintPreview();
-  // After printing or closing the preview: the index map of the pages, then no index map.
-  void OnEndPrinting();
-  // True while map-viewer images lie in the window; with a printable area beyond A3 the
-  // print is refused with the terms' message.
-  bool IsWatchizuShown() const;
-  bool CheckA3Limit(const PrinterMetrics& metrics) const;
-  // The map as the window shows it, composed from the document with the floating windows
-  // over it (never a grab of the screen); the floating scale bar is left out.
-  QImage CaptureScreen();
-  // The capture on a sheet with a frame, a scale bar and the corner coordinates.
-  QImage ComposeHardCopy(const QImage& capture);
-  // The hard copy of print mode 2, made at the preview and used by the print after it.
-  const QImage& HardCopyPicture() const { return hardCopy_; }
-  // The frames of the pages printed by scale while an index map is asked for.
-  const std::vector<FRECT>& IndexMapFrames() const { return indexFrames_; }
-  void SetIndexMapPath(const std::string& path) { indexMapPath_ = path; }
-  // (right - left of the page map rectangle) / device width of the print extent on screen.
-  double GetPrintMagnification() const;
-  // The pixel size of the print extent at 1:scale and dpi.
-  void GetPrintImageSize(double scale, int dpi, int& width, int& height) const;
-  // Draws the print extent at 1:scale and dpi into painter from (0, 0); composed in bands.
-  void RenderPrintImage(QPainter& painter, double scale, int dpi);
-  // 32779 and 32780.
-  void OnPrintImage();
-  void OnScreenImage();
+  // Draws the map of the page map rectangle map, limited to clip: the document's map, then
+  // the view's overlays.
+  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
 
   // --- DrawerHost ---------------------------------------------------------------------------
   void SetQuickRedrawCancelled(bool on) override { quickRedrawCancelled_ = on; }
@@ -403,8 +307,6 @@ class CKivView : public QAbstractScrollArea,
   void SetPrintRangeFromTool(const FRECT& range) override;
   void ShowPrintRangeWhileMoving() override;
   void ShowContextMenu(const POINT& client) override;
-  // The pan tool's context menu as the edit layer and the settings now make it.
-  panmenu::Plan ContextMenuPlan() const;
   int SnapWorldPoint(FPOINT& point) override;
   void SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) override;
   int SelectByDistance(unsigned flags, const FPOINT& centre, double radius, bool allLayers,
@@ -429,8 +331,6 @@ class CKivView : public QAbstractScrollArea,
                             const std::vector<std::vector<int>>& vertices) override;
   void MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
                           const std::vector<std::vector<int>>& vertices) override;
-  // 32845: the information tooltip settings of the user layers.
-  void OnInfoTipSettings();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -452,26 +352,16 @@ class CKivView : public QAbstractScrollArea,
   void OnDraw(QPainter& painter, const RECT& clip);
   // Repaints the logical rectangles (or the whole view) at once, without the wait cursor.
   void RepaintNow(const std::vector<RECT>& logical, bool whole);
-  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
   void OnMouseMove(unsigned flags, const POINT& client);
   void OnEndScroll();
   bool ScrollByLine(Qt::Orientation orientation, int direction);
-  void OnShowPreviousExtent();
-  void OnShowNextExtent();
   void OnUpdateScalePane(CommandUI& ui);
   void OnUpdateScaleBarPane(CommandUI& ui);
   void OnUpdateCoordinatePane(CommandUI& ui);
   void OnUpdateElevationPane(CommandUI& ui);
   VcTool* CurrentTool() const;
-  // The handlers of the Edit commands and the View tools' commands.
-  void MapToolCommands();
-  void MapSelectionCommands();
-  void MapPrintCommands();
-  void MapPageCommands();
-  void StartSelectCommand(int mode, int tool, const char* prompt);
-  // Sets the pending operation, makes the tool current and shows the prompt.
-  void StartTool(int mode, int tool, const char* prompt);
-  void ShowPrompt(const std::string& text);
+  // Maps the handlers of one area's commands.
+  void MapViewCommands(const ViewCommands& commands);
 
   CKivApp* app_;
   CKivDoc* doc_;
@@ -508,26 +398,8 @@ class CKivView : public QAbstractScrollArea,
   std::vector<FPOINT> crossingCircles_;
   bool printRangeSet_ = false;
   FRECT printRange_{};
-  PrintSetting printSetting_;
-  std::string indexMapPath_;
-  // Printing: the opaque flag (layers drawn straight onto the printer), the page map
-  // rectangle of the page being drawn, the hard copy and whether the preview made it, the
-  // frames of the index map, and the floating windows shown at the preparation, top first.
-  bool printOpaque_ = false;
-  RECT pageMapRect_{};
-  RECT pageClip_{};
-  QImage hardCopy_;
-  bool hardCopyReady_ = false;
-  std::vector<FRECT> indexFrames_;
-  std::vector<QWidget*> printWindows_;
-  // Called after each band of a composed page map is drawn (the print image repaints its
-  // message window there); empty otherwise.
-  std::function<void()> pageBandDrawn_;
-  // The last choices for a new print range: drawn (0) or from the paper (1), and the scale
-  // and margins of a range from the paper; kept while the program runs.
-  int newRangeMethod_ = 0;
-  int newRangeScale_ = 25000;
-  Margins newRangeMargins_{};
+  std::unique_ptr<PrintSource> printSource_;
+  std::unique_ptr<PrintJob> printJob_;
   // The scale-bar pane's picture and the resolution it was drawn for.
   double scaleBarResolution_ = 0.0;
   QPixmap scaleBarPicture_;

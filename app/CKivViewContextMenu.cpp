@@ -5,18 +5,20 @@
 #include <QMenu>
 #include <QString>
 
-#include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
 #include "app/UserLayerManager.h"
+#include "common/SysEnvSettings.h"
 #include "layers/KivData.h"
 #include "tools/PanContextMenu.h"
 
-panmenu::Plan CKivView::ContextMenuPlan() const {
+namespace {
+
+// The pan tool's context menu as the edit layer and the settings now make it.
+panmenu::Plan ContextMenuPlan(const viewcmd::EditLayerState& state, const SysEnvSettings* env) {
   panmenu::Facts f;
-  const viewcmd::EditLayerState state = EditLayerStateNow();
   f.hasSelection = state.hasSelection;
   f.graphsShown = state.graphsShown;
   f.readOnly = state.readOnly;
@@ -24,16 +26,18 @@ panmenu::Plan CKivView::ContextMenuPlan() const {
   f.holdsPoints = state.geometry == 1;
   f.holdsLines = state.geometry == 2;
   f.holdsPolygons = state.geometry == 3;
-  if (app_ != nullptr) {
-    f.notDeselect = app_->Settings().Env().notDeselect != 0;
-    f.continuousExec = app_->Settings().Env().continuousExec != 0;
+  if (env != nullptr) {
+    f.notDeselect = env->notDeselect != 0;
+    f.continuousExec = env->continuousExec != 0;
   }
   return panmenu::Build(f);
 }
 
+}  // namespace
+
 void CKivView::ShowContextMenu(const POINT& client) {
   if (doc_ == nullptr || doc_->Users().Layers().empty() || frame_ == nullptr) return;
-  const panmenu::Plan plan = ContextMenuPlan();
+  const panmenu::Plan plan = ContextMenuPlan(EditLayerStateNow(), Environment());
   QMenu menu(this);
   menu.setObjectName(QString::fromUtf8(plan.submenu));
   bool pendingSeparator = false;

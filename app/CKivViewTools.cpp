@@ -1,6 +1,6 @@
-// The map view's side of the mouse tools: the Edit commands that set a pending operation and
-// make a tool current, the switches of one operation from tool to tool, and what the tool
-// manager asks of the window.
+// The map view's side of the mouse tools: the tool and pending operation the command
+// handlers start, the switches of one operation from tool to tool, and what the tool
+// manager and the tools ask of the window and hand to the document.
 #include <QCursor>
 #include <QImage>
 #include <QScrollBar>
@@ -14,6 +14,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
+#include "app/ViewEditToolCommands.h"
 #include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
 #include "common/WebMercator.h"
@@ -23,12 +24,6 @@
 
 namespace {
 
-// The View menu's zoom tools.
-constexpr int kZoomInTool = 32831;
-constexpr int kZoomOutTool = 32832;
-constexpr const char* kZoomInPrompt = "拡大：左ボタンクリック、範囲指定：左ボタンドラッグ";
-constexpr const char* kZoomOutPrompt = "縮小：左ボタンクリック";
-
 // Arrow-key codes of ScrollStep.
 constexpr int kKeyLeft = 37;
 constexpr int kKeyUp = 38;
@@ -36,86 +31,9 @@ constexpr int kKeyRight = 39;
 
 }  // namespace
 
-void CKivView::MapToolCommands() {
-  for (int id : viewcmd::Commands()) {
-    MapCommand(id, [this, id] { OnEditToolCommand(id); });
-    MapUpdate(id, [this, id](CommandUI& ui) {
-      const viewcmd::EditLayerState state = EditLayerStateNow();
-      ui.Enable(viewcmd::Enabled(id, state));
-      if (viewcmd::HasCheck(id)) {
-        const int t = track_ ? track_->ToolIndex() : VcTrack::kDefaultTool;
-        const bool add = track_ && track_->IsAddToolCurrent();
-        ui.SetCheck(viewcmd::Checked(id, t, viewMode_, add) ? 1 : 0);
-      }
-    });
-  }
-  MapCommand(kZoomInTool, [this] {
-    if (!track_) return;
-    if (track_->ToolIndex() == tool::kZoomIn) {
-      SetDefaultTool();
-    } else {
-      StartTool(viewcmd::kModeNone, tool::kZoomIn, kZoomInPrompt);
-    }
-  });
-  MapUpdate(kZoomInTool, [this](CommandUI& ui) {
-    ui.Enable();
-    ui.SetCheck(track_ && track_->ToolIndex() == tool::kZoomIn ? 1 : 0);
-  });
-  MapCommand(kZoomOutTool, [this] {
-    if (!track_) return;
-    if (track_->ToolIndex() == tool::kZoomOut) {
-      SetDefaultTool();
-    } else {
-      StartTool(viewcmd::kModeNone, tool::kZoomOut, kZoomOutPrompt);
-    }
-  });
-  MapUpdate(kZoomOutTool, [this](CommandUI& ui) {
-    ui.Enable();
-    ui.SetCheck(track_ && track_->ToolIndex() == tool::kZoomOut ? 1 : 0);
-  });
-}
+viewcmd::EditLayerState CKivView::EditLayerStateNow() const { return EditLayerStateOf(doc_); }
 
-viewcmd::EditLayerState CKivView::EditLayerStateNow() const {
-  viewcmd::EditLayerState s;
-  if (doc_ == nullptr) return s;
-  const UserLayerManager& users = doc_->Users();
-  const KivData* edit = users.EditLayer();
-  s.hasUserLayers = !users.Layers().empty() && edit != nullptr;
-  s.geometry = s.hasUserLayers ? edit->GeometryKind() : 0;
-  s.readOnly = users.IsEditLayerReadOnly();
-  s.graphsShown = users.IsEditLayerGraphShown();
-  s.empty = users.IsEditLayerEmpty();
-  s.editableLine = users.IsEditableLineLayer();
-  s.editablePolygon = users.IsEditablePolygonLayer();
-  s.hasSelection = users.EditLayerHasSelection();
-  return s;
-}
-
-void CKivView::OnEditToolCommand(int id) {
-  if (!track_) return;
-  const viewcmd::EditLayerState state = EditLayerStateNow();
-  if (id == viewcmd::kSplitOrReshapeKey) {
-    if (const int command = viewcmd::TKeyCommand(state); command != 0) OnEditToolCommand(command);
-    return;
-  }
-  if (viewcmd::TogglesOff(id, track_->ToolIndex(), viewMode_, track_->IsAddToolCurrent())) {
-    SetDefaultTool();
-    return;
-  }
-  const bool continuous = app_ != nullptr && app_->Settings().Env().continuousExec != 0;
-  const viewcmd::Start start = viewcmd::Plan(id, state, continuous);
-  if (start.tool < 0) return;
-  if (start.deselectFirst && doc_ != nullptr) {
-    if (KivData* edit = doc_->Users().EditLayer()) edit->DeselectAllAndRedraw();
-  }
-  if (!start.keepMode) viewMode_ = start.mode;
-  if (start.originTool) {
-    StartOriginTool();
-    return;
-  }
-  track_->SetTool(start.tool);
-  if (start.prompt != nullptr) ShowPrompt(start.prompt);
-}
+void CKivView::OnEditToolCommand(int id) { RunEditToolCommand(*this, id); }
 
 void CKivView::StartTool(int mode, int tool, const char* prompt) {
   if (!track_) return;
@@ -165,14 +83,6 @@ void CKivView::StartCircleRadiusTool() {
   if (!track_) return;
   track_->SetTool(tool::kCircle2);
   ShowPrompt("等距離円データを作成します。");
-}
-
-void CKivView::StartPrintRangeTool() {
-  StartTool(45, tool::kSetRect, "マウスドラッグで、印刷する範囲を指定します。");
-}
-
-void CKivView::StartPrintMoveTool() {
-  StartTool(viewcmd::kModeNone, tool::kPrintMove, "印刷範囲を移動・変更します。");
 }
 
 int CKivView::SnapWorldPoint(FPOINT& point) {
@@ -320,6 +230,43 @@ bool CKivView::IsMovingPoints() const {
   if (!track_ || EditLayerGeometry() != 1) return false;
   const int t = track_->ToolIndex();
   return t == tool::kMoveObj || (t == tool::kSelect && viewMode_ == viewcmd::kModeMoveCopy);
+}
+
+// --- VcTrackView: what the select and standard tools hand to the document -------------------
+
+void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
+  if (doc_ != nullptr) doc_->SelectAtPoint(static_cast<int>(flags), point);
+}
+
+void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
+  if (doc_ != nullptr) doc_->SelectInRect(static_cast<int>(flags), a, b);
+}
+
+void CKivView::StandardToolClick(const FPOINT& point) {
+  if (doc_ != nullptr) doc_->OnStandardToolClick(point);
+}
+
+void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) {
+  if (doc_ != nullptr) {
+    doc_->SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
+                              outline.data());
+  }
+}
+
+int CKivView::SelectByDistance(unsigned flags, const FPOINT& centre, double radius,
+                               bool allLayers, std::vector<FPOINT>& circle) {
+  if (doc_ == nullptr) return -1;
+  return doc_->SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
+}
+
+bool CKivView::EditLayerHasSelection() const {
+  return doc_ != nullptr && doc_->Users().EditLayerHasSelection();
+}
+
+bool CKivView::IsSelectedAt(const FPOINT& point) const {
+  if (doc_ == nullptr) return false;
+  KivData* edit = doc_->Users().EditLayer();
+  return edit != nullptr && edit->IsSelectedAt(point);
 }
 
 // --- VcTrackView: what the select and drawing tools hand to the document ---------------------

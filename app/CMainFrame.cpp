@@ -31,6 +31,7 @@
 #include "app/ToolbarPictures.h"
 #include "app/UserLayerManager.h"
 #include "app/CKivView.h"
+#include "app/ViewScaleCommands.h"
 #include "furniture/FloatingWindowRules.h"
 #include "platform/Settings.h"
 #include "platform/ui/WindowUtil.h"
@@ -174,7 +175,7 @@ void CKivStatusBar::mousePressEvent(QMouseEvent* event) {
     QStatusBar::mousePressEvent(event);
     return;
   }
-  app_->View()->OnScalePaneClick(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+  RunScaleList(*app_->View(), QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
 }
 
 bool CKivStatusBar::IsCursorOverScalePane() const {

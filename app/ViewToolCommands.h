@@ -1,7 +1,7 @@
 // The Edit commands of the map view as rules: which pending operation (ViewMode) and tool
 // each command starts with which status prompt, when choosing it again ends it, and when
-// its menu item is enabled and checked. The view runs them (CKivView::OnEditToolCommand);
-// the rules live here as plain functions so that they can be read and tested in one place.
+// its menu item is enabled and checked. Their handlers (ViewEditToolCommands.h) run them; the
+// rules live here as plain functions so that they can be read and tested in one place.
 #pragma once
 
 #include <span>

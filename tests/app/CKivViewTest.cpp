@@ -13,6 +13,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
+#include "app/ViewScaleCommands.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "draw/KivDraw.h"
@@ -95,23 +96,23 @@ TEST_F(ViewTest, HistoryCommandsFollowTheHistory) {
   CKivView& view = Start(false);
   CommandRouter& router = app_->Frame()->Router();
   view.ClearViewHistory();
-  EXPECT_FALSE(router.Update(CKivView::kPreviousExtent).enabled());
-  EXPECT_FALSE(router.Update(CKivView::kNextExtent).enabled());
-  EXPECT_FALSE(router.Update(CKivView::kZoomToEditLayer).enabled()) << "no user layer";
-  EXPECT_TRUE(router.Update(CKivView::kZoomToFullExtent).enabled());
+  EXPECT_FALSE(router.Update(viewcmd::kPreviousExtent).enabled());
+  EXPECT_FALSE(router.Update(viewcmd::kNextExtent).enabled());
+  EXPECT_FALSE(router.Update(viewcmd::kZoomToEditLayer).enabled()) << "no user layer";
+  EXPECT_TRUE(router.Update(viewcmd::kZoomToFullExtent).enabled());
 
   const FRECT full = view.Track()->CurrentExtent();
   view.SetScaleDenominator(100000);
   const FRECT zoomed = view.Track()->CurrentExtent();
-  EXPECT_TRUE(router.Update(CKivView::kPreviousExtent).enabled());
-  EXPECT_TRUE(router.Execute(CKivView::kPreviousExtent));
+  EXPECT_TRUE(router.Update(viewcmd::kPreviousExtent).enabled());
+  EXPECT_TRUE(router.Execute(viewcmd::kPreviousExtent));
   EXPECT_NEAR(view.Track()->CurrentExtent().xmin, full.xmin, (full.xmax - full.xmin) / 500);
-  EXPECT_TRUE(router.Update(CKivView::kNextExtent).enabled());
-  EXPECT_TRUE(router.Execute(CKivView::kNextExtent));
+  EXPECT_TRUE(router.Update(viewcmd::kNextExtent).enabled());
+  EXPECT_TRUE(router.Execute(viewcmd::kNextExtent));
   EXPECT_NEAR(view.Track()->CurrentExtent().xmin, zoomed.xmin, (zoomed.xmax - zoomed.xmin) / 500);
-  EXPECT_FALSE(router.Update(CKivView::kNextExtent).enabled());
+  EXPECT_FALSE(router.Update(viewcmd::kNextExtent).enabled());
 
-  EXPECT_TRUE(router.Execute(CKivView::kZoomToFullExtent));
+  EXPECT_TRUE(router.Execute(viewcmd::kZoomToFullExtent));
   EXPECT_GT(view.GetScaleDenominator(), 1000000) << "all of Japan";
 }
 

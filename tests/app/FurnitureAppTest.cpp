@@ -19,6 +19,7 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/ViewScaleCommands.h"
 #include "common/MercatorDisplay.h"
 #include "common/Numbers.h"
 #include "furniture/ScaleSettings.h"
@@ -239,7 +240,7 @@ TEST_F(FurnitureApp, ScaleSettingsSetTheResolutionThenTheScaleOfTheToolManager) 
       dialog->findChild<QComboBox*>("1231")->setEditText(s.scale);
       dialog->findChild<QPushButton*>("1")->click();
     });
-    app_->Frame()->Router().Execute(CKivView::kScaleSettings);
+    app_->Frame()->Router().Execute(viewcmd::kScaleSettings);
     EXPECT_EQ(track->Dpi(), s.expectDpi);
     EXPECT_NEAR(track->ScaleDenominator(), s.expectScale, s.expectScale * 1e-9);
     // Ground metres per pixel at the centre follow denominator / dots per metre (the
@@ -256,7 +257,7 @@ TEST_F(FurnitureApp, ScaleSettingsSetTheResolutionThenTheScaleOfTheToolManager) 
     dialog->findChild<QLineEdit*>("1121")->setText("200");
     dialog->findChild<QPushButton*>("2")->click();
   });
-  view->OnScaleSettings();
+  RunScaleSettings(*view);
   EXPECT_EQ(track->Dpi(), 48);
 }
 

@@ -26,7 +26,9 @@
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "app/PrintCommands.h"
 #include "app/UserLayerManager.h"
+#include "app/ViewImageCommands.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "furniture/PageLayout.h"
@@ -139,8 +141,8 @@ class PrintPagesApp : public ::testing::Test {
     s.range = kRange;
     s.rangeShown = 1;
     s.margins = {0, 0, 0, 0};
-    view_->PreparePrint();
-    app_->Frame()->Router().Execute(CKivView::kPrintCommand);
+    view_->Printing().PreparePrint();
+    app_->Frame()->Router().Execute(viewcmd::kPrintCommand);
   }
   std::string PdfInfo() { return testsupport::Run({"pdfinfo", pdf_.string()}).out; }
   QImage Rasterise(int page = 1) {
@@ -249,7 +251,7 @@ TEST_F(PrintPagesApp, ByScaleRunsOverPagesWithNumbersAndWritesTheIndexMap) {
   // and about 55.5 km high: one page. 1:250,000 doubles both: two columns, one row.
   s.scale = 250000;
   const std::string index = (dir_ / "pages.gen").string();
-  view_->SetIndexMapPath(index);
+  view_->Printing().SetIndexMapPath(index);
   Print(1);
   EXPECT_EQ(offeredPages_, 2);
   EXPECT_EQ(InfoField(PdfInfo(), "Pages"), "2");
@@ -274,8 +276,8 @@ TEST_F(PrintPagesApp, ByScaleRunsOverPagesWithNumbersAndWritesTheIndexMap) {
   EXPECT_EQ(gen.rfind("1 ", 0), 0u) << gen;
   EXPECT_NE(gen.find("\r\n2 "), std::string::npos) << gen;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "pages.csv"));
-  EXPECT_TRUE(view_->IndexMapPath().empty()) << "one index map per print";
-  EXPECT_TRUE(view_->IndexMapFrames().empty());
+  EXPECT_TRUE(view_->Printing().IndexMapPath().empty()) << "one index map per print";
+  EXPECT_TRUE(view_->Printing().IndexMapFrames().empty());
 }
 
 TEST_F(PrintPagesApp, HardCopyModePrintsTheComposedWindowPicture) {
@@ -303,7 +305,7 @@ void MakePrintImage(CMainFrame* frame, const std::string& path, const char* scal
     dialog->findChild<QCheckBox*>("1022")->setChecked(kml);
     dialog->findChild<QPushButton*>("1")->click();
   });
-  frame->Router().Execute(CKivView::kPrintImageCommand);
+  frame->Router().Execute(viewcmd::kPrintImageCommand);
 }
 
 // gdalinfo's reading of an image: size, EPSG code and the corners.
@@ -336,7 +338,7 @@ TEST_F(PrintPagesApp, PrintImageIsAGeoTiffOfThePrintedExtentWithAWorldFileBeside
   int w = 0;
   int h = 0;
   // 1:1,000,000 at 96 dpi: 91,008 m of ground are 91.0 mm, 344 pixels.
-  view_->GetPrintImageSize(1000000, 96, w, h);
+  view_->Printing().GetPrintImageSize(1000000, 96, w, h);
   EXPECT_NEAR(w, 91008.0 / 1000000 / 0.0254 * 96, 1.0);
   const std::string tif = (dir_ / "map.tif").string();
   MakePrintImage(app_->Frame(), tif, "1,000,000", true, true);
@@ -387,7 +389,7 @@ TEST_F(PrintPagesApp, PrintImageLimitsAreRefusedBeforeAnythingIsMade) {
       EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
       dialog->findChild<QPushButton*>("2")->click();
     });
-    app_->Frame()->Router().Execute(CKivView::kPrintImageCommand);
+    app_->Frame()->Router().Execute(viewcmd::kPrintImageCommand);
     ASSERT_EQ(ui_.Texts().size(), 1u) << c.scale;
     EXPECT_EQ(ui_.Texts()[0], c.message);
     EXPECT_FALSE(std::filesystem::exists(tif));
@@ -434,7 +436,7 @@ TEST_F(PrintPagesApp, PrintImageShowsItsMessageWindowWhileItIsMadeAndWritten) {
   // A scale at which the map is composed in more than one band.
   int w = 0;
   int h = 0;
-  view_->GetPrintImageSize(72000, 96, w, h);
+  view_->Printing().GetPrintImageSize(72000, 96, w, h);
   const std::size_t bands = PageBands(RECT{0, 0, w, h}, kScreenBitsPerPixel).size();
   ASSERT_GE(bands, 2u);
   const std::string bmp = (dir_ / "bands.bmp").string();
@@ -502,7 +504,7 @@ TEST_F(PrintPagesApp, ScreenImageWithTheFrameHasNoWorldFileAndWithoutItHasOne) {
       EXPECT_EQ(dialog->findChild<QCheckBox*>("1021")->isEnabled(), !frame);
       dialog->findChild<QPushButton*>("1")->click();
     });
-    app_->Frame()->Router().Execute(CKivView::kScreenImageCommand);
+    app_->Frame()->Router().Execute(viewcmd::kScreenImageCommand);
   };
   const std::string plain = (dir_ / "screen.png").string();
   run(plain, false);
@@ -535,12 +537,12 @@ TEST_F(PrintPagesApp, TheAreaToolDrawsANewPrintRange) {
     mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
   };
   view_->GetPrintSetting().range = FRECT{};
-  view_->StartPrintRangeTool();
+  StartPrintRangeTool(*view_);
   EXPECT_EQ(view_->ViewMode(), 45);
   drag({300, 300}, {303, 380});
-  EXPECT_FALSE(view_->HasPrintRange()) << "4 pixels or less across is no rectangle";
+  EXPECT_FALSE(view_->Printing().HasPrintRange()) << "4 pixels or less across is no rectangle";
   drag({300, 300}, {100, 150});
-  ASSERT_TRUE(view_->HasPrintRange());
+  ASSERT_TRUE(view_->Printing().HasPrintRange());
   const FRECT r = view_->GetPrintSetting().range;
   FPOINT a{};
   FPOINT b{};
@@ -562,10 +564,10 @@ TEST_F(PrintPagesApp, TheRangePictureIsDrawnEvenOutsideTheWindow) {
   screen.fill(Qt::blue);
   PrintSetting& s = view_->GetPrintSetting();
   s.range = FRECT{};
-  EXPECT_EQ(view_->PrintRangePicture(screen), screen) << "no range: the window's picture";
+  EXPECT_EQ(view_->Printing().PrintRangePicture(screen), screen) << "no range: the window's picture";
   s.range = kSquare;
-  view_->PreparePrint();
-  const QImage inside = view_->PrintRangePicture(screen);
+  view_->Printing().PreparePrint();
+  const QImage inside = view_->Printing().PrintRangePicture(screen);
   POINT a{};
   POINT b{};
   ASSERT_TRUE(view_->WorldToScreen({kSquare.xmin, kSquare.ymax}, a));
@@ -578,7 +580,7 @@ TEST_F(PrintPagesApp, TheRangePictureIsDrawnEvenOutsideTheWindow) {
   FRECT shown{};
   view_->GetViewExtent(shown);
   s.range = FRECT{shown.xmin - 1.0, shown.ymin - 1.0, shown.xmin - 0.5, shown.ymin - 0.75};
-  const QImage outside = view_->PrintRangePicture(screen);
+  const QImage outside = view_->Printing().PrintRangePicture(screen);
   EXPECT_NEAR(static_cast<double>(outside.width()) / outside.height(),
               2 * view_->Track()->GeographicAspect((shown.ymin + shown.ymax) / 2), 0.05)
       << "drawn at the window's scale, not the window's picture";
@@ -601,11 +603,11 @@ TEST_F(PrintPagesApp, PrintsBeyondA3AreRefusedWhileMapViewerImagesShow) {
                      {430, 290, true},   {298, 421, false},  {421, 298, false}};
   for (const Case& c : cases) {
     ui_.Clear();
-    EXPECT_EQ(view_->CheckA3Limit(metrics(c.w, c.h)), c.passes) << c.w << " x " << c.h;
+    EXPECT_EQ(view_->Printing().CheckA3Limit(metrics(c.w, c.h)), c.passes) << c.w << " x " << c.h;
     EXPECT_EQ(ui_.Texts().size(), c.passes ? 0u : 1u);
   }
   EXPECT_EQ(ui_.Texts().at(0), "地理院タイル利用規約により、\n\nA3サイズを超える大きさでは印刷できません。");
-  EXPECT_FALSE(view_->IsWatchizuShown()) << "no map-viewer image is open";
+  EXPECT_FALSE(IsWatchizuShown(*view_)) << "no map-viewer image is open";
 }
 
 class PrintPagesMercator : public PrintPagesApp {

@@ -26,6 +26,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
+#include "app/PrintCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
@@ -462,7 +463,7 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
   Show({139.0, 35.0, 140.0, 36.0});
   const FRECT range{139.3, 35.3, 139.7, 35.7};
   view_->SetPrintRange(true, range);
-  view_->StartPrintMoveTool();
+  StartPrintMoveTool(*view_);
   ASSERT_EQ(view_->Track()->ToolIndex(), tool::kPrintMove);
   auto* printTool = dynamic_cast<VcToolPrintMove*>(view_->Track()->CurrentTool());
   ASSERT_NE(printTool, nullptr);

@@ -1,6 +1,8 @@
 // The print image and the screen image: the map rendered like a printed page, or as the
 // window shows it, written as BMP, PNG, JPEG or GeoTIFF with a world file and a KML
 // overlay beside it.
+#include "app/ViewImageCommands.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -10,12 +12,10 @@
 #include <filesystem>
 
 #include "app/CKivView.h"
-#include "app/CMainFrame.h"
+#include "app/PrintCommands.h"
 #include "common/FileUtil.h"
-#include "common/MapScale.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
-#include "common/Numbers.h"
 #include "common/WebMercator.h"
 #include "common/WorldFile.h"
 #include "draw/controls/ui/CProgressDlg.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
 constexpr const char* kWatchizuRefusal =
     "「ウォッちず」が表示されているため、\n\n印刷イメージを作成できません。";
 constexpr const char* kNoMemoryToStart = "メモリの確保に失敗しました。\n印刷イメージの作成を中止します。";
@@ -44,11 +43,6 @@ ImageOutputOptions& PrintImageOptions() {
 ImageOutputOptions& ScreenImageOptions() {
   static ImageOutputOptions options;
   return options;
-}
-
-int ClampedRound(double v) {
-  if (!(v > 0)) return 0;
-  return static_cast<int>(std::min(std::llround(v), static_cast<long long>(INT_MAX)));
 }
 
 // The message window of a print image: while it is open the main window is disabled, so it
@@ -122,53 +116,16 @@ void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutput
   }
 }
 
-}  // namespace
-
-void CKivView::GetPrintImageSize(double scale, int dpi, int& width, int& height) const {
-  const FRECT extent = GetPrintExtent();
-  const double centreY = (extent.ymin + extent.ymax) / 2;
-  const double latitude = ClampMercatorLat(MercatorDisplayFlag() ? MercatorYToLat(centreY) : centreY);
-  double px = 0.0;
-  double py = 0.0;
-  ScaleToPixelsPerUnit(latitude, scale, dpi, px, py);
-  width = ClampedRound(px * (extent.xmax - extent.xmin));
-  height = ClampedRound(py * (extent.ymax - extent.ymin));
-}
-
-void CKivView::RenderPrintImage(QPainter& painter, double scale, int dpi) {
-  const FRECT extent = GetPrintExtent();
-  const double centreY = (extent.ymin + extent.ymax) / 2;
-  const double latitude = ClampMercatorLat(MercatorDisplayFlag() ? MercatorYToLat(centreY) : centreY);
-  double px = 0.0;
-  double py = 0.0;
-  ScaleToPixelsPerUnit(latitude, scale, dpi, px, py);
-  const int w = ClampedRound(px * (extent.xmax - extent.xmin));
-  const int h = ClampedRound(py * (extent.ymax - extent.ymin));
-  VcTransform t;
-  t.scaleX = px;
-  t.scaleY = py;
-  t.offsetX = -px * extent.xmin;
-  t.offsetY = py * extent.ymax;
-  t.scaleDenominator = GetScaleDenominator();
-  t.outputMode = kOutputPrint;
-  t.dpi = dpi;
-  if (track_) {
-    printSetting_.scale =
-        RoundToInt(track_->MetresPerPixel(centreY, px) * 1000.0 / kMillimetresPerInch * dpi);
-  }
-  const RECT map{0, 0, w, h};
-  DrawPage(painter, t, map, map);
-}
-
-void CKivView::OnPrintImage() {
-  if (IsWatchizuShown()) {
+void RunPrintImage(CKivView& view) {
+  if (IsWatchizuShown(view)) {
     ShowWarning("%s", kWatchizuRefusal);
     return;
   }
+  PrintJob& job = view.Printing();
   ImageOutputOptions& options = PrintImageOptions();
-  QWidget* mainWindow = frame_ != nullptr ? static_cast<QWidget*>(frame_) : window();
-  CPrintImageDlg dialog(options, GetScaleDenominator(),
-                        [this](double scale, int dpi, int& w, int& h) { GetPrintImageSize(scale, dpi, w, h); },
+  QWidget* mainWindow = MainWindowOf(view);
+  CPrintImageDlg dialog(options, view.GetScaleDenominator(),
+                        [&job](double scale, int dpi, int& w, int& h) { job.GetPrintImageSize(scale, dpi, w, h); },
                         mainWindow);
   if (dialog.exec() != QDialog::Accepted) return;
   const int w = dialog.ImageWidth();
@@ -192,30 +149,38 @@ void CKivView::OnPrintImage() {
     return;
   }
   picture.fill(Qt::white);
-  PreparePrint();
+  job.PreparePrint();
   // An image is always composed in bitmaps.
-  printOpaque_ = false;
-  pageBandDrawn_ = [&message] { message.Repaint(); };
+  job.SetOpaque(false);
+  job.SetBandDrawn([&message] { message.Repaint(); });
   {
     QPainter painter(&picture);
-    RenderPrintImage(painter, dialog.Scale(), options.dpi);
+    job.RenderPrintImage(painter, dialog.Scale(), options.dpi);
   }
-  pageBandDrawn_ = nullptr;
-  const FRECT extent = GetPrintExtent();
+  job.SetBandDrawn(nullptr);
+  const FRECT extent = job.GetPrintExtent();
   WriteMapImage(picture, &extent, options, options.dpi, &message);
 }
 
-void CKivView::OnScreenImage() {
+void RunScreenImage(CKivView& view) {
   ImageOutputOptions& options = ScreenImageOptions();
-  QWidget* mainWindow = frame_ != nullptr ? static_cast<QWidget*>(frame_) : window();
-  CPrintImageDlg2 dialog(options, mainWindow);
+  CPrintImageDlg2 dialog(options, MainWindowOf(view));
   if (dialog.exec() != QDialog::Accepted) return;
-  const QImage capture = CaptureScreen();
+  const QImage capture = CaptureScreen(view);
   if (options.withFrame != 0) {
-    WriteMapImage(ComposeHardCopy(capture), nullptr, options, 0);
+    WriteMapImage(ComposeHardCopy(view, capture), nullptr, options, 0);
     return;
   }
   FRECT extent{};
-  GetViewExtent(extent);
+  view.GetViewExtent(extent);
   WriteMapImage(capture, &extent, options, 0);
+}
+
+}  // namespace
+
+ViewCommands ViewImageCommands(CKivView& view) {
+  return {
+      {viewcmd::kPrintImageCommand, [&view] { RunPrintImage(view); }, {}},
+      {viewcmd::kScreenImageCommand, [&view] { RunScreenImage(view); }, {}},
+  };
 }

@@ -1,0 +1,150 @@
+// The view's select commands and the target-layer prompt, and the document's select-all,
+// invert and clear commands.
+#include "app/ViewSelectionCommands.h"
+
+#include <string>
+
+#include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
+#include "attributes/ui/CAttrSelDlg.h"
+#include "attributes/ui/CAttrTooltipDlg.h"
+#include "common/SysEnvSettings.h"
+#include "layers/KivData.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTrack.h"
+
+namespace {
+
+constexpr int kSelectCommand = 32783;
+constexpr int kSelectMultipleCommand = 32784;
+constexpr int kSelectByAreaCommand = 32785;
+constexpr int kInvertCommand = 32786;
+constexpr int kDeselectCommand = 32787;
+constexpr int kSelectAllCommand = 57642;
+
+constexpr int kModeSelect = 1;
+constexpr int kModeSelectSeveral = 2;
+constexpr int kModeSelectByArea = 52;
+
+constexpr const char* kSelectPrompt = "図形データを選択します。";
+constexpr const char* kAreaPrompt = "エリアで図形データを選択します。";
+constexpr int kLassoCommand = 32928;
+constexpr const char* kLassoPrompt = "情報ウィンドウの選択でデータを選択します。";
+constexpr int kInfoTipSettingsCommand = 32845;
+constexpr int kFindByDistanceCommand = 32941;
+constexpr const char* kFindByDistancePrompt = "中心からの距離で検索します。右ボタンクリックで終了。";
+// Attribute mode: a click of the standard tool opens the form of the object under it.
+constexpr int kEditAttributesCommand = 32782;
+constexpr int kModeEditAttributes = 34;
+constexpr const char* kEditAttributesPrompt = "属性情報の確認や変更を行います。";
+
+bool IsTool(const ViewCommandHost& view, int tool) {
+  return view.Track() != nullptr && view.Track()->ToolIndex() == tool;
+}
+
+int UserLayerCount(const ViewCommandHost& view) {
+  return view.GetDocument() != nullptr ? view.GetDocument()->Users().GetLayerCount() : 0;
+}
+
+// The select tool with its pending operation; again while active, the pan tool.
+void StartSelectCommand(ViewCommandHost& view, int mode, int tool, const char* prompt) {
+  if (view.Track() == nullptr) return;
+  if (IsTool(view, tool) && view.ViewMode() == mode) {
+    view.SetDefaultTool();
+    return;
+  }
+  view.StartTool(mode, tool, prompt);
+  AskSelectionTarget(view);
+}
+
+// A tool without a pending operation; again while current, the pan tool. Enabled with user
+// layers.
+ViewCommand ToolOfUserLayers(ViewCommandHost& view, int id, int tool, const char* prompt) {
+  return {id,
+          [&view, tool, prompt] {
+            if (view.Track() == nullptr) return;
+            if (IsTool(view, tool)) {
+              view.SetDefaultTool();
+            } else {
+              view.StartTool(0, tool, prompt);
+            }
+          },
+          [&view, tool](CommandUI& ui) {
+            ui.Enable(UserLayerCount(view) > 0);
+            ui.SetCheck(IsTool(view, tool) ? 1 : 0);
+          }};
+}
+
+void RunInfoTipSettings(ViewCommandHost& view) {
+  CKivDoc* doc = view.GetDocument();
+  if (doc == nullptr) return;
+  std::vector<KivData*> layers;
+  for (const auto& layer : doc->Users().Layers()) {
+    if (!CKivDoc::IsUserGroupKind(layer->DataKind())) layers.push_back(layer.get());
+  }
+  if (layers.empty()) return;
+  CAttrTooltipDlg dialog(layers, doc->Users().EditLayer(), view.DialogParent());
+  dialog.exec();
+}
+
+}  // namespace
+
+ViewCommands ViewSelectionCommands(ViewCommandHost& view) {
+  struct Row {
+    int id;
+    int mode;
+    int tool;
+    const char* prompt;
+  };
+  static constexpr Row kRows[] = {
+      {kSelectCommand, kModeSelect, tool::kSelect, kSelectPrompt},
+      {kSelectMultipleCommand, kModeSelectSeveral, tool::kSelect, kSelectPrompt},
+      {kSelectByAreaCommand, kModeSelectByArea, tool::kAddPol, kAreaPrompt},
+      {kEditAttributesCommand, kModeEditAttributes, tool::kStd, kEditAttributesPrompt},
+  };
+  ViewCommands commands;
+  for (const Row& row : kRows) {
+    commands.push_back({row.id, [&view, row] { StartSelectCommand(view, row.mode, row.tool, row.prompt); },
+                        [&view, row](CommandUI& ui) {
+                          const CKivDoc* doc = view.GetDocument();
+                          // The attribute mode asks for objects on any user layer; the
+                          // select tools for objects of the edit layer.
+                          const bool objects = doc != nullptr && (row.id == kEditAttributesCommand
+                                                                      ? !doc->Users().AreAllLayersEmpty()
+                                                                      : !doc->Users().IsEditLayerEmpty());
+                          ui.Enable(objects);
+                          ui.SetCheck(IsTool(view, row.tool) && view.ViewMode() == row.mode ? 1 : 0);
+                        }});
+  }
+  // The lasso and the distance search work without a pending operation.
+  commands.push_back(ToolOfUserLayers(view, kLassoCommand, tool::kLasso, kLassoPrompt));
+  commands.push_back(ToolOfUserLayers(view, kFindByDistanceCommand, tool::kFindArea, kFindByDistancePrompt));
+  commands.push_back({kInfoTipSettingsCommand, [&view] { RunInfoTipSettings(view); },
+                      [&view](CommandUI& ui) { ui.Enable(UserLayerCount(view) > 0); }});
+  return commands;
+}
+
+void AskSelectionTarget(ViewCommandHost& view) {
+  const SysEnvSettings* env = view.Environment();
+  const bool ask = env == nullptr || env->setSelectLayer != 0;
+  if (!ask || UserLayerCount(view) == 1) {
+    view.SetSelectionTarget(0);
+    return;
+  }
+  CAttrSelDlg dialog(view.GetSelectionTarget(), view.DialogParent());
+  if (dialog.exec() == QDialog::Accepted) {
+    view.SetSelectionTarget(dialog.Choice());
+  } else {
+    view.SetDefaultTool();
+  }
+}
+
+void CKivDoc::MapSelectionCommands() {
+  MapCommand(kSelectAllCommand, [this] { SelectAllInEditLayer(); });
+  MapCommand(kInvertCommand, [this] { InvertEditLayerSelection(); });
+  MapCommand(kDeselectCommand, [this] { OnDeselectAll(); });
+  // Select all and invert act on the edit layer's objects; clearing on any user layer.
+  MapUpdate(kSelectAllCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
+  MapUpdate(kInvertCommand, [this](CommandUI& ui) { ui.Enable(!users_->IsEditLayerEmpty()); });
+  MapUpdate(kDeselectCommand, [this](CommandUI& ui) { ui.Enable(users_->AnyLayerHasSelection()); });
+}
