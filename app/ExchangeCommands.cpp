@@ -11,6 +11,7 @@
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/FileKindSniffer.h"
+#include "common/FileUtil.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "formats/gpx/GpxExport.h"
@@ -178,7 +179,7 @@ namespace {
 // The sniffer wants the XML declaration and the root on lines of their own; a GPX document
 // written on one line is GPX all the same.
 bool LooksLikeGpx(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenRegularFileForReading(path);
   if (f == nullptr) return false;
   std::vector<std::uint8_t> head(gpx::kGpxIdentifyBytes);
   head.resize(std::fread(head.data(), 1, head.size(), f));

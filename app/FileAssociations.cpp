@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -24,6 +26,7 @@
 
 #include "app/AppIcon.h"
 #include "app/CKivApp.h"
+#include "common/FileUtil.h"
 #include "platform/UiServices.h"
 
 namespace fs = std::filesystem;
@@ -92,9 +95,13 @@ const Association* FindByProgramId(std::string_view programId) {
 std::optional<std::string> ReadText(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> in(OpenRegularFileForReading(path), &std::fclose);
+  if (in == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) text.append(buffer, n);
+  if (std::ferror(in.get()) != 0) return std::nullopt;
+  return text;
 }
 
 // Writes text unless the file already holds it; a half-written file never replaces a good one.

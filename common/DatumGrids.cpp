@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
 
+#include "common/FileUtil.h"
 #include "common/GridGeoTiff.h"
 #include "common/GridParFile.h"
 #include "common/Messages.h"
@@ -126,12 +128,10 @@ ResultCode ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes)
   std::uintmax_t size = fs::file_size(path, error);
   if (error) return kResultCannotOpen;
   if (size > kMaxGridFileBytes) return kResultBadFormat;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kResultCannotOpen;
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> in(OpenRegularFileForReading(path), &std::fclose);
+  if (in == nullptr) return kResultCannotOpen;
   bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    return kResultReadFailed;
-  }
+  if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size()) return kResultReadFailed;
   return kResultSuccess;
 }
 

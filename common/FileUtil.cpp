@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "platform/DesktopOpener.h"
+#include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 
 namespace fs = std::filesystem;
@@ -166,10 +166,11 @@ bool IsProgramFile(const fs::path& path) {
   for (const char* p : kProgramExtensions) {
     if (ext == p) return true;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = OpenRegularFileForReading(path);
+  if (in == nullptr) return false;
   char head[4] = {};
-  in.read(head, 4);
-  std::streamsize got = in.gcount();
+  const std::size_t got = std::fread(head, 1, sizeof head, in);
+  std::fclose(in);
   if (got >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return true;
   if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
   if (got >= 2 && head[0] == 'M' && head[1] == 'Z') return true;  // Windows program
@@ -447,16 +448,8 @@ void DiscardPending(PendingFile& pending) {
 }  // namespace
 
 std::FILE* OpenRegularFileForReading(const std::filesystem::path& path) {
-  // O_NONBLOCK: opening a pipe without a writer would wait for one for ever.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = platform::OpenRegularFile(path.string());
   if (fd < 0) return nullptr;
-  struct stat info {};
-  const int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
   std::FILE* stream = fdopen(fd, "rb");
   if (stream == nullptr) close(fd);
   return stream;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
+
 MappedFile::~MappedFile() { Close(); }
 
 void MappedFile::Close() {
@@ -15,10 +17,10 @@ void MappedFile::Close() {
 
 ResultCode MappedFile::Open(const std::filesystem::path& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path.string());
   if (fd < 0) return kResultCannotOpen;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     ::close(fd);
     return kResultCannotOpen;
   }

@@ -37,7 +37,7 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 // CP932 bytes to UTF-16.
 std::u16string AnsiToWide(std::string_view cp932);
 
-// & < > " ' as entities.
+// & < > " ' as entities; controls XML cannot hold left out; a byte that is no UTF-8 as U+FFFD.
 std::string XmlEscape(std::string_view text);
 
 // Tab, LF, CR, quote, slash and backslash escaped with a backslash.

@@ -1,7 +1,8 @@
 #include "draw/MyPageFile.h"
 
 #include <climits>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "common/CsvFields.h"
@@ -56,13 +57,12 @@ ResultCode ReadMyPageFile(std::span<const std::uint8_t> bytes, const MarkManager
 
 ResultCode LoadMyPageFile(const std::filesystem::path& path, const MarkManager& marks,
                           std::vector<MarkRow>& rows) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kResultCannotOpen;
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> in(OpenRegularFileForReading(path), &std::fclose);
+  if (in == nullptr) return kResultCannotOpen;
   // The first line is all that counts; a two-byte character may straddle the limit.
   std::vector<std::uint8_t> head(kMyPageLineBytes + 1);
-  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  if (in.bad()) return kResultCannotOpen;
-  head.resize(static_cast<std::size_t>(in.gcount()));
+  head.resize(std::fread(head.data(), 1, head.size(), in.get()));
+  if (std::ferror(in.get()) != 0) return kResultCannotOpen;
   return ReadMyPageFile(head, marks, rows);
 }
 

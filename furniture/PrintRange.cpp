@@ -1,11 +1,14 @@
 #include "furniture/PrintRange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "common/CsvFields.h"
+#include "common/FileUtil.h"
 #include "common/MapScale.h"
 #include "common/MercatorDisplay.h"
 #include "common/TextHelpers.h"
@@ -52,11 +55,27 @@ std::optional<FRECT> ReadPrintAreaLine(std::string_view line) {
   double v[4];
   for (int i = 0; i < 4; ++i) {
     v[i] = std::strtod(TrimText(fields[static_cast<std::size_t>(i)]).c_str(), nullptr);
-    if (!std::isfinite(v[i])) return std::nullopt;
+    // Values outside these would be written back as lines that do not read (1e308 has 309
+    // digits) and put the range where no map is.
+    const bool longitude = i % 2 == 0;
+    const bool inside = longitude ? v[i] >= kPrintAreaMinLon && v[i] <= kPrintAreaMaxLon
+                                  : v[i] >= -kPrintAreaMaxLat && v[i] <= kPrintAreaMaxLat;
+    if (!inside) return std::nullopt;
   }
   FRECT r{v[0], v[1], v[2], v[3]};
   if (MercatorDisplayFlag()) LonLatRectToMercator(FRECT(r), r);
   return r;
+}
+
+ResultCode ReadPrintAreaFile(const std::string& path, std::optional<FRECT>& range) {
+  range.reset();
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> in(OpenRegularFileForReading(path), &std::fclose);
+  if (in == nullptr) return kResultCannotOpen;
+  std::string line(kMaxPrintAreaLineBytes, '\0');
+  line.resize(std::fread(line.data(), 1, line.size(), in.get()));
+  line.resize(std::min(line.size(), line.find('\n')));
+  range = ReadPrintAreaLine(line);
+  return kResultSuccess;
 }
 
 bool IsUpperLeftCornerValid(const FPOINT& p, const FRECT& r, bool lowerRightKnown) {

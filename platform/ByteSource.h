@@ -1,7 +1,7 @@
 // ByteSource: bytes read in chunks, so that a reader can stream a file of any size through a
 // fixed buffer, or be fed the same bytes from memory in a test or a fuzz target.
 //
-// FileByteSource reads an open file descriptor with plain read(2); SpanByteSource hands out
+// FileByteSource reads a regular file with plain read(2); SpanByteSource hands out
 // a span it does not own (the span must outlive the source).
 #pragma once
 
@@ -40,8 +40,8 @@ class FileByteSource final : public ByteSource {
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
 
-  // Opens path (UTF-8) for reading. False, with nothing open, for a missing or unreadable
-  // file and for a folder.
+  // Opens path (UTF-8) for reading. False, with nothing open, for anything but a readable
+  // regular file (see platform/RegularFile.h).
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   std::ptrdiff_t Read(std::uint8_t* buffer, std::size_t capacity) override;

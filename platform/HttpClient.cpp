@@ -6,7 +6,10 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,6 +21,8 @@ namespace {
 
 constexpr const char* kUserAgent = "vandrelok";
 constexpr const char* kAllowedProtocols = "http,https";
+// A request made over https stays on https: a redirect must not hand it to plain http.
+constexpr const char* kSecureProtocols = "https";
 constexpr long kMaxRedirects = 10;
 constexpr long kHttpOk = 200;
 // The receive buffer a typical tile fits in without growing.
@@ -108,6 +113,8 @@ void NoteNetworkAnswered() {
 // One GET of a batch.
 struct Request {
   CURL* easy = nullptr;
+  std::string host;  // the URL's host: requests to one host share its connections
+  std::size_t maxBodyBytes = kMaxBodyBytes;
   std::vector<std::uint8_t> body;
   bool tooLarge = false;
   bool noMemory = false;
@@ -118,7 +125,7 @@ struct Request {
 std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user) {
   auto* r = static_cast<Request*>(user);
   const std::size_t n = size * count;
-  if (n > kMaxBodyBytes - r->body.size()) {
+  if (r->body.size() > r->maxBodyBytes || n > r->maxBodyBytes - r->body.size()) {
     r->tooLarge = true;
     return 0;  // ends the transfer
   }
@@ -139,12 +146,13 @@ bool Prepare(Request& r, const std::string& url, const HttpProxySettings& proxy,
   if (!parts.ok || (parts.scheme != "http" && parts.scheme != "https")) return false;
   r.easy = curl_easy_init();
   if (r.easy == nullptr) return false;
+  r.host = parts.host;
   CURL* e = r.easy;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, parts.scheme == "https" ? kSecureProtocols : kAllowedProtocols);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
@@ -208,27 +216,49 @@ struct MultiCloser {
 };
 
 // Runs every prepared request of batch to its end, telling onDone of each as it ends.
+//
+// Servers throttle or refuse a client that opens many connections at once: at most
+// kMaxHostConnections requests to one host run at a time, and the others wait here, in the
+// order given, before they are handed to libcurl. A request's time limits therefore count
+// from when it starts, not from when the batch did.
 void RunBatch(std::vector<Request>& batch, const DownloadDoneFn& onDone) {
   std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
-  // Servers throttle or refuse a client that opens many connections at once; the rest of
-  // the batch waits in the order it was given.
-  if (multi) curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxHostConnections);
-  int active = 0;
+  auto finish = [&](Request& r) {
+    r.done = true;
+    if (r.status != kDownloadReceived) r.body.clear();
+    if (onDone) onDone(static_cast<std::size_t>(&r - batch.data()), r.status, r.body);
+  };
+  std::deque<Request*> waiting;
   for (Request& r : batch) {
-    if (r.easy == nullptr) continue;
-    if (!multi || curl_multi_add_handle(multi.get(), r.easy) != CURLM_OK) {
-      r.status = kDownloadFailed;
-      r.done = true;
-      r.body.clear();
-      if (onDone) onDone(static_cast<std::size_t>(&r - batch.data()), r.status, r.body);
-      continue;
-    }
-    ++active;
+    if (r.easy != nullptr) waiting.push_back(&r);
   }
+  std::map<std::string, long> runningPerHost;
+  int active = 0;
+  // Starts the waiting requests whose host has a free connection.
+  auto startWaiting = [&] {
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      Request& r = **it;
+      long& running = runningPerHost[r.host];
+      if (running >= kMaxHostConnections) {
+        ++it;
+        continue;
+      }
+      it = waiting.erase(it);
+      if (!multi || curl_multi_add_handle(multi.get(), r.easy) != CURLM_OK) {
+        r.status = kDownloadFailed;
+        finish(r);
+        continue;
+      }
+      ++running;
+      ++active;
+    }
+  };
+  startWaiting();
   int running = active;
   while (active > 0) {
     curl_multi_perform(multi.get(), &running);
     int queued = 0;
+    bool ended = false;
     while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Request* r = nullptr;
@@ -238,13 +268,12 @@ void RunBatch(std::vector<Request>& batch, const DownloadDoneFn& onDone) {
       if (r == nullptr) continue;
       r->status = StatusOf(*r, code);
       if (r->tooLarge || r->noMemory) r->status = kDownloadRequestError;
-      r->done = true;
+      --runningPerHost[r->host];
       --active;
-      if (onDone) {
-        if (r->status != kDownloadReceived) r->body.clear();
-        onDone(static_cast<std::size_t>(r - batch.data()), r->status, r->body);
-      }
+      ended = true;
+      finish(*r);
     }
+    if (ended) startWaiting();
     if (active == 0) break;
     PumpEvents();
     curl_multi_poll(multi.get(), nullptr, 0, kHttpPollMs, nullptr);
@@ -295,13 +324,14 @@ void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<
 
 void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
                   std::vector<int>& lengths, std::vector<DownloadStatus>& statuses,
-                  const DownloadDoneFn& onDone) {
+                  const DownloadDoneFn& onDone, std::size_t maxBodyBytes) {
   if (urls.empty()) return;
   InitCurlOnce();
   const HttpProxySettings proxy = GetHttpProxySettings();
   const HttpOptions options = GetHttpOptions();
   std::vector<Request> batch(urls.size());
   for (std::size_t i = 0; i < urls.size(); ++i) {
+    batch[i].maxBodyBytes = std::min(maxBodyBytes, kMaxBodyBytes);
     if (!Prepare(batch[i], urls[i], proxy, options)) batch[i].done = true;
   }
   // Requests refused before sending end first.

@@ -1,8 +1,9 @@
 // The HTTP layer: GET requests on libcurl's multi interface, returning raw response bodies.
 //
-// DownloadUrls starts one request per URL, all at once, and returns when every one has
-// ended; DownloadUrl is the same for one URL. While they wait, the calling thread keeps
-// the application's events moving (paints, timers, sockets; never user input), waking at
+// DownloadUrls starts one request per URL and returns when every one has ended;
+// DownloadUrl is the same for one URL. At most kMaxHostConnections requests to one host run
+// at a time, the others wait their turn, and each request's time limits count from when it
+// starts. While they wait, the calling thread keeps the application's events moving (paints, timers, sockets; never user input), waking at
 // least every kHttpPollMs, so the window keeps painting and nothing the user does starts
 // while a batch runs. Every request:
 //   - has a connect and a total time limit (HttpOptions), so every request ends;
@@ -13,7 +14,8 @@
 //   - sends Basic credentials written in the URL (user:password@host); over plain HTTP
 //     the user is warned once per host that they travel in the clear;
 //   - verifies the server's certificate and host name on HTTPS, always;
-//   - follows redirects (http and https only) and carries the user agent "vandrelok".
+//   - follows redirects (http and https only; from https never to http) and carries the
+//     user agent "vandrelok".
 // Nothing here is shown for a network failure; callers report "no connection" through
 // ReportNoConnection, which shows the message once per outage.
 #pragma once
@@ -76,12 +78,13 @@ void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<
 // Called on the waiting thread as each request of a batch ends, in the order they end:
 // the URL's index, its status and its body (empty unless received; the callee may move it
 // out, and the batch's data[index] then holds what is left). The rest of the batch runs on
-// while it is called, so the caller can show each answer as it lands.
+// while it is called, so the caller can show each answer as it lands. A body that grows
+// beyond maxBodyBytes (at most kMaxBodyBytes) ends its request as a request error.
 using DownloadDoneFn =
     std::function<void(std::size_t index, DownloadStatus status, std::vector<std::uint8_t>& body)>;
 void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
                   std::vector<int>& lengths, std::vector<DownloadStatus>& statuses,
-                  const DownloadDoneFn& onDone);
+                  const DownloadDoneFn& onDone, std::size_t maxBodyBytes = kMaxBodyBytes);
 
 // One URL: true with its body, or false.
 bool DownloadUrl(const std::string& url, std::vector<std::uint8_t>& body);

@@ -44,6 +44,9 @@ constexpr char kEntityRefusedText[] =
 constexpr char kTextTooLongText[] = "タグの間のテキストが長すぎます。";
 constexpr char kEncodingFailedText[] = "宣言された文字コードで読めないバイトがあります。";
 constexpr char kParseFailedText[] = "解析を続けられません。";
+// A fatal error met only when the input has ended: whatever the parser calls it, the
+// document was cut short.
+constexpr char kEndedEarlyText[] = "文書が途中で終わっています。";
 
 // The parser escapes a literal "&" in an attribute value as "&#38;" while entity
 // substitution is off; everything else arrives replaced.
@@ -355,6 +358,7 @@ struct SaxReader::Impl {
           if (self->errors != nullptr) self->errors->error(line, column, message);
           break;
         case XML_ERR_FATAL:
+          if (self->finished) message = kEndedEarlyText;
           if (self->errors != nullptr) self->errors->fatalError(line, column, message);
           self->fatalReported = true;
           // The parse stops at the first fatal error, so that its line and column are the

@@ -10,7 +10,7 @@
 //   inside a text do not split it. White space between elements is delivered too.
 // - Nothing reaches the network, no DTD is loaded, and a document that declares entities
 //   is refused at the declaration, before any entity could be expanded.
-// - Errors carry the line and column the parser reports.
+// - Errors carry the line and column the parser reports (input cut short: our own text).
 // - One reader, one content handler and one error handler serve exactly one document; all
 //   events arrive synchronously on the calling thread, inside Feed / Finish / Parse.
 //

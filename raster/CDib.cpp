@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <limits>
 #include <new>
 #include <string>
@@ -106,15 +107,11 @@ std::uint32_t ToColorRef(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 // Reads the whole file; kResultCannotOpen when it cannot be opened or read.
 ResultCode ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                          std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kResultCannotOpen;
-  std::error_code ec;
-  const auto fileSize = std::filesystem::file_size(path, ec);
-  if (ec) return kResultCannotOpen;
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, maxBytes));
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> in(OpenRegularFileForReading(path), &std::fclose);
+  if (in == nullptr) return kResultCannotOpen;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(GetFileLength(in.get()), maxBytes));
   bytes.resize(want);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(want));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  bytes.resize(std::fread(bytes.data(), 1, want, in.get()));
   return kResultSuccess;
 }
 

@@ -2,6 +2,7 @@
 #include <geotiff.h>
 #include <geovalues.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <xtiffio.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "common/FileUtil.h"
 #include "common/GridGeoTiff.h"
+#include "platform/RegularFile.h"
 #include "raster/Ras.h"
 
 namespace {
@@ -451,7 +453,7 @@ ResultCode Ras::ReadTiff(const std::string& path) {
   std::error_code error;
   const std::uint64_t size = std::filesystem::file_size(path, error);
   if (error) return kResultCannotOpen;
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  std::FILE* probe = OpenRegularFileForReading(path);
   if (probe == nullptr) return kResultCannotOpen;
   std::uint8_t head[8] = {};
   const std::size_t got = std::fread(head, 1, sizeof head, probe);
@@ -463,10 +465,19 @@ ResultCode Ras::ReadTiff(const std::string& path) {
     if (!options) return kResultNoMemory;
     // Strip by strip from the file ("m": no mapping), so the file never sits in memory
     // beside its decoded image.
-    TiffHandle tif(TIFFOpenExt(path.c_str(), "rm", options.get()));
+    // Each handle gets a descriptor of its own that is known to be a regular file; the
+    // handle closes it.
+    auto open = [&](const char* mode) -> TIFF* {
+      const int fd = platform::OpenRegularFile(path);
+      if (fd < 0) return nullptr;
+      TIFF* handle = TIFFFdOpenExt(fd, path.c_str(), mode, options.get());
+      if (handle == nullptr) ::close(fd);
+      return handle;
+    };
+    TiffHandle tif(open("rm"));
     if (!tif) return kResultBadFormat;
     // libtiff decodes tiles to RGBA only from a mapped file; strips are read without one.
-    if (TIFFIsTiled(tif.get())) tif.reset(TIFFOpenExt(path.c_str(), "r", options.get()));
+    if (TIFFIsTiled(tif.get())) tif.reset(open("r"));
     if (!tif) return kResultBadFormat;
     return DecodeTiff(tif.get(), size, kMaxTiffPixels, bitmap_);
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/RegularFile.h"
 #include "platform/HttpClient.h"
 #include "raster/TiffInfo.h"
 #include "tiles/TileCache.h"
@@ -113,6 +114,27 @@ void RasManager::Insert(std::unique_ptr<ImgAuto> tile) {
   tiles_.insert(tiles_.begin(), std::move(tile));
 }
 
+namespace {
+
+// A downloaded tile larger than this ends its request: tiles are tens of kilobytes.
+constexpr std::size_t kMaxTileBodyBytes = std::size_t{16} << 20;
+// Tiles are decoded only up to this many pixels (4,096 x 4,096; servers send 256 x 256).
+constexpr std::uint64_t kMaxTilePixels = std::uint64_t{4096} * 4096;
+
+// Decodes the bytes of a tile into tile as format says (PNG, JPEG, or PNG then JPEG). An
+// image above kMaxTilePixels is refused like bytes that are no image: within the cap a tile
+// takes at most 64 MiB, so the decoders' "no memory" means a tile no server should send.
+ResultCode DecodeTile(ImgAuto& tile, std::span<const std::uint8_t> bytes, int format) {
+  ResultCode r = kResultDecoderFailed;
+  if (format != kImageFormatJpeg) r = tile.LoadPngFromMemory(bytes, nullptr, kMaxTilePixels);
+  if (format != kImageFormatPng && r != kResultSuccess) r = tile.DecodeJpeg(bytes, kMaxTilePixels);
+  if (r == kResultNoMemory) return kResultDecoderFailed;
+  if (r == kResultSuccess && (tile.Bitmap().Width() == 0 || tile.Bitmap().Height() == 0)) return kResultNoData;
+  return r;
+}
+
+}  // namespace
+
 bool RasManager::ToPlaceholder(ImgAuto& tile, ResultCode decodeResult) {
   if (!UsesNoDataPlaceholder()) return false;
   // A tile that failed only for want of memory is drawn like an image even without the
@@ -139,7 +161,7 @@ ResultCode RasManager::AddTileFromData(int column, int row, std::span<const std:
   const std::string path = GetTilePath(zoom, WrappedColumn(zoom, column), row);
   auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
   ResultCode r = kResultDecoderFailed;
-  if (!bytes.empty()) r = tile->LoadImageFromMemory(bytes, imageFormat);
+  if (!bytes.empty()) r = DecodeTile(*tile, bytes, imageFormat);
   if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
     r = kResultNoData;
   }
@@ -164,7 +186,7 @@ namespace {
 // Reads a whole tile file into bytes (reused between tiles). False when it cannot be read
 // or is larger than any tile.
 bool ReadTileFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
@@ -196,7 +218,7 @@ ResultCode RasManager::LoadCells(const std::vector<Cell>& cells) {
     auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
     ResultCode r = kResultCannotOpen;
     if (!path.empty() && ReadTileFile(path, bytes)) {
-      r = bytes.empty() ? kResultNoData : tile->LoadImageFromMemory(bytes, imageFormat);
+      r = bytes.empty() ? kResultNoData : DecodeTile(*tile, bytes, imageFormat);
     }
     if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
       r = kResultNoData;
@@ -288,7 +310,10 @@ ResultCode RasManager::DownloadMissingTiles() {
     std::vector<int> lengths;
     std::vector<DownloadStatus> statuses;
     DownloadUrls(urls, bodies, lengths, statuses,
-                 [&](std::size_t i, DownloadStatus status, std::vector<std::uint8_t>& body) {
+                 [&](std::size_t i, DownloadStatus status, std::vector<std::uint8_t>& received) {
+                   // Each body is let go once handled, so that the batch holds only the
+                   // tiles still in flight.
+                   const std::vector<std::uint8_t> body = std::move(received);
                    // After a failure, or once the view moved to another zoom, the rest of
                    // the batch is only waited for.
                    if (result != kResultSuccess || zoom != batchZoom) return;
@@ -308,7 +333,8 @@ ResultCode RasManager::DownloadMissingTiles() {
                      return;
                    }
                    if (tileArrived) tileArrived();
-                 });
+                 },
+                 kMaxTileBodyBytes);
     if (result == kResultNoConnection) {
       ReportNoConnection();
       return result;

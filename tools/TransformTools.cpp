@@ -292,6 +292,9 @@ void VcToolRotZoom::OnLButtonUp(unsigned flags, const POINT& point) {
   // The release itself, snapped, ends the drag (a release without a move included).
   FPOINT release = DeviceToWorld(point);
   view_.SnapWorldPoint(release);
+  // A release on the origin has no distance to scale by and no direction to turn to: the
+  // drag is dropped, as a press there is.
+  if (PixelDistance(release) == 0.0) return;
   currentPoint_ = release;
   Measure();
   ApplyTransform();

@@ -86,8 +86,9 @@ class KbnLoadProgress {
 
 class KbnData : public KivData {
  public:
-  // The sniff looks at this many bytes at the head of a file, and no further.
-  static constexpr std::size_t kSniffHeadBytes = 2047;
+  // The sniff reads a file's head up to its first feature element, and no further than
+  // this many bytes.
+  static constexpr std::size_t kSniffHeadBytes = 64 * 1024;
   // SniffHead's answer for a metadata file.
   static constexpr int kSniffMetadata = -1;
 
@@ -96,7 +97,7 @@ class KbnData : public KivData {
   ~KbnData() override;
 
   // --- Reading the GML file ---------------------------------------------------------
-  // The feature type named by the first feature element in head (at most kSniffHeadBytes
+  // The feature type named by a feature element in head (at most kSniffHeadBytes
   // are looked at; the text ends at a NUL byte); kSniffMetadata for a metadata file, 0 when
   // no known feature element is there.
   static int SniffHead(std::span<const std::uint8_t> head);

@@ -55,22 +55,76 @@ constexpr std::uint64_t kMinBytesPerPoint = 16;
 constexpr const char kNoDataInHead[] = "%s\nVandrelokで読み込めるデータがありませんでした。";
 constexpr const char kNoDataParsed[] = "%s\n\nVandrelokで読み込めるデータがありませんでした。";
 constexpr const char kNoMemory[] = "%s\nメモリの確保に失敗しました。";
+constexpr const char kFeaturesRefused[] =
+    "%s\n\n座標に数値でない値「%s」のある地物を読み込みませんでした。（%d 件）";
 constexpr const char kSrsRefused[] =
     "%s\n\n座標参照系「%s」のデータは読み込めません。\n"
     "読み込めるのは緯度経度 (JGD2000、JGD2011、JGD2024) のデータです。";
 
-// Reads up to KbnData::kSniffHeadBytes from source into head; false when reading failed.
-bool ReadHead(platform::ByteSource& source, std::vector<std::uint8_t>& head) {
-  head.resize(KbnData::kSniffHeadBytes);
-  std::size_t filled = 0;
-  while (filled < head.size()) {
+// Where the first metadata or feature tag the sniff knows ends in text; npos for none.
+std::size_t FirstSniffTagEnd(std::string_view text) {
+  std::size_t first = std::string_view::npos;
+  auto look = [&](std::string_view tag) {
+    const std::size_t at = text.find(tag);
+    if (at != std::string_view::npos) first = std::min(first, at + tag.size());
+  };
+  look(kMetadataTag);
+  for (const SniffEntry& e : kSniffOrder) look(e.tag);
+  return first;
+}
+
+// The sniff always looks at this many bytes of a file's head (fewer for a shorter file), and
+// within them the search order of kSniffOrder decides.
+constexpr std::size_t kSniffFirstBytes = 2047;
+
+// Reads from source into head until it holds kSniffFirstBytes and a tag the sniff knows (or
+// a NUL byte), the source ends, or KbnData::kSniffHeadBytes are read; false when reading
+// failed. A long header before the first feature is read through; a file without features
+// is not read whole. sniffed is the length of the head the sniff looks at: the first
+// kSniffFirstBytes, or up to the end of the first tag when that lies further, so that the
+// answer does not depend on how much more a read happened to bring.
+bool ReadHead(platform::ByteSource& source, std::vector<std::uint8_t>& head, std::size_t& sniffed) {
+  constexpr std::size_t kStep = 4096;
+  std::size_t longestTag = kMetadataTag.size();
+  for (const SniffEntry& e : kSniffOrder) longestTag = std::max(longestTag, e.tag.size());
+  head.clear();
+  bool found = false;
+  while (head.size() < KbnData::kSniffHeadBytes) {
+    const std::size_t filled = head.size();
+    head.resize(std::min(filled + kStep, KbnData::kSniffHeadBytes));
     const std::ptrdiff_t n = source.Read(head.data() + filled, head.size() - filled);
     if (n < 0) return false;
+    head.resize(filled + static_cast<std::size_t>(n));
     if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+    // Only the new bytes and a tag's length before them can hold a tag not seen yet.
+    const std::size_t from = filled >= longestTag ? filled - longestTag : 0;
+    const std::string_view fresh(reinterpret_cast<const char*>(head.data()) + from, head.size() - from);
+    if (fresh.find('\0') != std::string_view::npos) break;
+    if (FirstSniffTagEnd(fresh) != std::string_view::npos) found = true;
+    if (found && head.size() >= kSniffFirstBytes) break;
   }
-  head.resize(filled);
+  const std::size_t end = FirstSniffTagEnd(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+  sniffed = end == std::string_view::npos ? head.size() : std::min(std::max(end, kSniffFirstBytes), head.size());
   return true;
+}
+
+// Reads the head of source and sniffs it: the feature type, or 0 when the file is not to be
+// read (after a message, except for a metadata file).
+int ReadAndSniffHead(platform::ByteSource& source, std::vector<std::uint8_t>& head, const std::string& path) {
+  std::size_t sniffed = 0;
+  try {
+    if (!ReadHead(source, head, sniffed)) {
+      ShowFileError(kResultReadFailed, path);
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    ShowWarning(kNoMemory, path.c_str());
+    return 0;
+  }
+  const int type = KbnData::SniffHead(std::span<const std::uint8_t>(head).first(sniffed));
+  if (type == KbnData::kSniffMetadata) return 0;
+  if (type == 0) ShowWarning(kNoDataInHead, path.c_str());
+  return type;
 }
 
 // The head already taken from a source, then the rest of that source.
@@ -238,21 +292,8 @@ int KbnData::SniffFeatureType(const std::string& path) {
     return 0;
   }
   std::vector<std::uint8_t> head;
-  try {
-    if (!ReadHead(file, head)) {
-      ShowFileError(kResultReadFailed, path);
-      return 0;
-    }
-  } catch (const std::bad_alloc&) {
-    ShowWarning(kNoMemory, path.c_str());
-    return 0;
-  }
-  const int type = SniffHead(head);
-  if (type == kSniffMetadata) return 0;
-  if (type == 0) {
-    ShowWarning(kNoDataInHead, path.c_str());
-    return 0;
-  }
+  const int type = ReadAndSniffHead(file, head, path);
+  if (type == 0) return 0;
   featureType_ = type;
   return type;
 }
@@ -275,21 +316,8 @@ ResultCode KbnData::ReadBytes(std::span<const std::uint8_t> bytes, const std::st
 ResultCode KbnData::Read(platform::ByteSource& source, const std::string& path) {
   ClearRecords();
   std::vector<std::uint8_t> head;
-  try {
-    if (!ReadHead(source, head)) {
-      ShowFileError(kResultReadFailed, path);
-      return 0;
-    }
-  } catch (const std::bad_alloc&) {
-    ShowWarning(kNoMemory, path.c_str());
-    return 0;
-  }
-  const int type = SniffHead(head);
-  if (type == kSniffMetadata) return 0;
-  if (type == 0) {
-    ShowWarning(kNoDataInHead, path.c_str());
-    return 0;
-  }
+  const int type = ReadAndSniffHead(source, head, path);
+  if (type == 0) return 0;
   featureType_ = type;
   return ReadSniffed(source, head, source.SizeHint(), path);
 }
@@ -328,6 +356,9 @@ ResultCode KbnData::ReadSniffed(platform::ByteSource& source, std::span<const st
       return 0;
     }
     if (handler.MetadataSeen()) return kResultNoData;
+    if (handler.RefusedCount() > 0) {
+      ShowWarning(kFeaturesRefused, path.c_str(), handler.FirstRefusedText().c_str(), handler.RefusedCount());
+    }
     if (handler.KeptCount() == 0) {
       ShowWarning(kNoDataParsed, path.c_str());
       return 0;

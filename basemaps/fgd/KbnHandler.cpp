@@ -42,6 +42,8 @@ constexpr int kOpenOrder[] = {
     kKbnRdCompt, kKbnRdEdg,  kKbnRdASL,   kKbnRdArea, kKbnSBArea, kKbnSBBdry,
     kKbnSBAPt,   kKbnWA,     kKbnWL,      kKbnWStrA,  kKbnWStrL};
 
+// The part of a refused coordinate text quoted in the message.
+constexpr std::size_t kMaxRefusedTextBytes = 40;
 // A ring needs three coordinate pairs.
 constexpr std::size_t kMinRingNumbers = 6;
 // The progress bar moves at the end of features whose count has this bit set.
@@ -66,6 +68,29 @@ std::int32_t ToMillimetres(double metres) {
   if (!(mm > INT32_MIN)) return INT32_MIN;
   if (!(mm < INT32_MAX)) return INT32_MAX;
   return static_cast<std::int32_t>(mm);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether text is one decimal number as XML schema writes a double: a sign, digits with at
+// most one point, an exponent. Other texts would read as 0 and put a vertex at 0 degrees.
+bool IsCoordinateText(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false;
+  while (i < text.size() && IsDigit(text[i])) ++i, digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, digits = true;
+  }
+  if (!digits) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= text.size() || !IsDigit(text[i])) return false;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+  }
+  return i == text.size();
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -293,7 +318,18 @@ void KbnHandler::AppendNumbers(std::string_view text) {
     while (i < n && IsNumberSeparator(text[i])) ++i;
     const std::size_t start = i;
     while (i < n && !IsNumberSeparator(text[i])) ++i;
-    if (i > start) coordinates_.push_back(platform::WideToDouble(text.substr(start, i - start)));
+    if (i == start) continue;
+    const std::string_view piece = text.substr(start, i - start);
+    if (!IsCoordinateText(piece)) {
+      if (!badCoordinate_) {
+        // Cut between UTF-8 characters.
+        std::size_t cut = std::min(piece.size(), kMaxRefusedTextBytes);
+        while (cut < piece.size() && cut > 0 && (static_cast<unsigned char>(piece[cut]) & 0xC0) == 0x80) --cut;
+        badText_ = piece.substr(0, cut);
+      }
+      badCoordinate_ = true;
+    }
+    coordinates_.push_back(platform::WideToDouble(piece));
   }
 }
 
@@ -305,7 +341,11 @@ void KbnHandler::EndFeature() {
     const std::uint64_t read = reader_ != nullptr ? reader_->BytesFed() / kProgressUnitBytes : 0;
     progress_->SetPos(static_cast<int>(std::min<std::uint64_t>(read, static_cast<std::uint64_t>(progressRange_))));
   }
-  if (family == kKbnPointFamily) {
+  if (badCoordinate_) {
+    // Refused whole: a feature with a vertex made up would be drawn where nothing is.
+    if (Keeps() && ++refusedCount_ == 1) firstRefusedText_ = badText_;
+    badCoordinate_ = false;
+  } else if (family == kKbnPointFamily) {
     EndPointFeature();
   } else if (family == kKbnLineFamily) {
     EndLineFeature();

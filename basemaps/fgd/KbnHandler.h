@@ -13,7 +13,8 @@
 //
 // Positions may carry a reference system in their "srsName" attribute: a file that names
 // anything but geographic JGD2000, JGD2011 or JGD2024 stops the parse (SrsRefused), since
-// its numbers are no latitude and longitude pairs on those datums.
+// its numbers are no latitude and longitude pairs on those datums. A feature with a
+// coordinate that is no number is left out and counted (RefusedCount).
 #pragma once
 
 #include <cstdint>
@@ -111,6 +112,10 @@ class KbnHandler : public platform::SAXContentHandlerImpl {
   int FeatureCount() const { return counter_; }
   // Features handed to the sink.
   int KeptCount() const { return kept_; }
+  // Features left out because a coordinate of theirs is no number, and the first such text
+  // (cut to a few dozen bytes).
+  int RefusedCount() const { return refusedCount_; }
+  const std::string& FirstRefusedText() const { return firstRefusedText_; }
 
   // Whether an srsName value names geographic JGD2000, JGD2011 or JGD2024 (letter case
   // and surrounding blanks aside). A blank value names nothing and is not refused.
@@ -171,4 +176,8 @@ class KbnHandler : public platform::SAXContentHandlerImpl {
   int counter_ = 0;
   int kept_ = 0;
   std::string refusedSrsName_;
+  bool badCoordinate_ = false;  // the open feature holds a coordinate that is no number
+  std::string badText_;          // the first such text of the open feature
+  int refusedCount_ = 0;
+  std::string firstRefusedText_;
 };

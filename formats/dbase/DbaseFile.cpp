@@ -32,7 +32,11 @@ constexpr int kDescriptorAreaBase = 31;
 constexpr std::size_t kTypeLetterOffset = 11;
 constexpr std::size_t kLengthOffset = 16;
 constexpr std::size_t kDecimalsOffset = 17;
-constexpr int kYearBase = 2000;
+// The last-update year is stored as years since 1900, as dBase and every other reader count.
+constexpr int kYearBase = 1900;
+// The language-driver byte of code page 932: our texts are CP932, and saying so lets other
+// readers show them without being told.
+constexpr std::uint8_t kLanguageDriverCp932 = 0x13;
 
 constexpr const char* kOverflowWarning =
     "%s\n\n次のフィールドにフィールド長に収まらない数値がありました。\n%s\nこれらの値は * で書き込みました。";
@@ -225,6 +229,7 @@ ResultCode Dbase::BuildDbf(std::span<const int> records, const DbfDate& date, st
     AppendLe16(out, static_cast<std::uint32_t>(headerLength));
     AppendLe16(out, static_cast<std::uint32_t>(recordBytes));
     out.append(kDbfHeaderBytes - out.size(), '\0');
+    out[kDbfLanguageDriverOffset] = static_cast<char>(kLanguageDriverCp932);
     for (const DbaseField& f : fields_) {
       std::string descriptor(kDbfDescriptorBytes, '\0');
       const std::string_view name = f.NameBytes();

@@ -198,16 +198,24 @@ void KmlHandler::startElement(const platform::SaxName& name, platform::SaxAttrib
   }
   if (local == "name") inName_ = true;
   else if (local == "description") inDescription_ = true;
-  else if (local == "MultiGeometry") inMulti_ = true;
+  else if (local == "MultiGeometry" || name.qName == "gx:MultiTrack") ++multiDepth_;
   else if (name.qName == "gx:coord") inCoord_ = inTrack_;
   else if (local == "coordinates") inCoordinates_ = inPoint_ || inLineString_ || inPolygon_;
-  else if (local == "Point") inPoint_ = true, kind_ = 1;
-  else if (local == "LineString") inLineString_ = true, kind_ = 2;
-  else if (name.qName == "gx:Track") inTrack_ = true, kind_ = 2;
-  else if (local == "Polygon") inPolygon_ = true, kind_ = 3;
+  else if (local == "Point") StartGeometry(), inPoint_ = true;
+  else if (local == "LineString") StartGeometry(), inLineString_ = true;
+  else if (name.qName == "gx:Track") StartGeometry(), inTrack_ = true;
+  else if (local == "Polygon") StartGeometry(), inPolygon_ = true;
   else if (inPolygon_ && local == "outerBoundaryIs") inOuter_ = true;
   else if (inPolygon_ && local == "innerBoundaryIs") inInner_ = true;
-  else if (inPolygon_ && local == "LinearRing") inLinearRing_ = true;
+  else if (inPolygon_ && local == "LinearRing") inLinearRing_ = true, buffer_.clear();
+}
+
+void KmlHandler::StartGeometry() {
+  buffer_.clear();
+  if (multiDepth_ > 0) return;
+  placemarkPoints_.clear();
+  placemarkLines_.clear();
+  parts_.clear();
 }
 
 void KmlHandler::characters(std::string_view text) {
@@ -277,31 +285,44 @@ void KmlHandler::ReadDescription(const std::string& text) {
 
 void KmlHandler::EndPlacemark() {
   inPlacemark_ = false;
-  if (points.size() + lines.size() + polygons.size() >= kMaxKmlRecords) {
+  const std::size_t count = placemarkPoints_.size() + placemarkLines_.size() + (parts_.empty() ? 0 : 1);
+  std::size_t infoBytes = info_.name.size();
+  for (const std::string& image : info_.images) infoBytes += image.size();
+  for (const std::string& link : info_.links) infoBytes += link.size();
+  if (count > 1) copiedBytes_ += (count - 1) * infoBytes;
+  if (points.size() + lines.size() + polygons.size() + count > kMaxKmlRecords || copiedBytes_ > kMaxKmlCopiedBytes) {
     tooLarge_ = true;
     StopParse();
-  } else if (kind_ == 1 && !buffer_.empty()) {
-    KmlPointRecord r;
-    static_cast<KmlPlacemarkInfo&>(r) = std::move(info_);
-    r.x = buffer_.back().x;
-    r.y = buffer_.back().y;
-    points.push_back(std::move(r));
-  } else if (kind_ == 2 && !buffer_.empty()) {
-    KmlLineRecord r;
-    static_cast<KmlPlacemarkInfo&>(r) = std::move(info_);
-    r.vertices = std::move(buffer_);
-    lines.push_back(std::move(r));
-  } else if (kind_ == 3 && !parts_.empty()) {
-    KmlPolygonRecord r;
-    static_cast<KmlPlacemarkInfo&>(r) = std::move(info_);
-    r.parts = std::move(parts_);
-    polygons.push_back(std::move(r));
+  } else {
+    for (const FPOINT& p : placemarkPoints_) {
+      KmlPointRecord r;
+      static_cast<KmlPlacemarkInfo&>(r) = info_;
+      r.x = p.x;
+      r.y = p.y;
+      points.push_back(std::move(r));
+    }
+    for (std::vector<FPOINT>& vertices : placemarkLines_) {
+      KmlLineRecord r;
+      static_cast<KmlPlacemarkInfo&>(r) = info_;
+      r.vertices = std::move(vertices);
+      lines.push_back(std::move(r));
+    }
+    if (!parts_.empty()) {
+      KmlPolygonRecord r;
+      static_cast<KmlPlacemarkInfo&>(r) = info_;
+      r.parts = std::move(parts_);
+      polygons.push_back(std::move(r));
+    }
   }
-  kind_ = 0;
   buffer_.clear();
+  placemarkPoints_.clear();
+  placemarkLines_.clear();
   parts_.clear();
+  outer_.clear();
+  inner_.clear();
   info_ = {};
-  inPoint_ = inLineString_ = inPolygon_ = inTrack_ = inMulti_ = false;
+  multiDepth_ = 0;
+  inPoint_ = inLineString_ = inPolygon_ = inTrack_ = false;
   inOuter_ = inInner_ = inLinearRing_ = inCoordinates_ = inCoord_ = false;
 }
 
@@ -343,8 +364,8 @@ void KmlHandler::endElement(const platform::SaxName& name) {
       if (inCoordinates_) ReadCoordinates(text_);
       inCoordinates_ = false;
       text_.clear();
-    } else if (local == "MultiGeometry") {
-      inMulti_ = false;
+    } else if (local == "MultiGeometry" || name.qName == "gx:MultiTrack") {
+      if (multiDepth_ > 0) --multiDepth_;
     } else if (local == "description") {
       inDescription_ = false;
       ReadDescription(description_);
@@ -352,11 +373,18 @@ void KmlHandler::endElement(const platform::SaxName& name) {
     } else if (IsPlacemarkName(local)) {
       EndPlacemark();
     } else if (inPoint_) {
-      if (local == "Point") inPoint_ = false;
-    } else if (inLineString_) {
-      if (local == "LineString") inLineString_ = false;
-    } else if (inTrack_) {
-      if (name.qName == "gx:Track") inTrack_ = false;
+      if (local == "Point") {
+        inPoint_ = false;
+        // A point of several coordinates is taken at its last one.
+        if (!buffer_.empty()) placemarkPoints_.push_back(buffer_.back());
+        buffer_.clear();
+      }
+    } else if (inLineString_ || inTrack_) {
+      if ((inLineString_ && local == "LineString") || (inTrack_ && name.qName == "gx:Track")) {
+        inLineString_ = inTrack_ = false;
+        if (!buffer_.empty()) placemarkLines_.push_back(std::move(buffer_));
+        buffer_.clear();
+      }
     } else if (inPolygon_) {
       if (local == "outerBoundaryIs") inOuter_ = false;
       else if (local == "innerBoundaryIs") inInner_ = false;
@@ -367,12 +395,10 @@ void KmlHandler::endElement(const platform::SaxName& name) {
         buffer_.clear();
       } else if (local == "Polygon") {
         inPolygon_ = false;
-        if (!outer_.empty()) {
-          if (!inMulti_) parts_.clear();
-          parts_.push_back({std::move(outer_), std::move(inner_)});
-        }
+        if (!outer_.empty()) parts_.push_back({std::move(outer_), std::move(inner_)});
         outer_.clear();
         inner_.clear();
+        buffer_.clear();
       }
     }
     return;

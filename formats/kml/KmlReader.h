@@ -3,6 +3,10 @@
 // HTML description) and ground overlays (an image with its box and rotation). Styles are not
 // kept. Links and image addresses are only collected as texts; nothing is opened.
 //
+// The points and lines of a placemark's MultiGeometry become records of their own, each with
+// the placemark's name, images and links; its polygons become the parts of one polygon
+// record. Outside a MultiGeometry a placemark keeps its last geometry only.
+//
 // KmlRead runs the handler over bytes; ReadKmlFile over a file. Hostile input ends the
 // parse through the XML reader with a result code; the record counts and point counts are
 // capped (kMaxKmlRecords, kMaxKmlPoints) so that memory stays bounded.
@@ -23,6 +27,9 @@
 // Records and points one document may give; a larger one stops the parse.
 inline constexpr std::size_t kMaxKmlRecords = 1u << 22;
 inline constexpr std::size_t kMaxKmlPoints = std::size_t{1} << 26;
+// Bytes of names, images and links copied to the records of multi-geometry members; a
+// placemark of a million points with a long balloon would otherwise copy it a million times.
+inline constexpr std::size_t kMaxKmlCopiedBytes = std::size_t{256} << 20;
 // Network links kept of one document.
 inline constexpr std::size_t kMaxKmlNetworkLinks = 1000;
 
@@ -79,25 +86,33 @@ class KmlHandler : public platform::SAXContentHandlerImpl {
   void ReadCoordinates(std::string_view text);
   void ReadDescription(const std::string& text);
   void EndPlacemark();
+  void StartGeometry();
   void AddPoint(FPOINT p);
   bool IsPlacemarkName(std::string_view local) const;
 
   bool inKml_ = false, inName_ = false, inPlacemark_ = false, inDescription_ = false;
   bool inPoint_ = false, inLineString_ = false, inPolygon_ = false, inCoordinates_ = false;
-  bool inTrack_ = false, inCoord_ = false, inMulti_ = false, inOuter_ = false, inInner_ = false;
+  bool inTrack_ = false, inCoord_ = false, inOuter_ = false, inInner_ = false;
   bool inLinearRing_ = false, inOverlay_ = false, inIcon_ = false, inHref_ = false, inBox_ = false;
   bool inNetworkLink_ = false, inLink_ = false, inLinkHref_ = false;
   int boxValue_ = -1;  // 0 north, 1 south, 2 east, 3 west, 4 rotation while inside one
-  int kind_ = 0;
+  // Depth of MultiGeometry (and gx:MultiTrack) elements around the current geometry: inside
+  // one, every member geometry is kept; outside, a later geometry replaces an earlier one.
+  int multiDepth_ = 0;
   std::string customPlacemark_;
   KmlPlacemarkInfo info_;
   std::string description_;
-  std::vector<FPOINT> buffer_;
+  std::vector<FPOINT> buffer_;  // the coordinates of the geometry being read
+  // The placemark's finished geometries: points and lines become records of their own that
+  // share the placemark's name and links; polygons become the parts of one record.
+  std::vector<FPOINT> placemarkPoints_;
+  std::vector<std::vector<FPOINT>> placemarkLines_;
   std::vector<FPOINT> outer_;
   std::vector<std::vector<FPOINT>> inner_;
   std::vector<PolygonRings> parts_;
   KmlOverlayRecord overlay_;
   std::size_t totalPoints_ = 0;
+  std::size_t copiedBytes_ = 0;
   bool tooLarge_ = false;
   std::string text_;  // the text of the current name, coordinates, href or box value
 };

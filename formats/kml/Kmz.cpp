@@ -10,8 +10,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 
+#include "common/FileUtil.h"
 #include "common/MappedFile.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
@@ -81,14 +84,14 @@ bool AddMember(zipFile zip, const fs::path& file, const std::string& name) {
                               0, flags, 0) != ZIP_OK) {
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
-  bool ok = static_cast<bool>(in);
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> in(OpenRegularFileForReading(file), &std::fclose);
+  bool ok = in != nullptr;
   std::vector<char> buffer(kCopyChunk);
-  while (ok && in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::streamsize n = in.gcount();
+  while (ok) {
+    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
     if (n > 0 && zipWriteInFileInZip(zip, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) ok = false;
-    if (in.bad()) ok = false;
+    if (std::ferror(in.get()) != 0) ok = false;
+    if (n < buffer.size()) break;
   }
   return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "common/Dms.h"
 #include "common/FileUtil.h"
@@ -255,16 +254,11 @@ void CPrintAreaDlg::OnRead() {
   request.multiSelect = false;
   const auto choice = platform::Ui().ChooseFileToOpen(request);
   if (!choice) return;
-  std::ifstream in(choice->path, std::ios::binary);
-  if (!in) {
+  std::optional<FRECT> range;
+  if (ReadPrintAreaFile(choice->path, range) != kResultSuccess) {
     ShowFileError(kResultCannotOpen, choice->path);
     return;
   }
-  std::string line;
-  std::getline(in, line);
-  if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
-  in.close();
-  const auto range = ReadPrintAreaLine(line);
   if (!range) return;
   setting_.range = *range;
   known_ = 3;

@@ -41,8 +41,6 @@ class CPrintAreaDlg : public QDialog {
   static constexpr int kLowerRightButton = 1075;
   static constexpr int kReadButton = 1076;
   static constexpr int kSaveButton = 1077;
-  // The first line of a print-range file is read up to this many characters.
-  static constexpr std::size_t kMaxLineChars = 9999;
   static constexpr const char* kFileFilter = "印刷範囲ファイル (*.txt)|*.txt||";
 
   // setting: the view's print settings; newRangeMethod: the view's last choice for a new

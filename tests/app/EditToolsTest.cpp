@@ -255,6 +255,48 @@ TEST_F(EditToolsTest, TwoDoublingScaleDragsScaleByFourWithContinuousExec) {
   EXPECT_NEAR(areas->Polygon(1).area, measuredAfter, measuredAfter * 0.002) << "within the UTM error";
 }
 
+// A drag released on the origin (exactly, or snapped to the vertex the origin sits on) has
+// nothing to scale by and no direction: it changes nothing and records nothing.
+TEST_F(EditToolsTest, ADragReleasedOnTheOriginIsDropped) {
+  struct Case {
+    int command;
+    int tool;
+    QPoint release;
+    const char* note;
+  };
+  const Case cases[] = {
+      {viewcmd::kScale, tool::kZoomObj, {300, 250}, "scale, released on the origin"},
+      {viewcmd::kScale, tool::kZoomObj, {302, 251}, "scale, released beside it and snapped to it"},
+      {viewcmd::kRotate, tool::kRotObj, {300, 250}, "rotate, released on the origin"},
+      {viewcmd::kRotate, tool::kRotObj, {302, 251}, "rotate, released beside it and snapped to it"},
+  };
+  platform::ScopedRecordingUi ui;
+  app_->Settings().Env().continuousExec = 1;
+  app_->Settings().Env().notDeselect = 1;
+  Gen* areas = NewLayer("区画", kKindPolygon);
+  AddPolygon(*areas, {{300, 250}, {400, 250}, {400, 350}, {300, 350}});
+  areas->SetSnapMode(1);  // to vertices
+  areas->ToggleSelection(kKindPolygon, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::vector<FPOINT> before = areas->Line(1).points;
+    Run(c.command);
+    ASSERT_EQ(Tool(), tool::kStdSnap);
+    // The origin goes to the corner vertex nearest the click; every transform about it
+    // leaves that corner where it is.
+    Click({301, 251});
+    ASSERT_EQ(Tool(), c.tool);
+    const int groups = areas->Undo().GroupCount();
+    Drag({380, 300}, c.release);
+    EXPECT_EQ(areas->Undo().GroupCount(), groups);
+    EXPECT_EQ(areas->Line(1).points, before);
+    EXPECT_EQ(Tool(), c.tool);
+    // The next drag still works from the same origin.
+    Drag({350, 250}, {360, 250});
+    EXPECT_EQ(areas->Undo().GroupCount(), groups + 1);
+  }
+}
+
 TEST_F(EditToolsTest, TextsTurnAboutTheirAnchorsByTheDragsAngle) {
   platform::ScopedRecordingUi ui;
   Gen* texts = NewLayer("注記", kKindText);

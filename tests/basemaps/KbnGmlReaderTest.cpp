@@ -312,8 +312,8 @@ TEST(KbnGmlReader, SniffLooksAtTheHeadOnly) {
       {"<GCP><MD_Metadata>", KbnData::kSniffMetadata, "metadata wins"},
       {"<Dataset>", 0, "no feature"},
       {std::string("<Dataset>\0<RdEdg>", 17), 0, "a NUL byte ends the text"},
-      {std::string(2047 - 6, ' ') + "<RdEdg", 13, "a tag ending at the last byte looked at"},
-      {std::string(2047 - 5, ' ') + "<RdEdg", 0, "one byte later it is cut"},
+      {std::string(KbnData::kSniffHeadBytes - 6, ' ') + "<RdEdg", 13, "a tag ending at the last byte looked at"},
+      {std::string(KbnData::kSniffHeadBytes - 5, ' ') + "<RdEdg", 0, "one byte later it is cut"},
       {"", 0, "nothing"},
   };
   for (const HeadCase& c : heads) EXPECT_EQ(KbnData::SniffHead(Bytes(c.head)), c.type) << c.note;
@@ -322,29 +322,46 @@ TEST(KbnGmlReader, SniffLooksAtTheHeadOnly) {
   const std::vector<GmlFeature> features = fgdfixtures::MakeFeatures("RdEdg", 4, 5);
   GmlOptions longHeader;
   longHeader.headerPadding = 3000;
+  GmlOptions tooLongHeader;
+  tooLongHeader.headerPadding = KbnData::kSniffHeadBytes;
   const std::string late = fgdfixtures::WriteGml(features, longHeader);
+  const std::string tooLate = fgdfixtures::WriteGml(features, tooLongHeader);
   const std::string normal = fgdfixtures::WriteGml(features);
   const std::string good = (dir / "good.xml").string();
   const std::string missing = (dir / "missing.xml").string();
   testsupport::WriteFileBytes(good, normal);
   {
+    // A header of a few kilobytes before the first feature is read through.
     platform::ScopedRecordingUi ui;
     KbnData sheet;
-    EXPECT_EQ(sheet.ReadBytes(Bytes(late), kPath), 0);
+    EXPECT_EQ(sheet.ReadBytes(Bytes(late), kPath), kResultSuccess);
+    EXPECT_EQ(sheet.GetLineCount(), static_cast<int>(features.size()));
+    EXPECT_TRUE(ui.Texts().empty());
+    DribbleSource source(late, 7);
+    KbnData streamed;
+    EXPECT_EQ(streamed.Read(source, kPath), kResultSuccess) << "from a source read in pieces";
+    EXPECT_EQ(streamed.GetLineCount(), static_cast<int>(features.size()));
+  }
+  {
+    platform::ScopedRecordingUi ui;
+    KbnData sheet;
+    EXPECT_EQ(sheet.ReadBytes(Bytes(tooLate), kPath), 0);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{kPath + "\nVandrelokで読み込めるデータがありませんでした。"})
         << "features beyond the head are not seen";
   }
   {
     // A source that fails right after the head: the sniff never reads further.
     platform::ScopedRecordingUi ui;
-    FailAfterSource source(late, KbnData::kSniffHeadBytes);
+    FailAfterSource source(tooLate, KbnData::kSniffHeadBytes);
     KbnData sheet;
     EXPECT_EQ(sheet.Read(source, kPath), 0);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{kPath + "\nVandrelokで読み込めるデータがありませんでした。"});
   }
   {
     platform::ScopedRecordingUi ui;
-    FailAfterSource source(normal, KbnData::kSniffHeadBytes + 100);
+    // The sniff always reads the first 2,047 bytes; the parse goes on past them.
+    ASSERT_GT(normal.size(), 2047u + 100u);
+    FailAfterSource source(normal, 2047 + 100);
     KbnData sheet;
     EXPECT_EQ(sheet.Read(source, kPath), 0);
     ASSERT_EQ(ui.shown().size(), 1u);
@@ -561,13 +578,70 @@ TEST(KbnGmlReader, ResultsAndMessages) {
 
 TEST(KbnGmlReader, EveryTruncatedFileFailsWithOneMessage) {
   const std::string bytes = fgdfixtures::WriteGml(fgdfixtures::MakeFeatures("WA", 3, 11));
+  const std::size_t firstFeature = bytes.find("<WA");
+  ASSERT_NE(firstFeature, std::string::npos);
   for (std::size_t n = 0; n + 1 < bytes.size(); n += 13) {
     platform::ScopedRecordingUi ui;
     KbnData sheet;
     EXPECT_EQ(sheet.ReadBytes(Bytes(bytes.substr(0, n)), kPath), 0) << n;
-    EXPECT_EQ(ui.shown().size(), 1u) << n;
+    ASSERT_EQ(ui.shown().size(), 1u) << n;
     EXPECT_EQ(sheet.GetPolygonCount() + sheet.GetLineCount(), 0) << n;
+    // Once the sniff saw a feature, the cut is reported in the system's words.
+    if (n >= firstFeature + 3) {
+      const std::string& text = ui.shown()[0].text;
+      EXPECT_EQ(text.rfind(kPath + " を開けませんでした。　行 ", 0), 0u) << n << ": " << text;
+      EXPECT_TRUE(text.ends_with(" で解析エラー\n\n文書が途中で終わっています。")) << n << ": " << text;
+    }
   }
+}
+
+// A coordinate that is no number would put a vertex at 0 degrees: its feature is left out,
+// the others are read, and one message names the first such text and the count.
+TEST(KbnGmlReader, FeaturesWithCoordinatesThatAreNoNumbersAreRefused) {
+  auto curve = [](const std::string& posList) {
+    return "<RdEdg gml:id=\"r\"><loc><gml:Curve><gml:segments><gml:LineStringSegment><gml:posList>" + posList +
+           "</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve></loc><type>真幅道路</type></RdEdg>";
+  };
+  const std::string good = curve("35.1 139.1 35.2 139.2");
+  struct Case {
+    std::string posList;
+    bool refused;
+    std::string quoted;  // the text the message quotes
+  } const cases[] = {
+      {"35.1 139.1 abc 139.2", true, "abc"},
+      {"35.1 139.1 35.2 139,2", true, "139,2"},
+      {"35.1 139.1 35.2 1e", true, "1e"},
+      {"35.1 139.1 35.2 -", true, "-"},
+      {"35.1 139.1 35.2 139.2x", true, "139.2x"},
+      {"35.1 139.1 NaN 139.2", true, "NaN"},
+      {"35.1 139.1 35.2 " + std::string(60, '9') + "z", true, std::string(40, '9')},
+      {"35.1 139.1 35.2 ９", true, "９"},
+      {"+35.1 139.1 3.52e1 .5", false, ""},
+      {"35.1\t139.1\r\n35.2   139.2", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.posList);
+    platform::ScopedRecordingUi ui;
+    KbnData sheet;
+    ASSERT_EQ(sheet.ReadBytes(Bytes(FileOf({good, curve(c.posList), good})), kPath), kResultSuccess);
+    EXPECT_EQ(sheet.GetLineCount(), c.refused ? 2 : 3);
+    for (int i = 1; i <= sheet.GetLineCount(); ++i) {
+      for (const FPOINT& p : Points(sheet.Arc(i))) EXPECT_GT(p.y, 0.4) << "no vertex at 0 degrees";
+    }
+    if (!c.refused) {
+      EXPECT_TRUE(ui.shown().empty());
+      continue;
+    }
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kPath + "\n\n座標に数値でない値「" + c.quoted +
+                                                   "」のある地物を読み込みませんでした。（1 件）"});
+  }
+  // Every feature refused: the refusal, then the no-data message.
+  platform::ScopedRecordingUi ui;
+  KbnData sheet;
+  EXPECT_EQ(sheet.ReadBytes(Bytes(FileOf({curve("x 1 2 3"), curve("1 2 y 4")})), kPath), 0);
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                            kPath + "\n\n座標に数値でない値「x」のある地物を読み込みませんでした。（2 件）",
+                            kPath + "\n\nVandrelokで読み込めるデータがありませんでした。"}));
 }
 
 class RecordingProgress : public KbnLoadProgress {

@@ -3,6 +3,7 @@
 // csv modules and by ogrinfo, and what happens to a ".cpg" beside the written file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -54,11 +55,13 @@ Dbase SampleTable() {
 std::string SampleFile() {
   const std::string zeros14(14, '\0');
   std::string f;
-  f += std::string("\x03\x1A\x05\x10", 4);         // version, 2026 - 2000, May, 16
+  f += std::string("\x03\x7E\x05\x10", 4);         // version, 2026 - 1900, May, 16
   f += std::string("\x03\x00\x00\x00", 4);         // 3 records
   f += std::string("\xC1\x00", 2);                 // header 32 x 5 + 33 = 193
   f += std::string("\x29\x00", 2);                 // record 1 + 8 + 6 + 10 + 8 + 8 = 41
-  f += std::string(20, '\0');
+  f += std::string(17, '\0');
+  f += '\x13';                                      // language driver: code page 932
+  f += std::string(2, '\0');
   f += std::string("\x96\xBC\x91\x4F\0\0\0\0\0\0\0C\0\0\0\0\x08\x00", 18) + zeros14;  // 名前
   f += std::string("code\0\0\0\0\0\0\0N\0\0\0\0\x06\x00", 18) + zeros14;
   f += std::string("value\0\0\0\0\0\0N\0\0\0\0\x0A\x03", 18) + zeros14;
@@ -105,7 +108,7 @@ TEST(DbaseWrite, FileIsDatedTodayAndWarnsOnceAboutOverflow) {
   const std::string written = testsupport::ReadFileBytes(path);
   const std::string expected = SampleFile();
   ASSERT_EQ(written.size(), expected.size());
-  EXPECT_EQ(static_cast<unsigned char>(written[1]), local.tm_year + 1900 - 2000);
+  EXPECT_EQ(static_cast<unsigned char>(written[1]), local.tm_year);  // years since 1900
   EXPECT_EQ(static_cast<unsigned char>(written[2]), local.tm_mon + 1);
   EXPECT_EQ(static_cast<unsigned char>(written[3]), local.tm_mday);
   EXPECT_EQ(written.substr(4), expected.substr(4));
@@ -203,6 +206,55 @@ TEST(DbaseWrite, ReadBackByPythonAndOgrinfo) {
                            "名前 (String) = 髙橋①～", "code (Integer) = -99999",
                            "ratio (Real) = 100.00", "value (Real) = -0.063", "ratio (Real) = 0.13"}) {
     EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+  }
+}
+
+// A reader told nothing about the encoding takes the code page from the language-driver byte
+// and the date from years since 1900.
+TEST(DbaseWrite, PlainOgrinfoShowsJapaneseTextsAndTheDate) {
+  if (!testsupport::HaveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo (gdal-bin) missing";
+  testsupport::TempDir dir;
+  const fs::path path = dir / "plain.dbf";
+  Dbase table = SampleTable();
+  table.SetText(2, 0, "髙橋①～");
+  const int all[] = {1, 2, 3};
+  platform::ScopedRecordingUi ui;
+  const std::time_t before = std::time(nullptr);
+  ASSERT_EQ(table.WriteDbf(path.string(), all), kResultSuccess);
+  ASSERT_FALSE(fs::exists(dir / "plain.cpg"));
+  std::tm local{};
+  localtime_r(&before, &local);
+  char date[64];
+  std::snprintf(date, sizeof date, "DBF_DATE_LAST_UPDATE=%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday);
+  const auto info = testsupport::Run({"ogrinfo", "-ro", "-al", path.string()});
+  ASSERT_EQ(info.exitCode, 0);
+  const std::vector<std::string> lines = {"名前: String (8.0)", "名前 (String) = あいう", "名前 (String) = 髙橋①～", date};
+  for (const std::string& line : lines) {
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+  }
+}
+
+// Tables written before the header carried the code page and the year since 1900 still read
+// as CP932.
+TEST(DbaseWrite, OurReaderTakesBothHeaderForms) {
+  struct Case {
+    char year;
+    char languageDriver;
+    const char* note;
+  };
+  const Case cases[] = {{'\x7E', '\x13', "2026 - 1900, code page 932"},
+                        {'\x1A', '\x00', "2026 - 2000, no code page: as written before"},
+                        {'\x1A', '\x13', "mixed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    std::string file = SampleFile();
+    file[1] = c.year;
+    file[29] = c.languageDriver;
+    Dbase back;
+    ASSERT_EQ(back.ReadDbf(Bytes(file), 3, {}), kResultSuccess);
+    EXPECT_EQ(back.GetText(1, 0).value_or(""), "あいう");
+    EXPECT_EQ(back.GetText(1, 4).value_or(""), "20260305");
   }
 }
 

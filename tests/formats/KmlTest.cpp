@@ -211,6 +211,50 @@ TEST(KmlWriter, BalloonEscapesAttributeTextAndKeepsCdataClosed) {
   ASSERT_EQ(handler.points[0].links.size(), 2u);
 }
 
+// Attribute texts may hold bytes an XML document cannot: control characters are left out and
+// bytes that are no UTF-8 become U+FFFD, so that xmllint and our reader take the file.
+TEST(KmlWriter, ControlCharactersAndInvalidUtf8KeepTheDocumentWellFormed) {
+  if (!testsupport::HaveTool("xmllint")) GTEST_SKIP() << "xmllint missing";
+  struct Case {
+    std::string text;
+    std::string name;  // as read back
+  };
+  const Case cases[] = {
+      {std::string("a\x01" "b\x1F" "c", 5), "abc"},
+      {std::string("x\0y", 3), "xy"},
+      {"\xff\xfe名", "\xEF\xBF\xBD\xEF\xBF\xBD名"},
+      {"東\xe4\xba", "東\xEF\xBF\xBD\xEF\xBF\xBD"},                // cut inside a character
+      {"\xed\xa0\x80z", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},  // a surrogate
+      {"\xc0\xafq", "\xEF\xBF\xBD\xEF\xBF\xBDq"},                  // an overlong slash
+      {"tab\there", "tab\there"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    std::vector<GenPoint> points(2);
+    points[1] = {kStateNormal, 1, 139.0, 35.0, 0xFF, 1, 0, 0};
+    GENATR attribute = Attribute(c.text, c.text);
+    attribute.fields[kAttrKeyword] = c.text;
+    attribute.fields[kAttrLinkFile] = "example.jp/" + c.text;
+    const std::vector<GENATR> attributes{GENATR{}, attribute};
+    KmlExportOptions options;
+    options.title = c.text;
+    const std::string path = (dir / "hostile.kml").string();
+    KmlWriter writer;
+    writer.Open(path, options);
+    writer.WritePoints(1, points, attributes);
+    writer.Close();
+    ASSERT_EQ(writer.Save(), kResultSuccess);
+    const testsupport::CommandResult lint =
+        testsupport::Run({"/bin/sh", "-c", "xmllint --noout \"$0\" 2>&1", path});
+    EXPECT_EQ(lint.exitCode, 0) << lint.out;
+    KmlHandler handler;
+    ASSERT_EQ(ReadKmlFile(path, handler), kResultSuccess);
+    ASSERT_EQ(handler.points.size(), 1u);
+    EXPECT_EQ(handler.points[0].name, c.name);
+  }
+}
+
 TEST(KmlWriter, PolylineMidpointAndGroundOverlay) {
   const std::vector<FPOINT> line{{0, 0}, {2, 0}, {2, 2}};
   const FPOINT mid = PolylineMidpoint(line);
@@ -254,6 +298,91 @@ TEST(KmlReader, ReadsWhatOgrWrote) {
     EXPECT_EQ(handler.polygons[0].parts[0].inner.size(), 1u);
     EXPECT_EQ(handler.polygons[1].parts.size(), 2u);
   }
+}
+
+// Multi-part geometries as the KML and LIBKML writers of ogr2ogr put them in one placemark's
+// MultiGeometry: points and lines become objects of their own with the placemark's name,
+// polygons become the parts of one polygon, and a point never joins a polygon's ring.
+TEST(KmlReader, MultiGeometryOfOgrSplitsPointsAndLines) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr missing";
+  struct Case {
+    const char* geometry;  // GeoJSON geometry handed to ogr2ogr
+    std::vector<FPOINT> points;
+    std::vector<std::vector<FPOINT>> lines;
+    std::vector<std::vector<FPOINT>> polygonOuters;  // outer rings of the one polygon's parts
+  };
+  const std::vector<FPOINT> square{{140, 36}, {141, 36}, {141, 37}, {140, 36}};
+  const std::vector<FPOINT> square2{{142, 38}, {143, 38}, {143, 39}, {142, 38}};
+  const Case cases[] = {
+      {R"({"type":"MultiPoint","coordinates":[[139.1,35.1],[139.2,35.2],[139.3,35.3]]})",
+       {{139.1, 35.1}, {139.2, 35.2}, {139.3, 35.3}}, {}, {}},
+      {R"({"type":"MultiLineString","coordinates":[[[139.1,35.1],[139.2,35.2]],[[139.5,35.5],[139.6,35.6],[139.7,35.5]]]})",
+       {}, {{{139.1, 35.1}, {139.2, 35.2}}, {{139.5, 35.5}, {139.6, 35.6}, {139.7, 35.5}}}, {}},
+      {R"({"type":"MultiPolygon","coordinates":[[[[140,36],[141,36],[141,37],[140,36]]],[[[142,38],[143,38],[143,39],[142,38]]]]})",
+       {}, {}, {square, square2}},
+      {R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[140.5,36.5]},
+          {"type":"Polygon","coordinates":[[[140,36],[141,36],[141,37],[140,36]]]}]})",
+       {{140.5, 36.5}}, {}, {square}},
+      {R"({"type":"GeometryCollection","geometries":[{"type":"Polygon","coordinates":[[[140,36],[141,36],[141,37],[140,36]]]},
+          {"type":"LineString","coordinates":[[1,2],[3,4]]},{"type":"Point","coordinates":[5,6]},
+          {"type":"Polygon","coordinates":[[[142,38],[143,38],[143,39],[142,38]]]}]})",
+       {{5, 6}}, {{{1, 2}, {3, 4}}}, {square, square2}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.geometry);
+    testsupport::WriteFileBytes(dir / "in.geojson",
+                                std::string(R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                                            R"("properties":{"name":"複合"},"geometry":)") +
+                                    c.geometry + "}]}");
+    for (const char* driver : {"KML", "LIBKML"}) {
+      SCOPED_TRACE(driver);
+      const std::filesystem::path out = dir / (std::string(driver) + ".kml");
+      std::filesystem::remove(out);
+      ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", driver, out.string(), (dir / "in.geojson").string()}).exitCode, 0);
+      KmlHandler handler;
+      ASSERT_EQ(ReadKmlFile(out.string(), handler), kResultSuccess);
+      ASSERT_EQ(handler.points.size(), c.points.size());
+      for (std::size_t i = 0; i < c.points.size(); ++i) {
+        EXPECT_EQ(handler.points[i].name, "複合");
+        EXPECT_EQ((FPOINT{handler.points[i].x, handler.points[i].y}), c.points[i]);
+      }
+      ASSERT_EQ(handler.lines.size(), c.lines.size());
+      for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        EXPECT_EQ(handler.lines[i].name, "複合");
+        EXPECT_EQ(handler.lines[i].vertices, c.lines[i]);
+      }
+      ASSERT_EQ(handler.polygons.size(), c.polygonOuters.empty() ? 0u : 1u);
+      if (c.polygonOuters.empty()) continue;
+      EXPECT_EQ(handler.polygons[0].name, "複合");
+      ASSERT_EQ(handler.polygons[0].parts.size(), c.polygonOuters.size());
+      for (std::size_t i = 0; i < c.polygonOuters.size(); ++i) {
+        EXPECT_EQ(handler.polygons[0].parts[i].outer, c.polygonOuters[i]);
+        EXPECT_TRUE(handler.polygons[0].parts[i].inner.empty());
+      }
+    }
+  }
+}
+
+// Every member of a MultiGeometry carries the placemark's name: a long name on many members
+// would be copied again and again, so the copies are capped like the records.
+TEST(KmlReader, CopiesOfOnePlacemarkAreCapped) {
+  auto document = [](std::size_t nameBytes, int members) {
+    std::string doc = "<kml><Placemark><name>" + std::string(nameBytes, 'n') + "</name><MultiGeometry>";
+    for (int i = 0; i < members; ++i) doc += "<Point><coordinates>1,2</coordinates></Point>";
+    return doc + "</MultiGeometry></Placemark></kml>";
+  };
+  {
+    KmlHandler handler;
+    ASSERT_EQ(ReadKml(Bytes(document(1000, 100)), handler), kResultSuccess);
+    EXPECT_EQ(handler.points.size(), 100u);
+  }
+  KmlHandler handler;
+  std::string error;
+  EXPECT_EQ(ReadKml(Bytes(document(std::size_t{16} << 20, 20)), handler, &error), kResultBadFormat);
+  EXPECT_TRUE(handler.TooLarge());
+  EXPECT_TRUE(handler.points.empty());
+  EXPECT_EQ(error, "too many objects");
 }
 
 TEST(KmlReader, FormsOfPlacemarks) {
@@ -302,10 +431,14 @@ TEST(KmlReader, FormsOfPlacemarks) {
   EXPECT_EQ(html.links[0], "");
   EXPECT_EQ(html.links[1], "http://x/Y");
 
-  ASSERT_EQ(handler.lines.size(), 3u);
+  ASSERT_EQ(handler.lines.size(), 4u);
   EXPECT_EQ(handler.lines[0].vertices, (std::vector<FPOINT>{{1, 2}, {3, 4}, {5, 6}}));
   EXPECT_EQ(handler.lines[1].vertices, (std::vector<FPOINT>{{1, 2}, {4, 5}, {7, 8}}));
-  EXPECT_EQ(handler.lines[2].vertices.size(), 4u);
+  // The two lines of one MultiGeometry are two lines of the same name, not one line joining them.
+  EXPECT_EQ(handler.lines[2].name, "lines");
+  EXPECT_EQ(handler.lines[2].vertices, (std::vector<FPOINT>{{0, 0}, {1, 1}}));
+  EXPECT_EQ(handler.lines[3].name, "lines");
+  EXPECT_EQ(handler.lines[3].vertices, (std::vector<FPOINT>{{2, 2}, {3, 3}}));
 
   ASSERT_EQ(handler.polygons.size(), 3u);
   EXPECT_EQ(handler.polygons[0].parts.size(), 1u);

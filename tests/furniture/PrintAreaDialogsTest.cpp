@@ -5,6 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -52,6 +56,14 @@ TEST_F(PrintArea, TheFileLineIsReadWithBlanksAndAnyCaseOfItsKey) {
       {"PrintArea 139.5,35.25,139.75,35.5", false, {}, "no equals sign"},
       {"PrintArea=139.5,35.25,139.75", false, {}, "three values"},
       {"", false, {}, "empty"},
+      {"PrintArea=-180,-90,360,90", true, {-180, -90, 360, 90}, "the widest range a map can have"},
+      {"PrintArea=1e308,35.25,139.75,35.5", false, {}, "a longitude written back as 309 digits"},
+      {"PrintArea=139.5,35.25,360.000001,35.5", false, {}, "east of 360 degrees"},
+      {"PrintArea=-180.000001,35.25,139.75,35.5", false, {}, "west of -180 degrees"},
+      {"PrintArea=139.5,35.25,139.75,90.5", false, {}, "beyond the north pole"},
+      {"PrintArea=139.5,-91,139.75,35.5", false, {}, "beyond the south pole"},
+      {"PrintArea=nan,35.25,139.75,35.5", false, {}, "not a number"},
+      {"PrintArea=139.5,35.25,139.75,inf", false, {}, "infinite"},
   };
   for (const Case& c : cases) {
     const auto r = ReadPrintAreaLine(c.line);
@@ -73,6 +85,45 @@ TEST_F(PrintArea, TheFileLineIsReadWithBlanksAndAnyCaseOfItsKey) {
   ASSERT_TRUE(degrees);
   EXPECT_NEAR(degrees->xmin, 139.5, 1e-8);
   EXPECT_NEAR(degrees->ymax, 35.5, 1e-8);
+}
+
+// The print-range file: only its first line is read, and only from a regular file, so that a
+// pipe, a device or a huge file is refused or read quickly.
+TEST_F(PrintArea, TheFileIsReadAsOneBoundedLineOfARegularFile) {
+  testsupport::TempDir dir;
+  const std::filesystem::path good = dir / "range.txt";
+  testsupport::WriteFileBytes(good, "PrintArea=139.5,35.25,139.75,35.5\r\nPrintArea=1,2,3,4\n");
+  const std::filesystem::path pipe = dir / "pipe.txt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path huge = dir / "huge.txt";
+  // A gigabyte without a line end, sparse so that it takes no room.
+  testsupport::WriteFileBytes(huge, "PrintArea=139.5,35.25,139.75,35.5");
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+  const std::filesystem::path late = dir / "late.txt";
+  testsupport::WriteFileBytes(late, std::string(kMaxPrintAreaLineBytes, ' ') + "PrintArea=139.5,35.25,139.75,35.5\n");
+  struct Case {
+    std::string path;
+    ResultCode result;
+    bool range;
+    const char* note;
+  } const cases[] = {
+      {good.string(), kResultSuccess, true, "the first line"},
+      {pipe.string(), kResultCannotOpen, false, "a pipe without a writer is not waited on"},
+      {"/dev/zero", kResultCannotOpen, false, "a device"},
+      {dir.path().string(), kResultCannotOpen, false, "a folder"},
+      {(dir / "missing.txt").string(), kResultCannotOpen, false, "missing"},
+      {huge.string(), kResultSuccess, true, "only the head of a gigabyte without a line end is read"},
+      {late.string(), kResultSuccess, false, "the key lies beyond the bytes read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<FRECT> range;
+    EXPECT_EQ(ReadPrintAreaFile(c.path, range), c.result);
+    EXPECT_EQ(range.has_value(), c.range);
+    if (range) EXPECT_EQ(*range, (FRECT{139.5, 35.25, 139.75, 35.5}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
 }
 
 TEST_F(PrintArea, CornersTypedOneByOneMakeTheRangeAndAreChecked) {

@@ -104,6 +104,70 @@ TEST_F(HttpClient, BatchGivesEachUrlItsStatus) {
   EXPECT_LT(elapsed, std::chrono::seconds(4));
 }
 
+// Requests that wait for a connection to their host are not yet running: their time limit
+// starts when they do. Four rounds of six half-second answers take two seconds, twice the
+// time limit of one request.
+TEST_F(HttpClient, QueuedRequestsStartTheirClockWhenTheyStart) {
+  const std::vector<std::string> urls(4 * kMaxHostConnections, Plain("/pause"));
+  std::vector<std::vector<std::uint8_t>> data;
+  std::vector<int> lengths;
+  std::vector<DownloadStatus> statuses;
+  const auto start = std::chrono::steady_clock::now();
+  DownloadUrls(urls, data, lengths, statuses);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900))
+      << "no more than six at a time";
+  ASSERT_EQ(statuses.size(), urls.size());
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    EXPECT_EQ(statuses[i], kDownloadReceived) << i;
+    EXPECT_EQ(Text(data[i]), "late") << i;
+  }
+}
+
+// Redirects are followed between http and https, except from https to plain http, which
+// would hand a request meant to be private to the clear.
+TEST_F(HttpClient, HttpsNeverFollowsARedirectToHttp) {
+  const std::string plainOk = Plain("/ok");
+  const std::string secureOk = LoopbackHttpServer::Url(server_->SecurePort(), "/ok", true);
+  struct Case {
+    std::string url;
+    DownloadStatus status;
+    const char* note;
+  } const cases[] = {
+      {Plain("/redirect?" + plainOk), kDownloadReceived, "http to http"},
+      {Plain("/redirect?" + secureOk), kDownloadReceived, "http to https"},
+      {LoopbackHttpServer::Url(server_->SecurePort(), "/redirect?" + secureOk, true), kDownloadReceived,
+       "https to https"},
+      {LoopbackHttpServer::Url(server_->SecurePort(), "/redirect?" + plainOk, true), kDownloadRequestError,
+       "https to http: refused"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> body;
+    EXPECT_EQ(DownloadUrl(c.url, body), c.status == kDownloadReceived) << c.note;
+    EXPECT_EQ(LastDownloadStatus(), c.status) << c.note;
+    EXPECT_EQ(Text(body), c.status == kDownloadReceived ? "hello" : "") << c.note;
+  }
+}
+
+// A batch may cap its bodies below kMaxBodyBytes (tiles are capped at 16 MiB); a body of the
+// cap arrives, one byte more ends the request.
+TEST_F(HttpClient, BodiesBeyondTheBatchCapEndTheirRequest) {
+  constexpr std::size_t kCap = std::size_t{16} << 20;
+  // Time enough for sixteen megabytes on a loaded machine.
+  HttpOptions options = GetHttpOptions();
+  options.totalTimeoutMs = 20000;
+  SetHttpOptions(options);
+  const std::vector<std::string> urls = {Plain("/size?" + std::to_string(kCap)), Plain("/size?" + std::to_string(kCap + 1)),
+                                         Plain("/size?10")};
+  std::vector<std::vector<std::uint8_t>> data;
+  std::vector<int> lengths;
+  std::vector<DownloadStatus> statuses;
+  std::vector<std::size_t> sizes(urls.size());
+  DownloadUrls(urls, data, lengths, statuses,
+               [&](std::size_t i, DownloadStatus, std::vector<std::uint8_t>& body) { sizes[i] = body.size(); }, kCap);
+  EXPECT_EQ(statuses, (std::vector<DownloadStatus>{kDownloadReceived, kDownloadRequestError, kDownloadReceived}));
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{kCap, 0, 10}));
+}
+
 TEST_F(HttpClient, ChunkedBodyArrivesExactly) {
   std::vector<std::uint8_t> body;
   ASSERT_TRUE(DownloadUrl(Plain("/big"), body));

@@ -214,6 +214,10 @@ TEST(SaxReader, EveryTruncatedDocumentFailsCleanly) {
     EXPECT_FALSE(r.ok) << n;
     EXPECT_EQ(r.status, SaxStatus::NotWellFormed) << n;
     EXPECT_EQ(r.errorText.rfind("行 ", 0), 0u) << n << ": " << r.errorText;
+    // The reader's own words, whatever the parser guessed ("Extra content at the end of the
+    // document" for a cut inside a text, ...).
+    const std::string ended = "で解析エラー\n\n文書が途中で終わっています。";
+    EXPECT_TRUE(r.errorText.ends_with(ended)) << n << ": " << r.errorText;
   }
 }
 

@@ -1,7 +1,8 @@
 # Loopback servers for the HTTP client tests, all on 127.0.0.1:
 #   plain   HTTP/1.1: /ok, /missing (404), /big (450,000 bytes chunked in 8,192-byte pieces),
 #           /stall (answers nothing for 30 s), /auth (echoes the Authorization header),
-#           /pause (answers after 0.5 s), /image.png and /image.jpg (bytes given in files);
+#           /pause (answers after 0.5 s), /image.png and /image.jpg (bytes given in files),
+#           /redirect?URL (302 to URL), /size?N (a body of N bytes);
 #           a request for an absolute URL (a proxy request) is answered with
 #           "proxied <request line>", or with the image when the path ends in .png
 #   secure  the same over TLS with a certificate signed by the test CA (argv[2], argv[3])
@@ -61,6 +62,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/pause":
             time.sleep(0.5)
             self.send_body(b"late")
+        elif path.startswith("/redirect?"):
+            self.send_response(302)
+            self.send_header("Location", path.split("?", 1)[1])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path.startswith("/size?"):
+            self.send_body(b"s" * int(path.split("?", 1)[1]))
         elif path == "/auth":
             self.send_body(self.headers.get("Authorization", "none").encode())
         elif path.startswith("/image.png"):

@@ -27,7 +27,8 @@ using testsupport::TempDir;
 namespace {
 
 // Serves the folder in argv[1] on 127.0.0.1, prints the port, appends every path asked to
-// argv[2]. Paths under /stall/ never answer; /html/ answers 200 with an error page.
+// argv[2]. Paths under /stall/ never answer; /html/ answers 200 with an error page; under
+// /one/NAME/ every tile is the file NAME of the root.
 constexpr const char* kServer = R"PY(
 import http.server, sys, os, time, threading
 root, log = sys.argv[1], sys.argv[2]
@@ -44,7 +45,10 @@ class H(http.server.BaseHTTPRequestHandler):
             self.send_response(200); self.send_header('Content-Type', 'text/html')
             self.send_header('Content-Length', str(len(body))); self.end_headers()
             self.wfile.write(body); return
-        p = os.path.normpath(os.path.join(root, self.path.lstrip('/')))
+        if self.path.startswith('/one/'):
+            p = os.path.join(root, self.path.split('/')[2])
+        else:
+            p = os.path.normpath(os.path.join(root, self.path.lstrip('/')))
         if not p.startswith(root) or not os.path.isfile(p):
             self.send_response(404); self.send_header('Content-Length', '0'); self.end_headers(); return
         body = open(p, 'rb').read()
@@ -310,6 +314,35 @@ TEST_F(TileFetch, DownloadsTellEachEndWhileTheBatchRuns) {
   EXPECT_EQ(ends.back().first, 0u) << "the stalled request ends last, at its time limit";
   EXPECT_LT(firstEnd, 1000) << "answers are told before the stalled request ends";
   for (const auto& e : ends) EXPECT_EQ(statuses[e.first], e.second);
+}
+
+// A server that answers every tile with too much: a body beyond 16 MiB ends its request,
+// an image beyond 4,096 x 4,096 pixels is not decoded. Each is shown as a tile without data,
+// with no message and nothing cached.
+TEST_F(TileFetch, OversizedTilesAreRefused) {
+  const fs::path root = server_->TilesDir();
+  testsupport::RunPython(
+      "import sys, os\nfrom PIL import Image\n"
+      "Image.frombytes('RGB', (2400, 2400), os.urandom(2400 * 2400 * 3)).save(sys.argv[1] + '/big.png')\n"
+      "Image.new('RGB', (5000, 4000), (10, 20, 30)).save(sys.argv[1] + '/huge.png')\n"
+      "Image.new('RGB', (256, 256), (10, 20, 30)).save(sys.argv[1] + '/fine.png')\n",
+      {root.string()});
+  ASSERT_GT(fs::file_size(root / "big.png"), std::uintmax_t{16} << 20) << "above the cap of a tile body";
+  struct Case {
+    const char* name;
+    bool decoded;
+  } const cases[] = {{"big.png", false}, {"huge.png", false}, {"fine.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = Layer(server_->Base() + "/one/" + c.name);
+    m->cacheRoot = (cache_.path() / c.name).string();
+    ASSERT_TRUE(Paint(*m));
+    EXPECT_EQ(m->FetchTiles(), kResultSuccess);
+    EXPECT_EQ(m->Count(), m->Grid().columns * m->Grid().rows);
+    for (const auto& t : m->Tiles()) EXPECT_EQ(t->noData, !c.decoded) << t->Label();
+    EXPECT_EQ(fs::exists(cache_.path() / c.name), c.decoded);
+    EXPECT_TRUE(ui_.Texts().empty());
+  }
 }
 
 TEST_F(TileFetch, NoConnectionIsReportedOnce) {
