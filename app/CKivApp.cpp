@@ -158,7 +158,7 @@ bool CKivApp::InitInstance() {
 
   // The display form is fixed for the whole run; a changed setting applies at the next start.
   SetMercatorDisplayFlag(settings_.Env().projMerca != 0);
-  if (MercatorDisplayFlag()) view_->EnableMercatorDisplay();
+  view_->SetMercatorDisplay(MercatorDisplayFlag());
   Step("mercator display");
 
   drawingBlocked_ = false;

@@ -1,6 +1,6 @@
 #include "app/CKivDoc.h"
 
-#include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "common/CoastlineData.h"
@@ -215,9 +215,11 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 // The cached images are reused only for exactly the transform they were made with.
 bool SameTransform(const VcTransform& a, const VcTransform& b) {
-  static_assert(sizeof(VcTransform) == 6 * sizeof(double) + 4 * sizeof(std::int32_t),
-                "no padding inside the compared transform");
-  return std::memcmp(&a, &b, sizeof(VcTransform)) == 0;
+  auto fields = [](const VcTransform& t) {
+    return std::tie(t.scaleX, t.scaleY, t.offsetX, t.offsetY, t.scaleDenominator, t.reserved,
+                    t.outputMode, t.dpi, t.brushOriginX, t.brushOriginY, t.webMercator);
+  };
+  return fields(a) == fields(b);
 }
 
 bool HasSize(const QImage& image, int width, int height) {

@@ -95,8 +95,7 @@ void CKivDoc::ShowToolbarMenu(int button) {
     facts.editLayerHasRows = !users_->IsEditLayerCsvEmpty();
     facts.classesShown = IsEditLayerRankShown();
     if (facts.classesShown) {
-      const KivDraw* drawer = KivDrawOf(*users_->EditLayer());
-      facts.classesByRanges = drawer->GetRankSetting()->method == RankSetting::kByValueRanges;
+      facts.classesByRanges = users_->EditLayer()->GetRankSetting()->method == RankSetting::kByValueRanges;
     }
   }
   CKivView* view = app_->View();

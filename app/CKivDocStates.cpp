@@ -13,8 +13,7 @@ bool CKivDoc::IsEditLayerRankShown() const {
   if (edit == nullptr || (edit->GetDrawSettings().thematicFlags & DrawSetting::kClassesShown) == 0) {
     return false;
   }
-  const KivDraw* drawer = KivDrawOf(*edit);
-  return drawer != nullptr && drawer->GetRankSetting() != nullptr;
+  return edit->GetRankSetting() != nullptr;
 }
 
 int CKivDoc::CountMovedImages() const {

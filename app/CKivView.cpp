@@ -32,7 +32,6 @@
 #include "app/ViewScaleCommands.h"
 #include "app/ViewSelectionCommands.h"
 #include "common/Dms.h"
-#include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "raster/CDib.h"
 #include "draw/BlDraw.h"
@@ -197,6 +196,8 @@ std::optional<VcTransform> CKivView::GetTransform() const {
   return track_ ? track_->GetTransform() : std::nullopt;
 }
 
+bool CKivView::WebMercator() const { return track_ && track_->WebMercator(); }
+
 bool CKivView::UpdateFullExtent(bool move) { return track_ && track_->UpdateFullExtent(move); }
 
 bool CKivView::SetViewArea(const FRECT& r) { return track_ && track_->ZoomToExtent(r); }
@@ -257,10 +258,10 @@ double CKivView::GetGroundResolution(double scale) const {
   return track_->MetresPerPixel((e.ymin + e.ymax) / 2.0, scale);
 }
 
-bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) {
+bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) const {
   FPOINT p = world;
   double limit = kMaxShownLatitude;
-  if (MercatorDisplayFlag()) {
+  if (WebMercator()) {
     MercatorToLonLat(world, p);
     limit = kMaxShownMercatorLatitude;
   }
@@ -421,7 +422,9 @@ void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   // The GPS track follows the overlays once it is built.
 }
 
-void CKivView::EnableMercatorDisplay() {
+void CKivView::SetMercatorDisplay(bool on) {
+  if (track_) track_->SetWebMercator(on);
+  if (!on) return;
   coastline_->ToMercator();
   mesh_->ToMercator();
   graticule_->SetMercatorMode();

@@ -85,8 +85,11 @@ class CKivView : public QAbstractScrollArea,
   WtzDraw& FrameOverlay() const { return *frames_; }
   MeshDraw& MeshOverlay() const override { return *mesh_; }
   BlDraw& GraticuleOverlay() const override { return *graticule_; }
-  // Switches the overlays to Web Mercator; once, at start-up, when the map is shown in it.
-  void EnableMercatorDisplay();
+  // The display form of the run, once, at start-up: the view's transform takes it, and in
+  // Web Mercator the overlays are switched to it.
+  void SetMercatorDisplay(bool on);
+  // World units are Web Mercator metres: the form of the view's transform.
+  bool WebMercator() const;
   // The extent of the built-in coastline map in the display's units.
   FRECT GetCoastlineExtent() const;
   VcTrack* Track() const override { return track_.get(); }
@@ -181,7 +184,7 @@ class CKivView : public QAbstractScrollArea,
   double GetGroundResolution(double scale = 0.0) const;
   // The text of the coordinate pane for a world point: "N 35:00:00.00  E 135:00:00.00";
   // false, with the placeholder text, beyond the latitudes the display can show.
-  static bool FormatCursorCoordinates(const FPOINT& world, std::string& text);
+  bool FormatCursorCoordinates(const FPOINT& world, std::string& text) const;
   static constexpr const char* kNoCoordinatesText = " 緯度            経度";
 
   // --- Repaint operations -----------------------------------------------------------------

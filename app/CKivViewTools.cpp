@@ -15,7 +15,6 @@
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
 #include "app/ViewEditToolCommands.h"
-#include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
 #include "common/WebMercator.h"
 #include "layers/KivData.h"
@@ -141,14 +140,14 @@ bool CKivView::WorldToScreen(const FPOINT& world, POINT& out) const {
 
 double CKivView::MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const {
   const double metres =
-      PolylineLength(points.data(), static_cast<int>(points.size()), MercatorDisplayFlag());
+      PolylineLength(points.data(), static_cast<int>(points.size()), WebMercator());
   text = FormatDistance(metres);
   return metres;
 }
 
 double CKivView::MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const {
   const double area =
-      GeodeticPolygonArea(points.data(), static_cast<int>(points.size()), MercatorDisplayFlag());
+      GeodeticPolygonArea(points.data(), static_cast<int>(points.size()), WebMercator());
   text = FormatArea(area);
   return area;
 }
@@ -179,7 +178,7 @@ void CKivView::GetPlacementRect(FRECT& out, int width, int height) const {
   track_->DeviceFToWorld(left, top, lt);
   track_->DeviceFToWorld(right, bottom, rb);
   out = {lt.x, rb.y, rb.x, lt.y};
-  if (MercatorDisplayFlag()) {
+  if (WebMercator()) {
     FPOINT a{}, b{};
     MercatorToLonLat({out.xmin, out.ymin}, a);
     MercatorToLonLat({out.xmax, out.ymax}, b);

@@ -311,7 +311,7 @@ QImage ComposeHardCopy(const CKivView& view, const QImage& capture) {
                           {world.xmax, world.ymax}};
     for (int i = 0; i < 4; ++i) {
       std::string text;
-      if (CKivView::FormatCursorCoordinates(at[i], text)) corners[static_cast<std::size_t>(i)] = text;
+      if (view.FormatCursorCoordinates(at[i], text)) corners[static_cast<std::size_t>(i)] = text;
     }
   }
   return ComposeHardCopyImage(capture, view.GetGroundResolution(), corners);

@@ -14,7 +14,6 @@
 #include "app/CKivView.h"
 #include "app/PrintCommands.h"
 #include "common/FileUtil.h"
-#include "common/MercatorDisplay.h"
 #include "common/Messages.h"
 #include "common/WebMercator.h"
 #include "common/WorldFile.h"
@@ -76,7 +75,7 @@ class ImageMessage {
 // extent in longitude and latitude.
 // A print image's message window (none for the screen image) tells of the writing and is
 // closed when it ends, before any message.
-void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutputOptions& options, double dpi,
+void WriteMapImage(const QImage& picture, const FRECT* extent, bool mercator, const ImageOutputOptions& options, double dpi,
                    ImageMessage* message = nullptr) {
   auto close = [message] {
     if (message != nullptr) message->Close();
@@ -87,7 +86,6 @@ void WriteMapImage(const QImage& picture, const FRECT* extent, const ImageOutput
     ShowWarning("%s", kNoMemory);
     return;
   }
-  const bool mercator = MercatorDisplayFlag();
   FRECT lonLat{};
   if (extent != nullptr) {
     image.SetExtent(*extent);
@@ -159,7 +157,7 @@ void RunPrintImage(CKivView& view) {
   }
   job.SetBandDrawn(nullptr);
   const FRECT extent = job.GetPrintExtent();
-  WriteMapImage(picture, &extent, options, options.dpi, &message);
+  WriteMapImage(picture, &extent, view.WebMercator(), options, options.dpi, &message);
 }
 
 void RunScreenImage(CKivView& view) {
@@ -168,12 +166,12 @@ void RunScreenImage(CKivView& view) {
   if (dialog.exec() != QDialog::Accepted) return;
   const QImage capture = CaptureScreen(view);
   if (options.withFrame != 0) {
-    WriteMapImage(ComposeHardCopy(view, capture), nullptr, options, 0);
+    WriteMapImage(ComposeHardCopy(view, capture), nullptr, view.WebMercator(), options, 0);
     return;
   }
   FRECT extent{};
   view.GetViewExtent(extent);
-  WriteMapImage(capture, &extent, options, 0);
+  WriteMapImage(capture, &extent, view.WebMercator(), options, 0);
 }
 
 }  // namespace

@@ -40,13 +40,7 @@ const std::vector<FPOINT>& LonLatRadians() {
 }
 
 ProjGK& Zone9() {
-  static ProjGK proj = [] {
-    ProjGK p;
-    p.SetDatum("GRS80");
-    p.SetPlaneZone(9);
-    p.Setup();
-    return p;
-  }();
+  static ProjGK proj = *ProjGK::ForPlaneZone(9, "GRS80");
   return proj;
 }
 

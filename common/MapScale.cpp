@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/GeoConstants.h"
-#include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
 #include "common/WebMercator.h"
 
@@ -16,10 +15,10 @@ constexpr double kMetricLatitude = 999;
 
 }  // namespace
 
-void ScaleToPixelsPerUnit(double latitude, double scaleDenominator, double dpi, double& outX,
-                          double& outY) {
+void ScaleToPixelsPerUnit(double latitude, double scaleDenominator, double dpi, bool webMercator,
+                          double& outX, double& outY) {
   const double pixelsPerMetre = dpi * 1000 / kMillimetresPerInch / scaleDenominator;
-  if (MercatorDisplayFlag()) {
+  if (webMercator) {
     outX = outY = pixelsPerMetre * std::cos(latitude * kDegToRad);
     return;
   }
@@ -32,10 +31,10 @@ void ScaleToPixelsPerUnit(double latitude, double scaleDenominator, double dpi, 
   outY = outX / (secondLon / MetresPerSecondLat(latitude));
 }
 
-double GroundMetresPerDeviceUnit(double worldY, double pixelsPerUnit) {
+double GroundMetresPerDeviceUnit(double worldY, double pixelsPerUnit, bool webMercator) {
   if (pixelsPerUnit == 0.0) return 0.0;
-  const double y = MercatorDisplayFlag() ? MercatorYToLat(worldY) : worldY;
+  const double y = webMercator ? MercatorYToLat(worldY) : worldY;
   const double lat = std::clamp(y, -kMercatorClampLat, kMercatorClampLat);
-  if (MercatorDisplayFlag()) return std::cos(lat * kPi / 180.0) / pixelsPerUnit;
+  if (webMercator) return std::cos(lat * kPi / 180.0) / pixelsPerUnit;
   return (1.0 / pixelsPerUnit) * kSecondsPerDegree * MetresPerSecondLon(lat);
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "common/GeoConstants.h"
-#include "common/MercatorDisplay.h"
 #include "common/ParaLine.h"
 #include "common/PointArray.h"
 #include "common/ProjGK.h"
@@ -125,20 +124,12 @@ bool GreatCircleDestination(const FPOINT& start, double distance, double azimuth
   return true;
 }
 
-double PolylineLength(const FPOINT* points, int count) {
-  return PolylineLength(points, count, MercatorDisplayFlag());
-}
-
 double PolylineLength(const FPOINT* points, int count, bool webMercator) {
   if (count < 2 || points == nullptr) return 0;
   std::vector<FPOINT> lonLat = ToLonLat(points, count, webMercator);
   double length = 0;
   for (int i = 0; i + 1 < count; ++i) length += GeodesicDistance(lonLat[i], lonLat[i + 1]);
   return length;
-}
-
-double UtmPolygonArea(const FPOINT* points, int count) {
-  return UtmPolygonArea(points, count, MercatorDisplayFlag());
 }
 
 double UtmPolygonArea(const FPOINT* points, int count, bool webMercator) {
@@ -149,10 +140,6 @@ double UtmPolygonArea(const FPOINT* points, int count, bool webMercator) {
   if (!WithinUtmLimits(bounds)) return -1;
   LonLatToUtm(copy.data(), count, "GRS80");
   return PolygonArea(copy.data(), count);
-}
-
-double GeodeticPolygonArea(const FPOINT* points, int count) {
-  return GeodeticPolygonArea(points, count, MercatorDisplayFlag());
 }
 
 double GeodeticPolygonArea(const FPOINT* points, int count, bool webMercator) {
@@ -183,8 +170,6 @@ double GeodeticPolygonArea(const FPOINT* points, int count, bool webMercator) {
   return PolygonArea(dense.data(), static_cast<int>(dense.size()));
 }
 
-ProjDistance::ProjDistance(const FPOINT& centre) : ProjDistance(centre, MercatorDisplayFlag()) {}
-
 ProjDistance::ProjDistance(const FPOINT& centre, bool webMercator)
     : centre_(webMercator ? WebMercatorToLonLat(centre) : centre), webMercator_(webMercator) {}
 
@@ -201,12 +186,10 @@ int ProjDistance::MakeCircle(double radius, int vertices, std::vector<FPOINT>& o
 int ProjDistance::MakeCircleTM(double radius, int vertices, std::vector<FPOINT>& out) const {
   out.clear();
   if (vertices < 1) return 0;
-  ProjGK proj;
-  proj.SetDatum("GRS80");
-  proj.SetOrigin(FPOINT{centre_.x * kDegToRad, centre_.y * kDegToRad});
-  proj.Setup();
+  const FPOINT origin{centre_.x * kDegToRad, centre_.y * kDegToRad};
+  const ProjGK proj = *ProjGK::ForLocalOrigin(origin, "GRS80");  // a known ellipsoid: never none
   FPOINT centre;
-  proj.Forward(centre, FPOINT{centre_.x * kDegToRad, centre_.y * kDegToRad});
+  proj.Forward(centre, origin);
   out.reserve(static_cast<std::size_t>(vertices) + 1);
   for (int i = 0; i < vertices; ++i) {
     double azimuth = i * 360.0 / vertices * kDegToRad;

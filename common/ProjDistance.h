@@ -4,9 +4,9 @@
 //
 // Points are longitude/latitude in degrees on GRS80. The routines that take map coordinates
 // (ProjDistance, PolylineLength, UtmPolygonArea, GeodeticPolygonArea) first convert Web
-// Mercator metres to degrees, on a copy, when the map coordinates are Web Mercator: the
-// overloads without a webMercator argument ask MercatorDisplayFlag(); callers that measure
-// a layer still in degrees while the map is shown in Web Mercator pass false.
+// Mercator metres to degrees, on a copy, when the map coordinates are Web Mercator: callers
+// pass the form of their transform, or false for a layer still in degrees while the map is
+// shown in Web Mercator.
 //
 // Accuracy: GeodesicDistance (Lambert's formula) is within a few parts per million of the
 // exact geodesic on lines of up to a few thousand kilometres, but below a few metres it
@@ -37,27 +37,23 @@ double GeodesicDistance(const FPOINT& p1, const FPOINT& p2);
 bool GreatCircleDestination(const FPOINT& start, double distance, double azimuth, FPOINT& out);
 
 // Length in metres of the polyline of count points in map coordinates.
-double PolylineLength(const FPOINT* points, int count);
 double PolylineLength(const FPOINT* points, int count, bool webMercator);
 
 // Area in square metres of a polygon in map coordinates measured in its UTM zone; -1 when
 // it spans more than 6 degrees of longitude or leaves latitudes -80..84. The stored measure
 // of polygon objects.
-double UtmPolygonArea(const FPOINT* points, int count);
 double UtmPolygonArea(const FPOINT* points, int count, bool webMercator);
 
 // Area in square metres of a polygon in map coordinates for the area measurement: within
 // the limits of UtmPolygonArea in UTM (or a transverse Mercator on the polygon's middle when
 // it reaches more than 4 degrees from the zone's meridian), beyond them on an equal-area
 // sphere after densifying the outline to 0.1 degree.
-double GeodeticPolygonArea(const FPOINT* points, int count);
 double GeodeticPolygonArea(const FPOINT* points, int count, bool webMercator);
 
 // A centre point with its circles and distances, made for one search by distance.
 class ProjDistance {
  public:
   // centre in map coordinates.
-  explicit ProjDistance(const FPOINT& centre);
   ProjDistance(const FPOINT& centre, bool webMercator);
   virtual ~ProjDistance() = default;
 

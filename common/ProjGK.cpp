@@ -334,6 +334,56 @@ FPOINT& ProjGK::InverseNormalized(FPOINT& out, FPOINT in) const {
   return out;
 }
 
+namespace {
+
+// A projection on the ellipsoid with the kind that choose sets, set up; none when either
+// setting is refused (the setter has reported it).
+template <typename Choose>
+std::optional<ProjGK> Ready(std::string_view ellipsoid, Choose choose) {
+  ProjGK proj;
+  if (!proj.SetDatum(ellipsoid) || !choose(proj)) return std::nullopt;
+  proj.Setup();
+  return proj;
+}
+
+}  // namespace
+
+std::optional<ProjGK> ProjGK::ForPlaneZone(int zone, std::string_view ellipsoid) {
+  return Ready(ellipsoid, [zone](ProjGK& p) { return p.SetPlaneZone(zone); });
+}
+
+std::optional<ProjGK> ProjGK::ForUtmZone(int zone, std::string_view ellipsoid) {
+  return Ready(ellipsoid, [zone](ProjGK& p) { return p.SetUtmZone(zone); });
+}
+
+std::optional<ProjGK> ProjGK::ForUtmZoneOfLongitude(double longitude, std::string_view ellipsoid) {
+  return Ready(ellipsoid, [longitude](ProjGK& p) { return p.SetUtmZoneForLongitude(longitude); });
+}
+
+std::optional<ProjGK> ProjGK::ForCentralMeridian(double degrees, std::string_view ellipsoid) {
+  return Ready(ellipsoid, [degrees](ProjGK& p) {
+    p.SetCentralMeridian(degrees);
+    return true;
+  });
+}
+
+std::optional<ProjGK> ProjGK::ForLocalOrigin(FPOINT origin, std::string_view ellipsoid) {
+  return Ready(ellipsoid, [origin](ProjGK& p) {
+    p.SetOrigin(origin);
+    return true;
+  });
+}
+
+namespace {
+
+void ForwardDegrees(const ProjGK& proj, FPOINT* points, std::ptrdiff_t count) {
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    proj.Forward(points[i], FPOINT{points[i].x * kDegToRad, points[i].y * kDegToRad});
+  }
+}
+
+}  // namespace
+
 int LonLatToUtm(FPOINT* points, std::ptrdiff_t count, std::string_view ellipsoid) {
   if (count <= 0) return 0;
   double minLon = points[0].x;
@@ -342,62 +392,48 @@ int LonLatToUtm(FPOINT* points, std::ptrdiff_t count, std::string_view ellipsoid
     minLon = std::min(minLon, points[i].x);
     maxLon = std::max(maxLon, points[i].x);
   }
-  ProjGK proj;
-  proj.SetDatum(ellipsoid);
-  proj.SetUtmZoneForLongitude((minLon + maxLon) / 2);
-  proj.Setup();
-  bool shiftEast = proj.UtmZone() < kAntimeridianZone;
+  const std::optional<ProjGK> proj = ProjGK::ForUtmZoneOfLongitude((minLon + maxLon) / 2, ellipsoid);
+  if (!proj) return 0;
+  bool shiftEast = proj->UtmZone() < kAntimeridianZone;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     double lon = points[i].x;
     if (shiftEast) {
       while (lon >= kAntimeridianShiftFrom) lon -= 360;
     }
-    proj.Forward(points[i], FPOINT{lon * kDegToRad, points[i].y * kDegToRad});
+    proj->Forward(points[i], FPOINT{lon * kDegToRad, points[i].y * kDegToRad});
   }
-  return proj.UtmZone();
+  return proj->UtmZone();
 }
 
 void LonLatToTm(FPOINT* points, std::ptrdiff_t count, double centralMeridian,
                 std::string_view ellipsoid) {
-  ProjGK proj;
-  proj.SetDatum(ellipsoid);
-  proj.SetCentralMeridian(centralMeridian);
-  proj.Setup();
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    proj.Forward(points[i], FPOINT{points[i].x * kDegToRad, points[i].y * kDegToRad});
-  }
+  const std::optional<ProjGK> proj = ProjGK::ForCentralMeridian(centralMeridian, ellipsoid);
+  if (proj) ForwardDegrees(*proj, points, count);
 }
 
 void UtmToLonLat(FPOINT& point, int zone, std::string_view ellipsoid) {
-  ProjGK proj;
-  proj.SetDatum(ellipsoid);
-  proj.SetUtmZone(zone);  // a bad zone is reported and the default zone stays
-  proj.Setup();
+  std::optional<ProjGK> proj = ProjGK::ForUtmZone(zone, ellipsoid);
+  // A bad zone has been reported; the point is read in the default zone.
+  if (!proj) proj = ProjGK::ForUtmZone(kDefaultUtmZone, ellipsoid);
+  if (!proj) return;
   FPOINT out;
-  proj.Inverse(out, point);
+  proj->Inverse(out, point);
   point = FPOINT{out.x * kRadToDeg, out.y * kRadToDeg};
 }
 
 void LonLatToLocalTm(FPOINT* points, std::ptrdiff_t count, FPOINT origin,
                      std::string_view ellipsoid) {
-  ProjGK proj;
-  proj.SetDatum(ellipsoid);
-  proj.SetOrigin(origin);
-  proj.Setup();
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    proj.Forward(points[i], FPOINT{points[i].x * kDegToRad, points[i].y * kDegToRad});
-  }
+  const std::optional<ProjGK> proj = ProjGK::ForLocalOrigin(origin, ellipsoid);
+  if (proj) ForwardDegrees(*proj, points, count);
 }
 
 void LocalTmToLonLat(FPOINT* points, std::ptrdiff_t count, FPOINT origin,
                      std::string_view ellipsoid) {
-  ProjGK proj;
-  proj.SetDatum(ellipsoid);
-  proj.SetOrigin(origin);
-  proj.Setup();
+  const std::optional<ProjGK> proj = ProjGK::ForLocalOrigin(origin, ellipsoid);
+  if (!proj) return;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     FPOINT out;
-    proj.Inverse(out, points[i]);
+    proj->Inverse(out, points[i]);
     points[i] = FPOINT{out.x * kRadToDeg, out.y * kRadToDeg};
   }
 }

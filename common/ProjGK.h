@@ -3,9 +3,11 @@
 // plane rectangular coordinate zones of Japan, UTM zones 1 to 60 (north), a transverse
 // Mercator on any central meridian, and a local transverse Mercator centred on a point.
 //
-// Use: make one on the stack per job, choose the ellipsoid (SetDatum or SetEllipsoid), choose
-// the projection with one setter, call Setup(), then convert points. A setter called after
-// Setup() takes effect only at the next Setup().
+// Use: take a ready projection from one of the named constructors (ForPlaneZone, ForUtmZone,
+// ...), then convert points. The setters and Setup() remain for the rare caller that builds
+// one by parts: choose the ellipsoid (SetDatum or SetEllipsoid), choose the projection with
+// one setter, call Setup(). A setter called after Setup() takes effect only at the next
+// Setup().
 //
 // Units: the conversions take and give radians and metres; the array routines at the end
 // take and give degrees. x is always longitude or easting and y latitude or northing (the
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "common/FPoint.h"
@@ -27,6 +30,8 @@ inline constexpr int kProjPlaneZone = 2;
 inline constexpr int kProjLocal = 3;
 
 inline constexpr int kPlaneZoneCount = 19;
+// The UTM zone a ProjGK holds until one is chosen (central Japan).
+inline constexpr int kDefaultUtmZone = 54;
 
 // Origins of the plane rectangular coordinate zones 1 to 19 (index 0 is zone 1), as
 // (longitude, latitude) in radians.
@@ -102,6 +107,20 @@ class ProjGK final : public ProjBase {
  public:
   ProjGK() = default;
 
+  // Ready projections on the ellipsoid "BESSEL", "GRS80" or "WGS84". A refused ellipsoid or
+  // zone is reported as by SetDatum and the zone setters, and gives none.
+  // Plane rectangular zone 1 to 19.
+  static std::optional<ProjGK> ForPlaneZone(int zone, std::string_view ellipsoid);
+  // UTM zone 1 to 60 (north).
+  static std::optional<ProjGK> ForUtmZone(int zone, std::string_view ellipsoid);
+  // The UTM zone of a longitude in degrees.
+  static std::optional<ProjGK> ForUtmZoneOfLongitude(double longitude, std::string_view ellipsoid);
+  // Transverse Mercator with k0 0.9996 and false easting 500000 on a meridian in degrees.
+  static std::optional<ProjGK> ForCentralMeridian(double degrees, std::string_view ellipsoid);
+  // Local transverse Mercator (k0 1, no false origin) centred on (longitude, latitude) in
+  // radians.
+  static std::optional<ProjGK> ForLocalOrigin(FPOINT origin, std::string_view ellipsoid);
+
   double Setup() override;
   FPOINT& ForwardNormalized(FPOINT& out, FPOINT in) const override;
   FPOINT& InverseNormalized(FPOINT& out, FPOINT in) const override;
@@ -145,13 +164,13 @@ class ProjGK final : public ProjBase {
   double arc_[5] = {0, 0, 0, 0, 0};
   // The footpoint latitude from the rectifying one: the coefficients of sin 2μ to sin 8μ.
   double foot_[4] = {0, 0, 0, 0};
-  int utmZone_ = 54;
+  int utmZone_ = kDefaultUtmZone;
   int planeZone_ = -1;
   double centralMeridian_ = 135.0;  // degrees, for kProjTransverseMercator
 };
 
 // Array routines: points are converted in place, in degrees on the geographic side. The
-// ellipsoid is "BESSEL", "GRS80" or "WGS84".
+// ellipsoid is "BESSEL", "GRS80" or "WGS84"; another is reported and converts nothing.
 
 // Projects to the UTM zone of the middle of the points' longitudes; returns that zone
 // (0 for an empty array, which converts nothing). Below zone 59 longitudes of 174 degrees or
@@ -159,6 +178,7 @@ class ProjGK final : public ProjBase {
 int LonLatToUtm(FPOINT* points, std::ptrdiff_t count, std::string_view ellipsoid);
 void LonLatToTm(FPOINT* points, std::ptrdiff_t count, double centralMeridian,
                 std::string_view ellipsoid);
+// A zone outside 1 to 60 is reported and the point is read in kDefaultUtmZone.
 void UtmToLonLat(FPOINT& point, int zone, std::string_view ellipsoid);
 // origin is (longitude, latitude) in radians.
 void LonLatToLocalTm(FPOINT* points, std::ptrdiff_t count, FPOINT origin,

@@ -36,14 +36,12 @@ std::optional<SheetOrigin> FindSheet(const std::string& title) {
 // Converts the plane rectangle to corners in degrees; false (after the projection's
 // message) when the zone is not 1 to 19.
 bool RectToCorners(int zone, const FRECT& r, std::array<FPOINT, 4>& corners) {
-  ProjGK proj;
-  proj.SetDatum("GRS80");
-  if (!proj.SetPlaneZone(zone)) return false;
-  proj.Setup();
+  const std::optional<ProjGK> proj = ProjGK::ForPlaneZone(zone, "GRS80");
+  if (!proj) return false;
   const FPOINT plane[4] = {{r.xmin, r.ymin}, {r.xmin, r.ymax}, {r.xmax, r.ymax}, {r.xmax, r.ymin}};
   for (int i = 0; i < 4; ++i) {
     FPOINT lonLat;
-    proj.Inverse(lonLat, plane[i]);
+    proj->Inverse(lonLat, plane[i]);
     corners[i] = FPOINT{lonLat.x * kRadToDeg, lonLat.y * kRadToDeg};
   }
   return true;

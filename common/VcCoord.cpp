@@ -99,6 +99,7 @@ void VcCoord::SetTransform(const VcTransform& t) {
   dpi_ = t.dpi;
   brushOriginX_ = t.brushOriginX;
   brushOriginY_ = t.brushOriginY;
+  webMercator_ = t.webMercator;
 }
 
 std::optional<VcTransform> VcCoord::GetTransform() const {
@@ -114,6 +115,7 @@ std::optional<VcTransform> VcCoord::GetTransform() const {
   t.dpi = dpi_;
   t.brushOriginX = brushOriginX_;
   t.brushOriginY = brushOriginY_;
+  t.webMercator = webMercator_;
   return t;
 }
 

@@ -10,7 +10,8 @@
 // returns 0 (1 otherwise).
 //
 // It also carries the printer scaling of line widths and fonts (print modes 1 and 2 scale by
-// dpi / 109) and the decoding of line-style codes into pens.
+// dpi / 109), the decoding of line-style codes into pens, and whether world coordinates are
+// Web Mercator metres (so that code holding a transform never asks a global).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ struct VcTransform {
   std::int32_t dpi = 96;
   std::int32_t brushOriginX = 0;
   std::int32_t brushOriginY = 0;
+  // World coordinates are Web Mercator metres (the map shown in Web Mercator) instead of
+  // degrees of longitude and latitude. The form is chosen once for a run; the view's
+  // transform takes it from the application and every transform made from it carries it.
+  bool webMercator = false;
 };
 
 // Output modes.
@@ -79,8 +84,8 @@ class VcCoord {
 
   // Transform state.
   void SetScaleOffset(double sx, double sy, double ox, double oy);
-  // Copies scale, offset, scale denominator, output mode, dpi and brush origin; extents,
-  // rectangles, thinning distances and the no-offset flag stay.
+  // Copies scale, offset, scale denominator, output mode, dpi, brush origin and the Web
+  // Mercator flag; extents, rectangles, thinning distances and the no-offset flag stay.
   void SetTransform(const VcTransform& t);
   // This object's transform; none while the x scale is 0.
   std::optional<VcTransform> GetTransform() const;
@@ -126,6 +131,9 @@ class VcCoord {
   double ScaleDenominator() const { return scaleDenominator_; }
   int BrushOriginX() const { return brushOriginX_; }
   int BrushOriginY() const { return brushOriginY_; }
+  // World coordinates are Web Mercator metres (VcTransform::webMercator).
+  bool WebMercator() const { return webMercator_; }
+  void SetWebMercator(bool on) { webMercator_ = on; }
 
   // Conversions: 1, or 0 without writing anything when the x scale is 0.
   int WorldToDevice(const FPOINT& p, POINT& out) const { return WorldXYToDevice(p.x, p.y, out); }
@@ -212,4 +220,5 @@ class VcCoord {
   double scaleDenominator_ = 0.0;
   int brushOriginX_ = 0;
   int brushOriginY_ = 0;
+  bool webMercator_ = false;
 };

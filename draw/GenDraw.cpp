@@ -134,16 +134,19 @@ void GenDraw::GetDefaultLabelFont(FontInfo& font) const {
 // --- Set-up and filters -------------------------------------------------------------------
 
 bool GenDraw::ClassesShown() const {
-  return (settings_.thematicFlags & DrawSetting::kClassesShown) != 0 && rank_ != nullptr;
+  return ShownRankSetting() != nullptr;
 }
 
-bool GenDraw::ClassesTranslucent() const { return ClassesShown() && rank_->IsTranslucent(); }
+bool GenDraw::ClassesTranslucent() const {
+  const RankSetting* rank = ShownRankSetting();
+  return rank != nullptr && rank->IsTranslucent();
+}
 
 bool GenDraw::DrawsSelected(int state) const { return state == kStateSelected && !selectedOnly_; }
 
 double GenDraw::GroundResolution() const {
   const FRECT& e = ViewExtent();
-  return GroundMetresPerDeviceUnit((e.ymin + e.ymax) / 2.0, ScaleX());
+  return GroundMetresPerDeviceUnit((e.ymin + e.ymax) / 2.0, ScaleX(), WebMercator());
 }
 
 int GenDraw::MaxVisibleLineVertices() const {
@@ -382,7 +385,7 @@ void GenDraw::PaintTranslucent(Paint paint) {
     layerDc.SetBrushOrigin(BrushOriginX(), BrushOriginY());
     drawn = paint(layerDc);
   }
-  if (drawn) dc_->BlendNonWhite(ox, oy, layer, rank_->opacity);
+  if (drawn) dc_->BlendNonWhite(ox, oy, layer, ShownRankSetting()->opacity);
 }
 
 void GenDraw::DrawLines(int object) {

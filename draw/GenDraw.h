@@ -10,7 +10,7 @@
 // selection colour on top) through the base's pass filter, and cull objects by their
 // position or box against the visible extent before converting anything.
 //
-// Colour classes: while the thematic flag kClassesShown is set and a RankSetting exists, an
+// Colour classes: while the thematic flag kClassesShown is set and the layer has a RankSetting, an
 // object whose class colour is not -1 is drawn in its class style; one without a class is
 // drawn in its own style, or not at all when the setting's unmatch is 0. Classes with an
 // opacity below 255 are drawn into an image of the update rectangle and laid over the

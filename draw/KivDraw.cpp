@@ -56,9 +56,14 @@ bool KivDraw::SetLabelFont(const FontInfo& font) {
   return true;
 }
 
+const RankSetting* KivDraw::ShownRankSetting() const {
+  if ((settings_.thematicFlags & DrawSetting::kClassesShown) == 0 || layer_ == nullptr) return nullptr;
+  return layer_->GetRankSetting();
+}
+
 bool KivDraw::HidesUnclassified() const {
-  return (settings_.thematicFlags & DrawSetting::kClassesShown) != 0 && rank_ != nullptr &&
-         rank_->unmatch == RankSetting::kHideUnmatched;
+  const RankSetting* rank = ShownRankSetting();
+  return rank != nullptr && rank->unmatch == RankSetting::kHideUnmatched;
 }
 
 bool KivDraw::IsKindVisible(int kind) const {
@@ -408,8 +413,8 @@ void KivDraw::DrawStatesInto(QImage& image, const VcTransform& transform, const 
 }
 
 bool KivDraw::HasTranslucentClasses() const {
-  return (settings_.thematicFlags & DrawSetting::kClassesShown) != 0 && rank_ != nullptr &&
-         layer_ != nullptr && layer_->GeometryKind() != kKindPoint && rank_->opacity != RankSetting::kOpaque;
+  const RankSetting* rank = ShownRankSetting();
+  return rank != nullptr && layer_->GeometryKind() != kKindPoint && rank->opacity != RankSetting::kOpaque;
 }
 
 void KivDraw::RedrawAfterEdit(QWidget* sender) {

@@ -137,12 +137,11 @@ class KivDraw : public VcCoord, public LayerDrawer {
   const std::vector<FPOINT>& CrossingPoints() const { return crossingPoints_; }
   void DrawCrossingCircles(platform::Dc& dc) const;
 
-  // The colour classification, present only while the layer has classes.
-  RankSetting* GetRankSetting() const { return rank_.get(); }
-  // Classes shown (thematic flag and a classification) with unmatch 0: objects of class
-  // colour -1 are not drawn.
+  // The layer's colour classification while its classes are shown (the thematic flag and
+  // a record); none otherwise.
+  const RankSetting* ShownRankSetting() const;
+  // Classes shown with unmatch 0: objects of class colour -1 are not drawn.
   bool HidesUnclassified() const override;
-  void SetRankSetting(std::unique_ptr<RankSetting> rank) { rank_ = std::move(rank); }
 
   // Logical rectangles of the graphs drawn in the last pass (filled by the graph painter).
   std::vector<RECT>& GraphRects() { return graphRects_; }
@@ -192,7 +191,6 @@ class KivDraw : public VcCoord, public LayerDrawer {
   std::vector<RECT> graphRects_;
   DrawSetting settings_;
   DrawSetting previous_;
-  std::unique_ptr<RankSetting> rank_;
   TooltipSettings tooltips_;
 };
 

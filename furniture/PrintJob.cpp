@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "common/MapScale.h"
-#include "common/MercatorDisplay.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
 #include "common/WebMercator.h"
@@ -58,15 +57,20 @@ int ClampedRound(double v) {
 }
 
 // Pixels per display unit across and down at 1:scale and dpi for the middle of extent.
-void PixelsPerUnit(const FRECT& extent, double scale, int dpi, double& px, double& py) {
+void PixelsPerUnit(const FRECT& extent, double scale, int dpi, bool mercator, double& px, double& py) {
   const double centreY = (extent.ymin + extent.ymax) / 2;
-  const double latitude = ClampMercatorLat(MercatorDisplayFlag() ? MercatorYToLat(centreY) : centreY);
+  const double latitude = ClampMercatorLat(mercator ? MercatorYToLat(centreY) : centreY);
   px = 0.0;
   py = 0.0;
-  ScaleToPixelsPerUnit(latitude, scale, dpi, px, py);
+  ScaleToPixelsPerUnit(latitude, scale, dpi, mercator, px, py);
 }
 
 }  // namespace
+
+bool PrintJob::WebMercator() const {
+  const std::optional<VcTransform> transform = source_.GetTransform();
+  return transform && transform->webMercator;
+}
 
 bool PrintJob::HasPrintRange() const {
   const FRECT& r = setting_.range;
@@ -212,6 +216,7 @@ void PrintJob::PrintPage(QPainter& painter, const PrinterMetrics& m, int page, d
     p.transform.outputMode = outputMode;
     p.transform.dpi = m.dpi;
     p.transform.scaleDenominator = source_.GetScaleDenominator();
+    p.transform.webMercator = WebMercator();
     if (const auto metres = source_.MetresPerDot(centreY, p.transform.scaleX)) {
       setting_.scale = RoundToInt(*metres * 1000.0 / kMillimetresPerInch * m.dpi);
     }
@@ -223,11 +228,12 @@ void PrintJob::PrintPage(QPainter& painter, const PrinterMetrics& m, int page, d
   p.transform.outputMode = outputMode;
   p.transform.dpi = m.dpi;
   p.transform.scaleDenominator = source_.GetScaleDenominator();
+  p.transform.webMercator = WebMercator();
   if (!indexMapPath_.empty() && p.transform.scaleX != 0.0 && p.transform.scaleY != 0.0) {
     const VcTransform& t = p.transform;
     FRECT frame{(p.clip.left - t.offsetX) / t.scaleX, -(p.clip.bottom - t.offsetY) / t.scaleY,
                 (p.clip.right - t.offsetX) / t.scaleX, -(p.clip.top - t.offsetY) / t.scaleY};
-    if (MercatorDisplayFlag()) MercatorRectToLonLat(FRECT(frame), frame);
+    if (WebMercator()) MercatorRectToLonLat(FRECT(frame), frame);
     indexFrames_.push_back(frame);
   }
   DrawPage(painter, p.transform, p.map, p.clip);
@@ -320,7 +326,7 @@ void PrintJob::GetPrintImageSize(double scale, int dpi, int& width, int& height)
   const FRECT extent = GetPrintExtent();
   double px = 0.0;
   double py = 0.0;
-  PixelsPerUnit(extent, scale, dpi, px, py);
+  PixelsPerUnit(extent, scale, dpi, WebMercator(), px, py);
   width = ClampedRound(px * (extent.xmax - extent.xmin));
   height = ClampedRound(py * (extent.ymax - extent.ymin));
 }
@@ -330,7 +336,7 @@ void PrintJob::RenderPrintImage(QPainter& painter, double scale, int dpi) {
   const double centreY = (extent.ymin + extent.ymax) / 2;
   double px = 0.0;
   double py = 0.0;
-  PixelsPerUnit(extent, scale, dpi, px, py);
+  PixelsPerUnit(extent, scale, dpi, WebMercator(), px, py);
   const int w = ClampedRound(px * (extent.xmax - extent.xmin));
   const int h = ClampedRound(py * (extent.ymax - extent.ymin));
   VcTransform t;
@@ -339,6 +345,7 @@ void PrintJob::RenderPrintImage(QPainter& painter, double scale, int dpi) {
   t.offsetX = -px * extent.xmin;
   t.offsetY = py * extent.ymax;
   t.scaleDenominator = source_.GetScaleDenominator();
+  t.webMercator = WebMercator();
   t.outputMode = kOutputPrint;
   t.dpi = dpi;
   if (const auto metres = source_.MetresPerDot(centreY, px)) {

@@ -160,6 +160,8 @@ class PrintJob {
   void RenderPrintImage(QPainter& painter, double scale, int dpi);
 
  private:
+  // World units of the source are Web Mercator metres, as its transform says.
+  bool WebMercator() const;
   // The map of the page map rectangle: straight onto dc in output mode 1, through white
   // band bitmaps in output mode 2.
   bool DrawMapOnPage(platform::Dc& dc, const VcTransform& transform, const RECT& map);

@@ -12,11 +12,12 @@ PageGrid ComputePageGrid(const PrinterMetrics& m, const Margins& margins, int sc
   PageGrid g;
   if (scale <= 0) return g;
   const double centreY = (extent.ymin + extent.ymax) / 2.0;
-  const double latitude = ClampMercatorLat(MercatorDisplayFlag() ? MercatorYToLat(centreY) : centreY);
+  const bool mercator = MercatorDisplayFlag();
+  const double latitude = ClampMercatorLat(mercator ? MercatorYToLat(centreY) : centreY);
   const std::array<int, 4> d = MarginsToDevice(m, margins);
   double px = 0.0;
   double py = 0.0;
-  ScaleToPixelsPerUnit(latitude, scale, m.dpi, px, py);
+  ScaleToPixelsPerUnit(latitude, scale, m.dpi, mercator, px, py);
   g.printableWidth = m.printableWidth;
   g.printableHeight = m.printableHeight;
   g.mapWidth = std::round(px * (extent.xmax - extent.xmin));
@@ -34,6 +35,7 @@ PageGrid ComputePageGrid(const PrinterMetrics& m, const Margins& margins, int sc
   g.transform.offsetY = py * extent.ymax;
   g.transform.scaleDenominator = scale;
   g.transform.dpi = m.dpi;
+  g.transform.webMercator = mercator;
   return g;
 }
 

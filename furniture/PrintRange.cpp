@@ -20,11 +20,11 @@ std::optional<FRECT> PrintRangeFromPaper(const PrinterDevice& printer, const Mar
   const PrinterMetrics m = printer.Metrics();
   if (m.dpi <= 0) return std::nullopt;
   const std::array<int, 4> d = MarginsToDevice(m, margins);
-  const double latitude =
-      ClampMercatorLat(MercatorDisplayFlag() ? MercatorYToLat(centre.y) : centre.y);
+  const bool mercator = MercatorDisplayFlag();
+  const double latitude = ClampMercatorLat(mercator ? MercatorYToLat(centre.y) : centre.y);
   double px = 0.0;
   double py = 0.0;
-  ScaleToPixelsPerUnit(latitude, scale, m.dpi, px, py);
+  ScaleToPixelsPerUnit(latitude, scale, m.dpi, mercator, px, py);
   const double width = m.printableWidth - d[kMarginLeft] - d[kMarginRight];
   const double height = m.printableHeight - d[kMarginTop] - d[kMarginBottom];
   if (!(px > 0.0) || !(py > 0.0) || width <= 0.0 || height <= 0.0) return std::nullopt;

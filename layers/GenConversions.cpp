@@ -123,16 +123,16 @@ bool Gen::ProjectedToGeographic(const ProjBase& projection) {
 
 bool Gen::PlaneToGeographic() {
   if (CoordinateKind() != kCoordPlane || !EnsurePlaneZone()) return false;
-  ProjGK projection;
-  if (!SetUpPlaneProjection(projection)) return false;
-  return ProjectedToGeographic(projection);
+  const std::optional<ProjGK> projection = PlaneProjection();
+  if (!projection) return false;
+  return ProjectedToGeographic(*projection);
 }
 
 bool Gen::UtmToGeographic() {
   if (CoordinateKind() != kCoordUtm || UtmZone() == 0) return false;
-  ProjGK projection;
-  if (!SetUpUtmProjection(projection)) return false;
-  return ProjectedToGeographic(projection);
+  const std::optional<ProjGK> projection = UtmProjection();
+  if (!projection) return false;
+  return ProjectedToGeographic(*projection);
 }
 
 bool Gen::ToWebMercator() {

@@ -141,18 +141,12 @@ std::string KivData::GetEllipsoidName() const {
   }
 }
 
-bool KivData::SetUpPlaneProjection(ProjGK& projection) const {
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetPlaneZone(PlaneZone())) {
-    return false;
-  }
-  projection.Setup();
-  return true;
+std::optional<ProjGK> KivData::PlaneProjection() const {
+  return ProjGK::ForPlaneZone(PlaneZone(), GetEllipsoidName());
 }
 
-bool KivData::SetUpUtmProjection(ProjGK& projection) const {
-  if (!projection.SetDatum(GetEllipsoidName()) || !projection.SetUtmZone(UtmZone())) return false;
-  projection.Setup();
-  return true;
+std::optional<ProjGK> KivData::UtmProjection() const {
+  return ProjGK::ForUtmZone(UtmZone(), GetEllipsoidName());
 }
 
 // --- Extent and counts ----------------------------------------------------------------
@@ -278,6 +272,16 @@ DrawSetting KivData::GetDrawSettings() const {
 
 bool KivData::SetDrawSettings(const DrawSetting& settings) {
   return drawer_ && drawer_->SetDisplaySettings(settings);
+}
+
+void KivData::EnsureRankSetting() {
+  if (!rankSetting_) rankSetting_.emplace();
+}
+
+bool KivData::SetRankSetting(const RankSetting& setting) {
+  if (!rankSetting_ || *rankSetting_ == setting) return false;
+  *rankSetting_ = setting;
+  return true;
 }
 
 FontInfo KivData::GetLabelTextStyle() const {

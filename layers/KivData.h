@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "layers/DrawSetting.h"
 #include "layers/LayerDrawer.h"
 #include "layers/LayerOperations.h"
+#include "thematic/RankSetting.h"
 
 class ProjGK;
 
@@ -113,9 +115,9 @@ class KivData : public VcCoord,
   // (4), empty otherwise.
   std::string GetEllipsoidName() const;
   // The transverse Mercator of the layer's plane rectangular zone, or of its UTM zone, on
-  // the layer's ellipsoid, set up for use; false when the datum or the zone is unknown.
-  bool SetUpPlaneProjection(ProjGK& projection) const;
-  bool SetUpUtmProjection(ProjGK& projection) const;
+  // the layer's ellipsoid, ready for use; none when the datum or the zone is unknown.
+  std::optional<ProjGK> PlaneProjection() const;
+  std::optional<ProjGK> UtmProjection() const;
 
   int DataKind() const { return dataKind_; }
   void SetDataKind(int kind) { dataKind_ = kind; }
@@ -214,6 +216,19 @@ class KivData : public VcCoord,
   void GetDefaultLabelFont(FontInfo& font) const;
   TooltipSettings GetTooltipSettings() const;
   void SetTooltipSettings(const TooltipSettings& settings);
+
+  // --- Colour classification ----------------------------------------------------------
+  // The layer's classification record beside its display settings: none until one is
+  // first made; whether its classes are shown is the thematic flag of the display settings,
+  // so hiding them keeps the record. Editors take a copy, change it and hand it back whole
+  // (a dialog keeps its first copy to put back on Cancel).
+  const RankSetting* GetRankSetting() const { return rankSetting_ ? &*rankSetting_ : nullptr; }
+  // Makes a record with the defaults when the layer has none; an existing one stays.
+  void EnsureRankSetting();
+  // Replaces the record when it differs from setting; true when it changed. False when the
+  // layer has no record (EnsureRankSetting first).
+  bool SetRankSetting(const RankSetting& setting);
+
   void ShowSelectionWindow();
   int RefreshDataWindows(QWidget* sender);
   // A point layer whose drawer draws vector marks (their bounds are the redraw rectangles).
@@ -283,6 +298,7 @@ class KivData : public VcCoord,
   std::unique_ptr<LayerDrawer> drawer_;
 
  private:
+  std::optional<RankSetting> rankSetting_;
   std::string path_;
   std::string joinedTablePath_;
   std::string displayName_;

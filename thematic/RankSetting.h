@@ -1,8 +1,9 @@
-// RankSetting: the colour classification of a layer's drawer, present only while the layer
-// has classes. The classes themselves live in the layer's records (each object's class
-// colour and style, -1 as colour when it falls in no class); this record holds what the
-// drawing of the classes reads: how the classes were made, how opaque they are drawn and
-// whether objects outside every class are still shown.
+// RankSetting: the colour classification of a layer, held by the layer (KivData) beside its
+// display settings from the first time the layer is classified. The class of each object
+// lives in the layer's records (each object's class colour and style, -1 as colour when it
+// falls in no class); this record holds what the drawing of the classes reads: how the
+// classes were made, how opaque they are drawn and whether objects outside every class are
+// still shown. It is a plain value, copied and compared whole.
 #pragma once
 
 #include <cstdint>
@@ -18,4 +19,5 @@ struct RankSetting {
   std::int32_t unmatch = kShowUnmatched;
 
   bool IsTranslucent() const { return opacity < kOpaque; }
+  bool operator==(const RankSetting&) const = default;
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/MercatorDisplay.h"
 #include "draw/controls/ui/CTipWnd.h"
 #include "tools/ToolCursors.h"
 #include "tools/ToolTable.h"
@@ -243,7 +242,7 @@ POINT VcTool::WorldToDevice(const FPOINT& world) const {
 double VcTool::ScaleX() const { return track_.ScaleX(); }
 double VcTool::ScaleY() const { return track_.ScaleY(); }
 bool VcTool::HasTransform() const { return track_.ScaleX() != 0.0 && track_.ScaleY() != 0.0; }
-bool VcTool::IsGeographicDisplay() const { return !MercatorDisplayFlag(); }
+bool VcTool::IsGeographicDisplay() const { return !track_.WebMercator(); }
 
 // --- Feedback ----------------------------------------------------------------------------------------
 

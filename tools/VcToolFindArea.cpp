@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "common/MercatorDisplay.h"
 #include "common/Messages.h"
 #include "common/PointArray.h"
 #include "common/WebMercator.h"
@@ -105,7 +104,7 @@ void VcToolFindArea::OnLButtonUp(unsigned flags, const POINT& point) {
   HideTip();
   const int snapped = view_.SnapWorldPoint(centre);
   if (snapped != 0) ShowSnapTip(snapped);
-  if (IsCentreRefused(centre, MercatorDisplayFlag(), IsGeographicDisplay())) {
+  if (IsCentreRefused(centre, !IsGeographicDisplay(), IsGeographicDisplay())) {
     ShowWarning("%s", kLatitudeMessage);
     return;
   }

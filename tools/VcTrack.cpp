@@ -45,6 +45,8 @@ QImage VcTrackView::SnapshotClient() { return QImage(); }
 
 VcTrack::VcTrack(VcTrackView& view) : view_(view) {
   dpi_ = kDefaultDpi;
+  // The application's display form, until the application hands the view its own.
+  SetWebMercator(MercatorDisplayFlag());
   for (int i = 0; i < kToolCount; ++i) {
     const tool::Row* row = tool::FindRow(i);
     if (row != nullptr && !row->reserved && row->create != nullptr) {
@@ -165,7 +167,7 @@ FPOINT VcTrack::CentreOf(const FRECT& r) const {
 }
 
 double VcTrack::ClampedLatitude(double worldY) const {
-  double lat = MercatorDisplayFlag() ? MercatorYToLat(worldY) : worldY;
+  double lat = WebMercator() ? MercatorYToLat(worldY) : worldY;
   return std::clamp(lat, -kMercatorClampLat, kMercatorClampLat);
 }
 
@@ -176,18 +178,18 @@ FPOINT VcTrack::LogicalToWorld(const POINT& p) const {
 }
 
 double VcTrack::MetresPerPixel(double worldY, double pixelsPerUnit) const {
-  return GroundMetresPerDeviceUnit(worldY, pixelsPerUnit == 0.0 ? sx_ : pixelsPerUnit);
+  return GroundMetresPerDeviceUnit(worldY, pixelsPerUnit == 0.0 ? sx_ : pixelsPerUnit, WebMercator());
 }
 
 double VcTrack::GeographicAspect(double worldY) const {
-  if (MercatorDisplayFlag()) return 1.0;
+  if (WebMercator()) return 1.0;
   const double lat = ClampedLatitude(worldY);
   return MetresPerSecondLon(lat) / MetresPerSecondLat(lat);
 }
 
 double VcTrack::ArcSecondsPerPixel() const {
   if (sx_ == 0.0) return 0.0;
-  if (!MercatorDisplayFlag()) return kSecondsPerDegree / sx_;
+  if (!WebMercator()) return kSecondsPerDegree / sx_;
   // Web Mercator x is proportional to longitude everywhere.
   const double metresPerDegree = kWebMercatorRadius * kPi / 180.0;
   return kSecondsPerDegree / (sx_ * metresPerDegree);
@@ -344,7 +346,7 @@ bool VcTrack::ZoomAt(const FPOINT& p, double factor) {
   }
   double sx = 0.0;
   double sy = 0.0;
-  ScaleToPixelsPerUnit(ClampedLatitude(p.y), scaleDenominator_, dpi_, sx, sy);
+  ScaleToPixelsPerUnit(ClampedLatitude(p.y), scaleDenominator_, dpi_, WebMercator(), sx, sy);
   const double halfW = view_.ClientWidth() / sx / 2.0;
   const double halfH = view_.ClientHeight() / sy / 2.0;
   SetExtent({p.x - halfW, p.y - halfH, p.x + halfW, p.y + halfH});

@@ -6,7 +6,9 @@
 // modifier keys that change the cursor (Space, Shift, Ctrl).
 //
 // World units are degrees (longitude, latitude) in geographic display and Web Mercator
-// metres in Mercator display (MercatorDisplayFlag, fixed for the run). The transform part
+// metres in Mercator display (the transform's WebMercator flag, fixed for the run: a new
+// manager takes the application's setting, and the application hands the view its form
+// once at start-up). The transform part
 // (VcCoord) maps world coordinates to the view's logical coordinates: pixels of the whole
 // scroll area, whose top-left corner is (0, 0).
 //

@@ -451,11 +451,12 @@ bool Write(Gen& layer, const std::string& csvPath, int coordinateColumns, bool s
     attributes[i].state = layer.GetObjectState(i);
   }
 
-  ProjGK projection;
+  std::optional<ProjGK> projection;
   if (coordinateColumns == kCsvPlaneXY) {
     const int zone = platform::Ui().AskPlaneZone(layer.DisplayName(), false);
-    if (zone == 0 || !projection.SetDatum("GRS80") || !projection.SetPlaneZone(zone)) return false;
-    projection.Setup();
+    if (zone == 0) return false;
+    projection = ProjGK::ForPlaneZone(zone, "GRS80");
+    if (!projection) return false;
   }
 
   std::string text;
@@ -496,7 +497,7 @@ bool Write(Gen& layer, const std::string& csvPath, int coordinateColumns, bool s
           AppendFormat(text, "%.8f,%.8f,", lat, lon);
         } else {
           FPOINT xy;
-          projection.Forward(xy, FPOINT{lon * kDegToRad, lat * kDegToRad});
+          projection->Forward(xy, FPOINT{lon * kDegToRad, lat * kDegToRad});
           AppendFormat(text, "%.4f,%.4f,", xy.y, xy.x);
         }
       }

@@ -335,9 +335,9 @@ bool Shp::GeographicToProjected(const ProjBase& projection, int coordinateKind) 
 
 bool Shp::PlaneToGeographic() {
   if (CoordinateKind() != kCoordPlane || !EnsurePlaneZone()) return false;
-  ProjGK projection;
-  if (!SetUpPlaneProjection(projection)) return false;
-  ProjectedToGeographic(projection);
+  const std::optional<ProjGK> projection = PlaneProjection();
+  if (!projection) return false;
+  ProjectedToGeographic(*projection);
   // The objects' own extent: the layer's has already been widened when it was flat.
   const FRECT e = ObjectExtent();
   if (e.xmax - e.xmin < kFlatDegrees || e.ymax - e.ymin < kFlatDegrees) {
@@ -352,23 +352,23 @@ bool Shp::GeographicToPlane() {
   if (CoordinateKind() != kCoordGeographic || Unit() != kUnitDegree || !EnsurePlaneZone()) {
     return false;
   }
-  ProjGK projection;
-  if (!SetUpPlaneProjection(projection)) return false;
-  return GeographicToProjected(projection, kCoordPlane);
+  const std::optional<ProjGK> projection = PlaneProjection();
+  if (!projection) return false;
+  return GeographicToProjected(*projection, kCoordPlane);
 }
 
 bool Shp::UtmToGeographic() {
   if (CoordinateKind() != kCoordUtm || UtmZone() == 0) return false;
-  ProjGK projection;
-  if (!SetUpUtmProjection(projection)) return false;
-  return ProjectedToGeographic(projection);
+  const std::optional<ProjGK> projection = UtmProjection();
+  if (!projection) return false;
+  return ProjectedToGeographic(*projection);
 }
 
 bool Shp::GeographicToUtm() {
   if (CoordinateKind() != kCoordGeographic || Unit() != kUnitDegree || UtmZone() == 0) return false;
-  ProjGK projection;
-  if (!SetUpUtmProjection(projection)) return false;
-  return GeographicToProjected(projection, kCoordUtm);
+  const std::optional<ProjGK> projection = UtmProjection();
+  if (!projection) return false;
+  return GeographicToProjected(*projection, kCoordUtm);
 }
 
 bool Shp::ToWebMercator() {

@@ -41,9 +41,10 @@ void ShowClasses(Gen& layer, bool flag, bool record, int method) {
                          : (s.thematicFlags & ~DrawSetting::kClassesShown);
   layer.SetDrawSettings(s);
   if (record) {
-    auto rank = std::make_unique<RankSetting>();
-    rank->method = method;
-    KivDrawOf(layer)->SetRankSetting(std::move(rank));
+    RankSetting rank;
+    rank.method = method;
+    layer.EnsureRankSetting();
+    layer.SetRankSetting(rank);
   }
 }
 

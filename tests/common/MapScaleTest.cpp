@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "common/MapScale.h"
-#include "common/MercatorDisplay.h"
 #include "tests/common/ReferenceTools.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 constexpr double kRelativeTolerance = 1e-12;
-
-class ScopedMercatorDisplay {
- public:
-  explicit ScopedMercatorDisplay(bool on) : previous_(MercatorDisplayFlag()) {
-    SetMercatorDisplayFlag(on);
-  }
-  ~ScopedMercatorDisplay() { SetMercatorDisplayFlag(previous_); }
-
- private:
-  bool previous_;
-};
 
 struct Query {
   double lat;
@@ -75,13 +63,11 @@ TEST(ScaleToPixelsPerUnit, ThreeKindsOfCoordinates) {
     double x = 0;
     double y = 0;
     {
-      ScopedMercatorDisplay mercator(true);
-      ScaleToPixelsPerUnit(q.lat, q.scale, q.dpi, x, y);
+      ScaleToPixelsPerUnit(q.lat, q.scale, q.dpi, true, x, y);
       ExpectRelative(x, ref[i][3]);
       ExpectRelative(y, ref[i][3]);
     }
-    ScopedMercatorDisplay degrees(false);
-    ScaleToPixelsPerUnit(q.lat, q.scale, q.dpi, x, y);
+    ScaleToPixelsPerUnit(q.lat, q.scale, q.dpi, false, x, y);
     if (q.lat > 999) {
       ExpectRelative(x, ref[i][2]);
       ExpectRelative(y, ref[i][2]);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/MercatorDisplay.h"
 #include "common/ProjDistance.h"
 #include "tests/common/ReferenceTools.h"
 #include "tests/support/TestSupport.h"
@@ -71,17 +70,6 @@ bool HaveGeographicLibTools() {
   return testsupport::HaveTool("GeodSolve") && testsupport::HaveTool("Planimeter");
 }
 
-// Sets the Web Mercator display flag for one test and restores it.
-class ScopedMercatorFlag {
- public:
-  explicit ScopedMercatorFlag(bool on) : previous_(MercatorDisplayFlag()) {
-    SetMercatorDisplayFlag(on);
-  }
-  ~ScopedMercatorFlag() { SetMercatorDisplayFlag(previous_); }
-
- private:
-  bool previous_;
-};
 
 TEST(ProjDistance, DistancesAgreeWithGeographicLib) {
   if (!HaveGeographicLibTools()) GTEST_SKIP() << "geographiclib-tools missing";
@@ -171,19 +159,15 @@ TEST(ProjDistance, WebMercatorInputIsConvertedOnACopy) {
               1e-3);
   EXPECT_EQ(mercator, mercatorCopy);
 
-  // Without the argument the display flag decides.
+  // A centre in Web Mercator metres is kept in degrees; one in degrees as it is.
   {
-    ScopedMercatorFlag on(true);
-    EXPECT_NEAR(PolylineLength(mercator.data(), 4), degrees, 1e-5);
-    ProjDistance centre(mercator[0]);
+    ProjDistance centre(mercator[0], true);
     EXPECT_NEAR(centre.Centre().x, lonLat[0].x, 1e-9);
     EXPECT_NEAR(centre.Centre().y, lonLat[0].y, 1e-9);
     EXPECT_NEAR(centre.DistanceTo(mercator[1]), GeodesicDistance(lonLat[0], lonLat[1]), 1e-5);
   }
   {
-    ScopedMercatorFlag off(false);
-    EXPECT_EQ(PolylineLength(lonLat.data(), 4), degrees);
-    ProjDistance centre(lonLat[0]);
+    ProjDistance centre(lonLat[0], false);
     EXPECT_EQ(centre.Centre(), lonLat[0]);
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,77 @@ TEST(ProjGK, OriginsAndCentralMeridians) {
   local.Forward(out, FPOINT{139.7 * kDeg, 35.7 * kDeg});
   EXPECT_NEAR(out.x, 0, 1e-9);
   EXPECT_NEAR(out.y, 0, 1e-9);
+}
+
+// Each named constructor gives the projection its setters give, set up: the origin of the
+// kind lands on its false origin.
+TEST(ProjGK, NamedConstructorsGiveReadyProjections) {
+  struct Case {
+    const char* note;
+    std::optional<ProjGK> made;
+    int type;
+    FPOINT originDegrees;  // maps to falseOrigin
+    FPOINT falseOrigin;
+  };
+  const Case cases[] = {
+      {"plane zone 9: its origin", ProjGK::ForPlaneZone(9, "GRS80"), kProjPlaneZone,
+       {139 + 50 / 60.0, 36}, {0, 0}},
+      {"plane zone 19 on Bessel", ProjGK::ForPlaneZone(19, "BESSEL"), kProjPlaneZone,
+       {154, 26}, {0, 0}},
+      {"UTM 54: central meridian 141", ProjGK::ForUtmZone(54, "WGS84"), kProjUtm, {141, 0},
+       {500000, 0}},
+      {"UTM of longitude 135.2: zone 53, meridian 135", ProjGK::ForUtmZoneOfLongitude(135.2, "GRS80"),
+       kProjUtm, {135, 0}, {500000, 0}},
+      {"central meridian 137.5", ProjGK::ForCentralMeridian(137.5, "GRS80"),
+       kProjTransverseMercator, {137.5, 0}, {500000, 0}},
+      {"local origin", ProjGK::ForLocalOrigin(FPOINT{139.7 * kDeg, 35.7 * kDeg}, "GRS80"),
+       kProjLocal, {139.7, 35.7}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    ASSERT_TRUE(c.made.has_value());
+    EXPECT_EQ(c.made->Type(), c.type);
+    FPOINT out;
+    c.made->Forward(out, FPOINT{c.originDegrees.x * kDeg, c.originDegrees.y * kDeg});
+    // Micrometres: degrees to radians rounds differently here and in the zone table.
+    EXPECT_NEAR(out.x, c.falseOrigin.x, 1e-6);
+    EXPECT_NEAR(out.y, c.falseOrigin.y, 1e-6);
+  }
+
+  // The same numbers as a projection built by its setters.
+  ProjGK byParts;
+  byParts.SetDatum("GRS80");
+  byParts.SetPlaneZone(9);
+  byParts.Setup();
+  const FPOINT p{140.1 * kDeg, 36.4 * kDeg};
+  FPOINT a, b;
+  ProjGK::ForPlaneZone(9, "GRS80")->Forward(a, p);
+  byParts.Forward(b, p);
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+}
+
+TEST(ProjGK, NamedConstructorsRefuseWhatTheSettersRefuse) {
+  struct Case {
+    const char* note;
+    std::optional<ProjGK> (*make)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"plane zone 0", [] { return ProjGK::ForPlaneZone(0, "GRS80"); }, "NOT support System 0\n"},
+      {"plane zone 20", [] { return ProjGK::ForPlaneZone(20, "GRS80"); }, "NOT support System 20\n"},
+      {"UTM zone 61", [] { return ProjGK::ForUtmZone(61, "GRS80"); }, "NOT support Zone 61\n"},
+      {"unknown ellipsoid", [] { return ProjGK::ForUtmZone(54, "CLARKE"); },
+       "NOT support DATUM CLARKE\n"},
+      {"unknown ellipsoid, local", [] { return ProjGK::ForLocalOrigin(FPOINT{}, "TOKYO"); },
+       "NOT support DATUM TOKYO\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    platform::ScopedRecordingUi ui;
+    EXPECT_FALSE(c.make().has_value());
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
+  }
 }
 
 TEST(ProjGK, PolesAndInfinity) {

@@ -98,6 +98,8 @@ TEST(VcCoord, TransformRecordRoundTrip) {
   t.dpi = 600;
   t.brushOriginX = 11;
   t.brushOriginY = 12;
+  t.webMercator = true;
+  EXPECT_FALSE(a.WebMercator()) << "a new transform is in degrees";
   a.SetViewExtent({1, 2, 3, 4});
   a.SetNoPrintOffset(true);
   a.SetTransform(t);
@@ -115,6 +117,11 @@ TEST(VcCoord, TransformRecordRoundTrip) {
   EXPECT_EQ(back->dpi, 600);
   EXPECT_EQ(back->brushOriginX, 11);
   EXPECT_EQ(back->brushOriginY, 12);
+  EXPECT_TRUE(back->webMercator);
+  EXPECT_TRUE(a.WebMercator());
+  t.webMercator = false;
+  a.SetTransform(t);
+  EXPECT_FALSE(a.GetTransform()->webMercator) << "the flag goes both ways";
   EXPECT_TRUE(a.SetNoPrintOffset(false)) << "returns the previous value";
   EXPECT_FALSE(a.NoPrintOffset());
 }

@@ -456,9 +456,10 @@ TEST(KivDraw, TranslucentColourClassesRecomposeMarkedAndSelectedObjects) {
     s.thematicFlags = c.classesShown ? DrawSetting::kClassesShown : 0;
     drawer.SetDisplaySettings(s);
     if (c.record) {
-      auto rank = std::make_unique<RankSetting>();
-      rank->opacity = c.opacity;
-      drawer.SetRankSetting(std::move(rank));
+      RankSetting rank;
+      rank.opacity = c.opacity;
+      layer.EnsureRankSetting();
+      layer.SetRankSetting(rank);
     }
     drawer.RedrawAfterEdit(nullptr);
     EXPECT_EQ(host.calls, c.calls) << c.why;

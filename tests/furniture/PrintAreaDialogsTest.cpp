@@ -121,7 +121,9 @@ TEST_F(PrintArea, TheFileIsReadAsOneBoundedLineOfARegularFile) {
     std::optional<FRECT> range;
     EXPECT_EQ(ReadPrintAreaFile(c.path, range), c.result);
     EXPECT_EQ(range.has_value(), c.range);
-    if (range) EXPECT_EQ(*range, (FRECT{139.5, 35.25, 139.75, 35.5}));
+    if (range) {
+      EXPECT_EQ(*range, (FRECT{139.5, 35.25, 139.75, 35.5}));
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   }
 }

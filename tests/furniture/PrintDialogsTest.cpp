@@ -38,7 +38,7 @@ RecordingPrinter A4At600() {
 FRECT ExtentOfPages(double across, double down) {
   double px = 0.0;
   double py = 0.0;
-  ScaleToPixelsPerUnit(35.7, 25000, 600, px, py);
+  ScaleToPixelsPerUnit(35.7, 25000, 600, false, px, py);
   const double hw = across * 4799.5 / px / 2;
   const double hh = down * 6799.5 / py / 2;
   return {139.7 - hw, 35.7 - hh, 139.7 + hw, 35.7 + hh};

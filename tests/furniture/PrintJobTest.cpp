@@ -147,7 +147,7 @@ TEST(PrintJob, PagesByScaleFollowThePrintersFromAndToPages) {
   SetMercatorDisplayFlag(false);
   double px = 0.0;
   double py = 0.0;
-  ScaleToPixelsPerUnit(35.7, 25000, 600, px, py);
+  ScaleToPixelsPerUnit(35.7, 25000, 600, false, px, py);
   const double hw = 2.5 * 4799.5 / px / 2;
   const double hh = 6799.5 / py / 2;
   const FRECT extent{139.7 - hw, 35.7 - hh, 139.7 + hw, 35.7 + hh};

@@ -28,7 +28,7 @@ FRECT ExtentOfPages(double pagesAcross, double pagesDown, int scale, double page
                     double pageHeight = 6800) {
   double px = 0.0;
   double py = 0.0;
-  ScaleToPixelsPerUnit(35.7, scale, 600, px, py);
+  ScaleToPixelsPerUnit(35.7, scale, 600, false, px, py);
   const double hw = pagesAcross * pageWidth / px / 2;
   const double hh = pagesDown * pageHeight / py / 2;
   return {139.7 - hw, 35.7 - hh, 139.7 + hw, 35.7 + hh};

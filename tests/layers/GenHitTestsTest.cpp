@@ -372,12 +372,14 @@ TEST(GenHitTests, DisplayFilterFollowsTheDrawer) {
   settings.thematicFlags |= DrawSetting::kClassesShown;
   layer.SetDrawSettings(settings);
   EXPECT_EQ(layer.PolygonAt({5, 5}), 1) << "shown, but without a classification";
-  auto rank = std::make_unique<RankSetting>();
-  rank->unmatch = RankSetting::kShowUnmatched;
-  draw->SetRankSetting(std::move(rank));
+  RankSetting rank;
+  rank.unmatch = RankSetting::kShowUnmatched;
+  layer.EnsureRankSetting();
+  layer.SetRankSetting(rank);
   EXPECT_EQ(layer.PolygonAt({5, 5}), 1) << "unmatched objects shown";
 
-  draw->GetRankSetting()->unmatch = RankSetting::kHideUnmatched;
+  rank.unmatch = RankSetting::kHideUnmatched;
+  layer.SetRankSetting(rank);
   EXPECT_EQ(layer.PolygonAt({5, 5}), 0) << "in no class and hidden";
   EXPECT_EQ(layer.LineAt({5, 0.1}, at, segment), 0) << "the ring of a hidden polygon";
   EXPECT_EQ(layer.LineAt({25, 0.1}, at, segment), 0) << "a line no polygon uses";

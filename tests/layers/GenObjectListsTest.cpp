@@ -179,9 +179,10 @@ TEST(GenObjectLists, SelectionOutlineWithHiddenClasses) {
   layer.Line(2).classColour = 0xFF;
   layer.Line(2).classLineStyle = 25;
   auto drawer = std::make_unique<GenDraw>(&layer, nullptr, nullptr);
-  auto rank = std::make_unique<RankSetting>();
-  rank->unmatch = RankSetting::kHideUnmatched;
-  drawer->SetRankSetting(std::move(rank));
+  RankSetting rank;
+  rank.unmatch = RankSetting::kHideUnmatched;
+  layer.EnsureRankSetting();
+  layer.SetRankSetting(rank);
   layer.SetDrawer(std::move(drawer));
   DrawSetting settings = layer.GetDrawSettings();
   settings.thematicFlags |= DrawSetting::kClassesShown;

@@ -179,14 +179,14 @@ TEST(KeywordSearch, ColourClassHiddenObjectsAreSkipped) {
   MakePoints(layer, records, {5, 5});
   layer.Point(2).classColour = -1;
   auto drawer = std::make_unique<GenDraw>(&layer, nullptr, nullptr);
-  GenDraw* draw = drawer.get();
   layer.SetDrawer(std::move(drawer));
   DrawSetting settings = layer.GetDrawSettings();
   settings.thematicFlags |= DrawSetting::kClassesShown;
   layer.SetDrawSettings(settings);
-  auto rank = std::make_unique<RankSetting>();
-  rank->unmatch = RankSetting::kHideUnmatched;
-  draw->SetRankSetting(std::move(rank));
+  RankSetting rank;
+  rank.unmatch = RankSetting::kHideUnmatched;
+  layer.EnsureRankSetting();
+  layer.SetRankSetting(rank);
 
   SearchConditionSet text;
   text.rows[0] = SearchConditionRow{0, 0, kMatchEquals, "x"};
@@ -212,7 +212,8 @@ TEST(KeywordSearch, ColourClassHiddenObjectsAreSkipped) {
   EXPECT_EQ(layer.SelectByDate(date), 1);
   EXPECT_EQ(Selected(layer), expected);
   // Shown unmatched: both are found.
-  draw->GetRankSetting()->unmatch = RankSetting::kShowUnmatched;
+  rank.unmatch = RankSetting::kShowUnmatched;
+  layer.SetRankSetting(rank);
   layer.ResetStates();
   EXPECT_EQ(layer.SelectByDate(date), 2);
 }

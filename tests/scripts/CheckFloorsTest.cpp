@@ -65,7 +65,7 @@ TEST(CheckFloors, RefusesAnIncludeOfAHigherFloor) {
       {"draw/Planted.cpp", "#include \"tools/VcTrack.h\"", true, "draw on the gui floor"},
       {"common/Planted.cpp", "#include \"common/ui/CZahyokeiDlg.h\"", true,
        "a dialog of its own folder is gui"},
-      {"layers/Planted.cpp", "#  include \"thematic/RankSetting.h\"", true, "spaces after the #"},
+      {"layers/Planted.cpp", "#  include \"draw/KivDraw.h\"", true, "spaces after the #"},
       {"attributes/Planted.h", "#include <QtWidgets/QDialog>", true, "Qt Widgets below gui"},
       {"layers/Planted.cpp", "#include \"common/FPoint.h\"", false, "layers on common"},
       {"common/ui/Planted.cpp", "#include \"draw/KivDraw.h\"", false, "a dialog on draw"},
