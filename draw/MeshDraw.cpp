@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <vector>
 
-#include "common/CoastlineData.h"
-#include "common/GSConv.h"
 #include "common/MeshCode.h"
 #include "common/WebMercator.h"
 
 namespace {
 
-// Cells are counted in second-order steps from the region's south-west corner.
-constexpr int kStepsPerDegreeLon = 8;   // 7.5 minutes
-constexpr int kStepsPerDegreeLat = 12;  // 5 minutes
-constexpr int kSteps[3] = {8, 2, 1};    // per grid, both ways
-constexpr int kFirstRow = 30;           // first-order row of kRegionSouth
-constexpr int kFirstColumn = 22;        // first-order column of kRegionWest
-constexpr int kRegionRows = 39;         // first-order rows 30 to 68
-constexpr int kRegionColumns = 32;      // first-order columns 22 to 53
-// The Tokyo datum lies about 12 seconds off the map's datum: cells of the Japanese system
-// are searched this far beyond the visible rectangle.
-constexpr double kTokyoMargin = 0.01;
 constexpr int kThirdOrderDivisions = 10;
 
 constexpr const char* kLabelFace = "ＭＳ ゴシック";
@@ -34,59 +20,43 @@ constexpr int kPrintMarginWidth = 4;
 constexpr int kLabelBottomGap = 2;
 constexpr int kLabelSideGap = 1;
 
+// Cell sizes of the grids in degrees, by MeshDraw::Grid.
+constexpr double kCellWidths[3] = {1.0, 0.25, 0.125};
+constexpr double kCellHeights[3] = {2.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0};
+
 int RoundHalfUp(double v) { return static_cast<int>(v + 0.5); }
 
-// The first-order cells of Japan: those that hold a point of the built-in coastline map or
-// whose centre lies on its land. Cells of the other grids are drawn inside these, as the
-// printed sheets cover the land and the waters along it, not the open sea.
-const std::set<int>& LandCells() {
-  static const std::set<int> cells = [] {
-    namespace data = coastline_data;
-    std::set<int> out;
-    auto codeOf = [](double lon, double lat) {
-      return static_cast<int>(std::floor(lat * 1.5)) * 100 + static_cast<int>(std::floor(lon)) - 100;
-    };
-    for (std::int32_t i = 0; i < data::kPointCount; ++i) {
-      out.insert(codeOf(data::kArcPoints[2 * i] / data::kMicroDegrees,
-                        data::kArcPoints[2 * i + 1] / data::kMicroDegrees));
-    }
-    std::vector<std::int32_t> offsets(static_cast<std::size_t>(data::kArcCount), 0);
-    for (int a = 1; a < data::kArcCount; ++a) offsets[a] = offsets[a - 1] + data::kArcPointCounts[a - 1];
-    for (int row = kFirstRow; row < kFirstRow + kRegionRows; ++row) {
-      for (int column = kFirstColumn; column < kFirstColumn + kRegionColumns; ++column) {
-        const int code = row * 100 + column;
-        if (out.count(code) != 0) continue;
-        // Even-odd over the coastlines, which outline the land of all prefectures together
-        // (the boundaries between them lie inside it).
-        const double x = column + 100.5;
-        const double y = (row + 0.5) / 1.5;
-        bool inside = false;
-        for (int a = 0; a < data::kArcCount; ++a) {
-          if (data::kArcKinds[a] == data::kKindBoundary) continue;
-          const std::int32_t* p = data::kArcPoints + 2 * offsets[static_cast<std::size_t>(a)];
-          for (int k = 1; k < data::kArcPointCounts[a]; ++k) {
-            const double ax = p[2 * k - 2] / data::kMicroDegrees, ay = p[2 * k - 1] / data::kMicroDegrees;
-            const double bx = p[2 * k] / data::kMicroDegrees, by = p[2 * k + 1] / data::kMicroDegrees;
-            if ((ay > y) != (by > y) && x < ax + (y - ay) * (bx - ax) / (by - ay)) inside = !inside;
-          }
-        }
-        if (inside) out.insert(code);
-      }
-    }
-    return out;
-  }();
-  return cells;
-}
-
-int CodeOfSteps(int i, int j) {
-  const int first = (kFirstRow + j / 8) * 100 + kFirstColumn + i / 8;
-  return first * 100 + (j % 8) * 10 + i % 8;
+// West from the western corners, east from the eastern, south from the southern and north
+// from the northern ones.
+void SetBox(MeshDraw::Cell& cell) {
+  cell.box = {std::min(cell.sw.x, cell.nw.x), std::min(cell.sw.y, cell.se.y),
+              std::max(cell.se.x, cell.ne.x), std::max(cell.nw.y, cell.ne.y)};
 }
 
 }  // namespace
 
-MeshDraw::MeshDraw() = default;
+MeshDraw::MeshDraw() {
+  BuildSheetRecords(SheetTable200000(), sheets_[kGrid200000]);
+  BuildSheetRecords(SheetTable50000(), sheets_[kGrid50000]);
+  BuildSheetRecords(SheetTable25000(), sheets_[kGrid25000]);
+}
+
 MeshDraw::~MeshDraw() = default;
+
+void MeshDraw::BuildSheetRecords(std::span<const PackedSheetRecord> table, std::vector<Cell>& out) {
+  out.clear();
+  out.reserve(table.size());
+  for (const PackedSheetRecord& r : table) {
+    Cell cell;
+    cell.code = r.code;
+    cell.sw = {PackedDmsToDegrees(r.swLon), PackedDmsToDegrees(r.swLat)};
+    cell.se = {PackedDmsToDegrees(r.seLon), PackedDmsToDegrees(r.seLat)};
+    cell.nw = {PackedDmsToDegrees(r.nwLon), PackedDmsToDegrees(r.nwLat)};
+    cell.ne = {PackedDmsToDegrees(r.neLon), PackedDmsToDegrees(r.neLat)};
+    SetBox(cell);
+    out.push_back(cell);
+  }
+}
 
 bool MeshDraw::SetSetting(const MeshDispSetting& record) {
   if (record == setting_) return false;
@@ -99,86 +69,65 @@ bool MeshDraw::IsShown() const {
   return s.mesh1 || s.code1 || s.mesh2 || s.code2 || s.mesh3 || s.code3 || s.mesh50k || s.code50k;
 }
 
-void MeshDraw::SetDatumGrids(std::shared_ptr<const DatumGridSet> grids) {
-  grids_ = std::move(grids);
-  conv_.reset();
-}
+double MeshDraw::CellWidth(Grid grid) { return kCellWidths[grid]; }
 
-GSConv& MeshDraw::Converter() {
-  std::shared_ptr<const DatumGridSet> wanted = grids_ ? grids_ : CurrentDatumGrids();
-  if (!conv_ || wanted != convGrids_) {
-    convGrids_ = wanted;
-    conv_ = std::make_unique<GSConv>(wanted);
+double MeshDraw::CellHeight(Grid grid) { return kCellHeights[grid]; }
+
+MeshDraw::Cell MeshDraw::CellOfSheet(Grid grid, const Cell& sheet) const {
+  Cell out = sheet;
+  if (setting_.datum == 0) {
+    // The sheets' codes are valid, so the corner is always found.
+    double lat = 0.0;
+    double lon = 0.0;
+    if (grid == kGrid200000) {
+      Mesh1ToLatLon(sheet.code, lat, lon);
+    } else {
+      Mesh2ToLatLon(sheet.code, lat, lon);
+    }
+    const double w = CellWidth(grid);
+    const double h = CellHeight(grid);
+    out.sw = {lon, lat};
+    out.se = {lon + w, lat};
+    out.nw = {lon, lat + h};
+    out.ne = {lon + w, lat + h};
   }
-  return *conv_;
+  if (mercator_) {
+    for (FPOINT* p : {&out.sw, &out.se, &out.nw, &out.ne}) LonLatToMercator(*p, *p);
+  }
+  SetBox(out);
+  return out;
 }
 
-double MeshDraw::CellWidth(Grid grid) { return kSteps[grid] / static_cast<double>(kStepsPerDegreeLon); }
-
-double MeshDraw::CellHeight(Grid grid) {
-  return kSteps[grid] / static_cast<double>(kStepsPerDegreeLat);
-}
-
-bool MeshDraw::CellOfCode(Grid grid, int code, Cell& out) {
+bool MeshDraw::CellOfCode(Grid grid, int code, Cell& out) const {
+  if (setting_.datum != 0) {
+    const std::vector<Cell>& sheets = sheets_[grid];
+    auto it = std::find_if(sheets.begin(), sheets.end(), [code](const Cell& c) { return c.code == code; });
+    if (it == sheets.end()) return false;
+    out = CellOfSheet(grid, *it);
+    return true;
+  }
   double lat = 0.0;
   double lon = 0.0;
   const bool ok = grid == kGrid200000 ? (code >= 1000 && code <= 9999 && Mesh1ToLatLon(code, lat, lon))
                                       : (code >= 100000 && code <= 999999 && Mesh2ToLatLon(code, lat, lon));
   if (!ok) return false;
-  const double w = CellWidth(grid);
-  const double h = CellHeight(grid);
-  out.code = code;
-  out.sw = {lon, lat};
-  out.se = {lon + w, lat};
-  out.nw = {lon, lat + h};
-  out.ne = {lon + w, lat + h};
-  if (setting_.datum != 0) {
-    GSConv& conv = Converter();
-    for (FPOINT* p : {&out.sw, &out.se, &out.nw, &out.ne}) conv.Convert(*p);
-  }
-  if (mercator_) {
-    for (FPOINT* p : {&out.sw, &out.se, &out.nw, &out.ne}) LonLatToMercator(*p, *p);
-  }
-  out.box = {std::min(out.sw.x, out.nw.x), std::min(out.sw.y, out.se.y),
-             std::max(out.se.x, out.ne.x), std::max(out.nw.y, out.ne.y)};
+  Cell sheet;
+  sheet.code = code;
+  out = CellOfSheet(grid, sheet);
   return true;
 }
 
-void MeshDraw::CellsInRect(Grid grid, const FRECT& r, std::vector<Cell>& out) {
+void MeshDraw::CellsInRect(Grid grid, const FRECT& r, std::vector<Cell>& out) const {
   out.clear();
-  FRECT d = r;
-  if (mercator_) MercatorRectToLonLat(r, d);
-  if (setting_.datum != 0) {
-    d = {d.xmin - kTokyoMargin, d.ymin - kTokyoMargin, d.xmax + kTokyoMargin, d.ymax + kTokyoMargin};
-  }
-  d = {std::max(d.xmin, kRegionWest), std::max(d.ymin, kRegionSouth), std::min(d.xmax, kRegionEast),
-       std::min(d.ymax, kRegionNorth)};
-  if (!(d.xmin < d.xmax) || !(d.ymin < d.ymax)) return;
-  const int step = kSteps[grid];
-  const int columns = static_cast<int>((kRegionEast - kRegionWest) * kStepsPerDegreeLon);
-  const int rows = static_cast<int>((kRegionNorth - kRegionSouth) * kStepsPerDegreeLat);
-  auto index = [step](double v, int limit) {
-    int i = static_cast<int>(std::floor(v));
-    i = std::clamp(i, 0, limit - 1);
-    return i - i % step;
-  };
-  const int i0 = index((d.xmin - kRegionWest) * kStepsPerDegreeLon, columns);
-  const int i1 = index((d.xmax - kRegionWest) * kStepsPerDegreeLon, columns);
-  const int j0 = index((d.ymin - kRegionSouth) * kStepsPerDegreeLat, rows);
-  const int j1 = index((d.ymax - kRegionSouth) * kStepsPerDegreeLat, rows);
-  for (int j = j0; j <= j1; j += step) {
-    for (int i = i0; i <= i1; i += step) {
-      const int code = CodeOfSteps(i, j);
-      if (LandCells().count(code / 100) == 0) continue;
-      Cell cell;
-      if (!CellOfCode(grid, grid == kGrid200000 ? code / 100 : code, cell)) continue;
-      if (cell.box.xmax < r.xmin || cell.box.xmin > r.xmax || cell.box.ymax < r.ymin ||
-          cell.box.ymin > r.ymax) {
-        continue;
-      }
-      out.push_back(cell);
+  for (const Cell& sheet : sheets_[grid]) {
+    const Cell cell = CellOfSheet(grid, sheet);
+    if (cell.box.xmax < r.xmin || cell.box.xmin > r.xmax || cell.box.ymax < r.ymin ||
+        cell.box.ymin > r.ymax) {
+      continue;
     }
+    out.push_back(cell);
   }
+  std::sort(out.begin(), out.end(), [](const Cell& a, const Cell& b) { return a.code < b.code; });
 }
 
 POINT MeshDraw::ToDevice(const FPOINT& p) const {
@@ -302,8 +251,8 @@ void MeshDraw::DrawLabels(platform::Dc& dc, Grid grid) {
     RECT box;
     LabelBox(cell, box);
     if (grid == kGrid25000) {
-      // The names of the 1:25,000 sheets are not part of the program: a name asked for
-      // gives no text.
+      // The names of the 1:25,000 sheets are not part of the program (SheetNameOfMesh finds
+      // none): a name asked for gives no text.
       if (s.code2 == 0) continue;
       std::snprintf(text, sizeof text, "%06d", cell.code);
     } else {

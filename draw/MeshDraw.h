@@ -4,30 +4,26 @@
 // 30 seconds), each grid with its codes. The map view owns one and draws it over the
 // composed map, after the candidate frames and before the graticule.
 //
-// Cells are drawn in one of two geodetic systems. In the world system (JGD2011, the map's
-// own) a cell is the exact rectangle of its code. In the Japanese system a cell is the
-// quadrilateral that the same code, laid out on the Tokyo datum, covers on the map: its
-// four Tokyo-datum corners converted with the datum conversion (GSConv, with the grids
-// installed for the process, or the ones given to SetDatumGrids).
+// Only the cells that have a sheet in the built-in sheet tables (SheetTables.h) are drawn, so
+// the overlay covers the land and coastal waters of Japan and not the open sea; third-order
+// cells are drawn inside the 1:25,000 sheets. Cells are drawn in one of two geodetic systems.
+// In the world system (the map's own) a cell is the exact rectangle of its code. In the
+// Japanese system a cell is the quadrilateral that the same sheet, laid out on the Tokyo
+// datum, covers on the map: the four corners of its table record.
 //
-// The tables of the printed sheets are not part of the program: every cell in view is drawn
-// whose first-order cell lies within kRegion and holds land or coast of the built-in
-// coastline map (so the open sea stays clear, and coastal waters are drawn more widely than
-// the sheets cover them). The names of the 1:25,000 sheets are not part of the program
-// either: the names option draws nothing.
+// The names of the 1:25,000 sheets are not part of the program (SheetNameOfMesh finds
+// none): the names option draws nothing.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "common/DatumGrids.h"
 #include "common/FPoint.h"
+#include "common/SheetTables.h"
 #include "common/VcCoord.h"
 #include "platform/Dc.h"
-
-class GSConv;
 
 // The mesh overlay settings (work-file keys MeshDisp1, MeshDisp), compared and copied whole.
 struct MeshDispSetting {
@@ -64,13 +60,6 @@ class MeshDraw : public VcCoord {
   // The grids with cells of their own.
   enum Grid { kGrid200000 = 0, kGrid50000 = 1, kGrid25000 = 2 };
 
-  // The region whose cells are drawn, degrees: first-order rows 30 to 68 and columns 22 to
-  // 53, which hold all of Japan.
-  static constexpr double kRegionWest = 122.0;
-  static constexpr double kRegionEast = 154.0;
-  static constexpr double kRegionSouth = 20.0;
-  static constexpr double kRegionNorth = 46.0;
-
   // Scale denominators below which labels and the third-order grid are drawn.
   static constexpr double kCode1Limit = 12000000.0;
   static constexpr double kCode2Limit = 900000.0;
@@ -79,7 +68,8 @@ class MeshDraw : public VcCoord {
   static constexpr double kCode50kLimit = 1800000.0;
   static constexpr double kMesh3Limit = 1800000.0;
 
-  // One cell in the map's coordinates (degrees, or Web Mercator metres).
+  // One cell in the map's coordinates (degrees, or Web Mercator metres); also a sheet record
+  // of the tables expanded to degrees.
   struct Cell {
     int code = 0;  // first-order code for kGrid200000, else a second-order code
     FPOINT sw, se, nw, ne;
@@ -97,18 +87,19 @@ class MeshDraw : public VcCoord {
   // Web Mercator from now on; later calls do nothing.
   void ToMercator() { mercator_ = true; }
   bool IsMercator() const { return mercator_; }
-  // The datum grids of the Japanese system's cells; by default the process's current set.
-  void SetDatumGrids(std::shared_ptr<const DatumGridSet> grids);
+
+  // Each corner of a packed table in degrees (x longitude, y latitude), with its box.
+  static void BuildSheetRecords(std::span<const PackedSheetRecord> table, std::vector<Cell>& out);
 
   // Size of a grid's cells in degrees.
   static double CellWidth(Grid grid);
   static double CellHeight(Grid grid);
   // The cell of a code in the current geodetic system and coordinates; false for a code
-  // that is not one of the grid's.
-  bool CellOfCode(Grid grid, int code, Cell& out);
-  // The cells of grid that meet the world rectangle r (map coordinates) inside the first-order
-  // cells of Japan, west to east within south to north.
-  void CellsInRect(Grid grid, const FRECT& r, std::vector<Cell>& out);
+  // that is not one of the grid's, and in the Japanese system for a code without a sheet.
+  bool CellOfCode(Grid grid, int code, Cell& out) const;
+  // The cells of the grid's sheets that meet the world rectangle r (map coordinates), in
+  // ascending code order.
+  void CellsInRect(Grid grid, const FRECT& r, std::vector<Cell>& out) const;
 
   void Draw(platform::Dc& dc, const VcTransform& transform, const RECT& view, const RECT& paint);
 
@@ -122,13 +113,12 @@ class MeshDraw : public VcCoord {
   void LabelBox(const Cell& cell, RECT& out) const;
   void DrawCellLabel(platform::Dc& dc, int left, int bottom, int right, int top,
                      const std::string& text);
-  GSConv& Converter();
+  // The cell of a sheet record in the current geodetic system and coordinates.
+  Cell CellOfSheet(Grid grid, const Cell& sheet) const;
 
   bool mercator_ = false;
   MeshDispSetting setting_;
   RECT clip_{};
   std::vector<Cell> cells_;
-  std::shared_ptr<const DatumGridSet> grids_;  // none: the process's current set
-  std::shared_ptr<const DatumGridSet> convGrids_;
-  std::unique_ptr<GSConv> conv_;
+  std::vector<Cell> sheets_[3];  // by Grid, in degrees, in table order
 };

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/GridGeoTiff.h"
 #include "common/MeshCode.h"
+#include "common/SheetTables.h"
 #include "draw/MeshDraw.h"
 #include "platform/Dc.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+// Half a hundredth of a second in degrees, and a little more for the rounding of doubles.
+constexpr double kHalfHundredthSecond = 0.00501 / 3600.0;
 
 TEST(MeshDraw, WorldSystemCellsAreTheRectanglesOfTheirCodes) {
   struct Case {
@@ -111,28 +111,15 @@ TEST(MeshDraw, TheMenuCheckFollowsGridsAndCodesNotNames) {
   }
 }
 
-std::shared_ptr<DatumGridSet> MainGrid() {
-  const std::filesystem::path file = testsupport::SharedDataDir() / "jgd-grids" / "TKY2JGD.tif";
-  if (!std::filesystem::exists(file)) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  GridNodes nodes;
-  std::string detail;
-  if (ReadGridGeoTiff(bytes, nodes, detail) != kResultSuccess) return nullptr;
-  auto set = std::make_shared<DatumGridSet>();
-  set->grids[0] = nodes.BuildGrid();
-  return set;
-}
-
 // In the Japanese geodetic system a cell's corners are the Tokyo-datum corners of its code
-// converted to the map's datum; cs2cs converts them with the same published grid.
+// converted to JGD2000, as the sheet tables hold them; cs2cs converts them with the
+// published grid.
 TEST(MeshDraw, JapaneseSystemCellsAreTokyoDatumCornersConverted) {
   if (!testsupport::HaveTool("cs2cs")) GTEST_SKIP() << "cs2cs (proj-bin) missing";
-  std::shared_ptr<DatumGridSet> grids = MainGrid();
-  if (!grids) GTEST_SKIP() << "TKY2JGD.tif not found under " << testsupport::SharedDataDir();
-  const std::string gridFile = (testsupport::SharedDataDir() / "jgd-grids" / "TKY2JGD.tif").string();
+  const std::filesystem::path grid = testsupport::SharedDataDir() / "jgd-grids" / "TKY2JGD.tif";
+  if (!std::filesystem::exists(grid)) GTEST_SKIP() << grid << " not found";
+  const std::string gridFile = grid.string();
   MeshDraw mesh;
-  mesh.SetDatumGrids(grids);
   MeshDispSetting s = mesh.Setting();
   s.datum = 1;
   mesh.SetSetting(s);
@@ -166,9 +153,9 @@ TEST(MeshDraw, JapaneseSystemCellsAreTokyoDatumCornersConverted) {
       int used = 0;
       ASSERT_EQ(std::sscanf(p, "%lf %lf %*f%n", &x, &y, &used), 2) << r.out;
       p += used;
-      // A millionth of a second is far below the grid's own precision.
-      EXPECT_NEAR(corner->x, x, 1e-8);
-      EXPECT_NEAR(corner->y, y, 1e-8);
+      // The tables hold hundredths of a second.
+      EXPECT_NEAR(corner->x, x, kHalfHundredthSecond);
+      EXPECT_NEAR(corner->y, y, kHalfHundredthSecond);
     }
   }
   // The published south-west corner of the 1:200,000 sheet 5339 on the world system:
@@ -183,16 +170,19 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 constexpr RECT kView{0, 0, kWidth, kHeight};
 
-// A view with mesh 533946 (139.75-139.875 E, 35.6667-35.75 N) at 2400 pixels a degree: the
-// cell spans x 50 to 350 and y 50 to 250; its neighbours fill the rest of the view.
-VcTransform CellView(double denominator) {
+// A view at 2400 pixels a degree in which the second-order mesh whose south-west corner is
+// (lon, lat) spans x 50 to 350 and y 50 to 250; its neighbours fill the rest of the view.
+VcTransform CellViewAt(double lon, double lat, double denominator) {
   VcTransform t;
   t.scaleX = t.scaleY = 2400.0;
-  t.offsetX = -139.75 * 2400.0 + 50.0;
-  t.offsetY = (35.0 + 45.0 / 60.0) * 2400.0 + 50.0;
+  t.offsetX = -lon * 2400.0 + 50.0;
+  t.offsetY = (lat + 5.0 / 60.0) * 2400.0 + 50.0;
   t.scaleDenominator = denominator;
   return t;
 }
+
+// The view of mesh 533946 (139.75-139.875 E, 35.6667-35.75 N).
+VcTransform CellView(double denominator) { return CellViewAt(139.75, 35.0 + 40.0 / 60.0, denominator); }
 
 QImage Render(MeshDraw& mesh, const VcTransform& t) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -264,6 +254,37 @@ TEST(MeshDraw, CodesAppearBelowTheirScaleLimits) {
     mesh.SetSetting(s);
     EXPECT_EQ(Count(Render(mesh, CellView(c.denominator)), c.colour) > 0, c.drawn)
         << c.denominator << (c.last2 ? " last two digits" : "");
+  }
+}
+
+// Only the sheets of the tables are drawn. Mesh 523933 lies in Sagami Bay, east of the Izu
+// peninsula, in a first-order cell that holds land: neither it nor a neighbour has a sheet,
+// so nothing of the grids is drawn there, in either system; Tokyo's mesh 533946 is.
+TEST(MeshDraw, OnlyTheSheetsOfTheTablesAreDrawn) {
+  struct Case {
+    int code;
+    bool drawn;
+  } const cases[] = {{523933, false}, {533946, true}};
+  for (const Case& c : cases) {
+    ASSERT_NE(FindSheet200000(c.code / 100), nullptr);
+    EXPECT_EQ(FindSheet25000(c.code) != nullptr, c.drawn) << c.code;
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(Mesh2ToLatLon(c.code, lat, lon));
+    for (int datum : {0, 1}) {
+      MeshDraw mesh;
+      MeshDispSetting s = mesh.Setting();
+      s.datum = datum;
+      s.mesh2 = 1;
+      s.mesh3 = 1;
+      s.code2 = 1;
+      mesh.SetSetting(s);
+      const QImage image = Render(mesh, CellViewAt(lon, lat, 100000.0));
+      EXPECT_EQ(Count(image, qRgb(0, 192, 0)) > 0, c.drawn) << c.code << " datum " << datum;
+      EXPECT_EQ(Count(image, qRgb(128, 128, 128)) > 0, c.drawn) << c.code << " datum " << datum;
+      // The centre of the cell, where the land rule of whole first-order cells drew the
+      // third-order lines (x 200 is the fifth meridian).
+      EXPECT_EQ(image.pixel(200, 100) == qRgb(128, 128, 128), c.drawn && datum == 0) << c.code;
+    }
   }
 }
 
