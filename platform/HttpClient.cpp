@@ -8,13 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
 
+#include "platform/HttpTransfers.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -33,6 +31,9 @@ struct State {
   HttpProxySettings proxy;
   HttpOptions options;
   bool automaticProxy = false;
+  // The outage: the hosts that found no connection and have not answered since, and
+  // whether its message was shown.
+  std::set<std::string> unreachableHosts;
   bool outageShown = false;
   std::set<std::string> warnedHosts;
 };
@@ -43,11 +44,6 @@ State& Shared() {
 }
 
 thread_local DownloadStatus lastStatus = kDownloadFailed;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::size_t Utf16Units(const std::string& text) {
   std::size_t units = 0;
@@ -104,26 +100,24 @@ void WarnClearCredentialsOnce(const std::string& host) {
   platform::Ui().Warning(text, false);
 }
 
-void NoteNetworkAnswered() {
+// An outage lasts while a host that found no connection has not answered again: another
+// host that answers meanwhile (a second tile map) does not end it, so its message is not
+// shown again for every view that asks both.
+void NoteHostAnswered(const std::string& host) {
   State& s = Shared();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.outageShown = false;
+  s.unreachableHosts.erase(host);
+  if (s.unreachableHosts.empty()) s.outageShown = false;
 }
 
-// One GET of a batch.
-struct Request {
-  CURL* easy = nullptr;
-  std::string host;  // the URL's host: requests to one host share its connections
-  std::size_t maxBodyBytes = kMaxBodyBytes;
-  std::vector<std::uint8_t> body;
-  bool tooLarge = false;
-  bool noMemory = false;
-  DownloadStatus status = kDownloadFailed;
-  bool done = false;
-};
+void NoteHostUnreachable(const std::string& host) {
+  State& s = Shared();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.unreachableHosts.insert(host);
+}
 
 std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* r = static_cast<Request*>(user);
+  auto* r = static_cast<platform::http::Request*>(user);
   const std::size_t n = size * count;
   if (r->body.size() > r->maxBodyBytes || n > r->maxBodyBytes - r->body.size()) {
     r->tooLarge = true;
@@ -138,9 +132,71 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
-// Sets up the easy handle of r for url; false when it cannot be made or the URL is refused.
-bool Prepare(Request& r, const std::string& url, const HttpProxySettings& proxy,
-             const HttpOptions& options) {
+DownloadStatus StatusOf(platform::http::Request& r, CURLcode code) {
+  long http = 0;
+  curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &http);
+  if (http > 0) NoteHostAnswered(r.host);
+  DownloadStatus status = kDownloadRequestError;
+  if (code == CURLE_OK) {
+    status = http == kHttpOk ? kDownloadReceived : kDownloadFailed;
+  } else if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+             code == CURLE_COULDNT_CONNECT) {
+    status = kDownloadNoConnection;
+  } else if (code == CURLE_OPERATION_TIMEDOUT && http == 0) {
+    // A time limit reached before any connection counts as no connection. A server that
+    // answered and then stalled was reached: that is a failed request, not an outage.
+    curl_off_t connected = 0;
+    curl_easy_getinfo(r.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0) status = kDownloadNoConnection;
+  }
+  if (r.tooLarge || r.noMemory) status = kDownloadRequestError;
+  if (status == kDownloadNoConnection) NoteHostUnreachable(r.host);
+  return status;
+}
+
+// Keeps the application's events moving while a batch waits: paints and timers, not the
+// user's input, and only on the thread that runs the application.
+void PumpEvents() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Runs every prepared request of batch to its end, telling onDone of each as it ends.
+void RunBatch(std::vector<platform::http::Request>& batch, const DownloadDoneFn& onDone) {
+  auto finish = [&](platform::http::Request& r) {
+    if (r.status != kDownloadReceived) r.body.clear();
+    if (onDone) onDone(static_cast<std::size_t>(&r - batch.data()), r.status, r.body);
+  };
+  platform::http::Transfers transfers;
+  for (platform::http::Request& r : batch) {
+    if (r.easy != nullptr) transfers.Add(r);
+  }
+  while (!transfers.Idle()) {
+    transfers.Step(finish);
+    if (transfers.Idle()) break;
+    PumpEvents();
+    transfers.Wait(kHttpPollMs);
+  }
+  for (platform::http::Request& r : batch) {
+    if (r.status != kDownloadReceived) r.body.clear();
+  }
+}
+
+}  // namespace
+
+namespace platform::http {
+
+Request::~Request() {
+  if (easy != nullptr) curl_easy_cleanup(easy);
+}
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool Prepare(Request& r, const std::string& url, const HttpProxySettings& proxy, const HttpOptions& options) {
   if (url.empty() || Utf16Units(url) >= kMaxUrlUnits) return false;
   const UrlParts parts = ParseUrl(url);
   if (!parts.ok || (parts.scheme != "http" && parts.scheme != "https")) return false;
@@ -182,110 +238,75 @@ bool Prepare(Request& r, const std::string& url, const HttpProxySettings& proxy,
   return true;
 }
 
-DownloadStatus StatusOf(Request& r, CURLcode code) {
-  long http = 0;
-  curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &http);
-  if (http > 0) NoteNetworkAnswered();
-  if (code == CURLE_OK) return http == kHttpOk ? kDownloadReceived : kDownloadFailed;
-  switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-      return kDownloadNoConnection;
-    case CURLE_OPERATION_TIMEDOUT: {
-      // A time limit reached before any connection counts as no connection.
-      curl_off_t connected = 0;
-      curl_easy_getinfo(r.easy, CURLINFO_CONNECT_TIME_T, &connected);
-      return connected == 0 ? kDownloadNoConnection : kDownloadRequestError;
+Transfers::Transfers() : multi_(curl_multi_init()) {}
+
+Transfers::~Transfers() {
+  if (multi_ == nullptr) return;
+  for (Request* r : running_) curl_multi_remove_handle(multi_, r->easy);
+  curl_multi_cleanup(multi_);
+}
+
+void Transfers::Add(Request& r) { waiting_.push_back(&r); }
+
+void Transfers::Remove(Request& r) {
+  std::erase(waiting_, &r);
+  if (running_.erase(&r) == 0) return;
+  curl_multi_remove_handle(multi_, r.easy);
+  --runningPerHost_[r.host];
+}
+
+void Transfers::StartWaiting(const EndFn& end) {
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    Request& r = **it;
+    long& running = runningPerHost_[r.host];
+    if (running >= kMaxHostConnections) {
+      ++it;
+      continue;
     }
-    default:
-      return kDownloadRequestError;
+    it = waiting_.erase(it);
+    if (multi_ == nullptr || curl_multi_add_handle(multi_, r.easy) != CURLM_OK) {
+      r.status = kDownloadFailed;
+      r.body.clear();
+      end(r);
+      continue;
+    }
+    ++running;
+    running_.insert(&r);
   }
 }
 
-// Keeps the application's events moving while a batch waits: paints and timers, not the
-// user's input, and only on the thread that runs the application.
-void PumpEvents() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || QThread::currentThread() != app->thread()) return;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void Transfers::Step(const EndFn& end) {
+  StartWaiting(end);
+  if (running_.empty()) return;
+  int stillRunning = 0;
+  curl_multi_perform(multi_, &stillRunning);
+  int queued = 0;
+  bool ended = false;
+  while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    Request* r = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+    const CURLcode code = msg->data.result;
+    curl_multi_remove_handle(multi_, msg->easy_handle);
+    if (r == nullptr || running_.erase(r) == 0) continue;
+    --runningPerHost_[r->host];
+    r->status = StatusOf(*r, code);
+    if (r->status != kDownloadReceived) r->body.clear();
+    ended = true;
+    end(*r);
+  }
+  if (ended) StartWaiting(end);
 }
 
-struct MultiCloser {
-  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
-};
-
-// Runs every prepared request of batch to its end, telling onDone of each as it ends.
-//
-// Servers throttle or refuse a client that opens many connections at once: at most
-// kMaxHostConnections requests to one host run at a time, and the others wait here, in the
-// order given, before they are handed to libcurl. A request's time limits therefore count
-// from when it starts, not from when the batch did.
-void RunBatch(std::vector<Request>& batch, const DownloadDoneFn& onDone) {
-  std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
-  auto finish = [&](Request& r) {
-    r.done = true;
-    if (r.status != kDownloadReceived) r.body.clear();
-    if (onDone) onDone(static_cast<std::size_t>(&r - batch.data()), r.status, r.body);
-  };
-  std::deque<Request*> waiting;
-  for (Request& r : batch) {
-    if (r.easy != nullptr) waiting.push_back(&r);
-  }
-  std::map<std::string, long> runningPerHost;
-  int active = 0;
-  // Starts the waiting requests whose host has a free connection.
-  auto startWaiting = [&] {
-    for (auto it = waiting.begin(); it != waiting.end();) {
-      Request& r = **it;
-      long& running = runningPerHost[r.host];
-      if (running >= kMaxHostConnections) {
-        ++it;
-        continue;
-      }
-      it = waiting.erase(it);
-      if (!multi || curl_multi_add_handle(multi.get(), r.easy) != CURLM_OK) {
-        r.status = kDownloadFailed;
-        finish(r);
-        continue;
-      }
-      ++running;
-      ++active;
-    }
-  };
-  startWaiting();
-  int running = active;
-  while (active > 0) {
-    curl_multi_perform(multi.get(), &running);
-    int queued = 0;
-    bool ended = false;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      Request* r = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
-      const CURLcode code = msg->data.result;
-      curl_multi_remove_handle(multi.get(), msg->easy_handle);
-      if (r == nullptr) continue;
-      r->status = StatusOf(*r, code);
-      if (r->tooLarge || r->noMemory) r->status = kDownloadRequestError;
-      --runningPerHost[r->host];
-      --active;
-      ended = true;
-      finish(*r);
-    }
-    if (ended) startWaiting();
-    if (active == 0) break;
-    PumpEvents();
-    curl_multi_poll(multi.get(), nullptr, 0, kHttpPollMs, nullptr);
-  }
-  for (Request& r : batch) {
-    if (r.easy != nullptr) curl_easy_cleanup(r.easy);
-    r.easy = nullptr;
-    if (r.status != kDownloadReceived) r.body.clear();
-  }
+void Transfers::Wait(int ms) {
+  if (multi_ != nullptr) curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
 }
 
-}  // namespace
+void Transfers::Wakeup() {
+  if (multi_ != nullptr) curl_multi_wakeup(multi_);
+}
+
+}  // namespace platform::http
 
 void SetHttpProxySettings(const HttpProxySettings& proxy) {
   std::lock_guard<std::mutex> lock(Shared().mutex);
@@ -326,13 +347,13 @@ void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<
                   std::vector<int>& lengths, std::vector<DownloadStatus>& statuses,
                   const DownloadDoneFn& onDone, std::size_t maxBodyBytes) {
   if (urls.empty()) return;
-  InitCurlOnce();
+  platform::http::InitCurlOnce();
   const HttpProxySettings proxy = GetHttpProxySettings();
   const HttpOptions options = GetHttpOptions();
-  std::vector<Request> batch(urls.size());
+  std::vector<platform::http::Request> batch(urls.size());
   for (std::size_t i = 0; i < urls.size(); ++i) {
     batch[i].maxBodyBytes = std::min(maxBodyBytes, kMaxBodyBytes);
-    if (!Prepare(batch[i], urls[i], proxy, options)) batch[i].done = true;
+    platform::http::Prepare(batch[i], urls[i], proxy, options);
   }
   // Requests refused before sending end first.
   if (onDone) {
@@ -377,5 +398,6 @@ void ReportNoConnection() {
 void ResetHttpNotices() {
   std::lock_guard<std::mutex> lock(Shared().mutex);
   Shared().outageShown = false;
+  Shared().unreachableHosts.clear();
   Shared().warnedHosts.clear();
 }

@@ -1,7 +1,8 @@
 // The HTTP layer: GET requests on libcurl's multi interface, returning raw response bodies.
 //
 // DownloadUrls starts one request per URL and returns when every one has ended;
-// DownloadUrl is the same for one URL. At most kMaxHostConnections requests to one host run
+// DownloadUrl is the same for one URL. The map's tiles do not wait: they go through
+// HttpQueue (HttpQueue.h), which runs beside the event loop on the same rules. At most kMaxHostConnections requests to one host run
 // at a time, the others wait their turn, and each request's time limits count from when it
 // starts. While they wait, the calling thread keeps the application's events moving (paints, timers, sockets; never user input), waking at
 // least every kHttpPollMs, so the window keeps painting and nothing the user does starts
@@ -93,8 +94,10 @@ bool DownloadUrl(const std::string& url, std::vector<std::uint8_t>& body);
 // connection" from other failures).
 DownloadStatus LastDownloadStatus();
 
-// Shows "インターネットに接続できません。" unless it was already shown since the network last
-// answered; the outage ends when any request gets an HTTP response.
+// Shows "インターネットに接続できません。" unless it was already shown in this outage. An
+// outage begins when a host finds no connection and ends when every host that found none
+// has answered a request again (any HTTP response, even a 404); answers of other hosts
+// meanwhile do not end it.
 void ReportNoConnection();
 // Forgets the outage and the hosts already warned about (tests).
 void ResetHttpNotices();

@@ -16,7 +16,7 @@
 
 RasManager::RasManager(int layerIndex_, int service_) : service(service_), layerIndex(layerIndex_) {}
 
-RasManager::~RasManager() = default;
+RasManager::~RasManager() { CancelDownloads(); }
 
 std::string RasManager::GetTilePath(int, int, int) { return {}; }
 std::string RasManager::GetTileUrl(int, int, int) { return {}; }
@@ -37,7 +37,10 @@ void RasManager::SetScaleTable(const ScaleTable& table, bool both) {
   if (both) userScaleTable = table;
 }
 
-void RasManager::FreeTiles() { tiles_.clear(); }
+void RasManager::FreeTiles() {
+  tiles_.clear();
+  CancelDownloads();
+}
 
 void RasManager::SetDisplaySetting(const ImageDispSetting& setting) {
   display = setting;
@@ -71,6 +74,11 @@ std::vector<RasManager::Cell> RasManager::GridCells() const {
     for (int j = 0; j < grid.rows; ++j) cells.push_back({grid.firstColumn + i, grid.firstRow + j});
   }
   return cells;
+}
+
+bool RasManager::InGrid(const Cell& cell) const {
+  return cell.column >= grid.firstColumn && cell.column < grid.firstColumn + grid.columns &&
+         cell.row >= grid.firstRow && cell.row < grid.firstRow + grid.rows;
 }
 
 ImgAuto* RasManager::FindTile(int column, int row, bool unmarkedOnly) {
@@ -143,20 +151,6 @@ bool RasManager::ToPlaceholder(ImgAuto& tile, ResultCode decodeResult) {
   return tile.MakePlaceholder();
 }
 
-ResultCode RasManager::LoadCachedTile(int column, int row) {
-  if (FindAndMarkTile(column, row)) return kResultSuccess;
-  const std::string path = GetTilePath(zoom, WrappedColumn(zoom, column), row);
-  auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
-  ResultCode r = path.empty() ? kResultCannotOpen : tile->Load(path);
-  if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
-    r = kResultNoData;
-  }
-  if (r != kResultSuccess && !ToPlaceholder(*tile, r)) return r;
-  tile->SetTilePosition(path, column, row, TileExtent(zoom, column, row, IsTms()));
-  Insert(std::move(tile));
-  return kResultSuccess;
-}
-
 ResultCode RasManager::AddTileFromData(int column, int row, std::span<const std::uint8_t> bytes) {
   const std::string path = GetTilePath(zoom, WrappedColumn(zoom, column), row);
   auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
@@ -208,30 +202,45 @@ bool ReadTileFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+ResultCode RasManager::LoadCell(const Cell& c, std::vector<std::uint8_t>& bytes,
+                                std::unique_ptr<ImgAuto>& tile) {
+  const std::string path = GetTilePath(zoom, WrappedColumn(zoom, c.column), c.row);
+  tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
+  ResultCode r = kResultCannotOpen;
+  if (!path.empty() && ReadTileFile(path, bytes)) {
+    r = bytes.empty() ? kResultNoData : DecodeTile(*tile, bytes, imageFormat);
+  }
+  if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
+    r = kResultNoData;
+  }
+  if (r != kResultSuccess && !ToPlaceholder(*tile, r)) return r;
+  tile->SetTilePosition(path, c.column, c.row, TileExtent(zoom, c.column, c.row, IsTms()));
+  return kResultSuccess;
+}
+
+ResultCode RasManager::LoadCachedTile(int column, int row) {
+  if (FindAndMarkTile(column, row)) return kResultSuccess;
+  std::vector<std::uint8_t> bytes;
+  std::unique_ptr<ImgAuto> tile;
+  const ResultCode r = LoadCell({column, row}, bytes, tile);
+  if (r != kResultSuccess) return r;
+  Insert(std::move(tile));
+  return kResultSuccess;
+}
+
 ResultCode RasManager::LoadCells(const std::vector<Cell>& cells) {
   // One read into one buffer per tile: decoding from memory spares the second opening and
   // mapping of every file that a load by path makes.
   std::vector<std::uint8_t> bytes;
   for (const Cell& c : cells) {
     if (FindAndMarkTile(c.column, c.row)) continue;
-    const std::string path = GetTilePath(zoom, WrappedColumn(zoom, c.column), c.row);
-    auto tile = std::make_unique<ImgAuto>(layerIndex, zoom, webMercator, imageFormat);
-    ResultCode r = kResultCannotOpen;
-    if (!path.empty() && ReadTileFile(path, bytes)) {
-      r = bytes.empty() ? kResultNoData : DecodeTile(*tile, bytes, imageFormat);
+    std::unique_ptr<ImgAuto> tile;
+    const ResultCode r = LoadCell(c, bytes, tile);
+    if (r == kResultNoMemory) {
+      ShowWarning("%s", kNoMemoryWarning);
+      return kResultNoMemory;
     }
-    if (r == kResultSuccess && (tile->Bitmap().Width() <= 0 || tile->Bitmap().Height() <= 0)) {
-      r = kResultNoData;
-    }
-    if (r != kResultSuccess && !ToPlaceholder(*tile, r)) {
-      if (r == kResultNoMemory) {
-        ShowWarning("%s", kNoMemoryWarning);
-        return kResultNoMemory;
-      }
-      continue;
-    }
-    tile->SetTilePosition(path, c.column, c.row, TileExtent(zoom, c.column, c.row, IsTms()));
-    Insert(std::move(tile));
+    if (r == kResultSuccess) Insert(std::move(tile));
   }
   return kResultSuccess;
 }
@@ -257,7 +266,12 @@ ResultCode RasManager::ShowTiles() {
 
     std::vector<Cell> missing;
     for (const Cell& c : cells) {
-      if (!FindAndMarkTile(c.column, c.row)) missing.push_back(c);
+      if (FindAndMarkTile(c.column, c.row)) continue;
+      // Asked already: its answer is on the way.
+      const bool asked = std::any_of(inFlight_.begin(), inFlight_.end(), [&](const InFlight& f) {
+        return f.zoom == zoom && f.cell.column == c.column && f.cell.row == c.row;
+      });
+      if (!asked) missing.push_back(c);
     }
     // Nearest the view's centre first: the requests start in this order and the per-host
     // connection cap queues the rest, so the middle of the view fills first.
@@ -321,18 +335,13 @@ ResultCode RasManager::DownloadMissingTiles() {
                      result = kResultNoConnection;
                      return;
                    }
-                   if (status == kDownloadReceived && !body.empty()) {
-                     const ResultCode r = AddTileFromData(asked[i].column, asked[i].row, body);
-                     if (r != kResultSuccess) {
-                       result = r;
-                       return;
-                     }
-                   } else if (UsesNoDataPlaceholder()) {
-                     AddTileFromData(asked[i].column, asked[i].row, {});
-                   } else {
+                   bool announce = false;
+                   const ResultCode r = TakeDownload(asked[i], status, body, announce);
+                   if (r != kResultSuccess) {
+                     result = r;
                      return;
                    }
-                   if (tileArrived) tileArrived();
+                   if (announce && tileArrived) tileArrived();
                  },
                  kMaxTileBodyBytes);
     if (result == kResultNoConnection) {
@@ -352,5 +361,95 @@ ResultCode RasManager::DownloadMissingTiles() {
   } catch (const std::bad_alloc&) {
     ShowWarning("%s", kNoMemoryWarning);
     return kResultNoMemory;
+  }
+}
+
+ResultCode RasManager::TakeDownload(const Cell& c, DownloadStatus status, std::span<const std::uint8_t> body,
+                                    bool& announce) {
+  announce = false;
+  if (status == kDownloadReceived && !body.empty()) {
+    const ResultCode r = AddTileFromData(c.column, c.row, body);
+    announce = r == kResultSuccess;
+    return r;
+  }
+  if (!UsesNoDataPlaceholder()) return kResultSuccess;
+  AddTileFromData(c.column, c.row, {});
+  announce = true;
+  return kResultSuccess;
+}
+
+void RasManager::CancelDownloads() {
+  if (queue_ != nullptr) {
+    for (const InFlight& f : inFlight_) queue_->Cancel(f.ticket);
+  }
+  inFlight_.clear();
+}
+
+void RasManager::RequestMissingTiles(HttpQueue& queue) {
+  if (queue_ != &queue) CancelDownloads();
+  queue_ = &queue;
+  // What left the view is not waited for: a pan or a zoom frees the connections for the
+  // tiles now shown.
+  std::erase_if(inFlight_, [&](const InFlight& f) {
+    if (f.zoom == zoom && InGrid(f.cell)) return false;
+    queue.Cancel(f.ticket);
+    return true;
+  });
+  if (inFlight_.empty()) {
+    // A new run of requests: its failures are told once again.
+    noMemoryShown_ = false;
+    cacheFailureShown_ = false;
+    cacheWriteFailure_ = kResultSuccess;
+    cacheWriteFailurePath_.clear();
+  }
+  std::vector<Cell> asked;
+  asked.swap(missing_);
+  if (missingZoom_ != zoom) return;
+  const int requestZoom = zoom;
+  for (const Cell& c : asked) {
+    const std::string url = GetTileUrl(zoom, WrappedColumn(zoom, c.column), c.row);
+    const HttpQueue::Ticket ticket =
+        queue.Get(url, [this, requestZoom, c](DownloadStatus status, std::vector<std::uint8_t>& body) {
+          // Each body is let go once handled.
+          const std::vector<std::uint8_t> received = std::move(body);
+          Landed(requestZoom, c, status, received);
+        });
+    inFlight_.push_back({ticket, requestZoom, c});
+  }
+}
+
+void RasManager::Landed(int requestZoom, const Cell& c, DownloadStatus status, std::span<const std::uint8_t> body) {
+  std::erase_if(inFlight_, [&](const InFlight& f) {
+    return f.zoom == requestZoom && f.cell.column == c.column && f.cell.row == c.row;
+  });
+  // The view moved on meanwhile (its requests for this cell were cancelled, but the answer
+  // had already come).
+  if (requestZoom != zoom || !InGrid(c)) return;
+  if (status == kDownloadNoConnection) {
+    ReportNoConnection();
+    return;
+  }
+  // The tiles still to come would want the memory as well.
+  auto outOfMemory = [this] {
+    CancelDownloads();
+    if (noMemoryShown_) return;
+    noMemoryShown_ = true;
+    ShowWarning("%s", kNoMemoryWarning);
+  };
+  try {
+    bool announce = false;
+    const ResultCode r = TakeDownload(c, status, body, announce);
+    if (r == kResultNoMemory) {
+      outOfMemory();
+      return;
+    }
+    if (cacheWriteFailure_ != kResultSuccess && !cacheFailureShown_) {
+      // Shown once; the cache is not written again until the next run of requests.
+      cacheFailureShown_ = true;
+      ShowFileError(cacheWriteFailure_, cacheWriteFailurePath_);
+    }
+    if (announce && tileArrived) tileArrived();
+  } catch (const std::bad_alloc&) {
+    outOfMemory();
   }
 }

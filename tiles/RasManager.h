@@ -7,8 +7,10 @@
 // Promises: one fetch starts at most one download batch, holding every missing tile of the
 // grid once, nearest the grid's centre first; tiles of the current grid are never evicted
 // by the tiles the same fetch adds; a body that does not decode as an image is never written
-// to the cache; a cache write that fails is reported, never ended as success. Runs on the
-// user-interface thread only.
+// to the cache; a cache write that fails is reported, never ended as success; no tile is
+// decoded beyond 4,096 x 4,096 pixels, downloaded or cached. The view's downloads run beside
+// the event loop (RequestMissingTiles): each tile is asked once while it is in flight, and
+// what leaves the view is cancelled. Runs on the user-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 #include "common/FPoint.h"
 #include "common/Messages.h"
+#include "platform/HttpQueue.h"
 #include "raster/ImageDispSetting.h"
 #include "tiles/ImgAuto.h"
 #include "tiles/TileGrid.h"
@@ -68,15 +71,27 @@ class RasManager {
   ResultCode FetchTiles();
   // FetchTiles in two steps, for a paint that must not wait on the network: ShowTiles marks
   // the grid's tiles held in memory (offline: reads the cache as FetchTiles does) and keeps
-  // the cells still missing; DownloadMissingTiles then fetches them in one batch, adding
-  // each tile as it lands and telling tileArrived, so the view can repaint tile by tile.
+  // the cells still missing, less those whose request is in flight; DownloadMissingTiles
+  // then fetches them in one batch, adding each tile as it lands and telling tileArrived.
   // Both return FetchTiles' codes.
   ResultCode ShowTiles();
   ResultCode DownloadMissingTiles();
   bool HasMissingTiles() const { return !missing_.empty(); }
+  // True while DownloadMissingTiles runs.
   bool Downloading() const { return downloading_; }
-  // Called during DownloadMissingTiles after each tile was added to the list.
+  // The view's downloads, which never wait: cancels the requests in flight for cells that
+  // are no longer in the grid (or of another zoom), hands the cells ShowTiles left missing
+  // to queue and returns at once. Each tile is added as its answer comes through the event
+  // loop, and tileArrived is told; a request that found no connection is reported through
+  // ReportNoConnection (once per outage), out of memory and a failed cache write once for
+  // the requests in flight together. queue must outlive the manager's requests.
+  void RequestMissingTiles(HttpQueue& queue);
+  // Cancels every request in flight (FreeTiles and the destructor do too).
+  void CancelDownloads();
+  int DownloadsInFlight() const { return static_cast<int>(inFlight_.size()); }
+  // Called after each downloaded tile was added to the list.
   std::function<void()> tileArrived;
+  // Deletes every tile and cancels the requests in flight.
   void FreeTiles();
   void ResetZoomRange() { minZoom = maxZoom = -1; }
   // Copies setting into display and applies it to every tile.
@@ -86,6 +101,8 @@ class RasManager {
   void UseScalePreset(int preset);
   void MarkTile(int column, int row);
   bool FindAndMarkTile(int column, int row);
+  // The tile of the cache (or the local folder) at a cell of the current zoom; a file above
+  // kMaxTileFileBytes or an image above 4,096 x 4,096 pixels counts as unreadable.
   ResultCode LoadCachedTile(int column, int row);
   // bytes empty: the download gave nothing (placeholder services show the placeholder).
   ResultCode AddTileFromData(int column, int row, std::span<const std::uint8_t> bytes);
@@ -131,8 +148,24 @@ class RasManager {
     int column;
     int row;
   };
+  // A request of the view in flight: its ticket and the zoom and cell it is for.
+  struct InFlight {
+    HttpQueue::Ticket ticket;
+    int zoom;
+    Cell cell;
+  };
   std::vector<Cell> GridCells() const;
+  bool InGrid(const Cell& cell) const;
   ResultCode LoadCells(const std::vector<Cell>& cells);
+  // Reads and decodes the cached tile of cell (bytes: a buffer reused between cells); the
+  // result of the read or the placeholder rule, the tile in tile.
+  ResultCode LoadCell(const Cell& cell, std::vector<std::uint8_t>& bytes, std::unique_ptr<ImgAuto>& tile);
+  // Adds what a finished request gave: the decoded body, or the placeholder of services that
+  // show one. announce: a tile may have joined the list.
+  ResultCode TakeDownload(const Cell& cell, DownloadStatus status, std::span<const std::uint8_t> body,
+                          bool& announce);
+  // The end of a request of the view.
+  void Landed(int requestZoom, const Cell& cell, DownloadStatus status, std::span<const std::uint8_t> body);
   ImgAuto* FindTile(int column, int row, bool unmarkedOnly);
   void MoveToFront(ImgAuto* tile);
   void Insert(std::unique_ptr<ImgAuto> tile);
@@ -146,6 +179,11 @@ class RasManager {
   std::vector<Cell> missing_;
   int missingZoom_ = -1;
   bool downloading_ = false;
+  HttpQueue* queue_ = nullptr;
+  std::vector<InFlight> inFlight_;
+  // The messages already shown for the requests in flight together.
+  bool noMemoryShown_ = false;
+  bool cacheFailureShown_ = false;
   // The first cache write failure of the fetch running, reported once at its end.
   ResultCode cacheWriteFailure_ = kResultSuccess;
   std::string cacheWriteFailurePath_;

@@ -112,23 +112,30 @@ void TileLayerManager::CloseAll() {
 
 void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const MapDrawTarget& target) {
   if (pass != Pass::kRaster) return;
-  bool missing = false;
+  const bool screen = target.transform.outputMode == kOutputScreen;
+  if (screen) drawnOnScreen_.clear();
+  bool downloads = false;
   for (const int kind : order_) {
     TileLayer* layer = LayerOfKind(kind);
     if (layer == nullptr || !doc_.IsBackgroundShown(kind) || !painting_.drawLayer) continue;
     const bool drew = painting_.drawLayer(*layer, target);
     // The credit of each layer that drew; the last one drawn lies on top. A screen
     // composition of a strip (while the scroll thumb moves) has no bottom-left corner.
-    const bool whole = target.transform.outputMode != kOutputScreen || target.update == target.client;
+    const bool whole = !screen || target.update == target.client;
     if (drew && whole) {
       const auto* options = dynamic_cast<const OptionTileLayer*>(layer);
       const bool levels = options != nullptr && options->showZoomLevel != 0;
       if (painting_.drawCredit) painting_.drawCredit(target, kind, levels, layer->Manager().zoom);
     }
-    missing = missing || layer->Manager().HasMissingTiles();
+    if (screen && drew) drawnOnScreen_.push_back(kind);
   }
-  // The batch starts once this paint is over; a paint during a batch only shows.
-  if (missing && !downloadQueued_ && !downloading_) {
+  if (!screen) return;
+  for (int k = kDataKindFirstTile; k <= kDataKindLast && !downloads; ++k) {
+    const TileLayer* layer = LayerOfKind(k);
+    downloads = layer != nullptr && (layer->Manager().HasMissingTiles() || layer->Manager().DownloadsInFlight() > 0);
+  }
+  // The requests start once this paint is over.
+  if (downloads && !downloadQueued_) {
     downloadQueued_ = true;
     doc_.Defer([this] { RunDownloads(); });
   }
@@ -136,17 +143,17 @@ void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const Map
 
 void TileLayerManager::RunDownloads() {
   downloadQueued_ = false;
-  if (downloading_) return;
-  downloading_ = true;
-  for (const int kind : std::vector<int>(order_)) {
-    TileLayer* layer = LayerOfKind(kind);
-    if (layer == nullptr || !layer->Manager().HasMissingTiles()) continue;
+  for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
+    TileLayer* layer = LayerOfKind(k);
+    if (layer == nullptr) continue;
     RasManager& m = layer->Manager();
+    if (std::find(drawnOnScreen_.begin(), drawnOnScreen_.end(), k) == drawnOnScreen_.end()) {
+      m.CancelDownloads();
+      continue;
+    }
     m.tileArrived = [this] { doc_.BackgroundChanged(ManagerHost::kChangeLayers, FRECT{}); };
-    m.DownloadMissingTiles();
-    m.tileArrived = nullptr;
+    m.RequestMissingTiles(downloads_);
   }
-  downloading_ = false;
 }
 
 void TileLayerManager::WriteWorkFileLines(std::vector<std::string>& lines) const {

@@ -3,10 +3,13 @@
 // of kind 56 have no layer here yet, kinds 58 and 60 none at all). Opening a tile map fills
 // a slot and lists its kind in the tile drawing order; closing resets the slot.
 //
-// Tiles never hold up a paint: the raster pass draws what memory and the disk cache give,
-// and the cells still missing are downloaded in one batch per layer started right after the
-// paint. Each tile that lands repaints the map, so the view fills tile by tile while the
-// window keeps painting.
+// Tiles never hold up a paint or the user: the raster pass draws what memory and the disk
+// cache give, and right after a paint of the window the cells still missing are asked of
+// the manager's download queue, which runs beside the event loop. Each tile that lands
+// repaints the map, so the view fills tile by tile while keys and clicks go on working; a
+// pan or a zoom cancels the requests for what left the view, and a layer no longer drawn
+// (closed, hidden, beyond its scales) has its requests cancelled. Prints and images draw
+// what there is and ask for nothing.
 #pragma once
 
 #include <array>
@@ -17,6 +20,7 @@
 
 #include "common/DataKinds.h"
 #include "layers/DocLayerManager.h"
+#include "platform/HttpQueue.h"
 #include "tiles/TileLayers.h"
 
 class ManagerHost;
@@ -64,7 +68,9 @@ class TileLayerManager : public DocLayerManager {
   std::vector<std::string> WorkFileKeys() const override;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
 
-  // Runs the downloads the last paint left; the map repaints as each tile lands.
+  // Hands each layer the last paint of the window drew the cells it left missing, and
+  // cancels the requests of the others; returns at once, the map repaints as each tile
+  // lands.
   void RunDownloads();
 
  private:
@@ -74,6 +80,8 @@ class TileLayerManager : public DocLayerManager {
 
   ManagerHost& doc_;
   TilePainting painting_;
+  // Before the layers: their managers cancel their requests when they go.
+  HttpQueue downloads_;
   std::array<std::unique_ptr<GsimapLayer>, kGsiTileSlots> gsi_;
   std::unique_ptr<OsmLayer> olk500k_;
   std::unique_ptr<OsmLayer> osm_;
@@ -83,6 +91,7 @@ class TileLayerManager : public DocLayerManager {
   std::array<std::unique_ptr<OsmLayer>, kOtherTileSlots> template_;
   std::array<std::unique_ptr<KjmapLayer>, kKjmapMaxPeriods> kjmap_;
   std::vector<int> order_;
+  // The kinds the last paint of the window drew (in view and at a scale they draw at).
+  std::vector<int> drawnOnScreen_;
   bool downloadQueued_ = false;
-  bool downloading_ = false;
 };

@@ -6,10 +6,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
 #include <QProcess>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/CKivDoc.h"
 #include "tiles/TileLayerManager.h"
@@ -23,9 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers every path with one red PNG tile made by PIL and logs the path.
+// Answers every path with one red PNG tile made by PIL and logs the path. Under /stall/ it
+// sends the headers and a few bytes of the tile, then nothing for 30 s.
 constexpr const char* kServer = R"PY(
-import http.server, sys, io
+import http.server, sys, io, time
 from PIL import Image
 log = sys.argv[1]
 buf = io.BytesIO(); Image.new('RGB', (256, 256), (255, 0, 0)).save(buf, 'PNG'); body = buf.getvalue()
@@ -33,9 +38,14 @@ class H(http.server.BaseHTTPRequestHandler):
     def log_message(self, *a): pass
     def do_GET(self):
         with open(log, 'a') as f: f.write(self.path + '\n')
+        if self.path.startswith('/stall/'):
+            self.send_response(200); self.send_header('Content-Type', 'image/png')
+            self.send_header('Content-Length', str(len(body))); self.end_headers()
+            self.wfile.write(body[:16]); self.wfile.flush(); time.sleep(30); return
         self.send_response(200); self.send_header('Content-Type', 'image/png')
         self.send_header('Content-Length', str(len(body))); self.end_headers(); self.wfile.write(body)
 s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), H)
+s.daemon_threads = True
 print(s.server_address[1], flush=True)
 s.serve_forever()
 )PY";
@@ -64,19 +74,52 @@ class TileLayersInTheDocument : public ::testing::Test {
   void TearDown() override {
     doc_.reset();
     platform::Settings::UseFile(previous_);
+    SetHttpOptions({});
+    ResetHttpNotices();
+    if (server_.state() != QProcess::NotRunning) {
+      server_.kill();
+      server_.waitForFinished(3000);
+    }
   }
-  QImage Paint() {
+  QImage Paint(const VcTransform& transform = ViewTransform()) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     platform::Dc dc(&image);
     doc_->SetRasterImageStale();
-    doc_->DrawMap(dc, ViewTransform(), kClient, kClient);
+    doc_->DrawMap(dc, transform, kClient, kClient);
     return image;
+  }
+  // Starts the tile server; its port, 0 when it did not start.
+  int StartServer() {
+    testsupport::WriteFileBytes(serverDir_.path() / "server.py", kServer);
+    server_.start(testsupport::kPython, {QString::fromStdString((serverDir_.path() / "server.py").string()),
+                                         QString::fromStdString((serverDir_.path() / "requests.log").string())});
+    if (!server_.waitForStarted(5000) || !server_.waitForReadyRead(10000)) return 0;
+    return server_.readLine().trimmed().toInt();
+  }
+  // Opens URL-template slot as a PNG map of zoom 0-18 at base.
+  OsmLayer& OpenTemplate(int slot, const std::string& base) {
+    OsmLayer& layer = doc_->TileLayers().Template(slot);
+    layer.shown = 1;
+    layer.Osm().urlBase = base;
+    layer.Osm().imageFormat = kImageFormatPng;
+    layer.Osm().minZoom = 0;
+    layer.Osm().maxZoom = 18;
+    layer.ApplySettings();
+    doc_->TileLayers().AddKind(kDataKindFirstOtherTile + slot);
+    return layer;
+  }
+  static void RunEvents(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
   testsupport::TempDir dir_;
   fs::path previous_;
   std::unique_ptr<CKivDoc> doc_;
+  testsupport::TempDir serverDir_;
+  QProcess server_;
 };
 
 TEST_F(TileLayersInTheDocument, OfflineTilesAreDrawnFromTheCache) {
@@ -165,6 +208,79 @@ TEST_F(TileLayersInTheDocument, DownloadsFollowThePaintAndRepaintTileByTile) {
   EXPECT_EQ(static_cast<int>(requests().size()), cells) << "a second paint fetches nothing";
   server.kill();
   server.waitForFinished(3000);
+}
+
+// A tile server that sends the headers and a few bytes of each tile and then stalls holds
+// up nothing: the work the paint leaves returns at once, a key sent to a window is handled
+// and a timer keeps its pace while the requests wait, and no message comes when their time
+// limit ends (the server was reached: no outage).
+TEST_F(TileLayersInTheDocument, AStalledServerNeverHoldsUpTheEventLoop) {
+  platform::ScopedRecordingUi ui;
+  const int port = StartServer();
+  ASSERT_GT(port, 0);
+  HttpOptions options;
+  options.totalTimeoutMs = 2000;
+  SetHttpOptions(options);
+  OsmLayer& layer = OpenTemplate(0, "http://127.0.0.1:" + std::to_string(port) + "/stall");
+  Paint();
+  ASSERT_TRUE(layer.Manager().HasMissingTiles());
+
+  QElapsedTimer clock;
+  clock.start();
+  // The requests start from the event loop once the paint is over.
+  QCoreApplication::processEvents();
+  EXPECT_LT(clock.elapsed(), 500) << "the event loop was held by the downloads";
+  EXPECT_GT(layer.Manager().DownloadsInFlight(), 0);
+
+  struct KeyCounter : QWidget {
+    int keys = 0;
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+  } window;
+  std::vector<qint64> ticks;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+  timer.start(50);
+  clock.restart();
+  QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+  qint64 keyAt = -1;
+  while (clock.elapsed() < 3000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (window.keys > 0 && keyAt < 0) keyAt = clock.elapsed();
+  }
+  ASSERT_GE(keyAt, 0);
+  EXPECT_LT(keyAt, 300) << "the key waited";
+  ASSERT_GE(ticks.size(), 20u);
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_LT(ticks[i] - ticks[i - 1], 400) << "tick " << i;
+  EXPECT_EQ(layer.Manager().DownloadsInFlight(), 0) << "their time limit ended them";
+  EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+}
+
+// One tile map whose host cannot be reached beside another that answers: however many
+// paints ask both, the message is shown once for the outage.
+TEST_F(TileLayersInTheDocument, NoConnectionIsShownOnceForSeveralPaints) {
+  platform::ScopedRecordingUi ui;
+  const int port = StartServer();
+  ASSERT_GT(port, 0);
+  OpenTemplate(0, "http://127.0.0.2:1");  // loopback where nothing listens
+  OsmLayer& answering = OpenTemplate(1, "http://127.0.0.1:" + std::to_string(port));
+  VcTransform t = ViewTransform();
+  for (int pan = 0; pan < 4; ++pan) {
+    // Half a view further east each time: every paint asks both hosts for new tiles.
+    t.offsetX -= kWidth / 2;
+    Paint(t);
+    QElapsedTimer clock;
+    clock.start();
+    while ((answering.Manager().DownloadsInFlight() > 0 || answering.Manager().HasMissingTiles() ||
+            doc_->TileLayers().Template(0).Manager().DownloadsInFlight() > 0) &&
+           clock.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    RunEvents(50);
+  }
+  int shown = 0;
+  for (const std::string& text : ui.Texts()) shown += text == kNoConnectionMessage;
+  EXPECT_EQ(shown, 1) << testing::PrintToString(ui.Texts());
+  EXPECT_GT(answering.Manager().Count(), 0);
 }
 
 TEST_F(TileLayersInTheDocument, OpenLayersWriteAndReadTheirWorkFileLines) {

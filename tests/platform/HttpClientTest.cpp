@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,24 +30,12 @@ int Count(const std::vector<std::string>& texts, const std::string& text) {
 
 class HttpClient : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Requests without the settings' proxy would take the environment's.
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-      unsetenv(name);
-    }
-    server_ = std::make_unique<LoopbackHttpServer>();
-  }
+  static void SetUpTestSuite() { server_ = std::make_unique<LoopbackHttpServer>(); }
   static void TearDownTestSuite() { server_.reset(); }
 
   void SetUp() override {
     ASSERT_TRUE(server_->Ok()) << server_->Error();
-    HttpOptions options;
-    options.connectTimeoutMs = 2000;
-    options.totalTimeoutMs = 1000;  // the stalled request must end quickly
-    options.caFile = server_->CaFile();
-    SetHttpOptions(options);
-    SetHttpProxySettings({});
-    ResetHttpNotices();
+    server_->UseForRequests(1000);  // the stalled request must end quickly
   }
   void TearDown() override {
     SetHttpOptions({});

@@ -1,6 +1,7 @@
 # Loopback servers for the HTTP client tests, all on 127.0.0.1:
 #   plain   HTTP/1.1: /ok, /missing (404), /big (450,000 bytes chunked in 8,192-byte pieces),
-#           /stall (answers nothing for 30 s), /auth (echoes the Authorization header),
+#           /stall (answers nothing for 30 s), /trickle (headers and ten bytes of a body of
+#           1,000, then nothing for 30 s), /auth (echoes the Authorization header),
 #           /pause (answers after 0.5 s), /image.png and /image.jpg (bytes given in files),
 #           /redirect?URL (302 to URL), /size?N (a body of N bytes);
 #           a request for an absolute URL (a proxy request) is answered with
@@ -58,6 +59,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
             self.wfile.write(b"0\r\n\r\n")
         elif path == "/stall":
+            time.sleep(30)
+        elif path == "/trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
             time.sleep(30)
         elif path == "/pause":
             time.sleep(0.5)

@@ -3,8 +3,10 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdlib>
 #include <sstream>
 
+#include "platform/HttpClient.h"
 #include "tests/support/TestSupport.h"
 
 namespace testsupport {
@@ -53,6 +55,19 @@ LoopbackHttpServer::LoopbackHttpServer(const std::string& png, const std::string
     return;
   }
   plain_ = plain;
+}
+
+void LoopbackHttpServer::UseForRequests(int totalTimeoutMs) const {
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    unsetenv(name);
+  }
+  HttpOptions options;
+  options.connectTimeoutMs = 2000;
+  options.totalTimeoutMs = totalTimeoutMs;
+  options.caFile = CaFile();
+  SetHttpOptions(options);
+  SetHttpProxySettings({});
+  ResetHttpNotices();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {

@@ -32,6 +32,11 @@ class LoopbackHttpServer {
   std::string CaFile() const;
   // "http://127.0.0.1:<port><path>" (https when secure).
   static std::string Url(int port, const std::string& path, bool secure = false);
+  // Sends the HTTP layer's requests straight to the servers: the environment's proxy
+  // variables cleared, no proxy in the settings, the test CA trusted, a connect limit of
+  // 2 s and the total time limit given (short, so that stalled requests end quickly); the
+  // outage and the warned hosts forgotten.
+  void UseForRequests(int totalTimeoutMs) const;
 
  private:
   bool MakeCertificates();

@@ -15,6 +15,7 @@
 
 #include "common/WebMercator.h"
 #include "platform/HttpClient.h"
+#include "platform/HttpQueue.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
@@ -342,6 +343,114 @@ TEST_F(TileFetch, OversizedTilesAreRefused) {
     for (const auto& t : m->Tiles()) EXPECT_EQ(t->noData, !c.decoded) << t->Label();
     EXPECT_EQ(fs::exists(cache_.path() / c.name), c.decoded);
     EXPECT_TRUE(ui_.Texts().empty());
+  }
+}
+
+// The view's downloads return at once; the tiles come in through the event loop, one
+// announcement each, and a second request of the same view asks for nothing more.
+TEST_F(TileFetch, TheViewsDownloadsLandThroughTheEventLoop) {
+  HttpQueue queue;
+  auto m = Layer(server_->Base());
+  ASSERT_TRUE(Paint(*m));
+  const int cells = m->Grid().columns * m->Grid().rows;
+  int announced = 0;
+  m->tileArrived = [&] { ++announced; };
+  ASSERT_EQ(m->ShowTiles(), kResultSuccess);
+  QElapsedTimer clock;
+  clock.start();
+  m->RequestMissingTiles(queue);
+  EXPECT_LT(clock.elapsed(), 500) << "nothing waits on the network";
+  EXPECT_EQ(m->Count(), 0);
+  EXPECT_EQ(m->DownloadsInFlight(), cells);
+  // A paint while they are on their way asks for none of them again.
+  ASSERT_EQ(m->ShowTiles(), kResultSuccess);
+  EXPECT_FALSE(m->HasMissingTiles());
+  m->RequestMissingTiles(queue);
+  EXPECT_EQ(static_cast<int>(queue.Pending()), cells);
+  while (m->DownloadsInFlight() > 0 && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_EQ(m->Count(), cells);
+  EXPECT_EQ(announced, cells);
+  EXPECT_EQ(static_cast<int>(server_->Requests().size()), cells) << "each tile asked once";
+  for (const auto& t : m->Tiles()) EXPECT_TRUE(fs::exists(t->PathName())) << "cached: " << t->PathName();
+  EXPECT_TRUE(ui_.Texts().empty());
+}
+
+// A pan keeps the requests of the tiles still in view and cancels the others; a zoom
+// cancels them all; closing the layer (its tiles freed) cancels what is left. Tiles of a view
+// left behind never join the list.
+TEST_F(TileFetch, AViewChangeCancelsWhatLeftTheView) {
+  HttpQueue queue;
+  auto m = Layer(server_->Base() + "/stall");
+  ASSERT_TRUE(m->ComputeTileGrid(300000, FRECT{kWest, kSouth, kEast, kNorth}));
+  const TileGrid first = m->Grid();
+  ASSERT_GE(first.columns, 2);
+  ASSERT_EQ(m->ShowTiles(), kResultSuccess);
+  m->RequestMissingTiles(queue);
+  const int firstCells = first.columns * first.rows;
+  EXPECT_EQ(static_cast<int>(queue.Pending()), firstCells);
+
+  // East by one column: one column left the view, one came in.
+  const double step = TileXToLon(first.firstColumn + 1, kZoom) - TileXToLon(first.firstColumn, kZoom);
+  ASSERT_TRUE(m->ComputeTileGrid(300000, FRECT{kWest + step, kSouth, kEast + step, kNorth}));
+  ASSERT_EQ(m->Grid().firstColumn, first.firstColumn + 1);
+  ASSERT_EQ(m->ShowTiles(), kResultSuccess);
+  m->RequestMissingTiles(queue);
+  const int panned = m->Grid().columns * m->Grid().rows;
+  EXPECT_EQ(m->DownloadsInFlight(), panned);
+  EXPECT_EQ(static_cast<int>(queue.Pending()), panned) << "the column that left was cancelled";
+
+  // Another zoom: every request of zoom 11 is cancelled.
+  ASSERT_TRUE(m->ComputeTileGrid(600000, FRECT{kWest, kSouth, kEast, kNorth}));
+  ASSERT_NE(m->zoom, kZoom);
+  ASSERT_EQ(m->ShowTiles(), kResultSuccess);
+  m->RequestMissingTiles(queue);
+  const int zoomed = m->Grid().columns * m->Grid().rows;
+  EXPECT_EQ(static_cast<int>(queue.Pending()), zoomed);
+
+  m->FreeTiles();
+  EXPECT_EQ(m->DownloadsInFlight(), 0);
+  EXPECT_EQ(queue.Pending(), 0u);
+}
+
+// Cached tiles are held to the decode cap of downloaded ones: an image of 5,000 x 4,000
+// pixels in the cache is refused like bytes that are no image (a placeholder where the
+// service shows one, nothing elsewhere), a tile of 256 x 256 is taken.
+TEST_F(TileFetch, HugeCachedTilesAreRefused) {
+  testsupport::RunPython(
+      "import sys\nfrom PIL import Image\n"
+      "Image.new('RGB', (5000, 4000), (10, 20, 30)).save(sys.argv[1] + '/huge.png')\n"
+      "Image.new('RGB', (256, 256), (10, 20, 30)).save(sys.argv[1] + '/fine.png')\n",
+      {cache_.path().string()});
+  struct Case {
+    const char* file;
+    int service;
+    bool success;
+    int count;
+    bool noData;
+    const char* note;
+  } const cases[] = {
+      {"huge.png", kTileServiceOsm, false, 0, false, "no placeholder: nothing"},
+      {"huge.png", kTileServiceTemplate, true, 1, true, "the placeholder"},
+      {"fine.png", kTileServiceOsm, true, 1, false, "within the cap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    OsmManager m(0, c.service);
+    m.imageFormat = kImageFormatPng;
+    m.cacheRoot = (cache_.path() / "cached").string() + "/";
+    m.zoom = kZoom;
+    const int x = LonToTileX(kWest, kZoom), y = LatToTileY(kNorth, kZoom);
+    const std::string path = m.GetTilePath(kZoom, x, y);
+    ASSERT_FALSE(path.empty());
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(cache_.path() / c.file, path, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(m.LoadCachedTile(x, y) == kResultSuccess, c.success);
+    ASSERT_EQ(m.Count(), c.count);
+    if (c.count > 0) {
+      EXPECT_EQ(m.Tiles().front()->noData, c.noData);
+    }
   }
 }
 
