@@ -3,6 +3,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/FileKindDispatch.h"
+#include "app/TileCommands.h"
 
 namespace {
 
@@ -18,7 +19,11 @@ unsigned DocumentChanges(unsigned changes) {
 }  // namespace
 
 void CKivDoc::SetLastFolderOfKind(int dataKind, const std::string& folder) {
-  if (const FileKindEntry* entry = FindFileKindEntry(dataKind)) SetLastFolder(entry->folder, folder);
+  if (const FileKindEntry* entry = FindFileKindEntry(dataKind)) {
+    SetLastFolder(entry->folder, folder);
+  } else if (const std::optional<LastFolder> tiles = TileKindLastFolder(dataKind)) {
+    SetLastFolder(*tiles, folder);
+  }
 }
 
 bool CKivDoc::IsBackgroundShown(int dataKind) const { return displaySetting_.IsBackgroundShown(dataKind); }

@@ -663,8 +663,6 @@ void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
 }
 
 void CKivView::SetPrintRange(bool on, const FRECT& range) {
-  printRangeSet_ = on;
-  printRange_ = range;
   PrintSetting& setting = printJob_->GetPrintSetting();
   setting.rangeShown = on ? 1 : 0;
   setting.range = range;
@@ -678,11 +676,12 @@ void CKivView::SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b) {
 
 void CKivView::DrawPrintRangeShade(QImage& image, const VcTransform& transform,
                                    const RECT& update) {
-  if (!printRangeSet_ || printRange_.xmax - printRange_.xmin == 0.0 || image.isNull()) return;
+  FRECT shown{};
+  if (!GetPrintRange(shown) || shown.xmax - shown.xmin == 0.0 || image.isNull()) return;
   VcCoord coord;
   coord.SetTransform(transform);
   RECT range{};
-  if (!coord.WorldRectToDevice(printRange_, range)) return;
+  if (!coord.WorldRectToDevice(shown, range)) return;
   const QRect inside = QRect(range.left - update.left, range.top - update.top,
                              range.right - range.left, range.bottom - range.top);
   // The map at three quarters over dark grey, the range copied back unchanged.

@@ -218,7 +218,9 @@ class CKivView : public QAbstractScrollArea,
   void RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy);
   void InvalidateSegmentBand(const POINT& a, const POINT& b, int half);
 
-  // The print range dims the map outside it; set by the print-range dialogs and tool.
+  // The print range dims the map outside it while it is shown; set by the print-range
+  // dialogs and tool. The range and its shown flag are the print settings' (a work file
+  // sets them too).
   void SetPrintRange(bool on, const FRECT& range);
   // The print settings and the pages of a print.
   PrintJob& Printing() { return *printJob_; }
@@ -399,8 +401,6 @@ class CKivView : public QAbstractScrollArea,
   bool quickRedrawCancelled_ = false;
   // Crossing points waiting for the next paint, which circles them once.
   std::vector<FPOINT> crossingCircles_;
-  bool printRangeSet_ = false;
-  FRECT printRange_{};
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   // The scale-bar pane's picture and the resolution it was drawn for.

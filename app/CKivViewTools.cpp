@@ -91,8 +91,9 @@ int CKivView::SnapWorldPoint(FPOINT& point) {
 }
 
 bool CKivView::GetPrintRange(FRECT& out) const {
-  if (!printRangeSet_) return false;
-  out = printRange_;
+  const PrintSetting& setting = printJob_->GetPrintSetting();
+  if (setting.rangeShown == 0) return false;
+  out = setting.range;
   return true;
 }
 

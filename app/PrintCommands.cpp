@@ -135,7 +135,7 @@ void RunPrintSettings(CKivView& view) {
   view.viewport()->repaint();
   job.PreparePrint();
   const QImage screen = view.SnapshotClient();
-  job.SetHardCopyPicture(ComposeHardCopy(view, CaptureScreen(view)));
+  job.SetHardCopyPicture(ComposeHardCopy(view, CaptureScreen(view, ScaleBarInCapture::kLeftOut)));
   QWidget* mainWindow = MainWindowOf(view);
   CPrintEnvDlg dialog(job.GetPrintSetting(), AppPrinterDevice(), job.GetPrintExtent(), job.PrintRangePicture(screen),
                       job.HardCopyPicture(), mainWindow);
@@ -191,7 +191,7 @@ void RunPrint(CKivView& view) {
   QPrinter& printer = AppPrinter();
   if (IsWatchizuShown(view) && !job.CheckA3Limit(QtPrinterDevice(printer).Metrics())) return;
   if (job.GetPrintSetting().mode == 2 && !job.HardCopyFromPreview()) {
-    job.SetHardCopyPicture(ComposeHardCopy(view, CaptureScreen(view)));
+    job.SetHardCopyPicture(ComposeHardCopy(view, CaptureScreen(view, ScaleBarInCapture::kLeftOut)));
   }
   job.SetHardCopyFromPreview(false);
   if (!RunPrintDialog(printer, job.PrintPageCount(AppPrinterDevice()), MainWindowOf(view))) {
@@ -207,7 +207,7 @@ void RunPreview(CKivView& view) {
   if (IsWatchizuShown(view) && !job.CheckA3Limit(QtPrinterDevice(printer).Metrics())) return;
   job.PreparePrint();
   if (job.GetPrintSetting().mode == 2) {
-    job.SetHardCopyPicture(ComposeHardCopy(view, CaptureScreen(view)));
+    job.SetHardCopyPicture(ComposeHardCopy(view, CaptureScreen(view, ScaleBarInCapture::kLeftOut)));
     job.SetHardCopyFromPreview(true);
   }
   // Every repaint of the preview draws the pages again; the index map collects each time,
@@ -262,7 +262,7 @@ bool IsWatchizuShown(const CKivView& view) {
 
 // --- Screen hard copy ----------------------------------------------------------------------
 
-QImage CaptureScreen(CKivView& view) {
+QImage CaptureScreen(CKivView& view, ScaleBarInCapture scaleBar) {
   QImage capture(view.viewport()->size(), QImage::Format_RGB32);
   const auto transform = view.GetTransform();
   if (capture.isNull()) return capture;
@@ -275,8 +275,7 @@ QImage CaptureScreen(CKivView& view) {
     dc.SetViewportOrigin(-client.left, -client.top);
     view.DrawMap(dc, *transform, client, client);
   }
-  // The floating windows lie over the map as the user sees them; the scale bar never does,
-  // the hard copy has its own.
+  // The floating windows lie over the map as the user sees them.
   QPainter painter(&capture);
   const QPoint origin = view.viewport()->mapToGlobal(QPoint(0, 0));
   FurnitureRegistry& furniture = doc->Furniture();
@@ -291,6 +290,7 @@ QImage CaptureScreen(CKivView& view) {
     for (CFloatingWnd* w : furniture.elevationLegends()) windows.push_back(w);
   }
   windows.push_back(furniture.northArrowWindow);
+  if (scaleBar == ScaleBarInCapture::kShown) windows.push_back(furniture.scaleBarWindow);
   for (CFloatingWnd* w : windows) {
     if (IsWindowShown(w) == 0 || w->isMinimized() || w->Picture().isNull()) continue;
     const QRect place = w->frameGeometry().translated(-origin);

@@ -33,8 +33,10 @@ ViewCommands PrintCommands(CKivView& view);
 std::unique_ptr<PrintSource> MakeViewPrintSource(CKivView& view);
 
 // The map as the window shows it, composed from the document with the floating windows
-// over it (never a grab of the screen); the floating scale bar is left out.
-QImage CaptureScreen(CKivView& view);
+// over it (never a grab of the screen). The floating scale bar is there only when asked:
+// the screen image shows what the window shows, while a hard copy draws a bar of its own.
+enum class ScaleBarInCapture { kLeftOut, kShown };
+QImage CaptureScreen(CKivView& view, ScaleBarInCapture scaleBar);
 // The capture on a sheet with a frame, a scale bar and the corner coordinates.
 QImage ComposeHardCopy(const CKivView& view, const QImage& capture);
 // True while map-viewer images lie in the window (prints beyond A3 are refused then).

@@ -77,6 +77,25 @@ const ListKind* FindListKind(int menuKind) {
   return nullptr;
 }
 
+}  // namespace
+
+std::optional<DocCommandHost::LastFolder> TileKindLastFolder(int dataKind) {
+  for (const ServiceKind& s : kServiceKinds) {
+    if (s.dataKind == dataKind) return s.folder;
+  }
+  if (dataKind >= kDataKindFirstGsiTile && dataKind < kDataKindFirstGsiTile + kGsiTileSlots) {
+    return DocCommandHost::kFolderGsimap;
+  }
+  for (const ListKind& l : kListKinds) {
+    if (l.menuKind == kOtherGsiKind) continue;  // the GSI slots above
+    const int count = l.menuKind == kLocalKind ? kTileFolderSlots : kOtherTileSlots;
+    if (dataKind >= l.firstDataKind && dataKind < l.firstDataKind + count) return l.folder;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 // Runs the list dialog of a list kind in mode over its slots; the marks it left, one per slot.
 std::vector<int> RunTileList(TileLayerManager& tiles, const ListKind& kind,
                              const std::string& lastFolder, int mode) {

@@ -3,12 +3,17 @@
 // and scale tables of the tile layers, and the names of the tile layers of each family.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/CommandTarget.h"
+#include "app/DocCommandHost.h"
 
-class DocCommandHost;
 class TileLayerManager;
+
+// The remembered folder the settings dialogs of a tile kind start in (the GSI maps, the
+// single services, the local folders and the URL templates); none for other kinds.
+std::optional<DocCommandHost::LastFolder> TileKindLastFolder(int dataKind);
 
 class TileCommands : public CommandTarget {
  public:

@@ -164,11 +164,12 @@ void RunScreenImage(CKivView& view) {
   ImageOutputOptions& options = ScreenImageOptions();
   CPrintImageDlg2 dialog(options, MainWindowOf(view));
   if (dialog.exec() != QDialog::Accepted) return;
-  const QImage capture = CaptureScreen(view);
   if (options.withFrame != 0) {
+    const QImage capture = CaptureScreen(view, ScaleBarInCapture::kLeftOut);
     WriteMapImage(ComposeHardCopy(view, capture), nullptr, view.WebMercator(), options, 0);
     return;
   }
+  const QImage capture = CaptureScreen(view, ScaleBarInCapture::kShown);
   FRECT extent{};
   view.GetViewExtent(extent);
   WriteMapImage(capture, &extent, view.WebMercator(), options, 0);

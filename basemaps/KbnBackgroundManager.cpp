@@ -49,6 +49,10 @@ KbnBackgroundManager::KbnBackgroundManager(ManagerHost& doc, int dataKind, KbnPa
 
 KbnBackgroundManager::~KbnBackgroundManager() = default;
 
+bool KbnBackgroundManager::Shown() const { return doc_.IsBackgroundShown(dataKind_); }
+
+void KbnBackgroundManager::SetShown(bool on) { doc_.SetBackgroundShown(dataKind_, on); }
+
 void KbnBackgroundManager::JoinVectorOrder() {
   std::vector<DocOrderEntry>& order = doc_.VectorOrder();
   const bool present = std::any_of(order.begin(), order.end(), [this](const DocOrderEntry& e) {
@@ -63,7 +67,8 @@ int KbnBackgroundManager::OpenFgdFiles(const std::vector<std::string>& paths) {
   kbn_.SetWebMercator(MercatorDisplayFlag());
   std::unique_ptr<KbnOpenProgress> progress = painting_.progress ? painting_.progress() : nullptr;
   const int added = kbn_.LoadGmlFiles(paths, progress.get());
-  if (added > 0 && !doc_.IsWorkFileLoading()) shown_ = true;
+  // A work file sets the switch itself.
+  if (added > 0 && !doc_.IsWorkFileLoading()) SetShown(true);
   if (added == 0) return 0;
   JoinVectorOrder();
   if (doc_.IsWorkFileLoading()) return added;
@@ -99,7 +104,7 @@ void KbnBackgroundManager::CloseAll() {
 }
 
 void KbnBackgroundManager::Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) {
-  if (entry == nullptr || entry->layer != nullptr || entry->kind != dataKind_ || !shown_ || kbn_.IsEmpty()) {
+  if (entry == nullptr || entry->layer != nullptr || entry->kind != dataKind_ || !Shown() || kbn_.IsEmpty()) {
     return;
   }
   int first = 0;
@@ -114,11 +119,11 @@ void KbnBackgroundManager::Draw(Pass pass, const DocOrderEntry* entry, const Map
 }
 
 void KbnBackgroundManager::AddExtent(ExtentUnion& all) const {
-  if (shown_) all.Add(kbn_.Extent());
+  if (Shown()) all.Add(kbn_.Extent());
 }
 
 bool KbnBackgroundManager::CanPrintOpaque(const VcTransform& transform, const RECT& rect) const {
-  if (!shown_ || !painting_.canPrintOpaque) return true;
+  if (!Shown() || !painting_.canPrintOpaque) return true;
   for (const auto& sheet : kbn_.Sheets()) {
     if (!painting_.canPrintOpaque(*sheet, transform, rect, kbn_.DispSetting())) return false;
   }

@@ -42,9 +42,11 @@ class KbnBackgroundManager : public DocLayerManager {
   Kbn& Background() { return kbn_; }
   const Kbn& Background() const { return kbn_; }
 
-  // The kind's display switch (part of the document's display settings).
-  bool Shown() const { return shown_; }
-  void SetShown(bool on) { shown_ = on; }
+  // The kind's display switch, which the document's display settings hold (the display-items
+  // panel shows it and a work file sets it): the background is drawn and counts in the full
+  // extent while it is on.
+  bool Shown() const;
+  void SetShown(bool on);
 
   bool IsClosed() const override { return kbn_.IsEmpty(); }
   // Reads the GML files as sheets (names already there are skipped; a progress window
@@ -84,7 +86,6 @@ class KbnBackgroundManager : public DocLayerManager {
   KbnPainting painting_;
   int dataKind_;
   Kbn kbn_;
-  bool shown_ = false;
   bool suppressLabels_ = false;
   std::vector<std::string> collected_;  // paths named by the work file so far
 };

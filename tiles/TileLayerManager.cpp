@@ -157,8 +157,11 @@ void TileLayerManager::RunDownloads() {
 }
 
 void TileLayerManager::WriteWorkFileLines(std::vector<std::string>& lines) const {
+  WriteWorkFileLinesFor(doc_.WorkFilePath(), lines);
+}
+
+void TileLayerManager::WriteWorkFileLinesFor(const std::string& base, std::vector<std::string>& lines) const {
   auto* self = const_cast<TileLayerManager*>(this);
-  const std::string& base = doc_.WorkFilePath();
   for (const int k : order_) {
     const TileLayer* layer = self->LayerOfKind(k);
     if (layer == nullptr || layer->shown == 0) continue;
@@ -206,6 +209,8 @@ bool TileLayerManager::ReadWorkFileLine(std::string_view key, std::string_view v
       TileLayer* layer = LayerOfKind(k);
       layer->ApplySettings();
       if (layer->shown != 0) AddKind(k);
+      const auto* options = dynamic_cast<const OptionTileLayer*>(layer);
+      if (options != nullptr && !options->cacheFolder.empty()) doc_.SetLastFolderOfKind(k, options->cacheFolder);
     }
     return true;
   }

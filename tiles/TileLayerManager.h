@@ -65,7 +65,12 @@ class TileLayerManager : public DocLayerManager {
   void CloseAll() override;
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  // Cache folders relative to the work file being written ("save as" names it before it
+  // becomes the document's), unless a layer keeps its folder absolute.
+  void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
   std::vector<std::string> WorkFileKeys() const override;
+  // A line read opens its layer; its cache folder becomes the folder the kind's settings
+  // dialog starts in.
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
 
   // Hands each layer the last paint of the window drew the cells it left missing, and

@@ -220,6 +220,8 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
   other.SetWorkFilePath((dir_ / "map.vlw").string());
   other.SetWorkFileLoading(true);
   KbnBackgroundManager* kbn = other.GetKbn(kDataKindKbn2500);
+  // The work file's display line has switched the kind off; opening its files leaves it so.
+  kbn->SetShown(false);
   for (const std::string& line : lines) {
     const std::size_t eq = line.find('=');
     EXPECT_TRUE(kbn->ReadWorkFileLine(std::string_view(line).substr(0, eq),

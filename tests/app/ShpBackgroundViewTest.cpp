@@ -17,9 +17,9 @@
 #include "app/CMainFrame.h"
 #include "layers/ShpBackgroundManager.h"
 #include "common/MercatorDisplay.h"
-#include "common/VcCoord.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/ViewPixels.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -74,15 +74,8 @@ class ShpBackgroundView : public ::testing::Test {
     EXPECT_TRUE(manager.OpenFiles({path}, 15, OpenShapefileBackground));
     return *manager.Layers().back();
   }
-  // The view's pixel at a longitude and latitude.
-  QPoint Pixel(double x, double y) const {
-    VcCoord coord;
-    coord.SetTransform(*view_->GetTransform());
-    POINT p{};
-    coord.WorldXYToDevice(x, y, p);
-    const RECT client = view_->LogicalClientRect();
-    return QPoint(p.x - client.left, p.y - client.top);
-  }
+  // The window's pixel at a longitude and latitude.
+  QPoint Pixel(double x, double y) const { return viewpixels::Pixel(*view_, x, y); }
 
   testsupport::TempDir dir_;
   fs::path previous_;
