@@ -32,6 +32,7 @@
 #include "tests/basemaps/FgdFixtures.h"
 #include "tests/controls/ControlTestHost.h"
 #include "tests/app/ViewPixels.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/TestSupport.h"
 #include "tiles/TileLayerManager.h"
 
@@ -44,6 +45,7 @@ constexpr FRECT kSea{149.8, 29.8, 151.2, 31.2};
 constexpr QRgb kWaterFill = qRgb(0xC0, 0xFF, 0xFF);  // the default fill of water areas
 constexpr int kOpenTileMapCommand = 33108;
 constexpr int kScaleBarCommand = 32981;
+constexpr int kTileMenuDialog = 571;
 constexpr int kFirstGsiKindButton = 1071;
 constexpr int kGsiSettingsDialog = 581;
 constexpr int kFolderEdit = 1121;
@@ -208,15 +210,14 @@ TEST_F(ReopenedWork, TheTileCacheFolderSurvivesReopeningAndSaveAs) {
   ASSERT_TRUE(ui.shown().empty()) << ui.shown().front().text;
   ASSERT_EQ(doc_->TileLayers().Gsi(0).shown, 1);
   std::string shownFolder = "(no dialog)";
-  controltest::WhenModal([&shownFolder](QWidget* menu) {
-    controltest::WhenModal([&shownFolder](QWidget* settings) {
-      EXPECT_EQ(settings->objectName().toStdString(), std::to_string(kGsiSettingsDialog));
+  testsupport::OnDialog(std::to_string(kTileMenuDialog), [&shownFolder](QWidget* menu) {
+    testsupport::OnDialog(std::to_string(kGsiSettingsDialog), [&shownFolder](QWidget* settings) {
       if (auto* edit = settings->findChild<QLineEdit*>(QString::number(kFolderEdit))) {
         shownFolder = edit->text().toStdString();
       }
-      settings->findChild<QPushButton*>("2")->click();
+      testsupport::Click(settings, "2");
     });
-    menu->findChild<QPushButton*>(QString::number(kFirstGsiKindButton))->click();
+    testsupport::Click(menu, std::to_string(kFirstGsiKindButton).c_str());
   });
   ASSERT_TRUE(app_->Frame()->Router().Execute(kOpenTileMapCommand));
   ASSERT_FALSE(shownFolder.empty());
