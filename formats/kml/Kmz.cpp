@@ -11,7 +11,6 @@
 #include <ctime>
 #include <filesystem>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <set>
 
