@@ -219,8 +219,6 @@ std::unique_ptr<Gen> BuildProduct(const gpx::GpxHandler& handler, gpx::GpxLayerO
     return nullptr;
   }
   layer->SetPathName(ReplaceExtension(options.LayerName(), ".gen"));
-  // New data that has no file of its own yet: the save question asks for it.
-  layer->SetEditCount(1);
   return layer;
 }
 
@@ -239,10 +237,8 @@ bool BuildGpsLogLayers(CKivDoc& doc, const std::vector<gpx::GpsLogPoint>& fixes,
     return false;
   }
   layer->SetPathName(ReplaceExtension(name, ".gen"));
-  layer->SetEditCount(1);
   UserLayerManager& users = doc.Users();
-  users.RegisterImportedLayer(*layer, kDataKindGen);
-  users.Layers().push_back(std::move(layer));
+  users.AppendImportedLayer(std::move(layer), kDataKindGen);
   users.AfterLayersOpened(users.GetLayerCount() == 1);
   return true;
 }

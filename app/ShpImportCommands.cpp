@@ -219,8 +219,7 @@ bool ImportShapefiles(CKivDoc& doc, const std::vector<std::string>& paths, int d
         if (dataKind == kDataKindStatistics && file.stopsStatistics) break;
         continue;
       }
-      users.RegisterImportedLayer(*file.layer, dataKind);
-      users.Layers().push_back(std::move(file.layer));
+      users.AppendImportedLayer(std::move(file.layer), dataKind);
       doc.SetLastFolder(dataKind == kDataKindStatistics ? CKivDoc::kFolderPlaza : CKivDoc::kFolderGenShp,
                         GetFolderPart(path));
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,7 @@
 #include "formats/FormatDriver.h"
 #include "layers/Gen.h"
 #include "layers/KivUndo.h"
+#include "layers/attrcsv/AttributeCsvFormat.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -218,12 +219,7 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
       OpenedLayer opened = opener(path, dataKind, OpenOptions{});
       std::vector<std::unique_ptr<KivData>> imported = std::move(opened.imported);
       if (opened.layer) Register(std::move(opened), path);
-      for (std::unique_ptr<KivData>& layer : imported) {
-        auto* gen = dynamic_cast<Gen*>(layer.get());
-        if (gen == nullptr) continue;
-        RegisterImportedLayer(*gen, kDataKindGen);
-        layers_.push_back(std::move(layer));
-      }
+      for (std::unique_ptr<KivData>& layer : imported) AppendImportedLayer(std::move(layer), kDataKindGen);
     } catch (const std::bad_alloc&) {
       ShowFileError(kResultNoMemory, path);
     }
@@ -295,6 +291,17 @@ void UserLayerManager::RegisterImportedLayer(Gen& layer, int dataKind) {
     layer.ToWebMercator();
   }
   layer.BuildNodes();
+}
+
+void UserLayerManager::AppendImportedLayer(std::unique_ptr<KivData> layer, int dataKind) {
+  auto* gen = dynamic_cast<Gen*>(layer.get());
+  if (gen == nullptr) return;
+  RegisterImportedLayer(*gen, dataKind);
+  gen->SetNewLayer(true);
+  // Imported shapefiles come again from their source with the work file; the other
+  // imports are asked about with the edited layers.
+  if (!IsShapefileImportKind(dataKind) && gen->EditCount() == 0) gen->SetEditCount(1);
+  layers_.push_back(std::move(layer));
 }
 
 void UserLayerManager::AfterLayersOpened(bool zoomToFull) {
@@ -375,6 +382,16 @@ int UserLayerManager::SaveLayerAs(KivData* layer) {
   if (path != choice->path && std::filesystem::exists(path, error) &&
       platform::Ui().AskYesNo(FillQuestion(kAskOverwrite, path)) != platform::Answer::Yes) {
     return kSaveFailed;
+  }
+  // Generate text brings its attribute file along. One that stands there without its
+  // layer file belongs to nothing the user was asked about: it is replaced only on Yes.
+  if (!binary && !shapefileBacked) {
+    const std::string csv = formats::attrcsv::CompanionCsvPath(path);
+    const bool ownCsv = !layer->IsNewLayer() && formats::attrcsv::CompanionCsvPath(layer->PathName()) == csv;
+    if (!ownCsv && !std::filesystem::exists(path, error) && std::filesystem::exists(csv, error) &&
+        platform::Ui().AskYesNo(FillQuestion(kAskOverwrite, csv)) != platform::Answer::Yes) {
+      return kSaveFailed;
+    }
   }
   if (!layer->IsNewLayer() && layer->IsFileInUse(path)) {
     ShowWarning(kFileLocked, path.c_str());

@@ -102,6 +102,10 @@ class UserLayerManager : public DocLayerManager {
   // Finishes a user layer that was loaded in degrees: its drawer, data kind, coordinate
   // kind 1 and unit 1, measures (in degrees), Web Mercator when the map is shown so, nodes.
   void RegisterImportedLayer(Gen& layer, int dataKind);
+  // Registers a layer an import made and appends it. It has no file of its own: saving it
+  // asks for one through the save-as dialog, and the save questions ask about it until then
+  // (a file of the source's name beside the source is not the layer's).
+  void AppendImportedLayer(std::unique_ptr<KivData> layer, int dataKind);
   // After layers were appended: the last non-group entry becomes the edit layer; unless a
   // work file is being read, the selections are cleared, the layers redrawn, the full
   // extent recomputed (zoomed to when asked) and the title updated.

@@ -1,5 +1,9 @@
 // The user layers' keys of a work file: the layer files, the lines that apply to the layer
 // named last, and the per-layer lists applied after the last line.
+#include <algorithm>
+#include <iterator>
+
+#include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/WorkFileReading.h"
 #include "common/CsvFields.h"
@@ -16,9 +20,16 @@ constexpr int kMaxLayerValues = 1000;
 constexpr int kGenNewMaxFields = 20;
 constexpr int kCsvFileMaxFields = 4;
 
-// User-layer path keys whose layers this build cannot open yet (shapefile-backed layers
-// and imports): their lines are kept together as one block.
-constexpr int kUnbuiltUserLayerKeys[] = {kWrkGenExFile, 20, 21, 22, kWrkGisPlazaFile};
+// User-layer path keys whose layers this build cannot open yet (shapefile-backed layers):
+// their lines are kept together as one block.
+constexpr int kUnbuiltUserLayerKeys[] = {kWrkGenExFile};
+// The keys of imported shapefiles, in key order, and the import each asks for.
+constexpr int kImportShapefileKeys[] = {kWrkImportShpFile, kWrkImportShpFile + 1, kWrkImportShpFile + 2,
+                                        kWrkGisPlazaFile};
+constexpr int kImportShapefileKinds[] = {kDataKindShpGeographic, kDataKindShpPlane, kDataKindShpUtm,
+                                         kDataKindStatistics};
+// A plane zone field outside 1-19 is no zone: the import asks for one.
+constexpr int kMaxPlaneZone = 19;
 // Object-bound windows: general keys that act on the layer named last.
 constexpr int kFirstObjectWindowKey = kWrkPointWnd;
 constexpr int kLastObjectWindowKey = kWrkProfWnd;
@@ -38,6 +49,7 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkReadonlyLayer, &WorkFileReading::ReadOnlyFlags},
   });
   for (const int id : kUnbuiltUserLayerKeys) Own({{id, &WorkFileReading::KeepUnbuiltLayer}});
+  for (const int id : kImportShapefileKeys) Own({{id, &WorkFileReading::ImportShapefileLayer}});
   // The other lines of the layer named last (its windows, graphs and classes) go with it.
   for (int id = 0; id < kWrkKeyCount; ++id) {
     const bool objectWindow = id >= kFirstObjectWindowKey && id <= kLastObjectWindowKey;
@@ -60,6 +72,22 @@ void CKivDoc::WorkFileReading::OpenUserLayer(const WorkKeyLine& k) {
   const std::optional<std::string> resolved = Resolve(k.path->path);
   inBlock_ = false;
   layerOpened_ = resolved && doc_.users_->OpenUserLayers({*resolved});
+}
+
+// The shapefile imported again, with the plane zone the line stores (asked when it has none).
+void CKivDoc::WorkFileReading::ImportShapefileLayer(const WorkKeyLine& k) {
+  const std::optional<std::string> resolved = Resolve(k.path->path);
+  inBlock_ = false;
+  layerOpened_ = false;
+  if (!resolved) return;
+  const auto* key = std::find(std::begin(kImportShapefileKeys), std::end(kImportShapefileKeys), k.id);
+  const int kind = kImportShapefileKinds[key - std::begin(kImportShapefileKeys)];
+  int zone = 0;
+  if (kind == kDataKindShpPlane) {
+    const long long written = ReadLeadingInteger(k.path->rest);
+    if (written >= 1 && written <= kMaxPlaneZone) zone = static_cast<int>(written);
+  }
+  layerOpened_ = ImportShapefiles(doc_, {*resolved}, kind, zone);
 }
 
 void CKivDoc::WorkFileReading::KeepUnbuiltLayer(const WorkKeyLine& k) {

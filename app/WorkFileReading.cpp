@@ -166,10 +166,16 @@ void CKivDoc::WorkFileReading::Refuse(const WorkFileLine& line, const char* why)
 }
 
 std::optional<std::string> CKivDoc::WorkFileReading::Resolve(std::string_view written) {
-  const std::string path = MakeAbsolutePath(folder_, written);
-  if (WorkPathExists(path)) return path;
-  if (missingSeen_.insert(path).second) missing_.push_back(std::string(written));
-  return std::nullopt;
+  // Each name is looked for once per read: a name repeated on many lines costs no more.
+  const auto known = resolved_.find(written);
+  if (known != resolved_.end()) return known->second;
+  std::optional<std::string> found = MakeAbsolutePath(folder_, written);
+  if (!WorkPathExists(*found)) {
+    if (missingSeen_.insert(*found).second) missing_.push_back(std::string(written));
+    found.reset();
+  }
+  resolved_.emplace(std::string(written), found);
+  return found;
 }
 
 // --- After the last line -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // windows, the view, its overlays and printing, the settings).
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/WorkFileKeep.h"
 #include "common/WorkKeyTable.h"
 #include "furniture/DocDisplaySetting.h"
+#include "layers/DocLayerManager.h"
 
 class CKivView;
 class QMainWindow;
@@ -57,6 +59,7 @@ class CKivDoc::WorkFileReading {
   // The user layers (WorkFileLayerKeys.cpp).
   KivData* LayerOfLine(const WorkFileLine& line);
   void OpenUserLayer(const WorkKeyLine& k);
+  void ImportShapefileLayer(const WorkKeyLine& k);
   void KeepUnbuiltLayer(const WorkKeyLine& k);
   void JoinCsv(const WorkKeyLine& k);
   void NewUserLayer(const WorkKeyLine& k);
@@ -79,6 +82,8 @@ class CKivDoc::WorkFileReading {
   void BackgroundDisplay(const WorkKeyLine& k);
   void ApplyViewArea();
 
+  // A file named again in the same work file is not asked about again.
+  ReopenAnswers reopenAnswers_;
   CKivDoc& doc_;
   std::string path_;
   std::string folder_;
@@ -99,4 +104,6 @@ class CKivDoc::WorkFileReading {
   std::vector<std::string> refused_;
   std::vector<std::string> missing_;
   std::set<std::string> missingSeen_;
+  // Every name resolved so far, as written: the file's absolute path, or none when missing.
+  std::map<std::string, std::optional<std::string>, std::less<>> resolved_;
 };

@@ -5,12 +5,15 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DocManagerTable.h"
+#include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/WorkFileKeep.h"
 #include "common/CsvFields.h"
@@ -82,6 +85,8 @@ class CKivDoc::WorkFileWriting {
   void VectorBackgroundLines() { ManagerLines(DocLayerManager::Role::kVectorBackground); }
   void RasterLines() { ManagerLines(DocLayerManager::Role::kRaster); }
   void UserLayerLines();
+  std::string LayerLine(const KivData& layer) const;
+  std::vector<const KivData*> NamedLayers() const;
 
   void ManagerLines(DocLayerManager::Role role);
   void Put(std::string_view utf8Line);
@@ -236,10 +241,12 @@ void CKivDoc::WorkFileWriting::LayerWindowLines() {
   putWindow("ReadonlyWnd", doc_.readOnlyWindow_.get());
 }
 
+// The lists count the layers as the file names them, so that the n-th value belongs to the
+// n-th layer read back.
 void CKivDoc::WorkFileWriting::LayerListLines() {
-  const LayerList& layers = doc_.users_->Layers();
+  const std::vector<const KivData*> layers = NamedLayers();
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (layers[i].get() == doc_.users_->EditLayer()) Put("EditLayer=" + std::to_string(i));
+    if (layers[i] == doc_.users_->EditLayer()) Put("EditLayer=" + std::to_string(i));
   }
   if (layers.empty()) return;
   std::string snap = "SnapLayer=";
@@ -254,6 +261,42 @@ void CKivDoc::WorkFileWriting::LayerListLines() {
   }
   Put(snap);
   Put(readOnly);
+}
+
+// The line that brings a user layer back: an empty layer is made anew, a layer with a file
+// of its own opens that file, an imported shapefile is imported again from its source.
+// Empty for a layer the file cannot name: a group entry, or data that is in no file (an
+// import or new layer not saved, a file deleted since).
+std::string CKivDoc::WorkFileWriting::LayerLine(const KivData& layer) const {
+  const int kind = layer.DataKind();
+  if (IsUserGroupKind(kind)) return {};
+  const auto* gen = dynamic_cast<const Gen*>(&layer);
+  if (gen != nullptr && gen->GetLiveAttributeCount() == 0) {
+    std::string line = "GenNew=" + std::to_string(layer.GeometryKind()) + ",";
+    WriteCsvText(line, MakeRelativePath(path_, layer.PathName()));
+    return line;
+  }
+  if (!WorkPathExists(layer.PathName())) return {};
+  if (IsShapefileImportKind(kind)) {
+    const char* key = kind == kDataKindShpGeographic ? "ImportShpFile"
+                      : kind == kDataKindShpPlane    ? "ImportShpXyFile"
+                      : kind == kDataKindShpUtm      ? "ImportShpUtmFile"
+                                                     : "GisPlazaFile";
+    const std::string zone = kind == kDataKindShpPlane ? std::to_string(layer.PlaneZone()) : std::string();
+    return FormatPathLine(key, path_, layer.PathName(), zone);
+  }
+  if (layer.IsNewLayer()) return {};
+  if (kind == kDataKindVltOld || kind == kDataKindVlt) return FormatPathLine("VltFile", path_, layer.PathName(), {});
+  if (kind == kDataKindGen) return FormatPathLine("GenFile", path_, layer.PathName(), {});
+  return {};
+}
+
+std::vector<const KivData*> CKivDoc::WorkFileWriting::NamedLayers() const {
+  std::vector<const KivData*> named;
+  for (const auto& layer : doc_.users_->Layers()) {
+    if (!LayerLine(*layer).empty()) named.push_back(layer.get());
+  }
+  return named;
 }
 
 // The backgrounds of role in the order of the manager table.
@@ -271,20 +314,13 @@ void CKivDoc::WorkFileWriting::ManagerLines(DocLayerManager::Role role) {
 void CKivDoc::WorkFileWriting::UserLayerLines() {
   for (const auto& entry : doc_.users_->Layers()) {
     const KivData& layer = *entry;
-    if (IsUserGroupKind(layer.DataKind())) continue;
+    const std::string line = LayerLine(layer);
+    if (line.empty()) continue;
+    Put(line);
     const auto* gen = dynamic_cast<const Gen*>(&layer);
-    if (gen != nullptr && gen->GetLiveAttributeCount() == 0) {
-      std::string line = "GenNew=" + std::to_string(layer.GeometryKind()) + ",";
-      WriteCsvText(line, MakeRelativePath(path_, layer.PathName()));
-      Put(line);
-      continue;
-    }
-    const char* key = nullptr;
-    if (layer.DataKind() == 1 || layer.DataKind() == 2) key = "VltFile";
-    if (layer.DataKind() == kDataKindGen) key = "GenFile";
-    if (key == nullptr || !WorkPathExists(layer.PathName())) continue;
-    Put(FormatPathLine(key, path_, layer.PathName(), {}));
-    if (gen != nullptr && gen->GetJoinedRowCount() > 0 && layer.JoinType() != 2 &&
+    if (gen == nullptr || gen->GetLiveAttributeCount() == 0) continue;
+    // An imported shapefile's table comes again with its import.
+    if (!IsShapefileImportKind(layer.DataKind()) && gen->GetJoinedRowCount() > 0 && layer.JoinType() != 2 &&
         !layer.JoinedTablePath().empty()) {
       Put(FormatPathLine("CsvFile", path_, layer.JoinedTablePath(), std::to_string(layer.JoinType())));
     }

@@ -17,7 +17,14 @@ namespace {
 // Follows the path in the question before a file is opened a second time.
 constexpr const char* kAlreadyOpen = " は既に開いてます。\nさらに開きますか？";
 
+// The answers of the work-file reading under way, if any.
+ReopenAnswers* g_reopenAnswers = nullptr;
+
 }  // namespace
+
+ReopenAnswers::ReopenAnswers() : previous_(g_reopenAnswers) { g_reopenAnswers = this; }
+
+ReopenAnswers::~ReopenAnswers() { g_reopenAnswers = previous_; }
 
 int DocLayerManager::GeometryKindOfPass(Pass pass) {
   switch (pass) {
@@ -48,6 +55,12 @@ void AddShownExtents(const LayerList& list, bool skipGroups, ExtentUnion& all) {
 }
 
 bool RefuseReopening(const LayerList& list, std::string_view path, bool ask) {
+  // A file asked about stays open while the answers live: its answer holds without a look
+  // at the disk, so that a name repeated a million times costs a million lookups only.
+  if (ask && g_reopenAnswers != nullptr) {
+    const auto known = g_reopenAnswers->refused_.find(std::string(path));
+    if (known != g_reopenAnswers->refused_.end()) return known->second;
+  }
   // The same file under another spelling (a link, "..") is the same file; names that differ
   // only in case are two files here.
   auto canonical = [](std::string_view p) {
@@ -67,6 +80,14 @@ bool RefuseReopening(const LayerList& list, std::string_view path, bool ask) {
   });
   if (!open) return false;
   if (!ask) return true;
-  const std::string text = std::string(path) + kAlreadyOpen;
-  return platform::Ui().AskYesNo(text) != platform::Answer::Yes;
+  if (g_reopenAnswers == nullptr) return platform::Ui().AskYesNo(std::string(path) + kAlreadyOpen) != platform::Answer::Yes;
+  // The same file under another spelling has its answer too.
+  auto& answers = g_reopenAnswers->refused_;
+  auto known = answers.find(wanted.string());
+  if (known == answers.end()) {
+    const bool refused = platform::Ui().AskYesNo(std::string(path) + kAlreadyOpen) != platform::Answer::Yes;
+    known = answers.emplace(wanted.string(), refused).first;
+  }
+  answers.emplace(std::string(path), known->second);
+  return known->second;
 }

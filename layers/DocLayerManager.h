@@ -10,6 +10,7 @@
 // Everything else is asked of every manager once, without an entry.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,22 @@ void AddShownExtents(const LayerList& list, bool skipGroups, ExtentUnion& all);
 // True when a layer of list has path (case ignored) and, where ask is set, the user
 // answered No to "%s は既に開いてます。\nさらに開きますか？".
 bool RefuseReopening(const LayerList& list, std::string_view path, bool ask);
+
+// While one lives (one reading of a work file), the question of RefuseReopening is asked
+// once per file: a file named again gets the answer given the first time, so that a file
+// repeating one line asks once, not once per line. The one made last holds; one thread.
+class ReopenAnswers {
+ public:
+  ReopenAnswers();
+  ~ReopenAnswers();
+  ReopenAnswers(const ReopenAnswers&) = delete;
+  ReopenAnswers& operator=(const ReopenAnswers&) = delete;
+
+ private:
+  friend bool RefuseReopening(const LayerList& list, std::string_view path, bool ask);
+  ReopenAnswers* previous_;
+  std::map<std::string, bool> refused_;  // by the file's path as asked and as resolved
+};
 
 // What an opener gives back for one file: the layer it read and the data kind it read the
 // file as; no layer when nothing was opened, after the opener reported why.

@@ -32,6 +32,7 @@
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,38 +43,11 @@ using platform::Settings;
 
 constexpr int kImport = 32774;
 constexpr int kExport = 32775;
-// How long a scripted dialog is waited for before the test gives up on it.
+// How often a scripted dialog is looked for.
 constexpr int kPollMs = 5;
-constexpr int kMaxPolls = 2000;
 
-// Runs action on the next modal dialog whose objectName is name, once it shows.
-void OnDialog(const std::string& name, std::function<void(QWidget*)> action) {
-  auto polls = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, action, polls, weak = std::weak_ptr<std::function<void()>>(poll)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog != nullptr && dialog->objectName() == QString::fromStdString(name)) {
-      action(dialog);
-      return;
-    }
-    if (++*polls > kMaxPolls) {
-      ADD_FAILURE() << "dialog " << name << " did not show";
-      if (dialog != nullptr) static_cast<QDialog*>(dialog)->reject();
-      return;
-    }
-    if (auto self = weak.lock()) QTimer::singleShot(kPollMs, *self);
-  };
-  // The timer keeps the function alive while it polls.
-  QTimer::singleShot(0, [poll] { (*poll)(); });
-  static std::vector<std::shared_ptr<std::function<void()>>> keep;
-  keep.push_back(poll);
-}
-
-void Click(QWidget* dialog, const char* button) {
-  auto* b = dialog->findChild<QPushButton*>(button);
-  ASSERT_NE(b, nullptr) << button;
-  b->click();
-}
+using testsupport::Click;
+using testsupport::OnDialog;
 
 void Tick(QWidget* dialog, const char* box) {
   auto* b = dialog->findChild<QCheckBox*>(box);

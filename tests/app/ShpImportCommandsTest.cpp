@@ -32,6 +32,7 @@
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,38 +43,11 @@ using platform::Settings;
 
 constexpr int kImport = 32774;
 constexpr int kExport = 32775;
-constexpr int kPollMs = 5;
-constexpr int kMaxPolls = 2000;
 
 bool HaveOgr() { return testsupport::HaveTool("ogr2ogr") && testsupport::HaveTool("ogrinfo"); }
 
-// Runs action on the next modal dialog whose objectName is name, once it shows.
-void OnDialog(const std::string& name, std::function<void(QWidget*)> action) {
-  auto polls = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, action, polls, weak = std::weak_ptr<std::function<void()>>(poll)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog != nullptr && dialog->objectName() == QString::fromStdString(name)) {
-      action(dialog);
-      return;
-    }
-    if (++*polls > kMaxPolls) {
-      ADD_FAILURE() << "dialog " << name << " did not show";
-      if (dialog != nullptr) static_cast<QDialog*>(dialog)->reject();
-      return;
-    }
-    if (auto self = weak.lock()) QTimer::singleShot(kPollMs, *self);
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(); });
-  static std::vector<std::shared_ptr<std::function<void()>>> keep;
-  keep.push_back(poll);
-}
-
-void Click(QWidget* dialog, const char* button) {
-  auto* b = dialog->findChild<QPushButton*>(button);
-  ASSERT_NE(b, nullptr) << button;
-  b->click();
-}
+using testsupport::Click;
+using testsupport::OnDialog;
 
 // A shapefile made by ogr2ogr from GeoJSON text, with options (a projection, an encoding).
 std::string MakeShp(const fs::path& dir, const std::string& name, const std::string& geojson,

@@ -23,6 +23,7 @@
 #include "app/TileCommands.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/TestSupport.h"
 #include "tiles/TileCache.h"
 #include "tiles/ui/CAutoTileListDlg.h"
@@ -31,30 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPollMs = 5;
-constexpr int kMaxPolls = 2000;
 
-// Runs action on the next modal dialog whose objectName is name, once it shows.
-void OnDialog(const std::string& name, std::function<void(QWidget*)> action) {
-  auto polls = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, action, polls, weak = std::weak_ptr<std::function<void()>>(poll)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog != nullptr && dialog->objectName() == QString::fromStdString(name)) {
-      action(dialog);
-      return;
-    }
-    if (++*polls > kMaxPolls) {
-      ADD_FAILURE() << "dialog " << name << " did not show";
-      if (dialog != nullptr) static_cast<QDialog*>(dialog)->reject();
-      return;
-    }
-    if (auto self = weak.lock()) QTimer::singleShot(kPollMs, *self);
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(); });
-  static std::vector<std::shared_ptr<std::function<void()>>> keep;
-  keep.push_back(poll);
-}
+using testsupport::OnDialog;
 
 QPushButton* Button(QWidget* dialog, int id) {
   return dialog->findChild<QPushButton*>(QString::number(id));

@@ -282,7 +282,9 @@ TEST_F(UserLayerFiles, DroppedLayerFilesOpenAndDroppedImagesOpenNoLayer) {
   platform::ScopedRecordingUi ui;
   const std::string a = LineFile("a.gen");
   const std::string b = LineFile("b.gen");
-  app_->Frame()->OnDropFiles({(dir_ / "photo.jpg").string(), a});
+  // Dropped outside the map: the images find no position, whatever earlier tests did to the
+  // cursor, so no layer is made for them.
+  app_->Frame()->OnDropFiles({(dir_ / "photo.jpg").string(), a}, QPoint(-100000, -100000));
   EXPECT_TRUE(doc_->Users().Layers().empty());
   app_->Frame()->OnDropFiles({a, b});
   ASSERT_EQ(doc_->Users().Layers().size(), 2u);

@@ -127,7 +127,7 @@ std::vector<std::string> EveryKindOfLine() {
       "InfoWnd=1,1,1,0,100,100,300,200,-14,400,0,128,ＭＳ Ｐゴシック,0,2,0,0,16777215",
       "FutureLayerKey=x",
       "GenFile=sub\\b.gen",
-      "ImportShpFile=imp\\s.shp",
+      "GenExFile=imp\\s.shp",
       "GenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6",
       "GenNew=2,新規レイヤ",
   };
@@ -169,7 +169,7 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
       "Title=\"地図の題名\",-20", "Legend2=\"凡例\"", "Azimuth=0,100,0,16777215,500,10,560,70",
       "LinkMenu=\"リンク\"", "DmFile=dm/x.dm\r\n", "DmDisp=1,1,1\r\n", "Dem5File=dem/d.xml\r\n",
       "Dem5Disp1=2,255", "FutureBackground=1,2,3\r\n", "GenNew=2,新規レイヤ\r\n",
-      "ImportShpFile=imp/s.shp\r\nGenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6\r\n"};
+      "GenExFile=imp/s.shp\r\nGenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6\r\n"};
   for (const std::string& text : kept) EXPECT_NE(once.find(Cp(text)), std::string::npos) << text;
   const std::size_t a = once.find("GenFile=a.gen\r\n");
   const std::size_t b = once.find("GenFile=sub/b.gen\r\n");
