@@ -77,7 +77,7 @@ OpenedLayer Import(const std::string& shownPath, const std::string& kmlPath,
     return opened;
   }
   if (!archiveFolder.empty()) ReadLinkedDocuments(kmlPath, archiveFolder, handler);
-  for (std::unique_ptr<Gen>& layer : BuildKmlLayers(handler, shownPath)) opened.imported.push_back(std::move(layer));
+  for (std::unique_ptr<Gen>& layer : BuildKmlLayers(handler, shownPath, kmlPath)) opened.imported.push_back(std::move(layer));
   if (opened.imported.empty()) ShowWarning(kNoPlacemarks, shownPath.c_str());
   opened.dataKind = kDataKindGen;
   return opened;

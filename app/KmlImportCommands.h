@@ -8,7 +8,7 @@
 
 OpenedLayer OpenKmlFile(const std::string& path, int dataKind,
                         const OpenOptions& options = {});
-// The archive is unpacked into a new folder beside it (see ExtractKmz), so that relative
-// image paths of its document resolve there.
+// The archive is unpacked into its own folder beside it (see ExtractKmz: made by its first
+// import, used again by the next), and relative image paths of its document resolve there.
 OpenedLayer OpenKmzFile(const std::string& path, int dataKind,
                         const OpenOptions& options = {});

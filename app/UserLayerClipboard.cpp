@@ -83,7 +83,10 @@ KivData* UserLayerManager::CreateLayerFromSelection(KivData* source, const std::
   // Making a layer makes it the edit layer; a copy of a selection does not: the move and
   // the division go on deleting from the layer the objects came from.
   KivData* previousEdit = editLayer_;
-  KivData* made = CreateUserLayer(name, kDataKindGen, from->GeometryKind(), from->AttributeLayout());
+  // A shapefile-backed source makes a layer of its kind, so that the copies keep their
+  // records.
+  const int dataKind = from->HasDbf() ? kDataKindGenEx : kDataKindGen;
+  KivData* made = CreateUserLayer(name, dataKind, from->GeometryKind(), from->AttributeLayout());
   if (made != nullptr && previousEdit != nullptr) SetEditLayer(previousEdit);
   auto* copy = dynamic_cast<Gen*>(made);
   if (copy == nullptr) return nullptr;

@@ -19,6 +19,7 @@
 #include "draw/GenDraw.h"
 #include "layers/ExtentUnion.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/KivUndo.h"
 #include "platform/UiServices.h"
 
@@ -88,8 +89,9 @@ KivData* UserLayerManager::CreateUserLayer(const std::string& name, int dataKind
                                            int geometryKind, int attributeLayout) {
   FRECT extent;
   doc_.GetDataExtent(extent);
-  if (dataKind != kDataKindGen) return nullptr;
-  auto layer = std::make_unique<Gen>();
+  if (dataKind != kDataKindGen && dataKind != kDataKindGenEx) return nullptr;
+  std::unique_ptr<Gen> layer =
+      dataKind == kDataKindGenEx ? std::make_unique<GenEx>() : std::make_unique<Gen>();
   Gen& gen = *layer;
   AttachDrawer(gen);
   gen.SetDataKind(dataKind);

@@ -44,8 +44,9 @@ class UserLayerManager : public DocLayerManager {
   // The user's choice of an edit layer (edit-layer box, panel): the save question when the
   // setting asks for it, deselection, showing a hidden layer, title and windows.
   void SelectEditLayer(KivData* layer);
-  // A new empty user layer on top of the others, made the edit layer. dataKind 5; other
-  // kinds create nothing (the dBase-backed layer comes with its own issue).
+  // A new empty user layer on top of the others, made the edit layer: dataKind 5, or 9 for
+  // a shapefile-backed layer (whose table takes the fields of the first layer it copies
+  // from); other kinds create nothing.
   KivData* CreateUserLayer(const std::string& name, int dataKind, int geometryKind,
                            int attributeLayout);
   // Gives a user layer the application's environment options and its drawer, with the

@@ -288,6 +288,13 @@ class Gen : public KivData {
   // Virtual: the shapefile-backed layer appends its dBase records to the image.
   virtual int BuildBinary(std::string& out, const std::string* basePath, bool selectedOnly) const;
   virtual int ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* rects);
+  // The length of the object image at the head of a payload (clipboard or binary image):
+  // the whole payload for a plain user layer; a shapefile-backed layer's image states its
+  // own length, and its record block follows. 0 when the payload is shorter than that.
+  virtual std::size_t ImageLengthOf(std::span<const std::uint8_t> payload) const { return payload.size(); }
+  // Takes the rest of a payload after the objects of its image were appended: the
+  // shapefile-backed layer's record block. Nothing for a plain user layer.
+  virtual void AppendPayloadRecords(std::span<const std::uint8_t> /*rest*/) {}
   ResultCode LoadBinaryFile(const std::string& path);
   ResultCode SaveBinary(const std::string& path) override;
 

@@ -2,6 +2,7 @@
 // a private format that names the layer's geometry kind and whether its coordinates are Web
 // Mercator, so that objects only ever pass between layers of the same kind and coordinates.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/Messages.h"
@@ -64,9 +65,16 @@ int Gen::Paste(std::vector<FRECT>& rects) {
     return 0;
   }
   // The block may come from another program: it is read whole, every count and size
-  // checked against it, before the layer or its undo stack is touched.
+  // checked against it, before the layer or its undo stack is touched. A shapefile-backed
+  // layer's records follow the image.
+  const std::size_t imageLength = ImageLengthOf(block);
+  if (imageLength == 0) {
+    ShowWarning("%s", kFetchFailed);
+    return 0;
+  }
+  const std::span<const std::uint8_t> payload(block);
   formats::binary::LayerImage image;
-  const ResultCode read = formats::binary::Read(block, image);
+  const ResultCode read = formats::binary::Read(payload.first(imageLength), image);
   if (read == kResultNoMemory) {
     ShowMemoryError(static_cast<long long>(block.size()));
     return 0;
@@ -96,6 +104,9 @@ int Gen::Paste(std::vector<FRECT>& rects) {
     undo.DropEmptyGroup();
     return 0;
   }
+  // The records are not recorded for undo: an object taken away by undo keeps its record,
+  // as every deleted object does.
+  AppendPayloadRecords(payload.subspan(imageLength));
   UpdateMeasures();
   BuildNodes();
   return static_cast<int>(own);

@@ -219,16 +219,32 @@ int GenEx::BuildBinary(std::string& out, const std::string* basePath, bool selec
 }
 
 int GenEx::ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* rects) {
-  if (image.size() < kLayerImageSizeOffset + sizeof(std::int32_t)) return -1;
-  std::int32_t length = 0;
-  std::memcpy(&length, image.data() + kLayerImageSizeOffset, sizeof length);
-  if (length < 0 || static_cast<std::size_t>(length) > image.size()) return -1;
-  const int parsed = Gen::ParseBinary(image.first(static_cast<std::size_t>(length)), rects);
+  const std::size_t length = ImageLengthOf(image);
+  if (length == 0) return -1;
+  const int parsed = Gen::ParseBinary(image.first(length), rects);
   if (parsed < 0) return parsed;
-  const std::span<const std::uint8_t> block = image.subspan(static_cast<std::size_t>(length));
-  if (!block.empty()) table_.AppendRecordBlock(block);  // a damaged block adds nothing
-  FillMissingRecords();
+  AppendPayloadRecords(image.subspan(length));
   return parsed;
+}
+
+std::size_t GenEx::ImageLengthOf(std::span<const std::uint8_t> payload) const {
+  if (payload.size() < kLayerImageSizeOffset + sizeof(std::int32_t)) return 0;
+  std::int32_t length = 0;
+  std::memcpy(&length, payload.data() + kLayerImageSizeOffset, sizeof length);
+  if (length <= 0 || static_cast<std::size_t>(length) > payload.size()) return 0;
+  return static_cast<std::size_t>(length);
+}
+
+void GenEx::AppendPayloadRecords(std::span<const std::uint8_t> rest) {
+  const int missing = ObjectRecordCount() - table_.RecordCount();
+  // A block whose count is not that of the objects would leave later objects with the
+  // records of others.
+  std::int32_t stated = -1;
+  if (rest.size() >= kDbfBlockCountOffset + sizeof stated) {
+    std::memcpy(&stated, rest.data() + kDbfBlockCountOffset, sizeof stated);
+  }
+  if (missing > 0 && stated == missing) table_.AppendRecordBlock(rest);  // a damaged block adds nothing
+  FillMissingRecords();
 }
 
 void GenEx::FillMissingRecords() {

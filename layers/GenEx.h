@@ -71,6 +71,14 @@ class GenEx : public Gen {
   // the block did not bring (a damaged or missing block) get blank records, so that every
   // object keeps one. -1 when the buffer is shorter than the image says.
   int ParseBinary(std::span<const std::uint8_t> image, std::vector<FRECT>* rects) override;
+  // The length the image at the head of payload states (the size word of its header); 0
+  // when payload is shorter than that or the word is no length.
+  std::size_t ImageLengthOf(std::span<const std::uint8_t> payload) const override;
+  // The record block behind the image, appended when it brings exactly one record per
+  // object still without one (an empty table takes its fields; a table of other fields
+  // gets blank records); blank records for the objects it leaves without one (a damaged,
+  // missing or miscounted block), so that object n always owns record n.
+  void AppendPayloadRecords(std::span<const std::uint8_t> rest) override;
 
   // --- The table's edits, searches and transfers (GenExDbf.cpp) ------------------------
   // Edits of records run under one undo group each (a snapshot of every record before it

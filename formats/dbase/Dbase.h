@@ -58,6 +58,8 @@ inline constexpr int kDbfMaxIntegerDigits = 9;
 
 // The record block: a 40-byte head, 296-byte descriptors, then the record buffers.
 inline constexpr std::size_t kDbfBlockHeadBytes = 40;
+// The head's record count (32-bit) stands here, after 8 unused bytes.
+inline constexpr std::size_t kDbfBlockCountOffset = 8;
 inline constexpr std::size_t kDbfBlockDescriptorBytes = 296;
 inline constexpr std::size_t kDbfBlockNameBytes = 12;
 inline constexpr std::size_t kDbfBlockPathBytes = 260;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::size_t kUnusedHeadBytes = 8;
+constexpr std::size_t kUnusedHeadBytes = kDbfBlockCountOffset;
 constexpr std::size_t kUnusedTailBytes = 16;
 // Records of no bytes cost the block nothing: their count is bounded by this instead of
 // by the bytes that carry them.

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <filesystem>
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <set>
 
 #include "common/FileUtil.h"
 #include "common/MappedFile.h"
@@ -29,6 +29,11 @@ constexpr uLong kUnixTypeMask = 0170000;
 constexpr uLong kUnixSymlink = 0120000;
 // General-purpose flag: the member name is UTF-8.
 constexpr uLong kZipUtf8Flag = 0x800;
+// Unpacked folders are named "<archive title>_kmz_" and six characters mkdtemp chooses.
+constexpr const char* kKmzFolderInfix = "_kmz_";
+constexpr std::size_t kUniqueSuffixLength = 6;
+// The longest archive file name a mark is compared with.
+constexpr std::size_t kMaxMarkBytes = 4096;
 
 // minizip's input over a span: the stream is the position.
 struct MemoryStream {
@@ -96,6 +101,77 @@ bool AddMember(zipFile zip, const fs::path& file, const std::string& name) {
   return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }
 
+// Adds up the sizes the members declare (as many members as are ever unpacked): true when
+// they come to more than the archive may unpack.
+bool DeclaresTooMuch(unzFile unzip) {
+  std::uint64_t total = 0;
+  std::size_t members = 0;
+  for (int status = unzGoToFirstFile(unzip); status == UNZ_OK && members < kMaxKmzMembers;
+       status = unzGoToNextFile(unzip), ++members) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    if (info.uncompressed_size > kMaxKmzTotalBytes - total) return true;
+    total += info.uncompressed_size;
+  }
+  return false;
+}
+
+// The text of the mark that an unpacked folder carries: the archive's file name.
+std::string ReadFolderMark(const fs::path& folder) {
+  std::error_code error;
+  const fs::path mark = folder / kKmzFolderMark;
+  if (!fs::is_regular_file(fs::symlink_status(mark, error))) return {};
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> in(OpenRegularFileForReading(mark), &std::fclose);
+  if (in == nullptr) return {};
+  char text[kMaxMarkBytes] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text, in.get());
+  return std::string(text, n);
+}
+
+// The folder an earlier import of the archive unpacked it into: a real folder (no link)
+// beside the archive named after it, whose mark names the archive. Empty when there is none.
+fs::path FindUnpackedFolder(const std::string& kmzPath) {
+  const std::string prefix = GetFileTitlePart(kmzPath) + kKmzFolderInfix;
+  const std::string archive = GetFileNamePart(kmzPath);
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (auto it = fs::directory_iterator(GetFolderPart(kmzPath), error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kUniqueSuffixLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!fs::is_directory(fs::symlink_status(it->path(), error))) continue;
+    if (ReadFolderMark(it->path()) == archive) found.push_back(it->path());
+  }
+  if (found.empty()) return {};
+  return *std::min_element(found.begin(), found.end());
+}
+
+// A new folder beside the archive, made for it alone, with its mark.
+fs::path MakeUnpackedFolder(const std::string& kmzPath) {
+  std::string pattern = GetFolderPart(kmzPath) + GetFileTitlePart(kmzPath) + kKmzFolderInfix +
+                        std::string(kUniqueSuffixLength, 'X');
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  const fs::path root(pattern);
+  if (WriteFileReplacing(root / kKmzFolderMark, GetFileNamePart(kmzPath)) != kResultSuccess) {
+    std::error_code error;
+    fs::remove_all(root, error);
+    return {};
+  }
+  return root;
+}
+
+// True when path lies inside root once links are followed: a folder of a reused unpacked
+// folder may have been replaced by a link since.
+bool StaysInside(const fs::path& root, const fs::path& path) {
+  std::error_code error;
+  const fs::path realRoot = fs::weakly_canonical(root, error);
+  if (error) return false;
+  const fs::path real = fs::weakly_canonical(path, error);
+  if (error) return false;
+  const auto [end, at] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+  return end == realRoot.end();
+}
+
 }  // namespace
 
 ResultCode WriteKmz(const std::string& folder, const std::string& kmzPath) {
@@ -158,8 +234,11 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
   functions.opaque = &stream;
   unzFile unzip = unzOpen2_64("", &functions);
   if (unzip == nullptr) return kResultBadFormat;
+  if (DeclaresTooMuch(unzip)) {
+    unzClose(unzip);
+    return kResultBadFormat;
+  }
   std::size_t members = 0;
-  std::uint64_t total = 0;
   std::vector<char> buffer(kCopyChunk);
   for (int status = unzGoToFirstFile(unzip); status == UNZ_OK; status = unzGoToNextFile(unzip)) {
     if (++members > kMaxKmzMembers) {
@@ -183,10 +262,6 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
       report.skipped.push_back(name + ": link");
       continue;
     }
-    if (info.uncompressed_size > kMaxKmzMemberBytes || total + info.uncompressed_size > kMaxKmzTotalBytes) {
-      report.skipped.push_back(name + ": too large");
-      continue;
-    }
     if (unzOpenCurrentFile(unzip) != UNZ_OK) {
       report.skipped.push_back(name + ": cannot be read");
       continue;
@@ -200,7 +275,8 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
         break;
       }
       if (n == 0) break;
-      // The declared size may lie: never unpack more than it said.
+      // The declared size may lie: never unpack more than it said, so that the declared
+      // sizes, checked against the cap before, bound what is unpacked.
       if (data.size() + static_cast<std::size_t>(n) > info.uncompressed_size) {
         ok = false;
         break;
@@ -213,7 +289,6 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
       report.skipped.push_back(name + ": damaged");
       continue;
     }
-    total += data.size();
     take(name, data);
   }
   unzClose(unzip);
@@ -225,26 +300,36 @@ ResultCode ExtractKmz(const std::string& kmzPath, std::string& docPath, std::str
   folder.clear();
   MappedFile file;
   if (file.Open(kmzPath) != kResultSuccess) return kResultCannotOpen;
-  // The import's own folder beside the archive, so that relative image paths still resolve
-  // under it and nothing of the user's can be overwritten.
-  std::string pattern = GetFolderPart(kmzPath) + GetFileTitlePart(kmzPath) + "_kmz_XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return kResultCannotOpen;
-  const fs::path root(pattern);
+  // The archive's own folder beside it, so that nothing of the user's can be overwritten;
+  // it is made (or found again) only once a member is to be written, so that an archive
+  // refused whole leaves nothing behind.
+  const fs::path reused = FindUnpackedFolder(kmzPath);
+  fs::path root = reused;
+  bool cannotMake = false;
+  std::set<fs::path> written;
   std::vector<std::string> rootKml;
   std::string doc;
   bool writeFailed = false;
   const ResultCode result = ReadKmz(file.Bytes(), [&](const std::string& name, const std::string& data) {
-    const fs::path target = root / fs::path(ToSlashPath(name));
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    // A member may not replace one unpacked before it (names differing only in separators).
-    if (fs::exists(fs::symlink_status(target, error)) ) {
+    if (root.empty() && !cannotMake) {
+      root = MakeUnpackedFolder(kmzPath);
+      cannotMake = root.empty();
+    }
+    if (root.empty()) return;
+    const fs::path target = (root / fs::path(ToSlashPath(name))).lexically_normal();
+    // A member may not replace one unpacked before it (names differing only in separators)
+    // nor the folder's mark; files of an earlier import of the archive are replaced.
+    if (target == (root / kKmzFolderMark).lexically_normal() || !written.insert(target).second) {
       report.skipped.push_back(name + ": duplicate");
       return;
     }
-    std::ofstream out(target, std::ios::binary);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!out) {
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (error || !StaysInside(root, target.parent_path())) {
+      writeFailed = true;
+      return;
+    }
+    if (WriteFileReplacing(target, data) != kResultSuccess) {
       writeFailed = true;
       return;
     }
@@ -253,10 +338,13 @@ ResultCode ExtractKmz(const std::string& kmzPath, std::string& docPath, std::str
       rootKml.push_back(target.string());
     }
   }, report);
+  if (cannotMake) return kResultCannotOpen;
   if (doc.empty() && rootKml.size() == 1) doc = rootKml[0];
-  std::error_code error;
   if (result != kResultSuccess || doc.empty()) {
-    fs::remove_all(root, error);  // the folder was made for this import alone
+    // A folder made for this import alone goes again; one reused keeps what an earlier
+    // import's layers may point at.
+    std::error_code error;
+    if (!root.empty() && root != reused) fs::remove_all(root, error);
     return result != kResultSuccess ? result : kResultNoData;
   }
   if (writeFailed) report.skipped.push_back("some members could not be written");

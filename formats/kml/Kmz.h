@@ -4,10 +4,10 @@
 // out.
 //
 // Unpacking is defensive: a member whose name climbs out of the target ("..", an absolute
-// path, a drive letter, a backslash root), a symbolic link or a folder entry is skipped; a
-// member declared or found larger than kMaxKmzMemberBytes is skipped; the archive may hold
-// at most kMaxKmzMembers members and kMaxKmzTotalBytes of unpacked data. Each skipped member
-// gives a line in the report.
+// path, a drive letter, a backslash root), a symbolic link or a folder entry is skipped, and
+// so is a member that unpacks to more than it declared; the archive may hold at most
+// kMaxKmzMembers members, and one whose members declare more than kMaxKmzTotalBytes in all
+// is refused whole. Each skipped member gives a line in the report.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,9 @@
 #include "common/Messages.h"
 
 inline constexpr std::size_t kMaxKmzMembers = 10000;
-inline constexpr std::uint64_t kMaxKmzMemberBytes = std::uint64_t{256} << 20;
-inline constexpr std::uint64_t kMaxKmzTotalBytes = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kMaxKmzTotalBytes = std::uint64_t{256} << 20;
+// The file in an unpacked folder that names the archive it was unpacked from.
+inline constexpr const char* kKmzFolderMark = ".kmz-source";
 
 // Packs every file under folder into a new archive at kmzPath, doc.kml first, names relative
 // to folder with "/" separators. A folder without doc.kml or without files gives
@@ -35,7 +36,8 @@ struct KmzReport {
 
 // Calls take(name, data) for each acceptable member of the archive in bytes, in archive order.
 // kResultSuccess when the directory could be read (members may still have been skipped),
-// kResultBadFormat when it is no ZIP archive.
+// kResultBadFormat when it is no ZIP archive or its members declare more than
+// kMaxKmzTotalBytes (then take is never called).
 ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
                    const std::function<void(const std::string& name, const std::string& data)>& take,
                    KmzReport& report);
@@ -44,9 +46,13 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
 // letter, no empty part).
 bool IsSafeKmzMemberName(const std::string& name);
 
-// Unpacks the archive at kmzPath into a new folder made beside it for this import (never an
-// existing one) and gives the path of its root doc.kml (case ignored; else the only root
-// .kml) in docPath and the new folder in folder. kResultNoData when the archive holds no KML
-// document (the new folder is removed again), kResultBadFormat for no ZIP archive,
-// kResultCannotOpen when the archive or the folder could not be opened or made.
+// Unpacks the archive at kmzPath into its own folder beside it ("<title>_kmz_" and six
+// characters), marked with kKmzFolderMark as the archive's: the folder an earlier import of
+// the same archive made is used again (its files of the same names replaced), otherwise a
+// new one is made; nothing is ever written outside it. Gives the path of the root doc.kml
+// (case ignored; else the only root .kml) in docPath and the folder in folder.
+// kResultNoData when the archive holds no KML document (a folder made for it is removed
+// again), kResultBadFormat for no ZIP archive or one that would unpack to more than
+// kMaxKmzTotalBytes (nothing is made), kResultCannotOpen when the archive or the folder
+// could not be opened or made.
 ResultCode ExtractKmz(const std::string& kmzPath, std::string& docPath, std::string& folder, KmzReport& report);

@@ -39,14 +39,14 @@ GenLine MakeLine(const std::vector<FPOINT>& points, std::int32_t id) {
 
 }  // namespace
 
-GENATR MakeKmlAttributes(const KmlPlacemarkInfo& placemark, const std::string& shownPath) {
+GENATR MakeKmlAttributes(const KmlPlacemarkInfo& placemark, const std::string& documentPath) {
   GENATR a;
   a.fields[kAttrTitle] = placemark.name;
   if (!placemark.images.empty()) {
     std::string image = placemark.images[static_cast<std::size_t>(
         std::clamp(placemark.chosenImage, 0, static_cast<int>(placemark.images.size()) - 1))];
     if (!IsHttpUrl(image) && !image.empty() && image[0] != '/' && !IsWindowsDrivePath(image)) {
-      const std::string absolute = MakeAbsolutePath(GetFolderPart(shownPath), image);
+      const std::string absolute = MakeAbsolutePath(GetFolderPart(documentPath), image);
       std::error_code error;
       if (std::filesystem::exists(absolute, error)) image = absolute;
     }
@@ -66,7 +66,9 @@ GENATR MakeKmlAttributes(const KmlPlacemarkInfo& placemark, const std::string& s
   return a;
 }
 
-std::vector<std::unique_ptr<Gen>> BuildKmlLayers(const KmlHandler& handler, const std::string& shownPath) {
+std::vector<std::unique_ptr<Gen>> BuildKmlLayers(const KmlHandler& handler, const std::string& shownPath,
+                                                  const std::string& documentPath) {
+  const std::string& document = documentPath.empty() ? shownPath : documentPath;
   const int kinds = !handler.points.empty() + !handler.lines.empty() + !handler.polygons.empty();
   const std::string base = GetFolderPart(shownPath) + GetFileTitlePart(shownPath);
   auto name = [&](const char* suffix) { return base + (kinds > 1 ? suffix : "") + ".gen"; };
@@ -89,7 +91,7 @@ std::vector<std::unique_ptr<Gen>> BuildKmlLayers(const KmlHandler& handler, cons
       p.colour = kPointColour;
       p.symbol = 1;
       if (layer->AppendPoint(p) == 0) return {};
-      layer->Attributes().push_back(MakeKmlAttributes(r, shownPath));
+      layer->Attributes().push_back(MakeKmlAttributes(r, document));
     }
     layers.push_back(std::move(layer));
   }
@@ -98,7 +100,7 @@ std::vector<std::unique_ptr<Gen>> BuildKmlLayers(const KmlHandler& handler, cons
     std::int32_t id = 0;
     for (const KmlLineRecord& r : handler.lines) {
       if (layer->AppendLine(MakeLine(r.vertices, ++id)) == 0) return {};
-      layer->Attributes().push_back(MakeKmlAttributes(r, shownPath));
+      layer->Attributes().push_back(MakeKmlAttributes(r, document));
     }
     layers.push_back(std::move(layer));
   }
@@ -127,7 +129,7 @@ std::vector<std::unique_ptr<Gen>> BuildKmlLayers(const KmlHandler& handler, cons
       const int index = layer->AppendPolygon(std::move(polygon));
       if (index == 0) return {};
       layer->UpdatePolygonExtent(index);
-      layer->Attributes().push_back(MakeKmlAttributes(r, shownPath));
+      layer->Attributes().push_back(MakeKmlAttributes(r, document));
     }
     for (int i = 1; i <= layer->PolygonRecordCount(); ++i) layer->MakePolygonLabelPoint(i);
     layers.push_back(std::move(layer));

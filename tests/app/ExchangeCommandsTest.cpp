@@ -589,6 +589,69 @@ with zipfile.ZipFile(sys.argv[2], 'w') as z:
   EXPECT_EQ(names[2].rfind("slip_kmz_", 0), 0u) << names[2];
 }
 
+// A KMZ's placemark images point into the folder the archive was unpacked into; a second
+// import of the same archive uses that folder again; an archive that would unpack to more
+// than 256 MiB is refused whole with the system's message and leaves nothing behind.
+TEST_F(ExchangeCommands, KmzImagesPointIntoTheUnpackedFolderWhichIsReused) {
+  platform::ScopedRecordingUi ui;
+  const fs::path place = dir_ / "trips";
+  fs::create_directories(place);
+  const std::string kmz = (place / "trip.kmz").string();
+  const auto made = testsupport::RunPython(R"(
+import sys, zipfile
+doc = ('<?xml version="1.0" encoding="UTF-8"?><kml xmlns="http://www.opengis.net/kml/2.2"><Placemark>'
+       '<name>p</name><description><![CDATA[<img src="files/photo.jpg" width="320">]]></description>'
+       '<Point><coordinates>139,35</coordinates></Point></Placemark></kml>')
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('doc.kml', doc)
+    z.writestr('files/photo.jpg', b'\xff\xd8\xff\xe0 not much of a photo')
+)", {kmz});
+  ASSERT_EQ(made.exitCode, 0);
+  auto folders = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(place)) {
+      if (entry.is_directory()) found.push_back(entry.path());
+    }
+    return found;
+  };
+  auto imageOf = [&](const OpenedLayer& opened) {
+    EXPECT_EQ(opened.imported.size(), 1u);
+    if (opened.imported.empty()) return std::string();
+    auto* layer = dynamic_cast<Gen*>(opened.imported[0].get());
+    return layer != nullptr ? layer->GetAttributes(1)->fields[kAttrImageFile] : std::string();
+  };
+
+  const std::string first = imageOf(OpenKmzFile(kmz, kDataKindKmz));
+  const std::vector<fs::path> unpacked = folders();
+  ASSERT_EQ(unpacked.size(), 1u);
+  EXPECT_EQ(fs::path(first), unpacked[0] / "files" / "photo.jpg");
+  EXPECT_TRUE(fs::is_regular_file(first)) << first;
+  EXPECT_EQ(testsupport::ReadFileBytes(first), "\xff\xd8\xff\xe0 not much of a photo");
+
+  const std::string second = imageOf(OpenKmzFile(kmz, kDataKindKmz));
+  EXPECT_EQ(folders(), unpacked) << "no new folder for the same archive";
+  EXPECT_EQ(second, first);
+  EXPECT_TRUE(ui.Texts().empty());
+
+  // Members declaring 300 MiB of zeros (a few hundred kilobytes packed): refused whole.
+  const std::string bomb = (place / "bomb.kmz").string();
+  const auto packed = testsupport::RunPython(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('doc.kml', '<kml xmlns="http://www.opengis.net/kml/2.2"/>')
+    for k in range(3):
+        with z.open('files/zeros%d.bin' % k, 'w', force_zip64=True) as f:
+            chunk = bytes(1 << 20)
+            for _ in range(100):
+                f.write(chunk)
+)", {bomb});
+  ASSERT_EQ(packed.exitCode, 0);
+  ASSERT_LT(fs::file_size(bomb), 2u << 20);
+  EXPECT_TRUE(OpenKmzFile(bomb, kDataKindKmz).imported.empty());
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{bomb + "\n\nサポートしていない形式です。\n"});
+  EXPECT_EQ(folders(), unpacked) << "nothing unpacked for the refused archive";
+}
+
 TEST_F(ExchangeCommands, GpsLogBecomesPointAndLineLayers) {
   platform::ScopedRecordingUi ui;
   std::vector<formats::gpx::GpsLogPoint> fixes{{139.70, 35.60, 12.0, 1714521600},

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CKivApp.h"
@@ -20,7 +21,9 @@
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
 #include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/GenUndo.h"
 #include "platform/Clipboard.h"
 #include "platform/Settings.h"
@@ -223,4 +226,145 @@ TEST_F(ObjectClipboardCommands, MovingToALayerCopiesThenDeletesFromTheSource) {
   EXPECT_EQ(made->DisplayName().rfind("新しい道", 0), 0u);
   EXPECT_EQ(made->GetLineCount(), 1);
   EXPECT_EQ(source->GetLineCount(), 0);
+}
+
+// --- Shapefile-backed layers: the objects travel with their dBase records ---------------------
+
+namespace {
+
+// A point shapefile made by ogr2ogr with the fields name and pop, one feature per entry.
+std::string MakePointShapefile(const fs::path& dir, const std::string& title,
+                               const std::vector<std::pair<std::string, int>>& rows) {
+  std::string json = "{\"type\":\"FeatureCollection\",\"features\":[";
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (k > 0) json += ",";
+    json += "{\"type\":\"Feature\",\"properties\":{\"name\":\"" + rows[k].first + "\",\"pop\":" +
+            std::to_string(rows[k].second) + "},\"geometry\":{\"type\":\"Point\",\"coordinates\":[" +
+            std::to_string(139 + static_cast<int>(k)) + "," + std::to_string(35 + static_cast<int>(k)) + "]}}";
+  }
+  json += "]}";
+  testsupport::WriteFileBytes(dir / (title + ".geojson"), json);
+  const std::string shp = (dir / (title + ".shp")).string();
+  EXPECT_EQ(testsupport::Run({"ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=CP932", shp,
+                              (dir / (title + ".geojson")).string()})
+                .exitCode,
+            0);
+  fs::remove(dir / (title + ".prj"));
+  return shp;
+}
+
+// What any reader sees of a table: ogrinfo without an encoding option, one "name=pop" entry
+// per feature in file order.
+std::vector<std::string> PlainOgrRecords(const std::string& shp) {
+  const std::string out = testsupport::Run({"ogrinfo", "-ro", "-al", shp}).out;
+  std::vector<std::string> records;
+  std::size_t at = 0;
+  while ((at = out.find("  name (String) = ", at)) != std::string::npos) {
+    at += 18;
+    std::string name = out.substr(at, out.find('\n', at) - at);
+    const std::size_t pop = out.find(") = ", out.find("  pop (", at));
+    records.push_back(name + "=" + out.substr(pop + 4, out.find('\n', pop) - pop - 4));
+  }
+  return records;
+}
+
+// The names of the live records of a shapefile-backed layer, in object order.
+std::vector<std::string> LiveNames(const GenEx& layer) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= layer.PointRecordCount(); ++i) {
+    if (layer.Point(i).state == kStateDeleted) continue;
+    names.push_back(layer.Table().GetText(i, 0).value_or("?") + "=" +
+                    std::to_string(layer.Table().GetInt(i, 1)));
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(ObjectClipboardCommands, ShapefileBackedLayersPassObjectsWithTheirRecords) {
+  if (!testsupport::HaveTool("ogr2ogr") || !testsupport::HaveTool("ogrinfo")) GTEST_SKIP() << "no ogr2ogr";
+  platform::ScopedRecordingUi ui;
+  UserLayerManager& users = doc_->Users();
+  auto open = [&](const std::string& shp) {
+    auto layer = std::make_unique<GenEx>();
+    EXPECT_EQ(layer->Load(shp), kResultSuccess);
+    GenEx* raw = layer.get();
+    users.RegisterImportedLayer(*layer, kDataKindGenEx);
+    users.Layers().push_back(std::move(layer));
+    users.AfterLayersOpened(false);
+    return raw;
+  };
+  GenEx* source = open(MakePointShapefile(dir_.path(), "source", {{"髙橋①", 120}, {"～川", 7}}));
+  GenEx* target = open(MakePointShapefile(dir_.path(), "target", {{"東", 3}, {"西", 4}}));
+  const std::vector<std::string> targetBefore{"東=3", "西=4"};
+  ASSERT_EQ(LiveNames(*target), targetBefore);
+
+  // Copy and paste: the record comes along, and one undo takes object and record away.
+  users.SetEditLayer(source);
+  source->SelectObject(kKindPoint, 1);
+  ASSERT_TRUE(frame_->Router().Execute(kCopy));
+  users.SetEditLayer(target);
+  EXPECT_TRUE(Enabled(kPaste));
+  ASSERT_TRUE(frame_->Router().Execute(kPaste));
+  EXPECT_TRUE(ui.shown().empty()) << ui.Texts().front();
+  EXPECT_EQ(LiveNames(*target), (std::vector<std::string>{"東=3", "西=4", "髙橋①=120"}));
+  EXPECT_EQ(target->Table().RecordCount(), target->PointRecordCount());
+  EXPECT_EQ(target->Undo().GroupCount(), 1);
+  ASSERT_TRUE(frame_->Router().Execute(57643));
+  EXPECT_EQ(LiveNames(*target), targetBefore);
+  ASSERT_TRUE(frame_->Router().Execute(57644));
+  EXPECT_EQ(LiveNames(*target), (std::vector<std::string>{"東=3", "西=4", "髙橋①=120"}));
+  ASSERT_EQ(users.SaveLayer(target), UserLayerManager::kSaved);
+  EXPECT_EQ(PlainOgrRecords(target->PathName()), (std::vector<std::string>{"東=3", "西=4", "髙橋①=120"}));
+
+  // Copy to a new layer: a shapefile-backed layer with the same fields and the records.
+  users.SetEditLayer(source);
+  source->DeselectAll();
+  source->SelectObject(kKindPoint, 2);
+  QTimer::singleShot(10, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->findChild<QAbstractButton*>("1")->click();
+  });
+  ASSERT_TRUE(frame_->Router().Execute(kCopyToNewLayer));
+  auto* made = dynamic_cast<GenEx*>(users.Layers().back().get());
+  ASSERT_NE(made, nullptr) << "the copy of a shapefile-backed layer is one itself";
+  EXPECT_EQ(made->DataKind(), kDataKindGenEx);
+  EXPECT_EQ(LiveNames(*made), (std::vector<std::string>{"～川=7"}));
+  const std::string madePath = (dir_ / "made.shp").string();
+  ui.ScriptSaveFile(platform::SaveFileChoice{madePath, 0});
+  ASSERT_EQ(users.SaveLayer(made), UserLayerManager::kSaved);
+  EXPECT_EQ(PlainOgrRecords(madePath), (std::vector<std::string>{"～川=7"}));
+
+  // Move to the other layer: the target takes the record, the source loses the object;
+  // one undo on each puts each back.
+  users.SetEditLayer(source);
+  source->DeselectAll();
+  source->SelectObject(kKindPoint, 1);
+  const std::vector<std::string> targetFilled = LiveNames(*target);
+  {
+    CLayerMoveDlg dialog(users);
+    ASSERT_EQ(dialog.Targets(), (std::vector<KivData*>{made, target}));
+    dialog.findChild<QComboBox*>("1231")->setCurrentIndex(1);
+    dialog.findChild<QAbstractButton*>("1302")->click();
+    dialog.findChild<QAbstractButton*>("1")->click();
+  }
+  const std::vector<std::string> targetMoved{"東=3", "西=4", "髙橋①=120", "髙橋①=120"};
+  const std::vector<std::string> sourceMoved{"～川=7"};
+  EXPECT_EQ(LiveNames(*target), targetMoved);
+  EXPECT_EQ(LiveNames(*source), sourceMoved);
+  users.SetEditLayer(target);
+  ASSERT_TRUE(frame_->Router().Execute(57643));
+  EXPECT_EQ(LiveNames(*target), targetFilled);
+  users.SetEditLayer(source);
+  ASSERT_TRUE(frame_->Router().Execute(57643));
+  EXPECT_EQ(LiveNames(*source), (std::vector<std::string>{"髙橋①=120", "～川=7"}));
+  ASSERT_TRUE(frame_->Router().Execute(57644));
+  users.SetEditLayer(target);
+  ASSERT_TRUE(frame_->Router().Execute(57644));
+  EXPECT_EQ(LiveNames(*target), targetMoved);
+  EXPECT_EQ(LiveNames(*source), sourceMoved);
+  ASSERT_EQ(users.SaveLayer(target), UserLayerManager::kSaved);
+  ASSERT_EQ(users.SaveLayer(source), UserLayerManager::kSaved);
+  EXPECT_EQ(PlainOgrRecords(target->PathName()), targetMoved);
+  EXPECT_EQ(PlainOgrRecords(source->PathName()), sourceMoved);
+  EXPECT_EQ(ui.unscripted(), 0);
 }

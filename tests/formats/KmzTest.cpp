@@ -1,6 +1,7 @@
-// KMZ archives: what we pack checked by python's zipfile and ogrinfo, and unpacking of
-// hostile archives (names that climb out, links, lying sizes, no KML document) made by
-// python at test time.
+// KMZ archives: what we pack checked by python's zipfile and ogrinfo, unpacking into the
+// archive's own folder (used again by the next import of the same archive), and unpacking
+// of hostile archives (names that climb out, links, lying sizes, more than the cap, no KML
+// document) made by python at test time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,16 +36,25 @@ import struct, sys, zlib, zipfile, io
 out, spec = sys.argv[1], sys.argv[2:]
 members = [tuple(spec[i:i + 3]) for i in range(0, len(spec), 3)]
 local = b''; central = b''
+def pack(data):
+    # zeros:N is deflated a mebibyte at a time, so that large members cost little memory.
+    if not data.startswith('zeros:'):
+        data = data.encode()
+        return zlib.compress(data)[2:-4], zlib.crc32(data), len(data)
+    n = int(data[6:]); left = n; crc = 0; raw = b''
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15); chunk = bytes(1 << 20)
+    while left > 0:
+        part = chunk[:min(left, len(chunk))]
+        raw += packer.compress(part); crc = zlib.crc32(part, crc); left -= len(part)
+    return raw + packer.flush(), crc, n
 for name, data, kind in members:
-    data = data.encode() if not data.startswith('zeros:') else bytes(int(data[6:]))
-    raw = zlib.compress(data)[2:-4]
-    crc = zlib.crc32(data)
-    declared = int(kind[9:]) if kind.startswith('declared:') else len(data)
+    raw, crc, size = pack(data)
+    declared = int(kind[9:]) if kind.startswith('declared:') else size
     n = name.encode()
     attr = (0o120777 << 16) if kind == 'link' else 0
     made = 0x0314 if kind == 'link' else 20
     offset = len(local)
-    local += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0x21, crc, len(raw), min(len(data), 0xffffffff), len(n), 0) + n + raw
+    local += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0x21, crc, len(raw), min(size, 0xffffffff), len(n), 0) + n + raw
     extra = b''
     size32 = declared
     if declared >= 0xffffffff:
@@ -111,17 +121,27 @@ for i in z.infolist(): print(i.filename, i.compress_type, i.file_size)
   EXPECT_TRUE(report.skipped.empty());
   EXPECT_EQ(fs::path(unpacked).parent_path(), dir.path());
   EXPECT_EQ(fs::path(doc), fs::path(unpacked) / "doc.kml");
-  EXPECT_EQ(Tree(unpacked), (std::vector<std::string>{"doc.kml", "files", "files/legend.png", "files/空.txt"}));
+  EXPECT_EQ(Tree(unpacked),
+            (std::vector<std::string>{".kmz-source", "doc.kml", "files", "files/legend.png", "files/空.txt"}));
+  EXPECT_EQ(testsupport::ReadFileBytes(fs::path(unpacked) / ".kmz-source"), "out.kmz");
   KmlHandler handler;
   ASSERT_EQ(ReadKmlFile(doc, handler), kResultSuccess);
   ASSERT_EQ(handler.points.size(), 1u);
   EXPECT_NEAR(handler.points[0].x, 139.123456789, 1e-9);
 
-  // A second import makes a second folder, never reusing the first.
+  // A second import of the archive unpacks into the same folder, over its own files; a
+  // folder of the same pattern that is not marked as the archive's is never used.
+  testsupport::WriteFileBytes(fs::path(unpacked) / "files" / "legend.png", "changed");
+  fs::create_directories(dir / "out_kmz_aaaaaa");
+  testsupport::WriteFileBytes(dir / "out_kmz_aaaaaa" / ".kmz-source", "other.kmz");
   std::string doc2;
   std::string unpacked2;
   ASSERT_EQ(ExtractKmz(kmz.string(), doc2, unpacked2, report), kResultSuccess);
-  EXPECT_NE(unpacked2, unpacked);
+  EXPECT_EQ(unpacked2, unpacked);
+  EXPECT_EQ(doc2, doc);
+  EXPECT_EQ(testsupport::ReadFileBytes(fs::path(unpacked) / "files" / "legend.png"), std::string(5000, 'x'));
+  EXPECT_EQ(Tree(dir.path()).size(), 14u) << "pack (5), out.kmz, the one unpacked folder (6), the stranger (2)";
+  EXPECT_EQ(Tree(dir / "out_kmz_aaaaaa"), std::vector<std::string>{".kmz-source"});
 }
 
 TEST(Kmz, FolderWithoutDocumentMakesNoArchive) {
@@ -147,7 +167,14 @@ TEST(Kmz, HostileArchivesWriteNothingOutsideTheirFolder) {
       {"link", {"doc.kml", kDocKml, "", "files/link", "/etc/passwd", "link"},
        kResultSuccess, {"doc.kml"}, 1},
       {"10 GB declared", {"doc.kml", kDocKml, "", "big.bin", "abc", "declared:10737418240"},
+       kResultBadFormat, {}, 0},
+      {"one byte over 256 MiB declared",
+       {"doc.kml", kDocKml, "declared:100", "big.bin", "abc", "declared:268435357"}, kResultBadFormat, {}, 0},
+      {"256 MiB declared in all", {"doc.kml", "zeros:100", "declared:100", "big.bin", "abc", "declared:268435356"},
        kResultSuccess, {"doc.kml"}, 1},
+      {"300 MiB of zeros", {"doc.kml", kDocKml, "", "a.bin", "zeros:104857600", "", "b.bin", "zeros:104857600", "",
+                            "c.bin", "zeros:104857600", ""},
+       kResultBadFormat, {}, 0},
       {"bomb declared small", {"doc.kml", kDocKml, "", "bomb.bin", "zeros:4000000", "declared:1000"},
        kResultSuccess, {"doc.kml"}, 1},
       {"no doc.kml", {"readme.txt", "x", "", "files/a.png", "y", ""}, kResultNoData, {}, 0},
@@ -170,11 +197,13 @@ TEST(Kmz, HostileArchivesWriteNothingOutsideTheirFolder) {
       continue;
     }
     EXPECT_FALSE(doc.empty());
-    EXPECT_EQ(Tree(folder), c.kept);
+    std::vector<std::string> kept{".kmz-source"};
+    kept.insert(kept.end(), c.kept.begin(), c.kept.end());
+    EXPECT_EQ(Tree(folder), kept);
     // Nothing beside the archive but it and the new folder; nothing above.
     const std::string sub = "a/b/" + fs::path(folder).filename().string();
     std::vector<std::string> expected{"a", "a/b", "a/b/in.kmz", sub};
-    for (const std::string& k : c.kept) expected.push_back(sub + "/" + k);
+    for (const std::string& k : kept) expected.push_back(sub + "/" + k);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Tree(dir.path()), expected);
     EXPECT_FALSE(fs::exists("/tmp/abs.txt"));

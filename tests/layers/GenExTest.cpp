@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,6 +201,27 @@ TEST(GenEx, BinaryImageCarriesTheRecords) {
   GenEx shortImage;
   shortImage.SetGeometryKind(kKindPoint);
   EXPECT_EQ(shortImage.ParseBinary(bytes.first(30), nullptr), -1);
+
+  // A well-formed block that counts other than the objects it follows (one object, two or
+  // three records) is not taken: the object gets a blank record, so that the next object
+  // added still owns the record of its own number.
+  const std::size_t recordLength = static_cast<std::size_t>(layer.Table().RecordBufferLength());
+  const std::size_t blockStart = image.size() - (kDbfBlockHeadBytes + kDbfBlockDescriptorBytes + recordLength);
+  const std::string record = image.substr(image.size() - recordLength);
+  for (const std::int32_t stated : {2, 3}) {
+    SCOPED_TRACE(stated);
+    std::string miscounted = image;
+    std::memcpy(miscounted.data() + blockStart + kDbfBlockCountOffset, &stated, sizeof stated);
+    for (std::int32_t extra = 1; extra < stated; ++extra) miscounted += record;
+    GenEx counted;
+    counted.SetGeometryKind(kKindPoint);
+    const auto miscountedBytes =
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(miscounted.data()), miscounted.size());
+    ASSERT_GE(counted.ParseBinary(miscountedBytes, nullptr), 0);
+    ASSERT_EQ(counted.PointRecordCount(), 1);
+    EXPECT_EQ(counted.Table().RecordCount(), 1);
+    EXPECT_EQ(counted.Table().GetInt(1, 0), 0);
+  }
 }
 
 }  // namespace
