@@ -20,6 +20,7 @@
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DbfCommands.h"
+#include "app/ThematicCommands.h"
 #include "app/DocManagerTable.h"
 #include "app/EditCommands.h"
 #include "app/FurnitureCommands.h"
@@ -126,9 +127,16 @@ CKivDoc::CKivDoc(CKivApp* app)
       });
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
+  thematic_ = std::make_unique<ThematicCommands>(*this, app);
   areas_ = {selection_.get(), lists_.get(), search_.get(), dbf_.get(), edit_.get(),
-            tiles_.get(), backgrounds_.get(), furnitureCommands_.get(), toolbarMenus_.get()};
+            tiles_.get(), backgrounds_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
+            thematic_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();
+  rankTitleStyle_.SetDefaults();
+  rankTitleStyle_.font.weight = 700;
+  rankItemStyle_.SetDefaults();
+  rankItemStyle_.font.height = -14;
+  rankItemStyle_.font.faceName = "ＭＳ ゴシック";
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];
     style.SetDefaults();
@@ -470,3 +478,15 @@ void CKivDoc::SetBackgroundDisplaySetting(const DocDisplaySetting& setting) {
 }
 
 bool CKivDoc::RedrawScaleBar() { return furniture_->RedrawScaleBar(); }
+
+void CKivDoc::GetRankLegendFonts(FontInfo* title, FontInfo* items) const {
+  if (title != nullptr) *title = rankTitleStyle_;
+  if (items != nullptr) *items = rankItemStyle_;
+}
+
+bool CKivDoc::SetRankLegendFonts(const FontInfo& title, const FontInfo& items) {
+  const bool changed = !(title == rankTitleStyle_) || !(items == rankItemStyle_);
+  rankTitleStyle_ = title;
+  rankItemStyle_ = items;
+  return changed;
+}

@@ -41,6 +41,7 @@
 class BackgroundCommands;
 class CKivApp;
 class DbfCommands;
+class ThematicCommands;
 class EditCommands;
 class FurnitureCommands;
 class ListCommands;
@@ -118,6 +119,10 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void ReadTextStyleSetting(std::string_view text, int index);
   FontInfo& InfoTextStyle(int index) { return infoStyles_[static_cast<std::size_t>(index)]; }
   FontInfo& FurnitureTextStyle(int index) { return furnitureStyles_[static_cast<std::size_t>(index)]; }
+  // The title and item text styles of the colour-class legends of every layer: copied to
+  // the destinations given (either may be nullptr); replaced, true when either differed.
+  void GetRankLegendFonts(FontInfo* title, FontInfo* items) const;
+  bool SetRankLegendFonts(const FontInfo& title, const FontInfo& items);
 
   // The user layers, the first manager.
   UserLayerManager& Users() override { return *users_; }
@@ -384,6 +389,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::array<std::string, kLastFolderCount> lastFolders_;
   std::array<FontInfo, 2> infoStyles_;
   std::array<FontInfo, kFurnitureStyleCount> furnitureStyles_;
+  FontInfo rankTitleStyle_;
+  FontInfo rankItemStyle_;
   // One manager per row of the manager table, in row order.
   std::vector<std::unique_ptr<DocLayerManager>> managers_;
   UserLayerManager* users_ = nullptr;
@@ -433,5 +440,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<BackgroundCommands> backgrounds_;
   std::unique_ptr<FurnitureCommands> furnitureCommands_;
   std::unique_ptr<ToolbarMenuCommands> toolbarMenus_;
+  std::unique_ptr<ThematicCommands> thematic_;
   std::vector<CommandTarget*> areas_;
 };

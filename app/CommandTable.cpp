@@ -199,6 +199,9 @@ constexpr CommandRow kRows[] = {
     Cmd(32874, "CSVデータ(&C)", 320, "DBFのフィールド演算（文字列）", nullptr,
         "編集レイヤのDBFデータのフィールドを文字列として演算します。\nDBFのフィールド演算（文字列）"),
 
+    // Graphs and colour classes.
+    Cmd(32896, "グラフ・色分け(&R)", 330, "色分けを属性情報へ転記", nullptr, nullptr),
+
     // Tools menu.
     Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,
         "\n情報ウィンドウ等の表示設定"),

@@ -62,6 +62,7 @@ bool CanDivideLayer(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users
 
 bool CanPasteObjects(const CKivDoc& doc) { return doc.Users().CanPasteObjects(); }
 bool HasOpenTileMap(const CKivDoc& doc) { return !doc.IsTileMapClosed(); }
+bool IsRankShown(const CKivDoc& doc) { return doc.IsEditLayerRankShown(); }
 
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
@@ -84,6 +85,7 @@ constexpr DocCommandState kRows[] = {
     {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
     {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
     {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation
+    {32896, IsRankShown, nullptr, DocCommandState::kFixedText},  // class styles to attributes
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {

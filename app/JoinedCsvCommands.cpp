@@ -49,6 +49,8 @@ bool UserLayerManager::CanJoinCsv() const {
 // The drawer's settings follow a new table: graphs and colour classes made from the old
 // one are switched off, and the map is redrawn when one was shown.
 static void ResetThematicDisplay(CKivDoc& doc, KivData& layer) {
+  // What the key fields named belonged to the old table.
+  layer.ResetRankSetting();
   DrawSetting settings = layer.GetDrawSettings();
   const std::int32_t shown = DrawSetting::kGraphsShown | DrawSetting::kClassesShown;
   if ((settings.thematicFlags & shown) == 0) return;
@@ -86,7 +88,11 @@ void UserLayerManager::OnJoinCsv() {
                                 {choice->path, layer->DisplayName()}),
                            true);
   }
-  if (loaded != kResultSuccess || !layer->AnyObjectJoined()) layer->UnjoinCsv();
+  if (loaded != kResultSuccess || !layer->AnyObjectJoined()) {
+    layer->UnjoinCsv();
+  } else {
+    layer->UseCsvSource();
+  }
   doc_.SetLastFolder(CKivDoc::kFolderCsv, GetFolderPart(choice->path));
   layer->RefreshDataWindows(nullptr);
   doc_.UpdateTitle();

@@ -318,17 +318,26 @@ bool SelectionCommands::EditAttributesAt(const FPOINT& point) {
     for (int index : entry.objects) {
       if (!entry.layer->ChangeObjectAttributes(entry.layer->GeometryKind(), index)) continue;
       std::vector<FPOINT> points;
+      FRECT box{};
+      bool boxed = false;
       if (entry.layer->GetObjectGeometry(points, index) && !points.empty()) {
-        FRECT box{points[0].x, points[0].y, points[0].x, points[0].y};
+        box = FRECT{points[0].x, points[0].y, points[0].x, points[0].y};
         for (const FPOINT& p : points) {
           box.xmin = std::min(box.xmin, p.x);
           box.ymin = std::min(box.ymin, p.y);
           box.xmax = std::max(box.xmax, p.x);
           box.ymax = std::max(box.ymax, p.y);
         }
+        boxed = true;
+      } else {
+        // A polygon keeps its coordinates in its boundary lines: its box stands for them.
+        boxed = entry.layer->GetObjectBox(box, index);
+      }
+      if (boxed) {
         // Another layer's label margins are not the edit layer's: the whole map repaints.
         if (entry.layer == edit) {
-          doc_.Notify(DocCommandHost::kChangeEditLayerObjects, box);
+          // A changed style, or a class that followed the attributes, is drawn anew.
+          RepaintEditLayer(doc_, {box});
         } else {
           doc_.SetLayerImageStale();
           doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});

@@ -94,6 +94,8 @@ class ShapefileImport {
       ShowFileError(rc, path);
       return result;
     }
+    // The layer's table is the dBase table: classifications take their keys from it.
+    layer->UseCsvSource();
     result.layer = std::move(layer);
     return result;
   }

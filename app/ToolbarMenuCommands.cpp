@@ -52,7 +52,7 @@ void ToolbarMenuCommands::ShowToolbarMenu(int button) {
     facts.editLayerHasRows = !doc_.Users().IsEditLayerCsvEmpty();
     facts.classesShown = doc_.IsEditLayerRankShown();
     if (facts.classesShown) {
-      facts.classesByRanges = doc_.Users().EditLayer()->GetRankSetting()->method == RankSetting::kByValueRanges;
+      facts.classesByRanges = doc_.Users().EditLayer()->GetRankSetting()->type == RankSetting::kByValueRanges;
     }
   }
   CKivView* view = app_->View();

@@ -1,7 +1,10 @@
 // The user layers' keys of a work file: the layer files, the lines that apply to the layer
 // named last, and the per-layer lists applied after the last line.
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <memory>
+#include <span>
 
 #include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
@@ -12,6 +15,7 @@
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "layers/UserLayerWorkLines.h"
+#include "thematic/RankSetting.h"
 
 namespace {
 
@@ -30,6 +34,13 @@ constexpr int kImportShapefileKinds[] = {kDataKindShpGeographic, kDataKindShpPla
                                          kDataKindStatistics};
 // A plane zone field outside 1-19 is no zone: the import asks for one.
 constexpr int kMaxPlaneZone = 19;
+// The colour-class lines, oldest first.
+constexpr int kWrkRank = 115;
+constexpr int kWrkRank1 = 116;
+constexpr int kWrkRank2 = 117;
+constexpr int kWrkRank3 = 118;
+// Fields of a legend text style in a "Rank3" line.
+constexpr int kLegendStyleFields = 7;
 // Object-bound windows: general keys that act on the layer named last.
 constexpr int kFirstObjectWindowKey = kWrkPointWnd;
 constexpr int kLastObjectWindowKey = kWrkProfWnd;
@@ -44,6 +55,10 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkGenNew, &WorkFileReading::NewUserLayer},
       {kWrkGenDisp, &WorkFileReading::LayerDisplay},
       {kWrkInfoToolTip2, &WorkFileReading::LayerTooltips},
+      {kWrkRank, &WorkFileReading::RankLine},
+      {kWrkRank1, &WorkFileReading::RankLine},
+      {kWrkRank2, &WorkFileReading::RankLine},
+      {kWrkRank3, &WorkFileReading::RankLine},
       {kWrkEditLayer, &WorkFileReading::EditLayerIndex},
       {kWrkSnapLayer, &WorkFileReading::SnapModes},
       {kWrkReadonlyLayer, &WorkFileReading::ReadOnlyFlags},
@@ -109,7 +124,10 @@ void CKivDoc::WorkFileReading::JoinCsv(const WorkKeyLine& k) {
   SplitCsvLine(k.line.value, kCsvFileMaxFields, fields);
   gen->UnjoinCsv();
   if (fields.size() > 1) gen->SetJoinType(static_cast<int>(ReadLeadingInteger(fields[1])));
-  if (gen->LoadJoinCsv(*csv) == kResultSuccess) doc_.SetLastFolder(kFolderCsv, GetFolderPart(*csv));
+  if (gen->LoadJoinCsv(*csv) == kResultSuccess) {
+    doc_.SetLastFolder(kFolderCsv, GetFolderPart(*csv));
+    gen->UseCsvSource();
+  }
 }
 
 void CKivDoc::WorkFileReading::NewUserLayer(const WorkKeyLine& k) {
@@ -135,6 +153,66 @@ void CKivDoc::WorkFileReading::LayerTooltips(const WorkKeyLine& k) {
   if (layer == nullptr) return;
   TooltipSettings tooltips;
   if (ParseInfoToolTipValue(k.line.value, tooltips)) layer->SetTooltipSettings(tooltips);
+}
+
+void CKivDoc::WorkFileReading::RankLine(const WorkKeyLine& k) {
+  KivData* layer = LayerOfLine(k.line);
+  if (layer == nullptr) return;
+  const int maxFields = k.id == kWrkRank    ? RankSetting::kRankMaxFields
+                        : k.id == kWrkRank3 ? RankSetting::kRank3MaxFields
+                                            : RankSetting::kRank12MaxFields;
+  std::vector<std::string> f;
+  SplitCsvLine(k.line.value, maxFields, f);
+  auto rank = std::make_unique<RankSetting>();
+  const bool read = k.id == kWrkRank    ? rank->ParseWorkLineV0(f)
+                    : k.id == kWrkRank1 ? rank->ParseWorkLineV1(f)
+                    : k.id == kWrkRank2 ? rank->ParseWorkLineV2(f)
+                                        : rank->ParseWorkLineV3(f);
+  if (!read) {
+    // A short line means nothing; a class count the record cannot hold is a damaged line.
+    if (rank->count < 0 || rank->count > RankSetting::CapacityOf(rank->type)) Refuse(k.line, "色分けの分類数が範囲外");
+    return;
+  }
+  const int geometry = layer->GeometryKind();
+  if (geometry == kKindPoint) rank->alpha = RankSetting::kOpaque;
+  // Polygon layers gained border colour and style as attribute columns 12 and 13.
+  if (k.id == kWrkRank1 && geometry == kKindPolygon && rank->item1 > 11) rank->item1 += 2;
+  std::array<int, 5> place{};
+  if (k.id == kWrkRank) {
+    rank->src = RankSetting::kFromJoinedTable;
+    rank->type = RankSetting::kByValueRanges;
+    if (geometry == kKindPolygon) {
+      rank->style = 0;
+      if (rank->alpha < 10) rank->alpha = RankSetting::kOpaque;
+    } else {
+      rank->alpha = RankSetting::kOpaque;
+    }
+    rank->SpreadRangeStyles();
+    place[0] = 1;  // shown at its default place
+  } else {
+    const int first = k.id == kWrkRank3 ? 0 : 7;
+    for (int i = 0; i < 5; ++i) place[static_cast<std::size_t>(i)] = static_cast<int>(ReadLeadingInteger(f[static_cast<std::size_t>(first + i)]));
+  }
+  DrawSetting setting = layer->GetDrawSettings();
+  setting.thematicFlags |= DrawSetting::kClassesShown;
+  layer->SetDrawSettings(setting);
+  layer->EnsureRankSetting();
+  layer->SetRankSetting(*rank);
+  layer->UpdateThematicValues();
+  layer->SetRankLegendPlace(place);
+  if (k.id != kWrkRank3 || place[0] == 0) return;
+  const int n = rank->count;
+  int styles = -1;
+  if (rank->type == RankSetting::kByValueRanges && static_cast<int>(f.size()) >= 2 * n + 41) styles = 2 * n + 27;
+  if (rank->type == RankSetting::kByUniqueValues && static_cast<int>(f.size()) >= 7 * n + 39) styles = 7 * n + 25;
+  if (styles < 0) return;
+  FontInfo title;
+  FontInfo items;
+  doc_.GetRankLegendFonts(&title, &items);
+  const std::span<const std::string> all(f);
+  title.ParseFields(all.subspan(static_cast<std::size_t>(styles), kLegendStyleFields));
+  items.ParseFields(all.subspan(static_cast<std::size_t>(styles + kLegendStyleFields), kLegendStyleFields));
+  doc_.SetRankLegendFonts(title, items);
 }
 
 void CKivDoc::WorkFileReading::EditLayerIndex(const WorkKeyLine& k) {

@@ -29,6 +29,7 @@
 #include "layers/UserLayerWorkLines.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "platform/TextCodec.h"
+#include "thematic/RankSetting.h"
 
 namespace {
 
@@ -326,6 +327,14 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
     }
     Put("GenDisp=" + FormatGenDispValue(layer.GetDrawSettings()));
     Put("InfoToolTip2=" + FormatInfoToolTipValue(layer.GetTooltipSettings()));
+    if (layer.AreClassesShown()) {
+      std::string rank;
+      layer.GetRankSetting()->PrintWorkLine(rank, "Rank3", layer.RankLegendPlace());
+      FontInfo title;
+      FontInfo items;
+      doc_.GetRankLegendFonts(&title, &items);
+      Put(rank + FormatRankLegendStyles(title, items));
+    }
     if (keep_ != nullptr) {
       const auto kept = keep_->layers.find(&layer);
       if (kept != keep_->layers.end() && kept->second.path == layer.PathName()) {

@@ -385,7 +385,7 @@ void GenDraw::PaintTranslucent(Paint paint) {
     layerDc.SetBrushOrigin(BrushOriginX(), BrushOriginY());
     drawn = paint(layerDc);
   }
-  if (drawn) dc_->BlendNonWhite(ox, oy, layer, ShownRankSetting()->opacity);
+  if (drawn) dc_->BlendNonWhite(ox, oy, layer, ShownRankSetting()->alpha);
 }
 
 void GenDraw::DrawLines(int object) {

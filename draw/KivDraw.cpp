@@ -421,7 +421,7 @@ void KivDraw::DrawStatesInto(QImage& image, const VcTransform& transform, const 
 
 bool KivDraw::HasTranslucentClasses() const {
   const RankSetting* rank = ShownRankSetting();
-  return rank != nullptr && layer_->GeometryKind() != kKindPoint && rank->opacity != RankSetting::kOpaque;
+  return rank != nullptr && layer_->GeometryKind() != kKindPoint && rank->alpha != RankSetting::kOpaque;
 }
 
 void KivDraw::RedrawAfterEdit(QWidget* sender) {

@@ -374,6 +374,45 @@ class Gen : public KivData {
   // nothing, for a missing row or column, an unchanged text or a read-only layer.
   bool ChangeCsvField(int position, int column, const std::string& text);
 
+  // --- Colour classes (GenClasses.cpp) -------------------------------------------------------
+  // Every point, line and polygon carries beside its own style values the class values its
+  // colour class gives it (-1 as colour in no class), looked up from the classification
+  // record by the key fields of its attribute row or of its joined row. The lookups read
+  // the key kinds that UpdateThematicValues last prepared in the record.
+  //
+  // The class style of an attribute row (index, id, own style values and measures): false
+  // when the layer has no classification record; otherwise true, with the outputs set when
+  // the row falls in a class and left as they are when it does not.
+  bool ClassStyleFor(const AttrListRow& row, std::int32_t& colour, std::int32_t& style,
+                     std::int32_t* boundaryColour = nullptr, std::int32_t* boundaryStyle = nullptr) const;
+  // The class values of every live object recomputed, without undo; true when any changed.
+  // False for the road layout and without a record.
+  bool UpdateThematicValues() override;
+  // The class values of one object recomputed after its attributes, its styles or its dBase
+  // record changed; a change is recorded (snapshot and marker) in the undo group open now.
+  void ReclassifyObject(int index, int id);
+  // The same for every live object joined to the joined row of id and key (by keyword for a
+  // table joined by keyword, else by id), each object looked up from its own row. A
+  // keyword that no object carries shows "error %s" and changes nothing.
+  void ReclassifyCsvRow(std::int32_t id, std::string_view key);
+  // A new object (index of the layer's kind) takes its class values while the classes are
+  // shown; no undo is written (its creation marker takes it back).
+  void GiveClassStyle(int index);
+  // The attribute row the lookups read for object index with user id.
+  AttrListRow ClassLookupRow(int index, int id) const;
+
+  // Transfer flags of TransferClassStyles.
+  static constexpr int kTransferColour = 1;
+  static constexpr int kTransferStyle = 2;  // symbol, line style or fill
+  static constexpr int kTransferBoundaryColour = 4;
+  static constexpr int kTransferBoundaryStyle = 8;
+  // While the classes are shown, the chosen parts of each classed object's class style
+  // become its own style values under one undo group named by the geometry ("点の色分けを
+  // 属性情報へ転記" ...); the group stays, empty, when nothing qualifies. A line whose own
+  // style has an arrowhead (above 1000) keeps it. The number of objects changed; 0 without
+  // a group for hidden classes and text layers. One change counted when any changed.
+  int TransferClassStyles(int flags);
+
   // --- Transfers into the attribute records (GenTransfers.cpp) --------------------------
   // Fields 0-8 of record from the source row's values by mapping entries 0-8.
   static void AssignMappedFields(const AttributeMapping& mapping, GENATR& record,
@@ -696,8 +735,8 @@ class Gen : public KivData {
   // (blanks ignored), so that the lists sort it as numbers.
   bool IsNumericCsvColumn(int column) const;
   // Column values of a list row by the list numbering (0 user id, 1-9 or 1-12 attributes,
-  // then styles and measures). Joined columns come from the joined table, which this layer
-  // does not hold yet: none.
+  // then styles and measures). Joined columns are the data columns of the row joined to the
+  // row's object (none without one); a shapefile-backed layer reads its dBase record.
   virtual double GetColumnNumber(bool joined, int column, const AttrListRow& row) const;
   virtual std::optional<std::string> GetColumnText(bool joined, int column,
                                                    const AttrListRow& row) const;

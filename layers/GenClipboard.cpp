@@ -109,5 +109,7 @@ int Gen::Paste(std::vector<FRECT>& rects) {
   AppendPayloadRecords(payload.subspan(imageLength));
   UpdateMeasures();
   BuildNodes();
+  // Pasted objects arrive with the class values of the layer they came from.
+  if (AreClassesShown()) UpdateThematicValues();
   return static_cast<int>(own);
 }

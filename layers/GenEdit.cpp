@@ -38,24 +38,6 @@ int NameSlot(int kind) {
   }
 }
 
-// The snapshot and marker kinds of a layer kind's objects.
-std::int32_t SnapshotKindOf(int kind) {
-  switch (kind) {
-    case kKindPoint: return kUndoPointSnapshot;
-    case kKindLine: return kUndoLineSnapshot;
-    case kKindPolygon: return kUndoPolygonSnapshot;
-    default: return kUndoTextSnapshot;
-  }
-}
-std::int32_t MarkerKindOf(int kind) {
-  switch (kind) {
-    case kKindPoint: return kUndoPointCreated;
-    case kKindLine: return kUndoLineCreated;
-    case kKindPolygon: return kUndoPolygonCreated;
-    default: return kUndoTextCreated;
-  }
-}
-
 void Displace(FPOINT& p, double dx, double dy) {
   p.x += dx;
   p.y += dy;
@@ -187,6 +169,7 @@ int Gen::AddPoint(const FPOINT& point, const std::string* imageFile) {
     next.pointMark = added.symbol;
     SetDrawSettings(next);
   }
+  GiveClassStyle(index);
   undo.BeginGroup(kAddNames[0], true);
   undo.AddMarker(kUndoPointCreated, index);
   undo.AddMarker(kUndoAttributeCreated, index);
@@ -229,6 +212,7 @@ int Gen::AddLine(int n, const FPOINT* points) {
     next.lineStyle = added.lineStyle;
     SetDrawSettings(next);
   }
+  GiveClassStyle(index);
   undo.BeginGroup(kAddNames[1], true);
   undo.AddMarker(kUndoLineCreated, index);
   undo.AddMarker(kUndoAttributeCreated, index);
@@ -284,6 +268,7 @@ int Gen::AddPolygon(int n, const FPOINT* points) {
     next.borderStyle = added.boundaryStyle;
     SetDrawSettings(next);
   }
+  GiveClassStyle(index);
   undo.BeginGroup(kAddNames[2], true);
   undo.AddMarker(kUndoPolygonCreated, index);
   undo.AddMarker(kUndoAttributeCreated, index);
@@ -728,6 +713,8 @@ bool Gen::RunChangeForm(int kind, int index, const char* group) {
   ApplyForm(edit);
   undo.AddMarker(MarkerKindOf(kind), index);
   if (hasRecord) undo.AddMarker(kUndoAttributeCreated, index);
+  // The class follows the new attributes and styles in the same undo step.
+  if (AreClassesShown()) ReclassifyObject(index, GetObjectId(index));
   return true;
 }
 
@@ -744,5 +731,6 @@ bool Gen::SetPointImageFile(int index, const std::string& path) {
   undo.SnapshotAttributes(index);
   attributes_[static_cast<std::size_t>(index)].fields[kAttrImageFile] = path;
   undo.AddMarker(kUndoAttributeCreated, index);
+  if (AreClassesShown()) ReclassifyObject(index, GetObjectId(index));
   return true;
 }

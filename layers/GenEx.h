@@ -157,6 +157,9 @@ class GenEx : public Gen {
   bool BeginRecordEdits(const char* group, std::span<const int> records);
   // Snapshot of record (kind 7) before it changes; false when nothing could be recorded.
   bool SnapshotRecord(int record);
+  // The object of a changed dBase record takes its class again, in the open undo group,
+  // while the classes are shown.
+  void ReclassifyRecord(int record);
   // The end of an edit of records: one modification and the data windows refreshed when
   // changed is above 0, else the empty group dropped.
   void EndRecordEdits(int changed);

@@ -71,6 +71,10 @@ bool GenEx::BeginRecordEdits(const char* group, std::span<const int> records) {
 
 bool GenEx::SnapshotRecord(int record) { return Undo().SnapshotRecordBlock(record); }
 
+void GenEx::ReclassifyRecord(int record) {
+  if (AreClassesShown()) ReclassifyObject(record, GetObjectId(record));
+}
+
 void GenEx::EndRecordEdits(int changed) {
   if (changed <= 0) {
     Undo().DropEmptyGroup();
@@ -109,6 +113,7 @@ bool GenEx::PasteDbfRecords(const std::vector<int>& records) {
     if (record < 0 || !SnapshotRecord(record)) continue;
     table_.ReplaceFromRecordBlock(block, record);
     Undo().AddMarker(kUndoRecordBlockChanged, record);
+    ReclassifyRecord(record);
     ++changed;
   }
   EndRecordEdits(changed);
@@ -128,6 +133,7 @@ bool GenEx::PasteDbfFields(const std::vector<int>& records, int field) {
     if (record < 0 || !SnapshotRecord(record)) continue;
     table_.SetText(record, field, text);
     Undo().AddMarker(kUndoRecordBlockChanged, record);
+    ReclassifyRecord(record);
     ++changed;
   }
   EndRecordEdits(changed);
@@ -147,6 +153,7 @@ int GenEx::SetDbfFieldOfSelection(int field, std::string_view text) {
     if (!SnapshotRecord(record)) continue;
     table_.SetText(record, field, text);
     Undo().AddMarker(kUndoRecordBlockChanged, record);
+    ReclassifyRecord(record);
     ++changed;
   }
   EndRecordEdits(changed);
@@ -369,7 +376,10 @@ bool GenEx::CalculateDbfField(std::string_view formula, int outputField, bool se
   };
   const DbfCalcOutcome outcome =
       ::CalculateDbfField(table_, records, formula, outputField, stringMode, beforeWrite);
-  for (int record : outcome.written) Undo().AddMarker(kUndoRecordBlockChanged, record);
+  for (int record : outcome.written) {
+    Undo().AddMarker(kUndoRecordBlockChanged, record);
+    ReclassifyRecord(record);
+  }
   if (opened) EndRecordEdits(static_cast<int>(outcome.written.size()));
   return outcome.ran;
 }

@@ -243,6 +243,7 @@ bool Gen::ChangeCsvField(int position, int column, const std::string& text) {
   row->fields[static_cast<std::size_t>(column)] = text;
   row->changed = true;
   undo.AddMarker(kUndoCsvRowChanged, position);
+  if (AreClassesShown()) ReclassifyCsvRow(row->id, row->key.value_or(std::string()));
   SetJoinedEditCount(JoinedEditCount() + 1);
   return true;
 }

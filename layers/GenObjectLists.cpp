@@ -301,7 +301,7 @@ void Gen::CollectListRows(std::vector<AttrListRow>& rows, bool selectedOnly) con
 }
 
 double Gen::GetColumnNumber(bool joined, int column, const AttrListRow& row) const {
-  if (joined) return kNoNumber;
+  if (joined) return GetCsvFieldNumber(row.objectIndex, row.userId, column);
   if (column == kColumnUserId) return row.userId;
   const bool polygons = GeometryKind() == kKindPolygon;
   if (UsesRoadColumns()) {
@@ -331,7 +331,7 @@ double Gen::GetColumnNumber(bool joined, int column, const AttrListRow& row) con
 
 std::optional<std::string> Gen::GetColumnText(bool joined, int column,
                                               const AttrListRow& row) const {
-  if (joined) return std::nullopt;
+  if (joined) return GetCsvFieldText(row.objectIndex, row.userId, column);
   return GetAttributeText(row.objectIndex, column - 1);
 }
 

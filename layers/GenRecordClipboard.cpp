@@ -103,6 +103,7 @@ bool Gen::PasteRecordFromClipboard(const std::vector<AttrListRow>& rows) {
         default: break;  // texts take the texts only
       }
     }
+    if (AreClassesShown()) ReclassifyObject(i, GetObjectId(i));
     ++changed;
   }
   if (changed == 0) {

@@ -32,9 +32,28 @@
 #include <vector>
 
 #include "common/FPoint.h"
+#include "layers/GenRecords.h"
 #include "layers/KivUndo.h"
 
 class Gen;
+
+// The snapshot and marker kinds of a layer kind's objects.
+inline std::int32_t SnapshotKindOf(int kind) {
+  switch (kind) {
+    case kKindPoint: return kUndoPointSnapshot;
+    case kKindLine: return kUndoLineSnapshot;
+    case kKindPolygon: return kUndoPolygonSnapshot;
+    default: return kUndoTextSnapshot;
+  }
+}
+inline std::int32_t MarkerKindOf(int kind) {
+  switch (kind) {
+    case kKindPoint: return kUndoPointCreated;
+    case kKindLine: return kUndoLineCreated;
+    case kKindPolygon: return kUndoPolygonCreated;
+    default: return kUndoTextCreated;
+  }
+}
 
 class GenUndo : public KivUndo {
  public:

@@ -11,6 +11,7 @@
 #include "common/FileUtil.h"
 #include "common/PathUtil.h"
 #include "common/ProjGK.h"
+#include "layers/GenRecords.h"
 #include "layers/KivUndo.h"
 #include "platform/KeyState.h"
 #include "platform/TextCodec.h"
@@ -275,13 +276,28 @@ bool KivData::SetDrawSettings(const DrawSetting& settings) {
 }
 
 void KivData::EnsureRankSetting() {
-  if (!rankSetting_) rankSetting_.emplace();
+  if (rankSetting_) return;
+  rankSetting_ = std::make_unique<RankSetting>();
+  if (GeometryKind() == kKindPolygon) rankSetting_->style = 0;
+  if (GetJoinedRowCount() > 0) rankSetting_->src = RankSetting::kFromJoinedTable;
 }
 
 bool KivData::SetRankSetting(const RankSetting& setting) {
   if (!rankSetting_ || *rankSetting_ == setting) return false;
   *rankSetting_ = setting;
   return true;
+}
+
+void KivData::ResetRankSetting() {
+  if (rankSetting_) rankSetting_->SetDefaults(GeometryKind() == kKindPolygon);
+}
+
+void KivData::UseCsvSource() {
+  if (rankSetting_) rankSetting_->src = RankSetting::kFromJoinedTable;
+}
+
+bool KivData::AreClassesShown() const {
+  return rankSetting_ && (GetDrawSettings().thematicFlags & DrawSetting::kClassesShown) != 0;
 }
 
 FontInfo KivData::GetLabelTextStyle() const {

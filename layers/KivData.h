@@ -17,6 +17,7 @@
 // metres), 1 degree, 2 metre, 4 centimetre, 5 millimetre.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -222,12 +223,25 @@ class KivData : public VcCoord,
   // first made; whether its classes are shown is the thematic flag of the display settings,
   // so hiding them keeps the record. Editors take a copy, change it and hand it back whole
   // (a dialog keeps its first copy to put back on Cancel).
-  const RankSetting* GetRankSetting() const { return rankSetting_ ? &*rankSetting_ : nullptr; }
-  // Makes a record with the defaults when the layer has none; an existing one stays.
+  const RankSetting* GetRankSetting() const { return rankSetting_.get(); }
+  // Makes a record with the defaults when the layer has none: a polygon layer's ranges
+  // draw with brush 0, and a layer with joined rows classifies by its joined table. An
+  // existing record stays.
   void EnsureRankSetting();
   // Replaces the record when it differs from setting; true when it changed. False when the
   // layer has no record (EnsureRankSetting first).
   bool SetRankSetting(const RankSetting& setting);
+  // The record back to the defaults of the layer's geometry, when there is one: a table
+  // joined or released changes what the key fields name.
+  void ResetRankSetting();
+  // The classification (when there is one) takes its keys from the joined table.
+  void UseCsvSource();
+  // True when the classes are shown: the thematic flag is set and the record exists.
+  bool AreClassesShown() const;
+  // Where the class legend window stood when the work file was read: its state (0 none,
+  // 1 shown, 2 hidden) and rectangle, written back as they were read.
+  const std::array<int, 5>& RankLegendPlace() const { return rankLegendPlace_; }
+  void SetRankLegendPlace(const std::array<int, 5>& place) { rankLegendPlace_ = place; }
 
   void ShowSelectionWindow();
   int RefreshDataWindows(QWidget* sender);
@@ -295,10 +309,14 @@ class KivData : public VcCoord,
   // Takes the two stacks and makes each the other's partner.
   void SetUndoStacks(std::unique_ptr<KivUndo> undo, std::unique_ptr<KivUndo> redo);
 
+  // The record for the lookups that prepare its key kinds in place; nullptr without one.
+  RankSetting* MutableRankSetting() { return rankSetting_.get(); }
+
   std::unique_ptr<LayerDrawer> drawer_;
 
  private:
-  std::optional<RankSetting> rankSetting_;
+  std::unique_ptr<RankSetting> rankSetting_;
+  std::array<int, 5> rankLegendPlace_{};
   std::string path_;
   std::string joinedTablePath_;
   std::string displayName_;

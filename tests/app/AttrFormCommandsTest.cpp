@@ -29,6 +29,8 @@
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
+#include "tests/app/ViewPixels.h"
+#include "thematic/RankSetting.h"
 #include "tools/ToolTable.h"
 #include "tools/VcTrack.h"
 
@@ -123,6 +125,57 @@ TEST_F(AttrFormCommandsTest, AttributeModeStartsEndsAndOpensTheFormOfTheObjectCl
   EXPECT_EQ(view->ViewMode(), 0) << "chosen again, the command ends attribute mode";
   EXPECT_EQ(view->Track()->ToolIndex(), tool::kProf);
   EXPECT_FALSE(State(kEditAttributes).checked());
+}
+
+// With colour classes shown, a title typed in the form moves the object to its new class,
+// and the map shows the new class colour at once.
+TEST_F(AttrFormCommandsTest, AnEditedObjectIsDrawnInItsNewClass) {
+  platform::ScopedRecordingUi ui;
+  Gen* layer = NewLayer("区", kKindPolygon);
+  GenPolygon area;
+  area.id = 5;
+  area.labelX = 139.5;
+  area.labelY = 35.5;
+  area.lines = {layer->AppendLine(layerfixtures::MakeLine(5, layerfixtures::Box(139.2, 35.2, 139.8, 35.8)))};
+  area.ringsPerRegion = {1};
+  layer->UpdatePolygonExtent(layer->AppendPolygon(area));
+  layerfixtures::AddRecords(*layer, 1, "駅");
+  layer->BuildNodes();
+  auto rank = std::make_unique<RankSetting>();
+  rank->type = RankSetting::kByUniqueValues;
+  rank->item1 = 1;
+  rank->count = 2;
+  rank->values1[0] = "駅1";
+  rank->values1[1] = "東京駅";
+  rank->colors[0] = 0x0000FF;  // red
+  rank->colors[1] = 0xFF0000;  // blue
+  DrawSetting s = layer->GetDrawSettings();
+  s.thematicFlags |= DrawSetting::kClassesShown;
+  layer->SetDrawSettings(s);
+  layer->EnsureRankSetting();
+  layer->SetRankSetting(*rank);
+  layer->UpdateThematicValues();
+  Show();
+  const QPoint at = viewpixels::Pixel(*app_->View(), 139.5, 35.5);
+  const auto colourAt = [&] {
+    QApplication::processEvents();
+    app_->View()->viewport()->repaint();
+    return app_->View()->viewport()->grab().toImage().pixel(at);
+  };
+  EXPECT_EQ(qRed(colourAt()), 255) << "the first class is red";
+
+  forms_.SetBeforeRun([](QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      dialog.findChild<QLineEdit*>("1122")->setText(QStringLiteral("東京駅"));
+      dialog.findChild<QAbstractButton*>("1")->click();
+    });
+  });
+  Run(kEditAttributes);
+  ASSERT_TRUE(app_->Document()->Selection().EditAttributesAt({139.5, 35.5}));
+  EXPECT_EQ(layer->Polygon(1).classFillColour, 0xFF0000);
+  const QRgb after = colourAt();
+  EXPECT_EQ(qBlue(after), 255) << "drawn in the new class";
+  EXPECT_EQ(qRed(after), 0);
 }
 
 TEST_F(AttrFormCommandsTest, StringSearchOpensTheRoadAndTextSearches) {

@@ -42,7 +42,7 @@ void ShowClasses(Gen& layer, bool flag, bool record, int method) {
   layer.SetDrawSettings(s);
   if (record) {
     RankSetting rank;
-    rank.method = method;
+    rank.type = method;
     layer.EnsureRankSetting();
     layer.SetRankSetting(rank);
   }

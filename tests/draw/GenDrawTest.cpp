@@ -269,7 +269,7 @@ TEST(GenDraw, TranslucentClassesBlendWithWhatLiesBelow) {
     scene.layer.Polygon(a).classFillCode = 0;
     scene.layer.Polygon(b).classFillColour = -1;
     RankSetting rank;
-    rank.opacity = c.opacity;
+    rank.alpha = c.opacity;
     rank.unmatch = c.unmatch;
     scene.layer.EnsureRankSetting();
     scene.layer.SetRankSetting(rank);
@@ -298,7 +298,7 @@ TEST(GenDraw, TranslucentClassLinesBlendAndWhiteBecomesNearWhite) {
   scene.layer.Line(white).classColour = 0xFFFFFF;
   scene.layer.Line(white).classLineStyle = 5;
   RankSetting rank;
-  rank.opacity = 128;
+  rank.alpha = 128;
   scene.layer.EnsureRankSetting();
   scene.layer.SetRankSetting(rank);
   DrawSetting s = scene.drawer->DisplaySettings();

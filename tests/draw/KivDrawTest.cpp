@@ -457,7 +457,7 @@ TEST(KivDraw, TranslucentColourClassesRecomposeMarkedAndSelectedObjects) {
     drawer.SetDisplaySettings(s);
     if (c.record) {
       RankSetting rank;
-      rank.opacity = c.opacity;
+      rank.alpha = c.opacity;
       layer.EnsureRankSetting();
       layer.SetRankSetting(rank);
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "tests/raster/OwnRasterFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tiles/TileLayers.h"
+#include "thematic/RankSetting.h"
 #include "tiles/TileSettingsFile.h"
 
 namespace {
@@ -247,6 +249,46 @@ std::map<std::string, Seeds> MakeCorpora() {
     etc.Osm().maxZoom = 19;
     corpora["tile_settings"]["rastile.txt"] =
         FormatTileSettings({etc.WriteTemplateLine(kTileSettingsKeyTemplate, ""), "other=1,2"});
+  }
+  {
+    // Colour classes: a settings file of each row form, and work-file lines of each form.
+    const auto crlf = [](const std::string& text) {
+      std::string out;
+      for (const char ch : platform::Cp932FromUtf8(text)) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+      }
+      return out;
+    };
+    auto ranges = std::make_unique<RankSetting>();
+    ranges->item1 = 12;
+    ranges->count = 3;
+    ranges->decimal = 2;
+    ranges->unit = "m";
+    ranges->title = "長さ";
+    for (int i = 0; i <= 3; ++i) ranges->bounds[static_cast<std::size_t>(i)] = 300 - 100 * i;
+    auto unique = std::make_unique<RankSetting>();
+    unique->type = 1;
+    unique->item1 = 1;
+    unique->item2 = 11;
+    unique->count = 2;
+    unique->values1[0] = "道路";
+    unique->values2[0] = "3";
+    unique->values1[1] = "a, b";
+    unique->legends[1] = "二行\r\n凡例";
+    corpora["rank_settings"]["ranges.txt"] = crlf(ranges->FormatSettingsText(false));
+    corpora["rank_settings"]["unique.txt"] = crlf(unique->FormatSettingsText(false));
+    corpora["rank_settings"]["unique_polygon.txt"] = crlf(unique->FormatSettingsText(true));
+    std::string lines;
+    for (const RankSetting* r : {ranges.get(), unique.get()}) {
+      std::string line;
+      r->PrintWorkLine(line, "Rank3", {1, 10, 20, 300, 400});
+      lines += line + "-13,700,0,128,ＭＳ Ｐゴシック,0,16777215,-14,400,0,128,ＭＳ ゴシック,0,16777215\n";
+    }
+    lines += "Rank2=1,0,3,2,0,1,200,1,0,0,0,0,4,255,2,1,255,1,0,1,a,x,65280,2,0,1,b,\"\"\n";
+    lines += "Rank1=0,0,12,2,1,3,128,0,0,0,0,0,255,65280,10,5,0,km\n";
+    lines += "Rank=5,10,0,7,200,1,2,3,4,5,6,7,8,9,10,100,90,80,70,60,50,40,30,20,10,0,u\n";
+    corpora["rank_settings"]["lines.wrk"] = crlf(lines);
   }
   corpora["numbers"]["thousands.txt"] = Byte(12) + FormatThousands("-1234567.891");
   corpora["numbers"]["e21.txt"] = Byte(21) + make_E21(139.123456789012345);
