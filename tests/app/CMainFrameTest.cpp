@@ -229,9 +229,11 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
       "32817:面の中抜け・リージョン解除"};
   // The background menu holds the document's vector open command and the tile map commands.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
-                                           "レイヤ(&L)", "CSVデータ(&C)", "背景地図(&B)",
-                                           "ツール(&T)", "ヘルプ(&H)"};
+                                           "レイヤ(&L)", "CSVデータ(&C)", "グラフ・色分け(&R)",
+                                           "背景地図(&B)", "ツール(&T)", "ヘルプ(&H)"};
   EXPECT_EQ(MenuTitles(bar), titles);
+  EXPECT_EQ(MenuItems(TopMenu(bar, "グラフ・色分け(&R)")),
+            (std::vector<std::string>{"32896:色分けを属性情報へ転記"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ヘルプ(&H)")),
             (std::vector<std::string>{"33081:簡易マニュアル", "33083:ユーザーズガイド",
                                       "33095:測量成果の複製・使用に必要な手続き", "-",
