@@ -198,6 +198,8 @@ constexpr CommandRow kRows[] = {
         "編集レイヤのDBFデータのフィールドを数値として演算します。\nDBFのフィールド演算（数値）"),
     Cmd(32874, "CSVデータ(&C)", 320, "DBFのフィールド演算（文字列）", nullptr,
         "編集レイヤのDBFデータのフィールドを文字列として演算します。\nDBFのフィールド演算（文字列）"),
+    Cmd(32879, "CSVデータ(&C)", 330, "CSVファイル書き出し", nullptr,
+        "選択しているデータのDBFデータをCSVファイルに書き出します。\nCSVファイル書き出し"),
 
     // Graphs and colour classes.
     Cmd(32896, "グラフ・色分け(&R)", 330, "色分けを属性情報へ転記", nullptr, nullptr),
