@@ -79,6 +79,42 @@ TEST(CoordinateCsv, RecordsOfEitherEncoding) {
   EXPECT_TRUE(none.empty());
 }
 
+// A table of every notation, written in CP932 and in UTF-8: the records read back give the
+// same degrees in both.
+TEST(CoordinateCsv, EveryNotationInBothEncodings) {
+  struct Case {
+    int notation;
+    const char* latitude;
+    const char* longitude;
+  } const cases[] = {
+      {0, "35.6812", "139.7671"},         {1, "2140.872", "8386.026"},
+      {2, "128452.32", "503161.56"},      {3, "35:40:52.32", "139:46:1.56"},
+      {4, "35.40.52.32", "139.46.1.56"},  {5, "35ﾟ40'52.32\"", "139ﾟ46'1.56\""},
+      {6, "35°40′52.32″", "139°46′1.56″"}, {7, "35度40分52.32秒", "139度46分1.56秒"},
+      {8, "354052.32", "1394601.56"},
+  };
+  const double latitude = 35 + 40 / 60.0 + 52.32 / 3600;
+  const double longitude = 139 + 46 / 60.0 + 1.56 / 3600;
+  for (const Case& c : cases) {
+    // Notations 0-2 are the same place in other units; each row is checked by its own value.
+    const double lat = c.notation == 0 ? 35.6812 : latitude;
+    const double lon = c.notation == 0 ? 139.7671 : longitude;
+    std::string table = "名前,緯度,経度\r\n";
+    table += std::string("\"東京\",") + c.latitude + "," + c.longitude + "\r\n";
+    for (const bool cp932 : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.notation) + (cp932 ? " CP932" : " UTF-8"));
+      CsvRecords records;
+      ASSERT_EQ(ReadCoordinateCsv(Bytes(cp932 ? platform::Cp932FromUtf8(table) : table), records), kResultSuccess);
+      ASSERT_EQ(records.size(), 2u);
+      ASSERT_EQ(records[1].size(), 3u);
+      EXPECT_EQ(records[1][0], "東京");
+      const double tolerance = c.notation == 1 || c.notation == 2 ? 1e-6 : 1e-12;
+      EXPECT_NEAR(ParseCoordinateValue(c.notation, records[1][1]), lat, tolerance);
+      EXPECT_NEAR(ParseCoordinateValue(c.notation, records[1][2]), lon, tolerance);
+    }
+  }
+}
+
 // --- The mapping dialog ------------------------------------------------------------------
 
 void Map(CImportCsvDlg& dialog, int item, int field) {
