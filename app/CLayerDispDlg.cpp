@@ -1,14 +1,15 @@
 #include "app/CLayerDispDlg.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "draw/ui/CCharSetDlg.h"
 #include "layers/Gen.h"
 #include "layers/ui/CDispGenDlg.h"
@@ -38,6 +40,7 @@ namespace {
 const char* const kCaptionStyle = "color: rgb(192,64,64);";
 constexpr int kMinWidth = 134;
 constexpr int kMinHeight = 200;
+constexpr int kTreeRowHeight = 18;
 
 enum Move { kToFront, kForward, kBackward, kToBack };
 
@@ -65,15 +68,14 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
       caption("1173", "ベクタ");
     }
     if (i == 2) caption("1174", "ラスタ、タイル、標高メッシュ");
-    auto* tree = new QTreeView(this);
+    auto* tree = new CMultiSelTriCheckTreeCtrl(this);
     tree->setObjectName(treeIds[i]);
-    tree->setHeaderHidden(true);
-    tree->setRootIsDecorated(false);  // no groups yet: no lines at the root
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setDragDropMode(QAbstractItemView::InternalMove);
-    tree->setDefaultDropAction(Qt::MoveAction);
+    tree->setRootIsDecorated(false);  // no lines at the root
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->setContextMenuPolicy(Qt::PreventContextMenu);
+    tree->SetItemHeight(kTreeRowHeight);
+    tree->SetOwnerPanel(this);
+    tree->installEventFilter(this);
     auto* model = new LayerTreeModel(doc_, kinds[i], this);
     tree->setModel(model);
     trees_[i] = tree;
@@ -82,14 +84,6 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, i] {
       activeTree_ = i;
       UpdateButtons();
-    });
-    connect(tree, &QWidget::customContextMenuRequested, this,
-            [this, i](const QPoint& at) { ShowContextMenu(i, at); });
-    // The trees hold no groups yet, so every row is a leaf: a double click opens the
-    // settings of the one selected row (the press before it selected the row).
-    connect(tree, &QAbstractItemView::doubleClicked, this, [this, i, tree] {
-      activeTree_ = i;
-      if (tree->selectionModel()->selectedRows().size() == 1) OnDetails();
     });
   }
   // Two rows of three buttons, as the panel's usual width takes them.
@@ -210,7 +204,8 @@ void CLayerDispDlg::OnDetails() {
   DispDialogHooks hooks;
   hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
   hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
-    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current});
+    // The labels of user layers take the font effects (underline, strike-out) too.
+    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, true);
     runModal_(textDialog);
   };
   hooks.labelExpression = [this](QWidget* parent, Gen& layer) {
@@ -252,7 +247,7 @@ void CLayerDispDlg::OnProperties() {
 }
 
 void CLayerDispDlg::MoveSelected(int how) {
-  QTreeView* tree = trees_[activeTree_];
+  CMultiSelTriCheckTreeCtrl* tree = trees_[activeTree_];
   LayerTreeModel* model = models_[activeTree_];
   const auto rows = tree->selectionModel()->selectedRows();
   if (rows.size() != 1) return;
@@ -296,7 +291,42 @@ void CLayerDispDlg::OnCloseEntries() {
   Refresh();
 }
 
-void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& at) {
+int CLayerDispDlg::TreeIndex(const CTriCheckStateTreeCtrl& tree) const {
+  for (int i = 0; i < 3; ++i) {
+    if (trees_[i] == &tree) return i;
+  }
+  return -1;
+}
+
+void CLayerDispDlg::OnTreeCheckChanged(CTriCheckStateTreeCtrl&, const QModelIndex&) {
+  // The model switched the entry and redrew the map as the check was stored.
+}
+
+void CLayerDispDlg::OnTreeClick(CTriCheckStateTreeCtrl& tree, unsigned hitFlags) {
+  const int i = TreeIndex(tree);
+  if (i < 0) return;
+  activeTree_ = i;
+  const auto rows = trees_[i]->selectionModel()->selectedRows();
+  const QAbstractItemModel* model = models_[i];
+  const bool leaf = rows.size() == 1 && !model->hasChildren(rows.front());
+  if ((hitFlags & CCustomDrawTreeCtrl::kHitOnItemRight) != 0 || leaf) OnDetails();
+}
+
+void CLayerDispDlg::ShowTreeContextMenu(CTriCheckStateTreeCtrl& tree) {
+  const int i = TreeIndex(tree);
+  if (i >= 0) ShowContextMenu(i, QCursor::pos());
+}
+
+bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    for (auto* tree : trees_) {
+      if (watched == tree) return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   activeTree_ = tree;
   if (tree != 0) return;
   QMenu menu(QStringLiteral("レイヤ表示設定"), this);
@@ -310,7 +340,7 @@ void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& at) {
   QAction* close = menu.addAction(QStringLiteral("閉じる"));
   close->setObjectName("33033");
   close->setEnabled(!trees_[0]->selectionModel()->selectedRows().isEmpty());
-  QAction* chosen = menu.exec(trees_[tree]->viewport()->mapToGlobal(at));
+  QAction* chosen = menu.exec(globalAt);
   if (chosen == close) OnCloseEntries();
   if (chosen == details) OnDetails();
   if (chosen == properties) OnProperties();
