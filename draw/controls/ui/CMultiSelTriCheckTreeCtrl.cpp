@@ -340,6 +340,8 @@ void CMultiSelTriCheckTreeCtrl::ButtonUp(QMouseEvent* event, bool left) {
         }
       }
     }
+    // The view's own click signal, after the click has set the selection.
+    if (item.isValid()) emit clicked(item);
   }
   if (bandActive_) EndBand();
   setFocus(Qt::MouseFocusReason);

@@ -14,7 +14,8 @@
 // selects the items whose bounds it covers (with Shift: adds them; with Ctrl: toggles them)
 // and scrolls line by line when dragged beyond the edges. A release without movement is a
 // click: alone it selects the item and deselects the rest; Shift selects from the anchor
-// (Ctrl+Shift keeps the rest); Ctrl toggles the item. The parent hears kClick or kRClick
+// (Ctrl+Shift keeps the rest); Ctrl toggles the item; the view's clicked signal follows.
+// The parent hears kClick or kRClick
 // for a tracked press released over an item; the owner panel hears the release after a
 // double click on a label and every right-button release. Escape ends a band and clears the
 // selection.
