@@ -103,7 +103,6 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     }
     // Switching a tile kind off closes its display window.
     if (i == 2) connect(model, &QAbstractItemModel::dataChanged, this, [this] { CheckTileWindow(); });
-    });
   }
   // Two rows of three buttons, as the panel's usual width takes them.
   const struct {

@@ -18,6 +18,7 @@
 #include "app/CLayerDispDlg.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "draw/KivDraw.h"
 #include "layers/DrawSetting.h"
 #include "layers/KivData.h"
