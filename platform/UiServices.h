@@ -47,6 +47,7 @@ struct SaveFileRequest {
   std::string folder;  // where the dialog starts
   std::string defaultName;       // the name proposed in the dialog
   std::string defaultExtension;  // without the dot; given to a name typed without one
+  int filterIndex = 0;           // the filter entry (0-based) selected when the dialog opens
 };
 
 // The file chosen in a save dialog: its absolute path and the filter entry (0-based) that
