@@ -106,6 +106,7 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 
 CKivDoc::CKivDoc(CKivApp* app)
     : app_(app), furniture_(std::make_unique<FurnitureRegistry>()) {
+  furniture_->drawAllLeaderLines = [this] { DrawAllLeaderLines(nullptr); };
   for (const DocManagerRow& row : DocManagerRows()) {
     managers_.push_back(row.make(*this, app, row));
     if (users_ == nullptr) users_ = dynamic_cast<UserLayerManager*>(managers_.back().get());

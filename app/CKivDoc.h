@@ -60,6 +60,7 @@ class FurnitureRegistry;
 class QPoint;
 class GyoDraw;
 class UserLayerManager;
+struct ObjectRef;
 
 // The extent of the built-in coastline and prefecture map in the display's world units: the
 // full extent when no data gives one.
@@ -307,6 +308,30 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void SetBackgroundDisplaySetting(const DocDisplaySetting& setting);
   // Lays the displayed scale bar out again for the map's scale: false when none is shown.
   bool RedrawScaleBar();
+
+  // --- Leader windows (CKivDocLeaders.cpp) ------------------------------------------------
+  // The passes over every leader window (furniture/ui/CLeadDlg.h) with the document's
+  // display settings. dc: the view's surface in logical coordinates, or none to repaint
+  // each line at its place.
+  void DrawAllLeaderLines(platform::Dc* dc);
+  // The windows of the layer's object index (-1: every object).
+  void DrawLeaderLines(const KivData* layer, int index);
+  void InvalidateLeaderLines(const KivData* layer, int index);
+  void DrawLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) override;
+  void InvalidateLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) override;
+  void UpdateMeasureWindows(const KivData* layer, int index);
+  void UpdateMeasureWindowsOf(const KivData* layer, const std::vector<int>& objects) override;
+  // A print or image page: the lines after the map and before the floating windows.
+  void DrawLeaderLinesScaled(platform::Dc& dc, const VcTransform& transform, const RECT& pageMap);
+  // Before a page or image: the output anchors of the visible windows.
+  void UpdateLeaderAnchors(const VcTransform& transform, const RECT& rect);
+  // The layer is closed: its leader windows close and forget it; nullptr for every layer.
+  void CloseLeaderWindowsOf(const KivData* layer);
+
+  // The user-layer objects under a world point for the hover tooltip and the link-file
+  // click: the nearest points over every selectable user layer, else the nearest lines,
+  // else the nearest polygons (the hit test of the selection, 16 pixels), in hit order.
+  void FindObjectsUnderPoint(const FPOINT& point, std::vector<ObjectRef>& out);
 
   // The elevation pane's text at a world point: the height from the open elevation data,
   // "水部" over water, "標高" where no elevation data covers the point.

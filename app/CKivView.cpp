@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -40,6 +41,9 @@
 #include "draw/KivDraw.h"
 #include "draw/MeshDraw.h"
 #include "draw/WtzDraw.h"
+#include "furniture/HoverText.h"
+#include "furniture/ui/FurnitureRegistry.h"
+#include "layers/ObjectRef.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
 #include "tools/ToolModifierKey.h"
@@ -158,6 +162,8 @@ CKivView::~CKivView() {
   gpsTimer_.stop();
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
   if (doc_ != nullptr && doc_->CoastlineMap() == coastline_.get()) doc_->AttachCoastlineMap(nullptr);
+  // Leader windows that outlive the view draw nothing more.
+  if (doc_ != nullptr) DetachLeaderView(doc_->Furniture().leaderWindows, this);
   if (track_) toolkeys::SetHandler({});
 }
 
@@ -392,13 +398,15 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     VcTool* tool = CurrentTool();
     // A pan shows its moved snapshot over the whole client area; the map is not needed.
     if (tool == nullptr || !tool->CoversView()) DrawMap(dc, *transform, client, drawing);
-    // The markers of the profile windows, the leader lines of the floating windows and the
-    // location marker are drawn here, before the tool's figure, as they are built.
+    // The markers of the profile windows and the location marker join the leader lines
+    // here, before the tool's figure, as they are built.
     if (!crossingCircles_.empty()) {
       // Drawn once: the next repaint of their area shows the map without them.
       DrawCrossingCircles(dc, *track_, crossingCircles_);
       crossingCircles_.clear();
     }
+    // The leader lines are never part of the cached map: every paint draws them over it.
+    if (tool == nullptr || !tool->CoversView()) doc_->DrawAllLeaderLines(&dc);
     if (tool != nullptr) tool->PaintFeedback(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();
@@ -725,8 +733,58 @@ void CKivView::RefreshCursorFeedback() {
 }
 
 void CKivView::OnMouseMove(unsigned flags, const POINT& client) {
-  // The hover tooltip (InfoTipArming) joins here with the hit test of the layers.
+  UpdateInfoTip(client);
   if (VcTool* tool = CurrentTool()) tool->OnMouseMove(flags, client);
+}
+
+void CKivView::UpdateInfoTip(const POINT& client) {
+  // The photo-period vector tiles, once they are built, show their information here too.
+  if (!tooltipEnabled_ || doc_ == nullptr || doc_->Users().AreAllLayersEmpty() ||
+      !doc_->Users().AnyLayerShowsTooltips()) {
+    return;
+  }
+  const bool changed = BuildHoverText(client);
+  const InfoTipArming::Step step = tipArming_.OnMove(client, hoverText_.empty(), changed);
+  if (step.deactivate && !step.activate) QToolTip::hideText();
+  if (step.activate) {
+    // Plain text, one item a line, however the attributes look.
+    QString html = QString::fromStdString(hoverText_).toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    const QPoint global = viewport()->mapToGlobal(QPoint(client.x, client.y));
+    QToolTip::showText(global, QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>"),
+                       viewport(), QRect(), kInfoTipShownMilliseconds);
+  }
+  if (step.clearText) hoverText_.clear();
+}
+
+bool CKivView::BuildHoverText(const POINT& client) {
+  std::string text;
+  FPOINT world{};
+  if (track_ && track_->DeviceToWorld(ClientToLogical(client), world)) {
+    std::vector<ObjectRef> objects;
+    doc_->FindObjectsUnderPoint(world, objects);
+    text = ComposeHoverText(objects);
+  }
+  const bool changed = text != hoverText_;
+  hoverText_ = std::move(text);
+  return changed;
+}
+
+const DocDisplaySetting& CKivView::LeaderSettings() const {
+  static const DocDisplaySetting kNone = [] {
+    DocDisplaySetting none;
+    none.showInfoLeader = none.showMeasureLeader = none.showProfileLeader = false;
+    return none;
+  }();
+  return doc_ != nullptr ? doc_->DisplaySetting() : kNone;
+}
+
+void CKivView::MoveLeaderWindowsBy(int dx, int dy) {
+  if (doc_ != nullptr) doc_->Furniture().MoveLeaderWindowsBy(dx, dy);
+}
+
+POINT CKivView::ScreenToLogical(const QPoint& screen) const {
+  return ClientToLogical(ToPoint(viewport()->mapFromGlobal(screen)));
 }
 
 bool CKivView::ActivateInfoTip(bool on) {

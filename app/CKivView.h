@@ -30,6 +30,7 @@
 #include "draw/DrawerHost.h"
 #include "furniture/PrintJob.h"
 #include "furniture/PrintSetting.h"
+#include "furniture/ui/CLeadDlg.h"
 #include "tools/VcTrack.h"
 
 class BlDraw;
@@ -49,6 +50,7 @@ class CKivView : public QAbstractScrollArea,
                  public CommandTarget,
                  public VcTrackView,
                  public DrawerHost,
+                 public LeaderView,
                  public ViewCommandHost {
  public:
   // Scroll amounts of a page and a line (arrow buttons and arrow keys), in pixels.
@@ -68,6 +70,9 @@ class CKivView : public QAbstractScrollArea,
   // Timers of the view.
   static constexpr int kGpsTimer = 1;
   static constexpr int kLinkTimer = 3;
+  // The information tooltip stays this long while the cursor rests (the longest a tooltip
+  // of the system's window toolkit stays up).
+  static constexpr int kInfoTipShownMilliseconds = 32767;
 
   CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent = nullptr);
   ~CKivView() override;
@@ -219,7 +224,7 @@ class CKivView : public QAbstractScrollArea,
   void InvalidateAroundPoint(const POINT& logical, int half);
   void RepaintAroundWorldPoint(const FPOINT& p, int half);
   void RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy);
-  void InvalidateSegmentBand(const POINT& a, const POINT& b, int half);
+  void InvalidateSegmentBand(const POINT& a, const POINT& b, int half) override;
 
   // The print range dims the map outside it while it is shown; set by the print-range
   // dialogs and tool. The range and its shown flag are the print settings' (a work file
@@ -247,6 +252,17 @@ class CKivView : public QAbstractScrollArea,
   void InvalidateLogicalRect(const RECT& rect) override;
   bool IsTopUserLayer(const KivData* layer) const override;
   void ShowCrossingCircles(const std::vector<FPOINT>& points) override;
+
+  // --- LeaderView (the leader windows' lines over the map) -------------------------------
+  const DocDisplaySetting& LeaderSettings() const override;
+  POINT ScreenToLogical(const QPoint& screen) const override;
+
+  // --- Hover tooltip -----------------------------------------------------------------------
+  // Prepares the tooltip text for a client point: the items of the objects under it (points
+  // before lines before polygons). True when the text changed.
+  bool BuildHoverText(const POINT& client);
+  const std::string& HoverText() const { return hoverText_; }
+  bool IsInfoTipActive() const { return tooltipEnabled_; }
 
   // --- Input ------------------------------------------------------------------------------
   // A tool key; true when it was used.
@@ -296,6 +312,7 @@ class CKivView : public QAbstractScrollArea,
   void SetScrollArea(int totalWidth, int totalHeight, int x, int y) override;
   void InvalidateAll() override;
   QWidget* ToolWindow() const override;
+  void MoveLeaderWindowsBy(int dx, int dy) override;
   void InvalidateLogical(const RECT& rect) override { InvalidateLogicalRect(rect); }
   QImage SnapshotClient() override;
   void ScrollStep(int arrowKey) override;
@@ -361,6 +378,8 @@ class CKivView : public QAbstractScrollArea,
   // Repaints the logical rectangles (or the whole view) at once, without the wait cursor.
   void RepaintNow(const std::vector<RECT>& logical, bool whole);
   void OnMouseMove(unsigned flags, const POINT& client);
+  // The tooltip's part of a mouse move: the text prepared, the tooltip re-armed.
+  void UpdateInfoTip(const POINT& client);
   void OnEndScroll();
   bool ScrollByLine(Qt::Orientation orientation, int direction);
   void OnUpdateScalePane(CommandUI& ui);
@@ -394,6 +413,8 @@ class CKivView : public QAbstractScrollArea,
   bool settingScrollBars_ = false;  // the track is showing or hiding the scroll bars
   bool resizedOnce_ = false;
   InfoTipArming tipArming_;
+  // The tooltip's text as last prepared (at most kHoverTextBytes CP932 bytes).
+  std::string hoverText_;
   // The point and client extent of the last CentreOnPoint that moved the map.
   FPOINT lastCentre_{-999999999.999, -999999999.999};
   FRECT lastCentreExtent_{};

@@ -100,6 +100,14 @@ class DocCommandHost {
   virtual void Notify(unsigned what, const FRECT& rect) = 0;
   // Calls handler on every DocumentChanged notification while context lives.
   virtual void Listen(QObject* context, std::function<void(unsigned what, const FRECT& rect)> handler) = 0;
+
+  // The leader windows bound to objects of layer (each index an object of the layer's
+  // geometry kind, -1 every object): their lines' bands repainted away, their measurement
+  // and profile windows computed again, their lines drawn from the objects' new anchors.
+  // Nothing where the document holds no leader windows.
+  virtual void InvalidateLeaderLinesOf(const KivData* /*layer*/, const std::vector<int>& /*objects*/) {}
+  virtual void UpdateMeasureWindowsOf(const KivData* /*layer*/, const std::vector<int>& /*objects*/) {}
+  virtual void DrawLeaderLinesOf(const KivData* /*layer*/, const std::vector<int>& /*objects*/) {}
 };
 
 // The tail every edit of the edit layer shares: the change counted, the extent computed
@@ -109,3 +117,11 @@ void FinishEdit(DocCommandHost& doc, KivData& layer, bool extent = true);
 // repainted with the layer's label margins, or the whole map for a layer that draws beyond
 // its objects.
 void RepaintEditLayer(DocCommandHost& doc, const std::vector<FRECT>& rects);
+// The leader windows of the edited objects follow the edit, in the order every edit keeps:
+// the old lines' bands repainted, the measurement windows computed again, the new lines
+// drawn. objects: indices of the layer's geometry kind; {-1} for every object of the layer.
+inline constexpr int kEveryObject = -1;
+void LeadersFollowEdit(DocCommandHost& doc, const KivData& layer, const std::vector<int>& objects);
+// The objects of a line or polygon layer that the line records lines belong to: the lines
+// themselves in a line layer, the polygons that use them in a polygon layer (each once).
+std::vector<int> ObjectsOfLines(const KivData& layer, const std::vector<int>& lines);

@@ -256,6 +256,7 @@ void EditCommands::TransformSelection(const std::function<void(KivData&)>& trans
   FinishEdit(doc_, *layer);
   doc_.SetLayerImageStale();
   doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
+  LeadersFollowEdit(doc_, *layer, selected);
 }
 
 void EditCommands::MoveSelection(double dx, double dy) {
@@ -299,6 +300,7 @@ bool EditCommands::DeleteSelection() {
   // An emptied layer keeps the extent it had, so that the view has somewhere to go.
   FinishEdit(doc_, *layer, layer->GetTotalObjectCount() != 0);
   RepaintEditLayer(doc_, rects);
+  LeadersFollowEdit(doc_, *layer, selected);
   return true;
 }
 

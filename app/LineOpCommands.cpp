@@ -34,6 +34,8 @@ bool ReverseSelectedLines(DocCommandHost& doc) {
   // Reversal keeps every vertex where it was: the extent stays.
   FinishEdit(doc, *layer, false);
   RepaintEditLayer(doc, rects);
+  // A reversed line may carry its anchor at another piece.
+  LeadersFollowEdit(doc, *layer, {kEveryObject});
   return true;
 }
 
@@ -59,15 +61,18 @@ void JoinSelectedLines(DocCommandHost& doc) {
   layer->ResetStates();
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
+  LeadersFollowEdit(doc, *layer, {kept, removed});
 }
 
 bool SplitLineAt(DocCommandHost& doc, const FPOINT& point) {
   Gen* layer = dynamic_cast<Gen*>(doc.Users().WritableEditLayer());
   if (layer == nullptr || layer->GeometryKind() != kKindLine) return false;
   FRECT rect{};
-  if (layer->SplitLine(point, rect) == 0) return false;
+  const int split = layer->SplitLine(point, rect);
+  if (split == 0) return false;
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, {rect});
+  LeadersFollowEdit(doc, *layer, {kEveryObject});
   return true;
 }
 
@@ -87,6 +92,7 @@ bool ExtendTrimAtPoint(DocCommandHost& doc, const std::vector<int>& lines,
   if (layer->ExtendTrimLines(lines, ends, target, onTarget, rects)) {
     FinishEdit(doc, *layer);
     RepaintEditLayer(doc, rects);
+    LeadersFollowEdit(doc, *layer, lines);
   }
   return true;
 }

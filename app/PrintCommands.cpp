@@ -23,6 +23,7 @@
 #include "furniture/ui/AppPrinter.h"
 #include "furniture/ui/CAzimuthDlg.h"
 #include "furniture/ui/CFloatingWnd.h"
+#include "furniture/ui/CLeadDlg.h"
 #include "furniture/ui/CPrintAreaDlg.h"
 #include "furniture/ui/CPrintEnvDlg.h"
 #include "furniture/ui/CScaleBarDlg.h"
@@ -55,6 +56,8 @@ class FloatingPageWindow : public PageWindow {
                          scale.metresPerDot, scale.dpi, scale.printScale);
     } else if (furniture_.FindNorthArrowWindow(&window_) != nullptr) {
       static_cast<CAzimuthDlg&>(window_).DrawScaled(dc, rect);
+    } else if (auto* leader = qobject_cast<CLeadDlg*>(&window_)) {
+      leader->DrawScaled(dc, rect, scale.magnification, scale.dpi);
     } else if (!window_.Picture().isNull() && dc.Painter() != nullptr) {
       dc.Painter()->drawImage(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
                               window_.Picture());
@@ -94,6 +97,7 @@ class ViewPrintSource : public PrintSource {
     doc.PrepareLabelAnchors(transform, rect);
     view_.CoastlineMap().PlaceNames(transform, rect);
     const bool opaque = doc.CanPrintOpaque(transform, rect);
+    doc.UpdateLeaderAnchors(transform, rect);
     // Each shown floating window's place over the map.
     const QPoint scroll(view_.horizontalScrollBar()->value(), view_.verticalScrollBar()->value());
     doc.Furniture().StoreFloatingWindowPlaces(view_.viewport()->mapToGlobal(QPoint(0, 0)), scroll, transform);
@@ -122,6 +126,9 @@ class ViewPrintSource : public PrintSource {
   }
   void MarkCompositionStale() override {
     if (CKivDoc* doc = view_.GetDocument()) doc->SetLayerImageStale();
+  }
+  void DrawLeaderLines(platform::Dc& dc, const VcTransform& transform, const RECT& pageMap) override {
+    if (CKivDoc* doc = view_.GetDocument()) doc->DrawLeaderLinesScaled(dc, transform, pageMap);
   }
 
  private:
@@ -274,6 +281,8 @@ QImage CaptureScreen(CKivView& view, ScaleBarInCapture scaleBar) {
     platform::Dc dc(&capture);
     dc.SetViewportOrigin(-client.left, -client.top);
     view.DrawMap(dc, *transform, client, client);
+    // The leader lines lie over the map as on the screen.
+    doc->DrawAllLeaderLines(&dc);
   }
   // The floating windows lie over the map as the user sees them.
   QPainter painter(&capture);

@@ -498,6 +498,7 @@ void UserLayerManager::CloseUserLayer(KivData* layer) {
   if (!ConfirmSaveJoinedCsv(layer)) return;
 
   if (editLayer_ == layer) editLayer_ = nullptr;
+  doc_.CloseLeaderWindowsOf(layer);
   KivData* group = layer->ParentGroup();
   if (group != nullptr) {
     std::vector<KivData*>& members = group->Members();

@@ -261,6 +261,7 @@ bool UserLayerManager::GetEditLayerExtent(FRECT& out) const {
 // --- Closing everything ------------------------------------------------------------------
 
 void UserLayerManager::CloseAll() {
+  doc_.CloseLeaderWindowsOf(nullptr);
   while (!layers_.empty()) layers_.pop_back();
   editLayer_ = nullptr;
 }
@@ -307,14 +308,15 @@ void UserLayerManager::ReplayEditLayer(bool redo) {
   layer.RefreshDataWindows(nullptr);
   layer.CalcExtent();
   if (redo || layer.EditCount() == 0) doc_.UpdateTitle();
-  // The leader lines and measurement windows of information windows follow the restored
-  // objects here once those windows exist.
   doc_.SetLayerImageStale();
   // A layer drawn whole is repainted whole even when no object gave a rectangle.
   if (rects.empty() && NeedsFullRedraw(layer)) {
     emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
   }
   for (const FRECT& r : rects) emit doc_.DocumentChanged(CKivDoc::kChangeEditLayerObjects, r);
+  // A group may change objects in place as well as bring them back or take them away:
+  // every leader window of the layer follows.
+  LeadersFollowEdit(doc_, layer, {kEveryObject});
 }
 
 // --- Composition and extent --------------------------------------------------------------

@@ -83,6 +83,7 @@ void InsertVertexAt(DocCommandHost& doc, const FPOINT& point, int line, int afte
   }
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
+  LeadersFollowEdit(doc, *layer, ObjectsOfLines(*layer, {line}));
 }
 
 void MoveVertexTo(DocCommandHost& doc, int /*flags*/, const FPOINT& point, int line, int vertex) {
@@ -96,6 +97,7 @@ void MoveVertexTo(DocCommandHost& doc, int /*flags*/, const FPOINT& point, int l
   }
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
+  LeadersFollowEdit(doc, *layer, ObjectsOfLines(*layer, {line}));
 }
 
 bool MovePolygonNode(DocCommandHost& doc, int /*flags*/, const FPOINT& point, const std::vector<int>& lines,
@@ -136,10 +138,12 @@ bool MovePolygonNode(DocCommandHost& doc, int /*flags*/, const FPOINT& point, co
     layer->RollBackLastGroup();
     platform::Ui().Warning(kReshapeRefused, true);
     RepaintEditLayer(doc, rects);
+    LeadersFollowEdit(doc, *layer, ObjectsOfLines(*layer, {touched.begin(), touched.end()}));
     return false;
   }
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
+  LeadersFollowEdit(doc, *layer, ObjectsOfLines(*layer, {touched.begin(), touched.end()}));
   return true;
 }
 
@@ -151,6 +155,8 @@ bool DeleteVertexAt(DocCommandHost& doc, const FPOINT& point, bool polygonMode) 
   if (layer->DeleteVertex(point, lines, rects, polygonMode) == 0) return false;
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
+  // An object may have gone with its vertices: every window of the layer follows.
+  LeadersFollowEdit(doc, *layer, {kEveryObject});
   return true;
 }
 
@@ -162,6 +168,7 @@ void DeleteVerticesInArea(DocCommandHost& doc, const std::vector<int>& lines,
   if (layer->DeleteVerticesInArea(lines, vertices, rects) == 0) return;
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
+  LeadersFollowEdit(doc, *layer, {kEveryObject});
 }
 
 void MoveVerticesInArea(DocCommandHost& doc, double dx, double dy, const std::vector<int>& lines,
@@ -173,4 +180,5 @@ void MoveVerticesInArea(DocCommandHost& doc, double dx, double dy, const std::ve
   if (rects.empty()) return;
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
+  LeadersFollowEdit(doc, *layer, ObjectsOfLines(*layer, lines));
 }

@@ -119,6 +119,7 @@ QImage PrintJob::PrintRangePicture(const QImage& screen) {
   {
     platform::Dc dc(&picture);
     source_.DrawMap(dc, t, area, area);
+    source_.DrawLeaderLines(dc, t, area);
     PrintFurniture(dc, t);
     DrawPageFrame(dc, area, t.dpi);
   }
@@ -174,6 +175,7 @@ void PrintJob::DrawPage(QPainter& painter, const VcTransform& transform, const R
   {
     platform::Dc dc(&painter);
     DrawMapOnPage(dc, transform, map);
+    source_.DrawLeaderLines(dc, transform, map);
     PrintFurniture(dc, transform);
     DrawPageFrame(dc, map, transform.dpi);
   }

@@ -77,6 +77,10 @@ class PrintSource {
   virtual std::vector<std::unique_ptr<PageWindow>> ShownPageWindows() = 0;
   // The window's own map composition is to be made again at its next paint.
   virtual void MarkCompositionStale() = 0;
+  // The leader lines of the shown windows bound to objects, on a page of transform whose
+  // map lies in pageMap; drawn after the map and before the floating windows.
+  virtual void DrawLeaderLines(platform::Dc& /*dc*/, const VcTransform& /*transform*/,
+                               const RECT& /*pageMap*/) {}
 };
 
 class PrintJob {

@@ -164,9 +164,12 @@ void VcTool::EndPan(const POINT& point) {
   const double dx = startPoint_.x - release.x;
   const double dy = startPoint_.y - release.y;
   if (dx != 0.0 || dy != 0.0) {
-    // The point grabbed at the press comes to lie under the release point. The floating
-    // windows bound to objects follow the map here once they exist.
+    // The point grabbed at the press comes to lie under the release point, and the windows
+    // bound to objects travel the same way.
+    const POINT from = WorldToLogical(startPoint_);
+    const POINT to = DeviceToLogical(point);
     track_.PanBy(dx, dy);
+    view_.MoveLeaderWindowsBy(to.x - from.x, to.y - from.y);
   }
   // The snapshot goes; the composed map comes back from its cache.
   view_.InvalidateAll();

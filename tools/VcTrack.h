@@ -67,6 +67,9 @@ class VcTrackView {
   // --- What the tools need of the window; the defaults serve a window without tools ---------
   // The window the tools' tip windows belong to; none without one.
   virtual QWidget* ToolWindow() const { return nullptr; }
+  // The map was dragged by (dx, dy) pixels: the information and measurement windows bound
+  // to objects travel with it.
+  virtual void MoveLeaderWindowsBy(int /*dx*/, int /*dy*/) {}
   // Asks for a repaint of a logical rectangle (the whole view by default).
   virtual void InvalidateLogical(const RECT& /*rect*/) { InvalidateAll(); }
   // The client area as the next paint would show it without a tool figure.

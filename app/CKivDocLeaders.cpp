@@ -1,0 +1,66 @@
+// The document's side of the leader windows and the objects under a point: the passes of
+// furniture/ui/CLeadDlg.h over the document's leader windows with its display settings.
+#include <vector>
+
+#include "app/CKivDoc.h"
+#include "app/SelectionCommands.h"
+#include "app/UserLayerManager.h"
+#include "furniture/ui/CLeadDlg.h"
+#include "furniture/ui/FurnitureRegistry.h"
+#include "layers/Gen.h"
+#include "layers/ObjectRef.h"
+
+void CKivDoc::DrawAllLeaderLines(platform::Dc* dc) {
+  ::DrawAllLeaderLines(furniture_->leaderWindows, displaySetting_, dc);
+}
+
+void CKivDoc::DrawLeaderLines(const KivData* layer, int index) {
+  ::DrawLeaderLines(furniture_->leaderWindows, displaySetting_, layer, index);
+}
+
+void CKivDoc::InvalidateLeaderLines(const KivData* layer, int index) {
+  ::InvalidateLeaderLines(furniture_->leaderWindows, displaySetting_, layer, index);
+}
+
+void CKivDoc::DrawLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) {
+  for (int index : objects) DrawLeaderLines(layer, index);
+}
+
+void CKivDoc::InvalidateLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) {
+  for (int index : objects) InvalidateLeaderLines(layer, index);
+}
+
+void CKivDoc::UpdateMeasureWindows(const KivData* layer, int index) {
+  ::UpdateMeasureWindows(furniture_->leaderWindows, layer, index);
+}
+
+void CKivDoc::UpdateMeasureWindowsOf(const KivData* layer, const std::vector<int>& objects) {
+  for (int index : objects) UpdateMeasureWindows(layer, index);
+}
+
+void CKivDoc::DrawLeaderLinesScaled(platform::Dc& dc, const VcTransform& transform,
+                                    const RECT& pageMap) {
+  ::DrawLeaderLinesScaled(furniture_->leaderWindows, displaySetting_, dc, transform, pageMap);
+}
+
+void CKivDoc::UpdateLeaderAnchors(const VcTransform& transform, const RECT& rect) {
+  ::UpdateLeaderAnchors(furniture_->leaderWindows, displaySetting_, transform, rect);
+}
+
+void CKivDoc::CloseLeaderWindowsOf(const KivData* layer) {
+  ForgetLeaderLayer(furniture_->leaderWindows, layer);
+}
+
+void CKivDoc::FindObjectsUnderPoint(const FPOINT& point, std::vector<ObjectRef>& out) {
+  if (Users().GetLayerCount() == 0) return;
+  for (int kind : {kKindPoint, kKindLine, kKindPolygon}) {
+    SelectionCommands::HitList hits;
+    if (selection_->HitTestObjects(kind, point, hits) == 0) continue;
+    for (const SelectionCommands::HitEntry& entry : hits) {
+      auto* layer = dynamic_cast<Gen*>(entry.layer);
+      if (layer == nullptr) continue;
+      for (int index : entry.objects) out.push_back(MakeObjectRef(layer, index));
+    }
+    return;
+  }
+}
