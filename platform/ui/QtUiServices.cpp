@@ -90,6 +90,7 @@ std::optional<SaveFileChoice> QtUiServices::ChooseFileToSave(const SaveFileReque
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(FromUtf8(request.defaultExtension));
   // A name typed without extension takes the one of the format chosen, so that the file
