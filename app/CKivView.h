@@ -130,6 +130,9 @@ class CKivView : public QAbstractScrollArea,
                          const FPOINT& point) override;
   void DeselectEditLayer() override;
   void DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) override;
+  bool EditLayerDrawsVectorMarks() const override;
+  void DrawVectorMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy) override;
+  bool VectorMarkOutlineRect(int point, int code, double dx, double dy, RECT& rect) const override;
   void InvalidateSelectedTextPreview(double dx, double dy, double radians) override;
   bool IsEditLayerSelectableNow() const override;
   void SelectEditLayerNodesInRect(unsigned flags, const FPOINT& a, const FPOINT& b) override;

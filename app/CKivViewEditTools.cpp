@@ -194,6 +194,30 @@ void CKivView::DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, d
   for (int text : texts) drawer->DrawTextPreview(dc, text, dx, dy, radians);
 }
 
+// --- Vector-mark outlines -----------------------------------------------------------------------
+
+namespace {
+
+// The drawer of a point edit layer that draws vector marks; none for any other.
+GenDraw* VectorMarkDrawer(CKivDoc* doc) {
+  KivData* edit = EditLayerOf(doc);
+  if (edit == nullptr || !edit->NeedsSymbolBounds()) return nullptr;
+  return dynamic_cast<GenDraw*>(edit->Drawer());
+}
+
+}  // namespace
+
+bool CKivView::EditLayerDrawsVectorMarks() const { return VectorMarkDrawer(doc_) != nullptr; }
+
+void CKivView::DrawVectorMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy) {
+  if (GenDraw* drawer = VectorMarkDrawer(doc_)) drawer->DrawMarkOutline(dc, point, code, dx, dy, 0.0);
+}
+
+bool CKivView::VectorMarkOutlineRect(int point, int code, double dx, double dy, RECT& rect) const {
+  const GenDraw* drawer = VectorMarkDrawer(doc_);
+  return drawer != nullptr && drawer->GetMarkDeviceRect(point, code, dx, dy, 0.0, rect);
+}
+
 void CKivView::InvalidateSelectedTextPreview(double dx, double dy, double radians) {
   GenDraw* drawer = nullptr;
   std::vector<int> texts;

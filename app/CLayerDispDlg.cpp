@@ -2,12 +2,16 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -31,6 +35,10 @@
 #include "layers/ui/CImgPropDlg.h"
 #include "layers/ui/CShpPropDlg.h"
 #include "raster/Ras.h"
+#include "tiles/TileLayerManager.h"
+#include "tiles/TileLayers.h"
+#include "tiles/ui/CDispImgDlg2.h"
+#include "app/TileCommands.h"
 
 namespace {
 
@@ -40,6 +48,18 @@ constexpr int kMinWidth = 134;
 constexpr int kMinHeight = 200;
 
 enum Move { kToFront, kForward, kBackward, kToBack };
+
+// True when point (viewport coordinates) lies on the check box of a row of tree.
+bool IsOnCheckBox(const QTreeView& tree, const QPoint& point) {
+  const QModelIndex index = tree.indexAt(point);
+  if (!index.isValid() || (index.flags() & Qt::ItemIsUserCheckable) == 0) return false;
+  QStyleOptionViewItem option;
+  option.initFrom(&tree);
+  option.rect = tree.visualRect(index);
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  const QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+  return box.contains(point);
+}
 
 }  // namespace
 
@@ -79,10 +99,15 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     trees_[i] = tree;
     models_[i] = model;
     layout->addWidget(tree, 1);
-    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, i] {
-      activeTree_ = i;
-      UpdateButtons();
-    });
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, i] { OnTreeSelChanged(i); });
+    if (i == 0) {
+      tree->viewport()->installEventFilter(this);
+      connect(tree, &QAbstractItemView::clicked, this,
+              [this](const QModelIndex& index) { OnUserTreeClicked(index); });
+    }
+    // Switching a tile kind off closes its display window.
+    if (i == 2) connect(model, &QAbstractItemModel::dataChanged, this, [this] { CheckTileWindow(); });
     connect(tree, &QWidget::customContextMenuRequested, this,
             [this, i](const QPoint& at) { ShowContextMenu(i, at); });
     // The trees hold no groups yet, so every row is a leaf: a double click opens the
@@ -130,7 +155,10 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
   UpdateButtons();
 }
 
+CLayerDispDlg::~CLayerDispDlg() = default;
+
 void CLayerDispDlg::Refresh() {
+  busy_ = true;
   for (int i = 0; i < 3; ++i) {
     // Keep the selected layers selected across the reset.
     std::vector<KivData*> selected;
@@ -146,7 +174,42 @@ void CLayerDispDlg::Refresh() {
       }
     }
   }
+  busy_ = false;
   UpdateButtons();
+  CheckTileWindow();
+}
+
+bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched == trees_[0]->viewport()) {
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    // A press on a check box switches the entry on or off; it chooses no edit layer.
+    pressChooses_ = (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == 0 &&
+                    !IsOnCheckBox(*trees_[0], mouse->position().toPoint());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CLayerDispDlg::OnTreeSelChanged(int tree) {
+  if (busy_) return;
+  busy_ = true;
+  for (int other = 0; other < 3; ++other) {
+    if (other != tree) trees_[other]->selectionModel()->clearSelection();
+  }
+  busy_ = false;
+  activeTree_ = tree;
+  UpdateButtons();
+}
+
+void CLayerDispDlg::OnUserTreeClicked(const QModelIndex& index) {
+  if (!pressChooses_ || doc_.Environment().setCurLayer == 0) return;
+  const auto rows = trees_[0]->selectionModel()->selectedRows();
+  if (rows.size() != 1 || rows.front().row() != index.row()) return;
+  KivData* layer = models_[0]->LayerAt(index.row());
+  // A group is no edit layer; clicking it only selects it.
+  if (layer == nullptr || !layer->Members().empty()) return;
+  // The document's change notification refills the trees with the layer bold and checked;
+  // the refill keeps the selection.
+  doc_.Users().SelectEditLayer(layer);
 }
 
 void CLayerDispDlg::UpdateButtons() {
@@ -155,8 +218,10 @@ void CLayerDispDlg::UpdateButtons() {
   for (QPushButton* button : orderButtons_) {
     if (button != nullptr) button->setEnabled(one);
   }
-  // Only the user layers have their display settings here yet.
-  if (details_ != nullptr) details_->setEnabled(activeTree_ == 0 && !rows.isEmpty());
+  // Of the backgrounds only the tile kinds have their display settings here yet.
+  if (details_ != nullptr) {
+    details_->setEnabled(activeTree_ == 0 ? !rows.isEmpty() : activeTree_ == 2 && SelectedTileKind() != 0);
+  }
   if (properties_ != nullptr) properties_->setEnabled(CanShowProperties());
 }
 
@@ -200,7 +265,50 @@ void CLayerDispDlg::RepaintLayer(KivData& layer) {
   }
 }
 
+int CLayerDispDlg::SelectedTileKind() const {
+  const auto rows = trees_[2]->selectionModel()->selectedRows();
+  if (rows.size() != 1) return 0;
+  const int kind = models_[2]->KindAt(rows.front().row());
+  return IsTileDataKind(kind) && doc_.TileLayers().LayerOfKind(kind) != nullptr ? kind : 0;
+}
+
+void CLayerDispDlg::OpenTileWindow(int kind) {
+  TileLayer* layer = doc_.TileLayers().LayerOfKind(kind);
+  if (layer == nullptr) return;
+  const int row = models_[2]->RowOfKind(kind);
+  const std::string name =
+      row >= 0 ? models_[2]->data(models_[2]->index(row, 0), Qt::DisplayRole).toString().toStdString() : "";
+  TileDisplayHost host;
+  host.apply = [this, layer](const ImageDispSetting& setting) {
+    if (!layer->ApplyDisplaySetting(setting)) return;
+    doc_.SetRasterImageStale();
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+  };
+  host.setPreset = [this, kind](int preset) { doc_.Tiles().SetTileScalePreset(kind, preset); };
+  host.editScaleRange = [this, kind] {
+    doc_.Tiles().EditTileScaleRange(kind);
+    return true;
+  };
+  // The new window stands where the one it replaces stood.
+  const std::optional<QPoint> place =
+      tileWindow_ != nullptr ? std::optional<QPoint>(tileWindow_->pos()) : std::nullopt;
+  tileWindow_ = std::make_unique<CDispImgDlg2>(*layer, kind, name, std::move(host), this);
+  if (place.has_value()) tileWindow_->move(*place);
+  tileWindow_->show();
+  tileWindow_->raise();
+}
+
+void CLayerDispDlg::CheckTileWindow() {
+  if (tileWindow_ == nullptr) return;
+  const int row = models_[2]->RowOfKind(tileWindow_->DataKind());
+  if (row < 0 || !models_[2]->IsShown(row)) tileWindow_.reset();
+}
+
 void CLayerDispDlg::OnDetails() {
+  if (activeTree_ == 2) {
+    if (const int kind = SelectedTileKind()) OpenTileWindow(kind);
+    return;
+  }
   if (activeTree_ != 0) return;
   std::vector<Gen*> layers;
   for (KivData* layer : SelectedUserLayers()) {
@@ -276,7 +384,9 @@ void CLayerDispDlg::MoveSelected(int how) {
     if (model->LayerAt(r) == layer && model->KindAt(r) == kind) now = r;
   }
   if (now >= 0) {
+    busy_ = true;
     tree->selectionModel()->select(model->index(now, 0), QItemSelectionModel::ClearAndSelect);
+    busy_ = false;
   }
   UpdateButtons();
 }
@@ -298,6 +408,14 @@ void CLayerDispDlg::OnCloseEntries() {
 
 void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& at) {
   activeTree_ = tree;
+  if (tree == 2) {
+    QMenu menu(QStringLiteral("レイヤ表示設定"), this);
+    QAction* details = menu.addAction(QStringLiteral("詳細"));
+    details->setObjectName("33031");
+    details->setEnabled(SelectedTileKind() != 0);
+    if (menu.exec(trees_[tree]->viewport()->mapToGlobal(at)) == details) OnDetails();
+    return;
+  }
   if (tree != 0) return;
   QMenu menu(QStringLiteral("レイヤ表示設定"), this);
   QAction* details = menu.addAction(QStringLiteral("詳細"));

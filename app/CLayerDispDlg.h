@@ -9,12 +9,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class CDispImgDlg2;
 class CKivDoc;
 class LayerTreeModel;
 class KivData;
 class QDialog;
+class QModelIndex;
 class QPushButton;
 class QTreeView;
 
@@ -23,6 +26,7 @@ class CLayerDispDlg : public QWidget {
 
  public:
   explicit CLayerDispDlg(CKivDoc& doc, QWidget* parent = nullptr);
+  ~CLayerDispDlg() override;
 
   // Re-reads the three trees and the buttons' states.
   void Refresh();
@@ -41,8 +45,10 @@ class CLayerDispDlg : public QWidget {
   // "閉じる": the selected user layers leave the document, each after its save question.
   void OnCloseEntries();
   // "詳細": the display settings of the selected user layers, of one layer alone or of
-  // several at once.
+  // several at once; in the raster tree, the display window of the one selected tile kind.
   void OnDetails();
+  // The display window of a tile kind the panel holds (one at a time), or none.
+  CDispImgDlg2* TileWindow() const { return tileWindow_.get(); }
   // "プロパティ": the properties of the one selected user layer, shapefile background or
   // map image.
   void OnProperties();
@@ -53,8 +59,16 @@ class CLayerDispDlg : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Remembers how the last mouse press in the user tree was made (see OnUserTreeClicked).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A selection changed in tree: the other trees let go of theirs and the buttons follow.
+  void OnTreeSelChanged(int tree);
+  // With the environment's "setCurLayer", a plain click (no Ctrl or Shift, not on the check
+  // box) that leaves one user layer selected makes it the edit layer; a keyboard selection
+  // does not.
+  void OnUserTreeClicked(const QModelIndex& index);
   void MoveSelected(int how);
   void UpdateButtons();
   void ShowContextMenu(int tree, const QPoint& at);
@@ -63,6 +77,12 @@ class CLayerDispDlg : public QWidget {
   KivData* PropertiesLayer() const;
   bool CanShowProperties() const;
   void RepaintLayer(KivData& layer);
+  // The tile kind of the one selected raster row; 0 when that is no tile kind.
+  int SelectedTileKind() const;
+  // Opens the display window of a tile kind in place of the one open, where it stood.
+  void OpenTileWindow(int kind);
+  // Closes the tile window when its kind left the raster tree or was switched off.
+  void CheckTileWindow();
 
   CKivDoc& doc_;
   QTreeView* trees_[3] = {};
@@ -72,4 +92,10 @@ class CLayerDispDlg : public QWidget {
   QPushButton* properties_ = nullptr;
   std::function<void(QDialog&)> runModal_;
   int activeTree_ = 0;
+  // True while the panel itself changes selections (restoring them after a refill, clearing
+  // the other trees): those changes are not the user's.
+  bool busy_ = false;
+  // The last press in the user tree was a plain click on a row's text.
+  bool pressChooses_ = false;
+  std::unique_ptr<CDispImgDlg2> tileWindow_;
 };

@@ -198,6 +198,8 @@ constexpr CommandRow kRows[] = {
         "編集レイヤのDBFデータのフィールドを数値として演算します。\nDBFのフィールド演算（数値）"),
     Cmd(32874, "CSVデータ(&C)", 320, "DBFのフィールド演算（文字列）", nullptr,
         "編集レイヤのDBFデータのフィールドを文字列として演算します。\nDBFのフィールド演算（文字列）"),
+    Cmd(32879, "CSVデータ(&C)", 330, "CSVファイル書き出し", nullptr,
+        "選択しているデータのDBFデータをCSVファイルに書き出します。\nCSVファイル書き出し"),
 
     // Exif and GPS menu: the photo commands (the GPS commands join them later).
     Cmd(33011, kTopMenus[9], 100, "位置情報付きJPEGファイルを点データとして開く", nullptr,

@@ -42,6 +42,10 @@ bool CanEditDbf(const CKivDoc& doc) {
   return IsWritable(doc) && doc.Users().EditLayer()->DataKind() == kDataKindGenEx;
 }
 
+bool CanWriteDbfCsv(const CKivDoc& doc) {
+  return doc.Users().IsEditLayerDbf() && doc.Users().EditLayerHasSelection();
+}
+
 bool HasJoinedRows(const CKivDoc& doc) { return !doc.Users().IsEditLayerCsvEmpty(); }
 
 bool CanSaveJoinedRows(const CKivDoc& doc) { return HasJoinedRows(doc) && !doc.Users().IsEditLayerReadOnly(); }
@@ -84,6 +88,7 @@ constexpr DocCommandState kRows[] = {
     {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
     {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
     {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation
+    {32879, CanWriteDbfCsv, nullptr, DocCommandState::kFixedText},  // selected records to CSV
 };
 
 std::string ItemText(const KivUndo* stack, const char* plain, const char* accelerator) {

@@ -10,6 +10,8 @@
 #include "app/FileKindDispatch.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "draw/GenDraw.h"
+#include "draw/LayerDataWindows.h"
 #include "common/FileUtil.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
@@ -24,6 +26,7 @@
 #include "formats/kml/ui/CExportKmlDlg.h"
 #include "formats/ui/CImportMenuDlg.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "platform/UiServices.h"
 
 namespace gpx = formats::gpx;
@@ -99,16 +102,35 @@ std::optional<ResultCode> ExportAs(Gen& layer, int dataKind, const std::string& 
   }
   if (dataKind == kDataKindKml || dataKind == kDataKindKmz) {
     KmlExportOptions& options = DocumentKmlOptions();
-    CExportKmlDlg dialog(options, layer.GeometryKind() == kKindPoint, DialogParent());
-    if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    const bool points = layer.GeometryKind() == kKindPoint;
+    // A shapefile-backed layer offers its dBase fields for the names and the balloons.
+    if (const auto* shapefileBacked = dynamic_cast<const GenEx*>(&layer);
+        shapefileBacked != nullptr && layer.DataKind() == kDataKindGenEx) {
+      CExportKmlDlg2 dialog(options, points, shapefileBacked->Table(), DialogParent());
+      if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+      options.dbf = &shapefileBacked->Table();
+    } else {
+      options.dbf = nullptr;
+      CExportKmlDlg dialog(options, points, DialogParent());
+      if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    }
     options.title = GetFileTitlePart(path);
     options.kmz = dataKind == kDataKindKmz ? 1 : 0;
     ScopedCursor wait(Qt::WaitCursor);
-    return dataKind == kDataKindKmz ? ExportKmz(layer, path, options) : ExportKml(layer, path, options);
+    const ResultCode result =
+        dataKind == kDataKindKmz ? ExportKmz(layer, path, options) : ExportKml(layer, path, options);
+    // The table belongs to the layer, which may close before the next export.
+    options.dbf = nullptr;
+    return result;
   }
   if (dataKind == kDataKindGpx) {
     gpx::GpxLayerOptions options;
-    CExportGpxDlg dialog(options, layer, DialogParent());
+    // The attribute list's order (its sort, its selected-only view) when it is shown.
+    std::vector<AttrListRow> listRows;
+    const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
+    const bool listed = drawer != nullptr && drawer->DataWindows() != nullptr &&
+                        drawer->DataWindows()->AttrListRows(listRows);
+    CExportGpxDlg dialog(options, layer, DialogParent(), listed ? &listRows : nullptr);
     if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
     ScopedCursor wait(Qt::WaitCursor);
     return gpx::ExportGpx(layer, path, options, dialog.Rows());

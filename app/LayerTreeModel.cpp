@@ -102,6 +102,14 @@ int LayerTreeModel::RowOf(const KivData* layer) const {
   return -1;
 }
 
+int LayerTreeModel::RowOfKind(int kind) const {
+  const auto rows = Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].layer == nullptr && rows[i].kind == kind && kind != 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 bool LayerTreeModel::IsShown(int row) const {
   const auto rows = Rows();
   if (row < 0 || row >= static_cast<int>(rows.size())) return false;

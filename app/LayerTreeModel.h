@@ -33,6 +33,8 @@ class LayerTreeModel : public QAbstractListModel {
   int KindAt(int row) const;
   // The row of layer; -1 when it has none.
   int RowOf(const KivData* layer) const;
+  // The row of a whole background kind; -1 when it has none.
+  int RowOfKind(int kind) const;
   // Switches the entry of row on or off; false when nothing changed.
   bool SetShown(int row, bool shown);
   bool IsShown(int row) const;

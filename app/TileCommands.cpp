@@ -9,6 +9,7 @@
 #include "app/DocManagerTable.h"
 #include "tiles/TileLayerManager.h"
 #include "common/DataKinds.h"
+#include "furniture/DocDisplaySetting.h"
 #include "tiles/ui/CAutoKjmapDlg.h"
 #include "tiles/ui/CAutoScaleDlg.h"
 #include "tiles/ui/CAutoTileListDlg.h"
@@ -136,6 +137,14 @@ void TileCommands::Redraw() {
   doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
 }
 
+void TileCommands::SetKindShown(int dataKind, bool shown) {
+  DocDisplaySetting setting = doc_.DisplaySetting();
+  bool* sw = setting.ShownSwitch(dataKind);
+  if (sw == nullptr || *sw == shown) return;
+  *sw = shown;
+  doc_.SetDisplaySetting(setting, false);
+}
+
 void TileCommands::OnOpenTileMap() {
   CAutoTileMenuOpenDlg menu(QApplication::activeWindow());
   if (menu.exec() != QDialog::Accepted) return;
@@ -143,6 +152,7 @@ void TileCommands::OnOpenTileMap() {
   TileLayerManager& tiles = TileLayers();
   auto opened = [&](TileLayer& layer, int dataKind) {
     layer.shown = 1;
+    SetKindShown(dataKind, true);
     tiles.AddKind(dataKind);
     layer.ApplySettings();
     Redraw();
@@ -186,8 +196,10 @@ void TileCommands::OnOpenTileMap() {
       const int dataKind = kDataKindFirstHistorical + n;
       if (mark == kTileSlotClosed) {
         tiles.Kjmap(n).Reset();
+        SetKindShown(dataKind, false);
         tiles.RemoveKind(dataKind);
       } else if (mark == kTileSlotOpened) {
+        SetKindShown(dataKind, true);
         tiles.Kjmap(n).ApplySettings();
         tiles.AddKind(dataKind);
       }
@@ -209,10 +221,12 @@ void TileCommands::OnOpenTileMap() {
       marked = true;
       if (marks[n] == kTileSlotClosed) {
         layer->Reset();
+        SetKindShown(dataKind, false);
         tiles.RemoveKind(dataKind);
         continue;
       }
       if (marks[n] == kTileSlotOpened) {
+        SetKindShown(dataKind, true);
         doc_.SetLastFolder(list->folder, static_cast<OptionTileLayer*>(layer)->cacheFolder);
         layer->Manager().UseScalePreset(kScalePresetQuality);
       }
@@ -244,6 +258,7 @@ void TileCommands::OnCloseTileMap() {
   const int kind = menu.ChosenKind();
   auto close = [&](TileLayer& layer, int dataKind) {
     layer.Reset();
+    SetKindShown(dataKind, false);
     tiles.RemoveKind(dataKind);
   };
   if (kind >= 0 && kind <= kLastFixedGsiKind) {

@@ -40,6 +40,9 @@ class TileCommands : public CommandTarget {
   TileLayerManager& TileLayers() const;
   // The raster image is drawn again and the map repainted.
   void Redraw();
+  // The display check of a tile kind (the panel's): on when the kind opens, even when the
+  // user had switched it off before, and off when it closes.
+  void SetKindShown(int dataKind, bool shown);
 
   DocCommandHost& doc_;
 };

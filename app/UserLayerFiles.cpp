@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
+#include "common/TextHelpers.h"
 #include "draw/controls/ui/CProgressDlg.h"
 #include "formats/FormatDriver.h"
 #include "layers/Gen.h"
@@ -42,6 +44,11 @@ constexpr int kSaveFilterBinary = 1;
 constexpr const char* kShapefileRefused =
     "%s は シェープファイル です。\nインポートメニューから開いてください。";
 constexpr const char* kDamagedFile = "%s\n\nファイルが壊れています。";
+// A dBase table is no layer by itself: it is read with the shapefile beside it.
+constexpr const char* kDbfOfShapefile =
+    "%s は シェープファイル のDBFファイルです。\nインポートメニューから %s を開いてください。";
+constexpr const char* kDbfWithoutShapefile =
+    "%s は DBFファイル です。\n対になるシェープファイル（%s）がないため、開くことができません。";
 constexpr const char* kFolderNotWritable = "%s\n\nフォルダに書き込むことができません。";
 constexpr const char* kLoadProgressTitle = "ファイル読み込み中";
 
@@ -235,6 +242,15 @@ bool UserLayerManager::IsOpenAlready(std::string_view path, int dataKind) {
 
 OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
   OpenedLayer opened;
+  if (EqualsIgnoreCase(GetExtensionPart(path), ".dbf")) {
+    const std::string shp = ReplaceExtension(path, ".shp");
+    if (std::optional<std::filesystem::path> found = FindPathIgnoringCase(shp)) {
+      ShowWarning(kDbfOfShapefile, path.c_str(), found->string().c_str());
+    } else {
+      ShowWarning(kDbfWithoutShapefile, path.c_str(), GetFileNamePart(shp).c_str());
+    }
+    return opened;
+  }
   const int kind = SniffFileKindOfFileWithDrivers(path);
   if (kind == kDataKindShpBackgroundGeographic) {
     ShowWarning(kShapefileRefused, path.c_str());

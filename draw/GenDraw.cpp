@@ -264,6 +264,69 @@ void GenDraw::DrawPoints(int object) {
 
 // --- Vector marks -------------------------------------------------------------------------
 
+std::vector<std::vector<POINT>> GenDraw::BuildMarkOutline(int point, int code, double dx, double dy,
+                                                          double angle) const {
+  std::vector<std::vector<POINT>> parts;
+  if (gen_ == nullptr || point < 1 || point > gen_->PointRecordCount()) return parts;
+  const GenPoint& p = gen_->Point(point);
+  if (HasClass(p.classColour)) code = p.classSymbol;
+  const double resolution = GroundResolution();
+  if (!(resolution > 0)) return parts;
+  double px = 0.0;
+  double py = 0.0;
+  if (WorldToDeviceF(FPOINT{p.x + dx, p.y + dy}, px, py) == 0) return parts;
+  const FPOINT* shape = nullptr;
+  int count = IsVectorMarkCode(code) ? GetVectorMarkShape(code, &shape) : 0;
+  if (count <= 0 || shape == nullptr) {
+    shape = kDefaultShape;
+    count = static_cast<int>(std::size(kDefaultShape));
+  }
+  const double f = kShapeUnitMetres / resolution;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  std::vector<POINT> part;
+  for (int k = 0; k < count; ++k) {
+    const FPOINT& v = shape[k];
+    if (v.x > kShapeEndX) {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+      continue;
+    }
+    part.push_back({RoundToInt(px + f * v.x * c + f * v.y * s), RoundToInt(py + f * v.x * s - f * v.y * c)});
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
+}
+
+void GenDraw::DrawMarkOutline(Dc& dc, int point, int code, double dx, double dy, double angle) {
+  for (const std::vector<POINT>& part : BuildMarkOutline(point, code, dx, dy, angle)) {
+    if (part.size() == 1) {
+      dc.Polyline(std::vector<POINT>{part[0], part[0]}.data(), 2);
+    } else {
+      dc.Polyline(part.data(), static_cast<int>(part.size()));
+    }
+  }
+}
+
+bool GenDraw::GetMarkDeviceRect(int point, int code, double dx, double dy, double angle, RECT& out) const {
+  bool any = false;
+  for (const std::vector<POINT>& part : BuildMarkOutline(point, code, dx, dy, angle)) {
+    for (const POINT& q : part) {
+      if (!any) {
+        out = {q.x, q.y, q.x, q.y};
+        any = true;
+      }
+      out.left = std::min(out.left, q.x);
+      out.top = std::min(out.top, q.y);
+      out.right = std::max(out.right, q.x);
+      out.bottom = std::max(out.bottom, q.y);
+    }
+  }
+  if (!any) return false;
+  out = {out.left - 1, out.top - 1, out.right + 1, out.bottom + 1};
+  return true;
+}
+
 bool GenDraw::PaintVectorMarkGdi(Dc& dc, int x, int y, int code, Colour colour) {
   return PaintVectorMark(dc, x, y, code, colour, false);
 }

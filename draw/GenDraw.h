@@ -105,6 +105,16 @@ class GenDraw : public KivDraw {
   // of no size when it has no frame.
   bool GetTextObjectBounds(int text, FRECT& box) const;
 
+  // The outline of point's vector mark (its class mark while classes are shown, else code;
+  // the default figure for a code without a vector shape), at the point's device position
+  // moved by (dx, dy) world units and turned by angle radians, one polyline per figure of
+  // the shape. DrawMarkOutline strokes it with dc's current pen (the move tool's feedback);
+  // GetMarkDeviceRect gives its device box grown by one pixel, false when there is nothing.
+  std::vector<std::vector<POINT>> BuildMarkOutline(int point, int code, double dx, double dy,
+                                                   double angle) const;
+  void DrawMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy, double angle);
+  bool GetMarkDeviceRect(int point, int code, double dx, double dy, double angle, RECT& out) const;
+
   // Pixels by which the labels drawn with settings reach beyond their objects.
   RECT ComputeLabelMargin(const DrawSetting& settings, bool selectedOnly) const override;
 

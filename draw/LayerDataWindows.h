@@ -39,6 +39,10 @@ class LayerDataWindows {
   virtual bool IsFindListVisible() const = 0;
   // The attribute list (or the other data windows, once they exist) is visible.
   virtual bool IsDataWindowVisible() const = 0;
+  // The rows the attribute list shows, in its order (sorted as the user sorted it, only the
+  // selected objects when it shows those), with their objects' records; false and no rows
+  // when the list is not visible.
+  virtual bool AttrListRows(std::vector<AttrListRow>& /*rows*/) const { return false; }
 
   // The attribute list's work-file line ("AtrListWnd=...", with its line feed), empty when
   // the window was never made; and the values of such a line (after the equals sign)

@@ -48,6 +48,7 @@ struct SaveFileRequest {
   std::string folder;  // where the dialog starts
   std::string defaultName;       // the name proposed in the dialog
   std::string defaultExtension;  // without the dot; given to a name typed without one
+  int filterIndex = 0;           // the filter entry (0-based) selected when the dialog opens
   // False: an existing file is chosen without the dialog's question (the caller asks where
   // it must).
   bool confirmOverwrite = true;

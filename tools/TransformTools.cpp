@@ -10,6 +10,8 @@ namespace {
 
 constexpr platform::Colour kOutlineColour = 0x00FF00;
 constexpr platform::Colour kOriginColour = 0xFF00FF;
+// The moved outlines of vector marks, in the mark's own shape.
+constexpr platform::Colour kMarkOutlineColour = 0xFF00FF;
 constexpr int kKindPoint = 1;
 constexpr int kKindText = 5;
 
@@ -111,12 +113,26 @@ void VcToolMoveObj::Activate() {
   outline_.clear();
   view_.CollectSelectedGeometry(outline_);
   texts_ = view_.EditLayerGeometry() == kKindText;
+  vectorMarks_ = view_.EditLayerGeometry() == kKindPoint && view_.EditLayerDrawsVectorMarks();
   CreateTip();
   active_ = true;
 }
 
 void VcToolMoveObj::InvalidateMoved() {
   if (!HasTransform()) return;
+  if (vectorMarks_) {
+    // Vector marks grow with the scale: each repaints the box of its own outline.
+    const double dx = currentPoint_.x - grab_.x;
+    const double dy = currentPoint_.y - grab_.y;
+    for (std::size_t i = 1; i < outline_.size(); i += 2) {
+      RECT box{};
+      if (view_.VectorMarkOutlineRect(static_cast<int>(outline_[i - 1].x), static_cast<int>(outline_[i - 1].y),
+                                      dx, dy, box)) {
+        view_.InvalidateLogical(box);
+      }
+    }
+    return;
+  }
   InvalidateFigure(Positions(Moved(), view_.EditLayerGeometry() == kKindPoint), kPointMargin);
   if (texts_) view_.InvalidateSelectedTextPreview(currentPoint_.x - grab_.x, currentPoint_.y - grab_.y, 0.0);
 }
@@ -187,6 +203,18 @@ void VcToolMoveObj::Draw(platform::Dc& dc) {
     // Texts show themselves at the offset, with a mark on each moved anchor.
     view_.DrawSelectedTextPreview(dc, currentPoint_.x - grab_.x, currentPoint_.y - grab_.y, 0.0);
     for (const FPOINT& anchor : Moved()) DrawPointMark(dc, anchor, kOriginColour);
+    return;
+  }
+  if (vectorMarks_) {
+    // Each mark shows its own shape, as the drawer draws it.
+    dc.SelectPen(platform::Pen{platform::kPenSolid, 1, kMarkOutlineColour, {}});
+    dc.SelectBrush(platform::Brush{platform::BrushKind::Null, 0, 0, nullptr});
+    const double dx = currentPoint_.x - grab_.x;
+    const double dy = currentPoint_.y - grab_.y;
+    for (std::size_t i = 1; i < outline_.size(); i += 2) {
+      view_.DrawVectorMarkOutline(dc, static_cast<int>(outline_[i - 1].x), static_cast<int>(outline_[i - 1].y),
+                                  dx, dy);
+    }
     return;
   }
   const bool pointLayer = view_.EditLayerGeometry() == kKindPoint;

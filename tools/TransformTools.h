@@ -36,6 +36,8 @@ class VcToolMoveObj : public VcTool {
   std::vector<FPOINT> outline_;
   bool active_ = false;
   bool texts_ = false;
+  // A point layer drawn with vector marks: the feedback is each mark's own outline.
+  bool vectorMarks_ = false;
 };
 
 // The shared drag of the scale and rotate tools about an origin.

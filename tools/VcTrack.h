@@ -166,6 +166,14 @@ class VcTrackView {
   virtual void DrawSelectedTextPreview(platform::Dc& /*dc*/, double /*dx*/, double /*dy*/,
                                        double /*radians*/) {}
   virtual void InvalidateSelectedTextPreview(double /*dx*/, double /*dy*/, double /*radians*/) {}
+  // A point edit layer drawn with vector marks: whether it is one, the outline of a
+  // point's own mark moved by (dx, dy) world units onto a tool's surface in logical units
+  // with the surface's pen, and that outline's logical box (false when it has none).
+  virtual bool EditLayerDrawsVectorMarks() const { return false; }
+  virtual void DrawVectorMarkOutline(platform::Dc& /*dc*/, int /*point*/, int /*code*/, double /*dx*/,
+                                     double /*dy*/) {}
+  virtual bool VectorMarkOutlineRect(int /*point*/, int /*code*/, double /*dx*/, double /*dy*/,
+                                     RECT& /*rect*/) const { return false; }
   // --- The extend/trim tool's hand-overs ----------------------------------------------------------
   // Line ends (1 start, 2 end) of the edit layer in a world rectangle, and at the node
   // nearest a point (within 16 pixels; the node is selected); their numbers.

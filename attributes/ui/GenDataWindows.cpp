@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "attributes/ListWindowLine.h"
+#include "attributes/ui/AttrListModel.h"
 #include "attributes/ui/CAtrListDlg.h"
 #include "attributes/ui/CCsvListDlg.h"
 #include "attributes/ui/CFindListDlg.h"
@@ -116,6 +117,21 @@ void GenDataWindows::MoveWindows(int dx, int dy) {
 }
 
 bool GenDataWindows::IsAttrListVisible() const { return attrList_ != nullptr && attrList_->isVisible(); }
+
+bool GenDataWindows::AttrListRows(std::vector<AttrListRow>& rows) const {
+  rows.clear();
+  if (!IsAttrListVisible()) return false;
+  const Gen& layer = attrList_->Layer();
+  for (const AttrListEntry& entry : attrList_->Model().Rows()) {
+    AttrListRow row;
+    row.row = static_cast<std::int32_t>(rows.size()) + 1;
+    row.objectIndex = entry.objectIndex;
+    row.selected = entry.selected;
+    row.attributes = layer.GetAttributes(entry.objectIndex);
+    rows.push_back(row);
+  }
+  return true;
+}
 bool GenDataWindows::IsFindListVisible() const { return findList_ != nullptr && findList_->isVisible(); }
 bool GenDataWindows::IsDataWindowVisible() const { return IsAttrListVisible(); }
 

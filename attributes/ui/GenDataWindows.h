@@ -39,6 +39,7 @@ class GenDataWindows : public LayerDataWindows {
   int RefreshWindows(QWidget* sender) override;
   void MoveWindows(int dx, int dy) override;
   bool IsAttrListVisible() const override;
+  bool AttrListRows(std::vector<AttrListRow>& rows) const override;
   bool IsFindListVisible() const override;
   bool IsDataWindowVisible() const override;
   std::string SaveAttrListWindow() const override;

@@ -204,6 +204,18 @@ ResultCode WriteKmz(const std::string& folder, const std::string& kmzPath) {
   return kResultSuccess;
 }
 
+namespace {
+
+// Why a member was not unpacked, after its name in the list the user is shown.
+constexpr const char* kSkipBeyondLimit = " 個を超えるファイルは展開しませんでした";
+constexpr const char* kSkipNameTooLong = "（名前が長すぎます）";
+constexpr const char* kSkipUnsafeName = "（展開先のフォルダーの外を指すか、使用できない名前です）";
+constexpr const char* kSkipLink = "（リンクです）";
+constexpr const char* kSkipUnreadable = "（読み込めませんでした）";
+constexpr const char* kSkipDamaged = "（データが壊れています）";
+
+}  // namespace
+
 bool IsSafeKmzMemberName(const std::string& name) {
   if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
   if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
@@ -242,7 +254,7 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
   std::vector<char> buffer(kCopyChunk);
   for (int status = unzGoToFirstFile(unzip); status == UNZ_OK; status = unzGoToNextFile(unzip)) {
     if (++members > kMaxKmzMembers) {
-      report.skipped.push_back("members beyond " + std::to_string(kMaxKmzMembers) + " skipped");
+      report.skipped.push_back(std::to_string(kMaxKmzMembers) + kSkipBeyondLimit);
       break;
     }
     unz_file_info64 info{};
@@ -250,20 +262,20 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
     if (unzGetCurrentFileInfo64(unzip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK) break;
     const std::string name(rawName, strnlen(rawName, sizeof rawName));
     if (info.size_filename >= sizeof rawName - 1) {
-      report.skipped.push_back(name + ": name too long");
+      report.skipped.push_back(name + kSkipNameTooLong);
       continue;
     }
     if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;  // a folder entry
     if (!IsSafeKmzMemberName(name)) {
-      report.skipped.push_back(name + ": unsafe name");
+      report.skipped.push_back(name + kSkipUnsafeName);
       continue;
     }
     if ((info.version >> 8) == 3 && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixSymlink) {
-      report.skipped.push_back(name + ": link");
+      report.skipped.push_back(name + kSkipLink);
       continue;
     }
     if (unzOpenCurrentFile(unzip) != UNZ_OK) {
-      report.skipped.push_back(name + ": cannot be read");
+      report.skipped.push_back(name + kSkipUnreadable);
       continue;
     }
     std::string data;
@@ -286,7 +298,7 @@ ResultCode ReadKmz(std::span<const std::uint8_t> bytes,
     // A CRC mismatch is reported by the close.
     if (unzCloseCurrentFile(unzip) != UNZ_OK) ok = false;
     if (!ok || data.size() != info.uncompressed_size) {
-      report.skipped.push_back(name + ": damaged");
+      report.skipped.push_back(name + kSkipDamaged);
       continue;
     }
     take(name, data);

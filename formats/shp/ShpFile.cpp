@@ -1,6 +1,7 @@
 #include "formats/shp/ShpFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -342,7 +343,7 @@ bool ReadIndexOffsets(std::span<const std::uint8_t> shx, std::span<const std::ui
 }
 
 bool ScanOffsets(std::span<const std::uint8_t> data, int shapeType,
-                 std::vector<std::size_t>& offsets) {
+                 std::vector<std::size_t>& offsets, std::size_t* walked) {
   offsets.clear();
   std::size_t pos = 0;
   while (pos < data.size()) {
@@ -356,6 +357,7 @@ bool ScanOffsets(std::span<const std::uint8_t> data, int shapeType,
     offsets.push_back(pos);
     pos += kShpRecordHeaderBytes + static_cast<std::size_t>(bytes);
   }
+  if (walked != nullptr) *walked = offsets.size();
   if (pos < data.size()) {
     offsets.clear();
     return false;
@@ -368,20 +370,34 @@ ResultCode Read(std::span<const std::uint8_t> shp, std::span<const std::uint8_t>
   out = ShpContents{};
   report = ShpReadReport{};
   ShpHeader header;
-  if (ResultCode rc = ReadHeader(shp, header); rc != kResultSuccess) return rc;
+  if (ResultCode rc = ReadHeader(shp, header); rc != kResultSuccess) {
+    if (rc == kResultReadFailed) {
+      report.truncated = true;
+      report.fileBytes = shp.size();
+      report.declaredBytes = kShpHeaderBytes;
+    }
+    return rc;
+  }
   const ShpFamily family = ShpFamilyOf(header.shapeType);
   if (family == ShpFamily::kNone) {
     report.unsupportedType = true;
     return kResultBadFormat;
   }
   std::span<const std::uint8_t> data;
-  if (ResultCode rc = DataBlock(shp, header, data); rc != kResultSuccess) return rc;
+  if (ResultCode rc = DataBlock(shp, header, data); rc != kResultSuccess) {
+    report.truncated = true;
+    report.fileBytes = shp.size();
+    report.declaredBytes = static_cast<std::uint64_t>(header.fileLengthWords) * 2;
+    return rc;
+  }
 
   try {
     std::vector<std::size_t> offsets;
     if (!data.empty()) {
       report.usedIndex = ReadIndexOffsets(shx, data, offsets);
-      if (!report.usedIndex && !ScanOffsets(data, header.shapeType, offsets)) {
+      std::size_t walked = 0;
+      if (!report.usedIndex && !ScanOffsets(data, header.shapeType, offsets, &walked)) {
+        report.badRecord = static_cast<int>(std::min<std::size_t>(walked + 1, INT_MAX));
         return kResultBadFormat;
       }
     }

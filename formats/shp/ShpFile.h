@@ -128,6 +128,11 @@ struct ShpReadReport {
   int badRecord = 0;         // the record refused (1-based), 0 when none was
   bool usedIndex = false;    // the offsets came from the index
   bool unsupportedType = false;
+  // The main file is shorter than its header (or than a header): the bytes there are and
+  // the bytes the header states (100 when not even the header is whole).
+  bool truncated = false;
+  std::uint64_t fileBytes = 0;
+  std::uint64_t declaredBytes = 0;
   // The first polygon whose rebuilt ring list has another number of rings (not expected):
   // its id (0 when none), the new and the old count.
   int ringCountMismatch = 0;
@@ -157,11 +162,13 @@ bool ReadIndexOffsets(std::span<const std::uint8_t> shx, std::span<const std::ui
                       std::vector<std::size_t>& offsets);
 // The offsets found by walking the data; false when a record does not fit or has another
 // type than the file (a Null record therefore stops the walk).
+// walked, when given, receives the number of whole records before the walk stopped.
 bool ScanOffsets(std::span<const std::uint8_t> data, int shapeType,
-                 std::vector<std::size_t>& offsets);
+                 std::vector<std::size_t>& offsets, std::size_t* walked = nullptr);
 
-// Reads a whole main file (shx may be empty): 1; 11, 14 as above; 14 for an unsupported
-// type (report.unsupportedType) or a refused record (report.badRecord); 16 out of memory.
+// Reads a whole main file (shx may be empty): 1; 11, 14 as above (11 with
+// report.truncated); 14 for an unsupported type (report.unsupportedType) or a refused or
+// cut record (report.badRecord); 16 out of memory.
 // On failure out is left empty.
 ResultCode Read(std::span<const std::uint8_t> shp, std::span<const std::uint8_t> shx,
                 ShpContents& out, ShpReadReport& report);

@@ -457,6 +457,7 @@ void CPrintEnvDlg::OnIndexMap() {
   platform::SaveFileRequest request;
   request.filter = kIndexImageFilter;
   request.defaultExtension = kIndexImageExtensions[static_cast<std::size_t>(lastIndexFilter)];
+  request.filterIndex = lastIndexFilter;
   const auto choice = platform::Ui().ChooseFileToSave(request);
   if (!choice) return;
   if (choice->filterIndex >= 0 && choice->filterIndex < static_cast<int>(kIndexImageExtensions.size())) {

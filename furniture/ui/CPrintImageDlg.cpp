@@ -23,12 +23,19 @@
 
 namespace {
 
+// The format entry the image dialogs' "参照" offers first: the one chosen last in this
+// run, at first the GeoTIFF entry of the default extension.
+int lastImageFilter = 3;
+
 std::string BrowseImageFile() {
   platform::SaveFileRequest request;
   request.filter = kImageOutputFilter;
   request.defaultExtension = kImageOutputExtension;
+  request.filterIndex = lastImageFilter;
   const auto choice = platform::Ui().ChooseFileToSave(request);
-  return choice ? choice->path : std::string();
+  if (!choice) return {};
+  lastImageFilter = choice->filterIndex;
+  return choice->path;
 }
 
 QButtonGroup* AddCompression(QWidget* parent, QVBoxLayout* layout, int first, int checked) {

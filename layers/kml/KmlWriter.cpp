@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "common/FileUtil.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "common/VcCoord.h"
+#include "formats/dbase/Dbase.h"
 #include "raster/Ras.h"
 
 namespace {
@@ -135,12 +137,31 @@ const GENATR* KmlWriter::AttributeOf(std::span<const GENATR> attributes, int ind
   return a.state == kStateDeleted ? nullptr : &a;
 }
 
-void KmlWriter::WriteNameAndSnippet(const GENATR* attribute) {
-  if (attribute != nullptr) {
+void KmlWriter::WriteNameAndSnippet(const GENATR* attribute, int record) {
+  std::optional<std::string> name;
+  if (options_.dbf != nullptr && options_.labelSource == 0) {
+    name = options_.dbf->GetText(record, options_.labelItem);
+  } else if (attribute != nullptr) {
     const GenAttrTextPtr text = attribute->GetField(KmlItemField(options_.labelItem));
-    if (text != nullptr && !text->empty()) out_ += "\t\t<name>" + XmlEscape(*text) + "</name>\n";
+    if (text != nullptr) name = *text;
   }
+  if (name.has_value() && !name->empty()) out_ += "\t\t<name>" + XmlEscape(*name) + "</name>\n";
   out_ += "\t<Snippet></Snippet>\n";
+}
+
+bool KmlWriter::AppendDbfTable(int record, std::string& html) const {
+  if (options_.dbf == nullptr || options_.dbfFields.empty()) return false;
+  const Dbase& table = *options_.dbf;
+  html += Format("<table border=\"1\" width=\"%d\" cellpadding=\"5\" cellspacing=\"0\">\n", options_.tableWidth);
+  for (const std::int32_t field : options_.dbfFields) {
+    if (field < 0 || field >= table.FieldCount()) continue;
+    // Names and values come from the file like any other text of the balloon: escaped, so
+    // that a value can neither end the CDATA section nor add markup.
+    html += "<tr><td>" + XmlEscape(table.Fields()[static_cast<std::size_t>(field)].Name()) + "</td><td>" +
+            XmlEscape(table.GetText(record, field).value_or(std::string())) + "</td></tr>\n";
+  }
+  html += "</table>\n";
+  return true;
 }
 
 bool KmlWriter::AppendImageTag(const GENATR& attribute, std::string& html) const {
@@ -202,9 +223,10 @@ void KmlWriter::AppendLinkTag(const GENATR& attribute, std::string& html) const 
   html += "<a href=\"" + XmlEscape(address) + "\">リンク</a>&nbsp;&nbsp;&nbsp;&nbsp;";
 }
 
-void KmlWriter::WriteDescription(const GENATR* attribute, FPOINT linkAt) {
+void KmlWriter::WriteDescription(const GENATR* attribute, int record, FPOINT linkAt) {
   std::string html = "\t\t<description><![CDATA[";
   int pieces = 0;
+  if (attribute == nullptr && AppendDbfTable(record, html)) ++pieces;
   if (attribute != nullptr) {
     bool anyItem = false;
     for (int item = 0; item < 7; ++item) {
@@ -224,6 +246,7 @@ void KmlWriter::WriteDescription(const GENATR* attribute, FPOINT linkAt) {
       html += (show & 2) != 0 ? "<b>" + body + "</b>" : body;
       ++pieces;
     }
+    if (AppendDbfTable(record, html)) ++pieces;
     if (!attribute->fields[kAttrLinkFile].empty()) {
       if (pieces != 0) html += "<br><br>";
       AppendLinkTag(*attribute, html);
@@ -274,8 +297,8 @@ void KmlWriter::WritePoints(int count, std::span<const GenPoint> points, std::sp
     if (!keyOf(p, key)) continue;
     const GENATR* attribute = AttributeOf(attributes, i);
     out_ += "\t<Placemark>\n";
-    WriteNameAndSnippet(attribute);
-    WriteDescription(attribute, {p.x, p.y});
+    WriteNameAndSnippet(attribute, i);
+    WriteDescription(attribute, i, {p.x, p.y});
     out_ += Format("\t\t<styleUrl>#iconStyle%d</styleUrl>\n", styles[key]);
     out_ += Format("\t\t<Point>\n\t\t\t<coordinates>%.9f,%.9f</coordinates>\n\t\t</Point>\n",
                    FoldLongitude(p.x), FoldLatitude(p.y));
@@ -309,8 +332,8 @@ void KmlWriter::WriteLines(int count, std::span<const GenLine> lines, std::span<
     if (!keyOf(l, key)) continue;
     const GENATR* attribute = AttributeOf(attributes, i);
     out_ += "\t<Placemark>\n";
-    WriteNameAndSnippet(attribute);
-    WriteDescription(attribute, PolylineMidpoint(l.points));
+    WriteNameAndSnippet(attribute, i);
+    WriteDescription(attribute, i, PolylineMidpoint(l.points));
     out_ += Format("\t\t<styleUrl>#lineStyle%d</styleUrl>\n", styles[key]);
     out_ += "\t\t<LineString>\n\t\t\t<tessellate>1</tessellate>\n\t\t\t<coordinates>\n";
     for (const FPOINT& v : l.points) AppendVertex(out_, v);
@@ -358,8 +381,8 @@ void KmlWriter::WritePolygons(int count, std::span<const GenPolygon> polygons, s
     if (!keyOf(g, key)) continue;
     const GENATR* attribute = AttributeOf(attributes, i);
     out_ += "\t<Placemark>\n";
-    WriteNameAndSnippet(attribute);
-    WriteDescription(attribute, {g.labelX, g.labelY});
+    WriteNameAndSnippet(attribute, i);
+    WriteDescription(attribute, i, {g.labelX, g.labelY});
     out_ += Format("\t\t<styleUrl>#polyStyle%d</styleUrl>\n", styles[key]);
     if (g.LineCount() == 1) {
       out_ += kPolygonOpen;

@@ -24,6 +24,8 @@
 #include "layers/GENATR.h"
 #include "layers/GenRecords.h"
 
+class Dbase;
+
 // The document's KML settings (kept by the document with the user's last choices).
 struct KmlExportOptions {
   std::uint8_t kmz = 0;          // 1 while a KMZ is being written
@@ -38,7 +40,12 @@ struct KmlExportOptions {
   double symbolScale = 1.0;  // exactly 1.0: the scale follows the mark code
   std::int32_t maxImageSize = 240;
   std::int32_t tableWidth = 300;
+  // DBF field indices shown as the balloon's table, in list order.
+  std::vector<std::int32_t> dbfFields;
   std::string title;
+  // The layer's dBase table for a shapefile-backed layer (set by the export for each run;
+  // not owned), none for any other layer.
+  const Dbase* dbf = nullptr;
 };
 
 // The address of the outside placemark icon and of the outside web map (the balloon's map
@@ -76,8 +83,11 @@ class KmlWriter {
   ResultCode Save() const;
 
  private:
-  void WriteNameAndSnippet(const GENATR* attribute);
-  void WriteDescription(const GENATR* attribute, FPOINT linkAt);
+  // record is the object's index, which is also its row of the dBase table.
+  void WriteNameAndSnippet(const GENATR* attribute, int record);
+  void WriteDescription(const GENATR* attribute, int record, FPOINT linkAt);
+  // The balloon's table of the chosen dBase fields of record; false when there is none.
+  bool AppendDbfTable(int record, std::string& html) const;
   bool AppendImageTag(const GENATR& attribute, std::string& html) const;
   void AppendLinkTag(const GENATR& attribute, std::string& html) const;
   const GENATR* AttributeOf(std::span<const GENATR> attributes, int index) const;

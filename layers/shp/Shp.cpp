@@ -39,6 +39,24 @@ constexpr double kFlatDegrees = 1e-6;
 constexpr std::uint64_t kMaxShxBytes = kShpMaxFileBytes;
 
 constexpr const char* kUnsupportedType = "%s\n シェープタイプ %d はサポートしていません。";
+constexpr const char* kTruncatedFile =
+    "%s\nファイルが途中で切れています。\nヘッダーでは %llu バイトのファイルですが、%llu バイトしかありません。";
+constexpr const char* kBadRecord = "%s\n%d 番目のレコードが壊れているか、途中で切れています。";
+
+// The message of a main file that could not be read, in the words of what is wrong with it;
+// kResultReported when one was shown, else rc for the caller's message.
+ResultCode ReportReadFailure(const std::string& path, ResultCode rc, const ShpReadReport& report) {
+  if (report.truncated) {
+    ShowWarning(kTruncatedFile, path.c_str(), static_cast<unsigned long long>(report.declaredBytes),
+                static_cast<unsigned long long>(report.fileBytes));
+    return kResultReported;
+  }
+  if (report.badRecord > 0) {
+    ShowWarning(kBadRecord, path.c_str(), report.badRecord);
+    return kResultReported;
+  }
+  return rc;
+}
 
 std::string CompanionPath(const std::string& path, const char* ext) {
   const std::string wanted = ReplaceExtension(path, ext);
@@ -68,7 +86,14 @@ ResultCode Shp::ReadMainHeader(const std::string& path) {
   std::vector<std::uint8_t> head;
   if (ResultCode rc = LoadFileHead(path, head, kShpHeaderBytes); rc != kResultSuccess) return rc;
   ShpHeader header;
-  if (ResultCode rc = formats::shp::ReadHeader(head, header); rc != kResultSuccess) return rc;
+  if (ResultCode rc = formats::shp::ReadHeader(head, header); rc != kResultSuccess) {
+    if (rc != kResultReadFailed) return rc;
+    ShpReadReport report;
+    report.truncated = true;
+    report.fileBytes = head.size();
+    report.declaredBytes = kShpHeaderBytes;
+    return ReportReadFailure(path, rc, report);
+  }
   SetExtent(header.box);
   contents_.shapeType = header.shapeType;
   const int kind = ShpGeometryKindOf(header.shapeType);
@@ -116,8 +141,11 @@ ResultCode Shp::LoadBytes(std::span<const std::uint8_t> shp, std::span<const std
   }
   if (rc != kResultSuccess) {
     lastBadRecord_ = report.badRecord;
-    if (rc == kResultNoMemory) ShowWarning("メモリの確保に失敗しました。");
-    return rc == kResultNoMemory ? kResultReported : rc;
+    if (rc == kResultNoMemory) {
+      ShowWarning("メモリの確保に失敗しました。");
+      return kResultReported;
+    }
+    return ReportReadFailure(path, rc, report);
   }
   contents_ = std::move(read);
   // Shown once per file: a message per polygon could keep the user clicking for hours.

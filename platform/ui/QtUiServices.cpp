@@ -93,6 +93,11 @@ std::optional<SaveFileChoice> QtUiServices::ChooseFileToSave(const SaveFileReque
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(FromUtf8(request.defaultExtension));
+  if (request.filterIndex > 0 && request.filterIndex < filters.size()) {
+    dialog.selectNameFilter(filters[request.filterIndex]);
+    const std::string extension = FilterEntryExtension(request.filter, request.filterIndex);
+    if (!extension.empty()) dialog.setDefaultSuffix(FromUtf8(extension));
+  }
   // A name typed without extension takes the one of the format chosen, so that the file
   // written and its name agree.
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,

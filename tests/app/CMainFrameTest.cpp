@@ -250,7 +250,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32867:結合CSVを保存（選択・検索データ）",
                                       "32868:結合CSVを保存（全データ）", "-",
                                       "32873:DBFのフィールド演算（数値）",
-                                      "32874:DBFのフィールド演算（文字列）"}));
+                                      "32874:DBFのフィールド演算（文字列）",
+                                      "32879:CSVファイル書き出し"}));
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
   fileMenuWithView.insert(fileMenuWithView.begin() + 13, {"-", "32777:印刷(&P)\tCtrl+P",

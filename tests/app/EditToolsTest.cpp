@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -352,6 +353,45 @@ TEST_F(EditToolsTest, AMoveGrabbedNearAVertexLandsThatVertexOnItsSnapTarget) {
   EXPECT_EQ(lines->Undo().GetLastGroupName().value_or(""), "線の移動");
   EXPECT_EQ(lines->GetLineCount(), 2);
   EXPECT_EQ(Tool(), tool::kSelect);
+}
+
+TEST_F(EditToolsTest, MovedVectorMarksShowTheirOwnOutlineInMagenta) {
+  platform::ScopedRecordingUi ui;
+  Gen* points = NewLayer("点", kKindPoint);
+  GenPoint p;
+  p.id = 1;
+  const FPOINT at = WorldAt({400, 300});
+  p.x = at.x;
+  p.y = at.y;
+  p.symbol = 10005;
+  p.colour = 0x000000;
+  points->AppendPoint(p);
+  points->Attributes().resize(2);
+  points->CalcExtent();
+  ASSERT_TRUE(points->NeedsSymbolBounds());
+  points->ToggleSelection(kKindPoint, 1);
+  Run(viewcmd::kMove);
+  MoveTo({400, 300});
+  Mouse(QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_EQ(Tool(), tool::kMoveObj);
+  MoveTo({500, 300}, Qt::LeftButton);
+  view_->viewport()->repaint();
+  const QImage shown = view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // At 1:10,000 a vector mark is tens of pixels across: its outline reaches far beyond
+  // the 8 pixels of the fixed figures, and nothing is drawn in the fixed figures' green.
+  int magentaFar = 0;
+  int green = 0;
+  for (int y = 240; y < 360; ++y) {
+    for (int x = 450; x < 560; ++x) {
+      const QRgb c = shown.pixel(x, y);
+      if (c == qRgb(0, 255, 0)) ++green;
+      if (c == qRgb(255, 0, 255) && std::abs(x - 500) > 15) ++magentaFar;
+    }
+  }
+  EXPECT_GT(magentaFar, 20);
+  EXPECT_EQ(green, 0);
+  Mouse(QEvent::MouseButtonRelease, {500, 300}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_NEAR(points->Point(1).x, WorldAt({500, 300}).x, 1e-9);
 }
 
 TEST_F(EditToolsTest, CtrlAtTheReleaseCopiesUnderMoveOrCopy) {

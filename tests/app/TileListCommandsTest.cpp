@@ -182,6 +182,38 @@ TEST_F(TileListCommands, TheDisplayItemsCheckAndTheAttribution) {
   EXPECT_EQ(QColor(Paint().pixel(kWidth / 2, kHeight / 2)), QColor(0, 200, 0));
 }
 
+// The panel's check of a tile kind follows its opening and closing: a kind hidden in the
+// panel and opened again from the menu is shown again.
+TEST_F(TileListCommands, OpeningAKindAgainSwitchesItsCheckBackOn) {
+  platform::ScopedRecordingUi ui;
+  TileLayerManager& tiles = doc_->TileLayers();
+  constexpr int kStandard = kDataKindFirstGsiTile + 1;  // "標準地図", the menu's second button
+  auto open = [this] {
+    OnDialog("571", [](QWidget* menu) { Button(menu, 1072)->click(); });
+    OnDialog("581", [](QWidget* settings) { Button(settings, 1)->click(); });
+    doc_->Tiles().OnOpenTileMap();
+  };
+  open();
+  ASSERT_EQ(tiles.Gsi(1).shown, 1);
+  EXPECT_TRUE(doc_->DisplaySetting().IsBackgroundShown(kStandard));
+
+  LayerTreeModel rasters(*doc_, LayerTreeModel::Tree::kRaster);
+  ASSERT_EQ(rasters.rowCount(), 1);
+  ASSERT_TRUE(rasters.SetShown(0, false));
+  EXPECT_FALSE(doc_->DisplaySetting().IsBackgroundShown(kStandard));
+
+  open();
+  EXPECT_TRUE(doc_->DisplaySetting().IsBackgroundShown(kStandard)) << "shown again";
+  rasters.Refresh();
+  EXPECT_TRUE(rasters.IsShown(0));
+  EXPECT_EQ(tiles.Order(), std::vector<int>{kStandard}) << "listed once";
+
+  OnDialog("571", [](QWidget* menu) { Button(menu, 1072)->click(); });
+  doc_->Tiles().OnCloseTileMap();
+  EXPECT_FALSE(doc_->DisplaySetting().IsBackgroundShown(kStandard)) << "closing clears it";
+  EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+}
+
 TEST_F(TileListCommands, LayerNamesByFamily) {
   TileLayerManager& tiles = doc_->TileLayers();
   tiles.LocalFolder(2).Manager().name = "手元";

@@ -179,6 +179,28 @@ TEST_F(UserLayerFiles, AShapefileIsSentToTheImportMenu) {
   EXPECT_EQ(doc_->Users().Layers()[0]->PathName(), gen);
 }
 
+TEST_F(UserLayerFiles, ADbaseTableSaysWhatItLacks) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed";
+  platform::ScopedRecordingUi ui;
+  const fs::path csv = dir_ / "points.csv";
+  testsupport::WriteFileBytes(csv, "id,WKT\n1,\"POINT (139.7 35.6)\"\n");
+  const fs::path shp = dir_ / "points.shp";
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "ESRI Shapefile", shp.string(), csv.string()}).exitCode, 0);
+  const fs::path dbf = dir_ / "points.dbf";
+  // The same table alone in another folder, named in capitals.
+  fs::create_directories(dir_ / "alone");
+  const fs::path lone = dir_ / "alone" / "POINTS.DBF";
+  fs::copy_file(dbf, lone);
+
+  EXPECT_FALSE(doc_->Users().OpenUserLayers({dbf.string(), lone.string()}));
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                            dbf.string() + " は シェープファイル のDBFファイルです。\nインポートメニューから " +
+                                shp.string() + " を開いてください。",
+                            lone.string() + " は DBFファイル です。\n対になるシェープファイル（POINTS.shp）が"
+                                            "ないため、開くことができません。"}));
+  EXPECT_TRUE(doc_->Users().Layers().empty());
+}
+
 TEST_F(UserLayerFiles, APlaneRectangularFileIsConvertedToDegrees) {
   platform::ScopedRecordingUi ui;
   Gen plane;

@@ -487,6 +487,94 @@ TEST(GenDraw, VectorMarksTooSmallOnScreenAreDots) {
   SetMercatorDisplayFlag(true);
 }
 
+int CountColour(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+  }
+  return n;
+}
+
+// The inked box of an image (left, top, right, bottom inclusive); all -1 when blank.
+RECT InkedBox(const QImage& image) {
+  RECT box{-1, -1, -1, -1};
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) == kWhitePixel) continue;
+      if (box.left < 0) box = {x, y, x, y};
+      box.left = std::min(box.left, static_cast<int>(x));
+      box.top = std::min(box.top, static_cast<int>(y));
+      box.right = std::max(box.right, static_cast<int>(x));
+      box.bottom = std::max(box.bottom, static_cast<int>(y));
+    }
+  }
+  return box;
+}
+
+// The move tool's outline of a vector mark is the mark's own shape at the mark's size,
+// wherever the drag puts it; a code without a vector shape gets the small default figure.
+TEST(GenDraw, MarkOutlinesFollowTheMarksOwnShape) {
+  SetMercatorDisplayFlag(false);
+  Scene scene(kKindPoint);
+  GenPoint p;
+  p.x = 135.0;
+  p.y = 35.0;
+  p.symbol = 10005;
+  p.colour = 0x000000;
+  scene.layer.AppendPoint(p);
+  GenPoint plain = p;
+  plain.symbol = 3;
+  scene.layer.AppendPoint(plain);
+  // 30 pixels per 100 m: the mark is some 60 pixels across, far beyond any fixed outline.
+  const VcTransform t = GeographicTransform(30, kOutputScreen);
+  QImage painted = Blank(140, 140);
+  scene.Paint(painted, t);
+  const RECT mark = InkedBox(painted);
+  ASSERT_GE(mark.left, 0);
+  EXPECT_GT(mark.right - mark.left, 40);
+
+  struct Case {
+    const char* note;
+    int point;
+    int code;
+    double dxPixels;  // the drag, in pixels to the right
+  } const cases[] = {
+      {"in place", 1, 10005, 0},
+      {"dragged 17 pixels right", 1, 10005, 17},
+      {"the default figure", 2, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    QImage outline = Blank(140, 140);
+    {
+      platform::Dc dc(&outline);
+      dc.SelectPen(platform::Pen{platform::kPenSolid, 1, 0xFF00FF, {}});
+      scene.drawer->DrawMarkOutline(dc, c.point, c.code, c.dxPixels / t.scaleX, 0.0, 0.0);
+    }
+    const RECT box = InkedBox(outline);
+    ASSERT_GE(box.left, 0);
+    EXPECT_EQ(InkedCount(outline), CountColour(outline, qRgb(255, 0, 255))) << "the pen's colour only";
+    RECT rect{};
+    ASSERT_TRUE(scene.drawer->GetMarkDeviceRect(c.point, c.code, c.dxPixels / t.scaleX, 0.0, 0.0, rect));
+    EXPECT_EQ(rect.left, box.left - 1);
+    EXPECT_EQ(rect.top, box.top - 1);
+    EXPECT_GE(rect.right, box.right + 1);
+    EXPECT_GE(rect.bottom, box.bottom + 1);
+    EXPECT_LE(rect.right, box.right + 2) << "a one-pixel pen ends on or before the last point";
+    if (c.code == 10005) {
+      // The drawn mark and its outline cover the same box, moved by the drag.
+      const int shift = static_cast<int>(c.dxPixels);
+      EXPECT_NEAR(box.left, mark.left + shift, 2);
+      EXPECT_NEAR(box.right, mark.right + shift, 2);
+      EXPECT_NEAR(box.top, mark.top, 2);
+      EXPECT_NEAR(box.bottom, mark.bottom, 2);
+    } else {
+      EXPECT_LT(box.right - box.left, 40) << "the default figure is one shape unit wide";
+    }
+  }
+  SetMercatorDisplayFlag(true);
+}
+
 TEST(GenDraw, PointsFallBackToTheAnchorMark) {
   Scene scene(kKindPoint);
   GenPoint p;

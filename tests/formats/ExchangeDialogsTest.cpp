@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -20,6 +21,7 @@
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/ComboBoxImageList.h"
 #include "draw/controls/ui/MarkButton.h"
+#include "formats/dbase/Dbase.h"
 #include "formats/gpx/GpxHandler.h"
 #include "formats/gpx/ui/CExportGpxDlg.h"
 #include "formats/gpx/ui/CImportGpxDlg.h"
@@ -310,6 +312,33 @@ TEST(CExportGpxDlg, OutputsDefaultMappingsAndRows) {
   EXPECT_EQ(dialog.Rows()[2].objectIndex, 3);
 }
 
+// The order box switches to the attribute list's rows, in the list's order.
+TEST(CExportGpxDlg, TheOrderBoxTakesTheAttributeListsRows) {
+  Gen points;
+  layerfixtures::MakePointLayer(points);
+  std::vector<AttrListRow> listed(2);
+  listed[0].row = 1;
+  listed[0].objectIndex = 3;
+  listed[1].row = 2;
+  listed[1].objectIndex = 1;
+  GpxLayerOptions options;
+  CExportGpxDlg dialog(options, points, nullptr, &listed);
+  ASSERT_TRUE(dialog.OrderCheck()->isEnabled());
+  EXPECT_FALSE(dialog.OrderCheck()->isChecked());
+  EXPECT_EQ(dialog.Counter()->text().toStdString(), "1/3") << "every object until the box is ticked";
+  dialog.OrderCheck()->click();
+  EXPECT_EQ(dialog.Counter()->text().toStdString(), "1/2");
+  EXPECT_EQ(Cell(dialog.AttributeList(), 0, 1), "点3") << "the list's first row";
+  dialog.OnNext();
+  EXPECT_EQ(Cell(dialog.AttributeList(), 0, 1), "点1");
+  dialog.OnOk();
+  ASSERT_EQ(dialog.Rows().size(), 2u);
+  EXPECT_EQ(dialog.Rows()[0].objectIndex, 3);
+  EXPECT_EQ(dialog.Rows()[1].objectIndex, 1);
+  dialog.OrderCheck()->click();
+  EXPECT_EQ(dialog.Rows().size(), 3u) << "unticked: every object in object order";
+}
+
 TEST(CExportGpxDlg, LineLayersAndEmptyLayers) {
   Gen lines;
   layerfixtures::MakeLineLayer(lines);
@@ -418,6 +447,53 @@ TEST(CExportKmlDlg, ScalesBoldAndLineLayers) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(&keys, &enter);
   EXPECT_TRUE(keys.isVisible());
+}
+
+// Dialog 323: the name from a dBase field or an attribute item, the fields of the balloon's
+// table and its width.
+TEST(CExportKmlDlg2, NameSourceFieldsAndTableWidth) {
+  Dbase table;
+  const std::vector<DbaseField> fields = {DbaseField::Make("A", 'C', 5, 0), DbaseField::Make("B", 'C', 5, 0),
+                                          DbaseField::Make("C", 'C', 5, 0), DbaseField::Make("D", 'C', 5, 0),
+                                          DbaseField::Make("E", 'C', 5, 0)};
+  std::vector<int> none(fields.size(), -1);
+  ASSERT_TRUE(table.RestructureFields(fields, none));
+  KmlExportOptions options;
+  options.labelSource = 1;
+  options.labelItem = 9;
+  options.dbfFields = {1, 3, 8};
+  CExportKmlDlg2 dialog(options, false, table);
+  EXPECT_EQ(dialog.objectName(), "323");
+  EXPECT_TRUE(dialog.AttributeSource()->isChecked());
+  EXPECT_EQ(dialog.LabelCombo()->count(), 7);
+  EXPECT_EQ(dialog.LabelCombo()->currentIndex(), 0) << "item 9 is no attribute item: the first";
+  EXPECT_EQ(dialog.TableWidthEdit()->text().toStdString(), "300");
+  ASSERT_EQ(dialog.DbfList()->count(), 5);
+  std::vector<int> checked;
+  for (int i = 0; i < 5; ++i) {
+    if (dialog.DbfList()->item(i)->checkState() == Qt::Checked) checked.push_back(i);
+  }
+  EXPECT_EQ(checked, (std::vector<int>{1, 3})) << "field 8 lies beyond the table";
+
+  // With labelItem 9 and five fields, switching to the dBase source selects the first field.
+  dialog.DbfSource()->click();
+  EXPECT_EQ(dialog.LabelCombo()->count(), 5);
+  EXPECT_EQ(dialog.LabelCombo()->currentText().toStdString(), "A");
+  dialog.LabelCombo()->setCurrentIndex(2);
+  dialog.findChild<QPushButton*>("1072")->click();
+  dialog.DbfList()->item(0)->setCheckState(Qt::Unchecked);
+  dialog.TableWidthEdit()->setText("x");
+  dialog.OnOk();
+  EXPECT_EQ(options.labelSource, 0);
+  EXPECT_EQ(options.labelItem, 2);
+  EXPECT_EQ(options.dbfFields, (std::vector<std::int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(options.tableWidth, 0) << "a width that is no number reads as 0";
+
+  dialog.findChild<QPushButton*>("1073")->click();
+  dialog.TableWidthEdit()->setText("512");
+  dialog.OnOk();
+  EXPECT_TRUE(options.dbfFields.empty());
+  EXPECT_EQ(options.tableWidth, 512);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/TextHelpers.h"
+#include "formats/dbase/Dbase.h"
 #include "formats/kml/KmlReader.h"
 #include "layers/kml/KmlWriter.h"
 #include "tests/support/TestSupport.h"
@@ -209,6 +210,74 @@ TEST(KmlWriter, BalloonEscapesAttributeTextAndKeepsCdataClosed) {
   ASSERT_EQ(ReadKml(Bytes(text), handler), kResultSuccess);
   ASSERT_EQ(handler.points.size(), 1u);
   ASSERT_EQ(handler.points[0].links.size(), 2u);
+}
+
+// A shapefile-backed layer names its placemarks from a dBase field and shows a table of the
+// chosen fields in the balloon; ogr2ogr reads the names back and the table's cells.
+TEST(KmlWriter, DbaseFieldsNameThePlacemarksAndFillTheTable) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr missing";
+  TempDir dir;
+  Dbase table;
+  const std::vector<DbaseField> fields = {DbaseField::Make("NAME", 'C', 20, 0), DbaseField::Make("POP", 'N', 8, 0),
+                                          DbaseField::Make("NOTE", 'C', 40, 0)};
+  std::vector<int> none(fields.size(), -1);
+  ASSERT_TRUE(table.RestructureFields(fields, none));
+  table.AppendBlankRecords(2);
+  table.SetText(1, 0, "東京");
+  table.SetText(1, 1, "100");
+  table.SetText(1, 2, "]]></description><b>x</b>");
+  table.SetText(2, 0, "大阪");
+  table.SetText(2, 1, "250");
+  std::vector<GenPoint> points(3);
+  points[1] = {kStateNormal, 1, 139.7, 35.7, 0x0000FF, 1, 0, 0};
+  points[2] = {kStateNormal, 2, 135.5, 34.7, 0x0000FF, 1, 0, 0};
+  std::vector<GENATR> attributes{GENATR{}, Attribute("title1"), Attribute("title2")};
+
+  struct Case {
+    const char* note;
+    int labelSource;
+    int labelItem;
+    std::vector<std::int32_t> dbfFields;
+    std::vector<std::string> names;
+    bool table;
+    bool cells;  // the table holds POP and NOTE of the first record
+  } const cases[] = {
+      {"name from the first field, table of two", 0, 0, {1, 2}, {"東京", "大阪"}, true, true},
+      {"name from the second field, no table", 0, 1, {}, {"100", "250"}, false, false},
+      {"name from the attribute title", 1, 0, {0}, {"title1", "title2"}, true, false},
+      {"a field the table lacks names nothing", 0, 9, {7}, {"", ""}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    KmlExportOptions options = NoMapLink();
+    options.dbf = &table;
+    options.labelSource = c.labelSource;
+    options.labelItem = c.labelItem;
+    options.dbfFields = c.dbfFields;
+    options.tableWidth = 420;
+    const std::string path = (dir / "dbf.kml").string();
+    KmlWriter writer;
+    writer.Open(path, options);
+    writer.SetThematic(false, 255);
+    writer.WritePoints(2, points, attributes);
+    writer.Close();
+    ASSERT_EQ(writer.Save(), kResultSuccess);
+    const std::vector<std::string> features = OgrFeatures(path);
+    ASSERT_EQ(features.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::vector<std::string> parts = Split(features[i], '\t');
+      ASSERT_GE(parts.size(), 3u);
+      EXPECT_EQ(parts[0], c.names[i]);
+    }
+    const std::string& text = writer.Text();
+    EXPECT_EQ(text.find("width=\"420\"") != std::string::npos, c.table);
+    if (c.cells) {
+      EXPECT_NE(text.find("<tr><td>POP</td><td>100</td></tr>"), std::string::npos);
+      EXPECT_NE(text.find("<tr><td>NOTE</td><td>]]&gt;&lt;/description&gt;&lt;b&gt;x&lt;/b&gt;</td></tr>"),
+                std::string::npos)
+          << "a value cannot close the balloon";
+    }
+  }
 }
 
 // Attribute texts may hold bytes an XML document cannot: control characters are left out and

@@ -4,6 +4,8 @@
 // document) made by python at test time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -191,6 +193,15 @@ TEST(Kmz, HostileArchivesWriteNothingOutsideTheirFolder) {
     KmzReport report;
     EXPECT_EQ(ExtractKmz(kmz.string(), doc, folder, report), c.result);
     EXPECT_EQ(report.skipped.size(), c.skipped);
+    // The reasons shown to the user after each name speak the user's language.
+    for (const std::string& line : report.skipped) {
+      const std::size_t open = line.rfind("（");
+      ASSERT_NE(open, std::string::npos) << line;
+      const std::string reason = line.substr(open);
+      EXPECT_TRUE(std::none_of(reason.begin(), reason.end(),
+                               [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }))
+          << line;
+    }
     if (c.result != kResultSuccess) {
       EXPECT_TRUE(doc.empty());
       EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"a", "a/b", "a/b/in.kmz"}));

@@ -493,7 +493,20 @@ TEST(ShpFile, DamagedFilesAreRefused) {
     const ResultCode rc = formats::shp::Read(part, ToBytes(b.shx), c, report);
     EXPECT_TRUE(rc == kResultReadFailed || rc == kResultBadFormat) << cut << " " << rc;
     EXPECT_EQ(c.parts.size(), 1u);
+    // The header states the whole length, so every cut is known as one.
+    EXPECT_TRUE(report.truncated) << cut;
+    EXPECT_EQ(report.fileBytes, cut);
+    EXPECT_EQ(report.declaredBytes, cut < 100 ? 100u : b.shp.size()) << cut;
   }
+  // A writer that never rewrote its header length (50 words): a cut record is named.
+  std::string unfinished = b.shp;
+  std::string fifty;
+  Builder::Big(fifty, 50);
+  unfinished.replace(24, 4, fifty);
+  unfinished.resize(unfinished.size() - 3);
+  EXPECT_EQ(formats::shp::Read(ToBytes(unfinished), {}, c, report), kResultBadFormat);
+  EXPECT_FALSE(report.truncated);
+  EXPECT_EQ(report.badRecord, 2) << "the second record is cut";
   // A cut index is not used: the main file is walked.
   for (std::size_t cut = 0; cut < b.shx.size(); ++cut) {
     const Bytes index(b.shx.begin(), b.shx.begin() + static_cast<std::ptrdiff_t>(cut));

@@ -15,7 +15,9 @@
 
 #include "common/MapScale.h"
 #include "common/MercatorDisplay.h"
+#include "furniture/ImageOutput.h"
 #include "furniture/ui/CPrintEnvDlg.h"
+#include "furniture/ui/CPrintImageDlg.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
 
@@ -277,6 +279,42 @@ TEST_F(PrintEnvDialog, TheIndexMapIsWrittenAndItsGenerateFileAskedFor) {
                          std::to_string(picture.height()) + "\n");
   }
   EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+// The save dialogs of the index map and of the image dialogs' "参照" start on the format
+// chosen last in the run; a cancelled dialog leaves that choice.
+TEST_F(PrintEnvDialog, ImageSaveDialogsStartOnTheLastFormatChosen) {
+  const testsupport::TempDir dir;
+  const RecordingPrinter printer = A4At600();
+  PrintSetting setting;
+  setting.mode = 1;
+  CPrintEnvDlg env(setting, printer, ExtentOfPages(2.5, 1.2), MapPicture(), QImage());
+  const std::string jpg = (dir.path() / "index.jpg").string();
+  ui.ScriptSaveFile(platform::SaveFileChoice{jpg, 1});
+  ui.Script({platform::Answer::No});
+  Control<QPushButton>(env, CPrintEnvDlg::kIndexMap)->click();
+  ui.ScriptSaveFile(std::nullopt);
+  Control<QPushButton>(env, CPrintEnvDlg::kIndexMap)->click();
+  ui.ScriptSaveFile(platform::SaveFileChoice{(dir.path() / "index.png").string(), 2});
+  ui.Script({platform::Answer::No});
+  Control<QPushButton>(env, CPrintEnvDlg::kIndexMap)->click();
+  ASSERT_EQ(ui.saveDialogs().size(), 3u);
+  EXPECT_EQ(ui.saveDialogs()[1].filterIndex, 1) << "JPEG, chosen before";
+  EXPECT_EQ(ui.saveDialogs()[1].defaultExtension, "jpg");
+  EXPECT_EQ(ui.saveDialogs()[2].filterIndex, 1) << "the cancel changed nothing";
+
+  ui.Clear();
+  ImageOutputOptions options;
+  CPrintImageDlg2 screen(options);
+  ui.ScriptSaveFile(platform::SaveFileChoice{(dir.path() / "a.png").string(), 2});
+  Control<QPushButton>(screen, CPrintImageDlg2::kBrowse)->click();
+  ui.ScriptSaveFile(std::nullopt);
+  Control<QPushButton>(screen, CPrintImageDlg2::kBrowse)->click();
+  ASSERT_EQ(ui.saveDialogs().size(), 2u);
+  EXPECT_EQ(ui.saveDialogs()[0].filter, kImageOutputFilter);
+  EXPECT_EQ(ui.saveDialogs()[1].filterIndex, 2) << "PNG, chosen in the first";
+  EXPECT_EQ(Control<QLineEdit>(screen, CPrintImageDlg2::kFileName)->text().toStdString(),
+            (dir.path() / "a.png").string());
 }
 
 }  // namespace

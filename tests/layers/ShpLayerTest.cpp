@@ -229,6 +229,48 @@ TEST(ShpLayer, BackgroundReadsTheTableOnlyForPoints) {
   EXPECT_EQ(point.Table().GetText(1, 0).value_or(""), "p");
 }
 
+TEST(ShpLayer, ACutFileSaysWhatIsWrongWithIt) {
+  if (!HaveOgr()) GTEST_SKIP() << "ogr2ogr not installed";
+  testsupport::TempDir dir;
+  platform::ScopedRecordingUi ui;
+  const std::string line = MakeShp(
+      dir, "roads",
+      Collection({Feature("a", "{\"type\":\"LineString\",\"coordinates\":[[0,0],[1,1]]}"),
+                  Feature("b", "{\"type\":\"LineString\",\"coordinates\":[[1,1],[2,0],[3,1]]}")}));
+  const auto whole = static_cast<unsigned long long>(fs::file_size(line));
+  struct Case {
+    const char* note;
+    unsigned long long keep;
+    std::string said;
+  } const cases[] = {
+      {"a copy broken off inside the records", whole - 10,
+       "ヘッダーでは " + std::to_string(whole) + " バイトのファイルですが、" + std::to_string(whole - 10) +
+           " バイトしかありません。"},
+      {"a copy broken off inside the header", 60,
+       "ヘッダーでは 100 バイトのファイルですが、60 バイトしかありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    ui.Clear();
+    const std::string cut = (dir / "cut.shp").string();
+    fs::copy_file(line, cut, fs::copy_options::overwrite_existing);
+    fs::copy_file(dir / "roads.dbf", dir / "cut.dbf", fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, c.keep);
+    Shp layer;
+    EXPECT_EQ(layer.Load(cut, false), kResultReported);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{cut + "\nファイルが途中で切れています。\n" + c.said});
+    ui.Clear();
+    Shp header;
+    const ResultCode headerRc = header.ReadMainHeader(cut);
+    if (c.keep < 100) {
+      EXPECT_EQ(headerRc, kResultReported);
+      EXPECT_EQ(ui.Texts().size(), 1u) << "the header read says the same";
+    } else {
+      EXPECT_EQ(headerRc, kResultSuccess);
+    }
+  }
+}
+
 TEST(ShpLayer, CountsAndNearestPoint) {
   Shp layer;
   ShpContents& c = layer.Contents();

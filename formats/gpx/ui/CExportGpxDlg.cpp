@@ -51,7 +51,8 @@ const std::vector<ItemDefault>& ItemsOfKind(int kind) {
 
 }  // namespace
 
-CExportGpxDlg::CExportGpxDlg(GpxLayerOptions& options, const Gen& layer, QWidget* parent)
+CExportGpxDlg::CExportGpxDlg(GpxLayerOptions& options, const Gen& layer, QWidget* parent,
+                             const std::vector<AttrListRow>* listWindowRows)
     : QDialog(parent), options_(options), layer_(layer), points_(layer.GeometryKind() == kKindPoint) {
   setObjectName(Number(kTemplateId));
   setWindowTitle(FromUtf8("GPXファイルに書き出し"));
@@ -128,8 +129,12 @@ CExportGpxDlg::CExportGpxDlg(GpxLayerOptions& options, const Gen& layer, QWidget
   connect(ok, &QPushButton::clicked, this, &CExportGpxDlg::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  // Opening. No attribute list window exists to take rows from.
-  order_->setEnabled(false);
+  // Opening: the rows of a shown attribute list, else the box is disabled.
+  if (listWindowRows != nullptr) {
+    listWindow_ = *listWindowRows;
+  } else {
+    order_->setEnabled(false);
+  }
   layer_.CollectListRows(all_, false);
   current_ = &all_;
   row_ = 0;

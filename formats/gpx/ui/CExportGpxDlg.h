@@ -3,9 +3,9 @@
 // of the objects' records, and in which order the objects go. After OK the options' kind and
 // item sources are set and Rows() is what the export writes, in that order.
 //
-// The order check box takes the rows of the layer's attribute list window; no such window
-// exists in this program yet, so the box stays disabled and every live object is written in
-// object order.
+// The order check box takes the rows of the layer's attribute list window as the caller
+// hands them over (in the list's order, only its shown rows); without them (the list is not
+// shown) the box is disabled and every live object is written in object order.
 #pragma once
 
 #include <QDialog>
@@ -39,7 +39,8 @@ class CExportGpxDlg : public QDialog {
   static constexpr int kPrevious = 1073;
   static constexpr int kNext = 1074;
 
-  CExportGpxDlg(formats::gpx::GpxLayerOptions& options, const Gen& layer, QWidget* parent = nullptr);
+  CExportGpxDlg(formats::gpx::GpxLayerOptions& options, const Gen& layer, QWidget* parent = nullptr,
+                const std::vector<AttrListRow>* listWindowRows = nullptr);
 
   // The export kind the radio buttons and the layer give (8-12).
   int Kind() const;

@@ -8,14 +8,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/DialogParts.h"
+#include "formats/dbase/Dbase.h"
 
 namespace {
 
@@ -43,14 +49,32 @@ QLabel* NumberedLabel(const char* text, int id, QWidget* parent) {
 }  // namespace
 
 CExportKmlDlg::CExportKmlDlg(KmlExportOptions& options, bool pointLayer, QWidget* parent)
-    : QDialog(parent), options_(options), pointLayer_(pointLayer) {
-  setObjectName(Number(kTemplateId));
+    : CExportKmlDlg(options, pointLayer, nullptr, parent) {}
+
+CExportKmlDlg2::CExportKmlDlg2(KmlExportOptions& options, bool pointLayer, const Dbase& table, QWidget* parent)
+    : CExportKmlDlg(options, pointLayer, &table, parent) {}
+
+CExportKmlDlg::CExportKmlDlg(KmlExportOptions& options, bool pointLayer, const Dbase* table, QWidget* parent)
+    : QDialog(parent), options_(options), table_(table), pointLayer_(pointLayer) {
+  setObjectName(Number(table_ != nullptr ? CExportKmlDlg2::kTemplateId : kTemplateId));
   setWindowTitle(FromUtf8("Google Earth KML"));
   setFont(PointFont(kFaceUiGothic, 9));
   auto* layout = new QVBoxLayout(this);
 
   auto* nameGroup = new QGroupBox(FromUtf8("名前"), this);
   auto* nameLayout = new QVBoxLayout(nameGroup);
+  if (table_ != nullptr) {
+    auto* sources = new QHBoxLayout;
+    dbfSource_ = new QRadioButton(FromUtf8("DBFデータ"), nameGroup);
+    dbfSource_->setObjectName(Number(kDbfSource));
+    attributeSource_ = new QRadioButton(FromUtf8("属性情報"), nameGroup);
+    attributeSource_->setObjectName(Number(kAttributeSource));
+    sources->addWidget(dbfSource_);
+    sources->addWidget(attributeSource_);
+    nameLayout->addLayout(sources);
+    connect(dbfSource_, &QRadioButton::clicked, this, &CExportKmlDlg::OnSourceClicked);
+    connect(attributeSource_, &QRadioButton::clicked, this, &CExportKmlDlg::OnSourceClicked);
+  }
   label_ = new QComboBox(nameGroup);
   label_->setObjectName(Number(kLabelCombo));
   nameLayout->addWidget(label_);
@@ -99,6 +123,31 @@ CExportKmlDlg::CExportKmlDlg(KmlExportOptions& options, bool pointLayer, QWidget
   descriptionLayout->addWidget(webMap_, kItemCount + 1, 0, 1, 2);
   layout->addWidget(descriptionGroup);
 
+  if (table_ != nullptr) {
+    auto* dbfGroup = new QVBoxLayout;
+    dbfGroup->addWidget(new QLabel(FromUtf8("DBFデータ"), this));
+    dbfList_ = new QListWidget(this);
+    dbfList_->setObjectName(Number(kDbfList));
+    dbfGroup->addWidget(dbfList_);
+    auto* allButtons = new QHBoxLayout;
+    QPushButton* allOn = NumberedButton(FromUtf8("全てON"), kAllOn, this);
+    QPushButton* allOff = NumberedButton(FromUtf8("全てOFF"), kAllOff, this);
+    allOn->setAutoDefault(false);
+    allOff->setAutoDefault(false);
+    allButtons->addWidget(allOn);
+    allButtons->addWidget(allOff);
+    dbfGroup->addLayout(allButtons);
+    auto* widthRow = new QHBoxLayout;
+    widthRow->addWidget(new QLabel(FromUtf8("DBFデータの表示幅"), this));
+    tableWidth_ = new QLineEdit(this);
+    tableWidth_->setObjectName(Number(kTableWidth));
+    widthRow->addWidget(tableWidth_);
+    dbfGroup->addLayout(widthRow);
+    layout->addLayout(dbfGroup);
+    connect(allOn, &QPushButton::clicked, this, [this] { SetAllFields(true); });
+    connect(allOff, &QPushButton::clicked, this, [this] { SetAllFields(false); });
+  }
+
   auto* symbolGroup = new QGroupBox(FromUtf8("記号サイズ"), this);
   symbolGroup->setObjectName(Number(1176));
   auto* symbolLayout = new QHBoxLayout(symbolGroup);
@@ -146,9 +195,48 @@ CExportKmlDlg::CExportKmlDlg(KmlExportOptions& options, bool pointLayer, QWidget
     if (kImageSizes[i] == options_.maxImageSize) sizeEntry = i;
   }
   imageSize_->setCurrentIndex(sizeEntry);
-  for (const char* name : kItemNames) label_->addItem(FromUtf8(name));
-  // An item beyond the seven (a table field chosen for another layer) leaves no selection.
-  label_->setCurrentIndex(options_.labelItem >= 0 && options_.labelItem < kItemCount ? options_.labelItem : -1);
+  if (table_ == nullptr) {
+    for (const char* name : kItemNames) label_->addItem(FromUtf8(name));
+    // An item beyond the seven (a table field chosen for another layer) leaves no selection.
+    label_->setCurrentIndex(options_.labelItem >= 0 && options_.labelItem < kItemCount ? options_.labelItem : -1);
+    return;
+  }
+  char width[32];
+  std::snprintf(width, sizeof width, "%d", options_.tableWidth);
+  tableWidth_->setText(QString::fromLatin1(width));
+  std::vector<std::string> names;
+  table_->GetFieldNames(names);
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    auto* item = new QListWidgetItem(FromUtf8(names[f].c_str()), dbfList_);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    const bool chosen = std::find(options_.dbfFields.begin(), options_.dbfFields.end(),
+                                  static_cast<std::int32_t>(f)) != options_.dbfFields.end();
+    item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+  }
+  (options_.labelSource == 0 ? dbfSource_ : attributeSource_)->setChecked(true);
+  FillLabelList();
+}
+
+void CExportKmlDlg::FillLabelList() {
+  label_->clear();
+  int count = kItemCount;
+  if (dbfSource_ != nullptr && dbfSource_->isChecked()) {
+    std::vector<std::string> names;
+    table_->GetFieldNames(names);
+    for (const std::string& name : names) label_->addItem(FromUtf8(name.c_str()));
+    count = static_cast<int>(names.size());
+  } else {
+    for (const char* name : kItemNames) label_->addItem(FromUtf8(name));
+  }
+  // An item the list does not have (chosen from the other source) falls back to the first.
+  label_->setCurrentIndex(options_.labelItem >= 0 && options_.labelItem < count ? options_.labelItem : 0);
+}
+
+void CExportKmlDlg::OnSourceClicked() { FillLabelList(); }
+
+void CExportKmlDlg::SetAllFields(bool on) {
+  if (dbfList_ == nullptr) return;
+  for (int i = 0; i < dbfList_->count(); ++i) dbfList_->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void CExportKmlDlg::OnScaleEdited(QLineEdit* edit) {
@@ -181,6 +269,15 @@ void CExportKmlDlg::OnOk() {
         (Shown(i)->isChecked() ? 1 : 0) + (Bold(i)->isChecked() ? 2 : 0);
   }
   options_.webMapLink = webMap_->isChecked() ? 1 : 0;
+  if (table_ != nullptr) {
+    options_.labelSource = dbfSource_->isChecked() ? 0 : 1;
+    options_.dbfFields.clear();
+    for (int i = 0; i < dbfList_->count(); ++i) {
+      if (dbfList_->item(i)->checkState() == Qt::Checked) options_.dbfFields.push_back(i);
+    }
+    // No range check: a text that is no number gives 0.
+    options_.tableWidth = std::atoi(tableWidth_->text().toStdString().c_str());
+  }
   accept();
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QTimer>
+
+#include <functional>
 #include <QStringList>
 
 #include "platform/ui/QtUiServices.h"
@@ -57,6 +61,37 @@ TEST(FileDialogFilter, TheSelectedEntryIsFoundWithItsPatternsHidden) {
   EXPECT_EQ(platform::NameFilterIndex(filters, "Generate形式"), -1);
   EXPECT_EQ(platform::NameFilterIndex(filters, "Generate形式 (*.gen)"), 0);
   EXPECT_EQ(platform::NameFilterIndex(filters, ""), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A save dialog opens on the entry it is asked for, and a name typed without extension
+// takes that entry's.
+TEST(FileDialogFilter, ASaveDialogStartsOnTheRequestedEntry) {
+  platform::QtUiServices ui;
+  platform::SaveFileRequest request;
+  request.filter = "BMPファイル(*.bmp)|*.bmp|JPEGファイル(*.jpg)|*.jpg|PNGファイル(*.png)|*.png||";
+  request.defaultExtension = "bmp";
+  request.filterIndex = 2;
+  int seenIndex = -1;
+  QString seenSuffix;
+  // Looks for the dialog until it shows, then closes it.
+  std::function<void()> inspect = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      QTimer::singleShot(20, inspect);
+      return;
+    }
+    seenIndex = platform::NameFilterIndex(platform::QtNameFilters(request.filter), dialog->selectedNameFilter());
+    seenSuffix = dialog->defaultSuffix();
+    dialog->reject();
+  };
+  QTimer::singleShot(0, inspect);
+  EXPECT_FALSE(ui.ChooseFileToSave(request).has_value());
+  EXPECT_EQ(seenIndex, 2);
+  EXPECT_EQ(seenSuffix, "png");
 }
 
 }  // namespace
