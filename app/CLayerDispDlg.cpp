@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/CKivDoc.h"
@@ -160,18 +161,21 @@ CLayerDispDlg::~CLayerDispDlg() = default;
 void CLayerDispDlg::Refresh() {
   busy_ = true;
   for (int i = 0; i < 3; ++i) {
-    // Keep the selected layers selected across the reset.
-    std::vector<KivData*> selected;
+    // Keep the selected layers and kinds selected across the reset, the first of them the
+    // current row.
+    std::vector<std::pair<KivData*, int>> selected;
     for (const QModelIndex& index : trees_[i]->selectionModel()->selectedRows()) {
-      selected.push_back(models_[i]->LayerAt(index.row()));
+      selected.emplace_back(models_[i]->LayerAt(index.row()), models_[i]->KindAt(index.row()));
     }
     models_[i]->Refresh();
-    for (KivData* layer : selected) {
-      const int r = models_[i]->RowOf(layer);
-      if (r >= 0) {
-        trees_[i]->selectionModel()->select(models_[i]->index(r, 0),
-                                            QItemSelectionModel::Select);
-      }
+    bool first = true;
+    for (const auto& [layer, kind] : selected) {
+      const int r = layer != nullptr ? models_[i]->RowOf(layer) : models_[i]->RowOfKind(kind);
+      if (r < 0) continue;
+      const QModelIndex at = models_[i]->index(r, 0);
+      trees_[i]->selectionModel()->select(at, QItemSelectionModel::Select);
+      if (first) trees_[i]->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+      first = false;
     }
   }
   busy_ = false;

@@ -76,6 +76,10 @@ TEST_F(TileDisplayWindow, ChangesApplyAtOnce) {
   OpenWindow();
   CDispImgDlg2& window = *panel_->TileWindow();
   EXPECT_EQ(window.objectName(), "766");
+  // The kind stays selected through the panel's refills.
+  emit doc_->DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+  EXPECT_EQ(panel_->RasterTree()->selectionModel()->selectedRows().size(), 1);
+  EXPECT_TRUE(panel_->findChild<QWidget*>("1071")->isEnabled());
   EXPECT_EQ(window.windowTitle().toStdString(), Layer().Gsi().name);
   EXPECT_TRUE(Button(CDispImgDlg2::kSpeedPreset)->isChecked());
 
