@@ -4,6 +4,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
+#include "app/ConversionCommands.h"
 #include "app/DocCommandStates.h"
 #include "app/ExchangeCommands.h"
 #include "app/FileKindDispatch.h"
@@ -37,6 +38,8 @@ constexpr int kJoinedListCommand = 32863;
 constexpr int kSaveSelectedAttributesCommand = 32948;
 constexpr int kImportCommand = 32774;
 constexpr int kExportCommand = 32775;
+constexpr int kDatumConversionCommand = 33062;
+constexpr int kCharacterCodeConversionCommand = 33063;
 
 // The data windows of the edit layer when it has joined rows; none otherwise.
 LayerDataWindows* JoinedTableWindows(UserLayerManager& users) {
@@ -69,6 +72,8 @@ void CKivDoc::MapCommands() {
   MapCommand(kSaveSelectedAttributesCommand, [this] { users_->OnSaveSelectedAttributes(); });
   MapCommand(kImportCommand, [this] { RunImportMenu(*this); });
   MapCommand(kExportCommand, [this] { RunExportEditLayer(*this); });
+  MapCommand(kDatumConversionCommand, [this] { RunDatumConversion(*this); });
+  MapCommand(kCharacterCodeConversionCommand, [this] { RunCharacterCodeConversion(*this); });
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
   }

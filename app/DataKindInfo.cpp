@@ -1,7 +1,9 @@
 #include "app/DataKindInfo.h"
 
 #include "app/DocManagerTable.h"
+#include "app/CsvImportCommands.h"
 #include "app/ExchangeCommands.h"
+#include "app/GeoJsonImportCommands.h"
 #include "app/KmlImportCommands.h"
 #include "layers/ShpBackgroundManager.h"
 #include "app/ShpImportCommands.h"
@@ -97,7 +99,7 @@ const DataKindInfo kRows[] = {
      .dialogTitle = kTitleDxf, .folder = CKivDoc::kFolderDxf},
     {.dataKind = kDataKindGeoJson, .managerPlace = 0, .role = Role::kUserLayers,
      .make = MakeUserLayers, .filter = kFilterGeoJson, .dialogTitle = "GeoJSONファイルの選択",
-     .folder = CKivDoc::kFolderGeoJson},
+     .folder = CKivDoc::kFolderGeoJson, .opener = OpenGeoJsonImport},
     {.dataKind = kDataKindKml, .managerPlace = 0, .role = Role::kUserLayers, .make = MakeUserLayers,
      .filter = kFilterKml, .dialogTitle = kTitleKml, .folder = CKivDoc::kFolderKml,
      .opener = OpenKmlFile},
@@ -118,10 +120,12 @@ const DataKindInfo kRows[] = {
      .managerPlace = 9, .role = Role::kVectorBackground, .make = MakeFgdBackground},
     {.dataKind = kDataKindCsvGeographic, .name = "CSVファイル（経緯度座標系）", .managerPlace = 0,
      .role = Role::kUserLayers, .make = MakeUserLayers, .filter = kFilterCsv,
-     .dialogTitle = "Csvファイル（経緯度座標系）の選択", .folder = CKivDoc::kFolderImport},
+     .dialogTitle = "Csvファイル（経緯度座標系）の選択", .folder = CKivDoc::kFolderImport,
+     .opener = OpenCsvImport},
     {.dataKind = kDataKindCsvPlane, .name = "CSVファイル（平面直角座標系）", .managerPlace = 0,
      .role = Role::kUserLayers, .make = MakeUserLayers, .filter = kFilterCsv,
-     .dialogTitle = "Csvファイル（平面直角座標系）の選択", .folder = CKivDoc::kFolderImport},
+     .dialogTitle = "Csvファイル（平面直角座標系）の選択", .folder = CKivDoc::kFolderImport,
+     .opener = OpenCsvImport},
     {.dataKind = kDataKindUserGroup, .managerPlace = 0, .role = Role::kUserLayers,
      .make = MakeUserLayers},
     {.dataKind = kDataKindShpGroup},

@@ -23,6 +23,7 @@
 #include "formats/gpx/ui/CImportGpxDlg.h"
 #include "formats/gpx/ui/CImportGpxMenuDlg.h"
 #include "layers/kml/KmlExport.h"
+#include "formats/geojson/ui/CExportGeoJsonDlg.h"
 #include "formats/kml/ui/CExportKmlDlg.h"
 #include "formats/ui/CImportMenuDlg.h"
 #include "layers/Gen.h"
@@ -43,6 +44,7 @@ struct ExportFormat {
   int dataKind;
   const char* extension;
   const char* filter;
+  const char* defaultName = nullptr;  // filled with the layer title; none: the title itself
 };
 
 // The formats the export command writes in this program.
@@ -51,7 +53,10 @@ constexpr ExportFormat kExportFormats[] = {
     {kDataKindShpPlane, "shp", "シェープファイル (*.shp)|*.shp||"},
     {kDataKindKml, "kml", "Google Earth KMLファイル (*.kml)|*.kml||"},
     {kDataKindKmz, "kmz", "Google Earth KMZファイル (*.kmz)|*.kmz||"},
+    {kDataKindGeoJson, "geojson", "GeoJSONファイル (*.geojson, *.json)|*.geojson;*.json||"},
     {kDataKindGpx, "gpx", "GPXファイル (*.gpx, *.tour)|*.gpx;*.tour||"},
+    {kDataKindCsvGeographic, "csv", "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||", "export_%s"},
+    {kDataKindCsvPlane, "csv", "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||", "export_%s"},
 };
 
 const ExportFormat* FindExportFormat(int dataKind) {
@@ -123,6 +128,20 @@ std::optional<ResultCode> ExportAs(Gen& layer, int dataKind, const std::string& 
     options.dbf = nullptr;
     return result;
   }
+  if (dataKind == kDataKindGeoJson) {
+    std::vector<int> items;
+    std::vector<int> columns;
+    CExportGeoJsonDlg dialog(layer, items, columns, DialogParent());
+    if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    ScopedCursor wait(Qt::WaitCursor);
+    return layer.ExportGeoJson(path, items, columns);
+  }
+  if (dataKind == kDataKindCsvGeographic || dataKind == kDataKindCsvPlane) {
+    // The CSV writer shows its own failures.
+    const int written = layer.WriteAttributeCsv(path, dataKind == kDataKindCsvGeographic ? kCsvLatLon : kCsvPlaneXY,
+                                                false);
+    return written == 1 ? kResultSuccess : kResultReported;
+  }
   if (dataKind == kDataKindGpx) {
     gpx::GpxLayerOptions options;
     // The attribute list's order (its sort, its selected-only view) when it is shown.
@@ -176,7 +195,8 @@ void RunExportEditLayer(CKivDoc& doc) {
   platform::SaveFileRequest request;
   request.filter = format->filter;
   request.folder = doc.GetLastFolder(CKivDoc::kFolderExport);
-  request.defaultName = GetFileTitlePart(layer->PathName());
+  request.defaultName = format->defaultName != nullptr ? Format(format->defaultName, GetFileTitlePart(layer->PathName()))
+                                                       : GetFileTitlePart(layer->PathName());
   request.defaultExtension = format->extension;
   const std::optional<platform::SaveFileChoice> chosen = platform::Ui().ChooseFileToSave(request);
   if (!chosen) return;

@@ -18,6 +18,8 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/CsvImportCommands.h"
+#include "app/GeoJsonImportCommands.h"
 #include "app/ShpImportCommands.h"
 #include "common/LoadProgress.h"
 #include "common/MercatorDisplay.h"
@@ -218,6 +220,10 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
                                  KindOpener opener) {
   // The shapefile imports carry answers from one file to the next: they take the batch.
   if (opener == OpenShapefileImport) return ImportShapefiles(doc_, paths, dataKind);
+  // The GeoJSON import ends a batch with one message.
+  if (opener == OpenGeoJsonImport) return ImportGeoJsonFiles(doc_, paths);
+  // The CSV imports keep the answers of their option dialogs from one file to the next.
+  if (opener == OpenCsvImport) return ImportCsvFiles(doc_, paths, dataKind == kDataKindCsvPlane);
   WaitCursor wait;
   const std::size_t before = layers_.size();
   for (const std::string& path : paths) {

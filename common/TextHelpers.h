@@ -34,6 +34,12 @@ std::string ToHalfWidthKana(std::string_view text);
 bool AnsiToUtf8(std::string_view cp932, std::string& out);
 bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates, nothing cut).
+bool IsValidUtf8(std::string_view text);
+// Well-formed UTF-8 as it is; otherwise every byte that starts no valid sequence becomes
+// U+FFFD.
+std::string ReplaceInvalidUtf8(std::string_view text);
+
 // CP932 bytes to UTF-16.
 std::u16string AnsiToWide(std::string_view cp932);
 

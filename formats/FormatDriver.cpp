@@ -11,6 +11,7 @@
 #include "formats/binary/LayerImage.h"
 #include "formats/dbase/Dbase.h"
 #include "formats/generate/GenerateLines.h"
+#include "formats/geojson/GeoJsonReader.h"
 #include "formats/gpx/GpxFormat.h"
 #include "formats/joincsv/JoinedCsvHeader.h"
 #include "formats/kml/KmlReader.h"
@@ -94,7 +95,14 @@ ResultCode OpenGpx(Bytes bytes, const FormatOptions& options, std::unique_ptr<Fo
   });
 }
 
-const std::array<FormatDriver, 9> kDrivers = {{
+// --- GeoJSON -------------------------------------------------------------------------------
+
+ResultCode OpenGeoJson(Bytes bytes, const FormatOptions& /*options*/, std::unique_ptr<FormatContent>& out) {
+  return OpenInto<formats::geojson::GeoJsonData>(
+      out, [bytes](formats::geojson::GeoJsonData& data) { return formats::geojson::Read(bytes, data); });
+}
+
+const std::array<FormatDriver, 10> kDrivers = {{
     {"Shapefile", ".shp;.shx", kDataKindShpBackgroundGeographic, kShpHeaderBytes,
      formats::shp::Identify, OpenShp, WriteShp},
     {"dBase", ".dbf", 0, kDbfIdentifyBytes, IdentifyDbf, OpenDbf, nullptr},
@@ -102,6 +110,9 @@ const std::array<FormatDriver, 9> kDrivers = {{
     {"KML", ".kml", kDataKindKml, kKmlIdentifyBytes, IdentifyKml, OpenKml, nullptr},
     {"GPX", ".gpx;.tour", kDataKindGpx, formats::gpx::kGpxIdentifyBytes, formats::gpx::Identify,
      OpenGpx, nullptr},
+    // The sniffer takes GeoJSON text for Generate text: the import command names the kind.
+    {"GeoJSON", ".geojson;.json", 0, formats::geojson::kGeoJsonIdentifyBytes, formats::geojson::Identify,
+     OpenGeoJson, nullptr},
     {"Binary layer", ".vlt", kDataKindVlt, kLayerImageVersionOffset + 1, formats::binary::Identify,
      nullptr, nullptr},
     {"Generate", ".gen", kDataKindGen, formats::generate::kIdentifyBytes,

@@ -330,6 +330,59 @@ class Gen : public KivData {
   ResultCode ExportShapefile(const std::string& path, bool plane);
   ResultCode ExportShapefile(const std::string& path) override { return ExportShapefile(path, false); }
 
+  // --- GeoJSON (layers/geojson) -----------------------------------------------------------
+  // Writes the live objects as one FeatureCollection (UTF-8, CR LF line ends, no other
+  // white space) safely over path, in degrees (a Web Mercator layer is converted and back).
+  // items: attribute item numbers 0-15 (user id, the nine texts, styles, measures; the
+  // options dialog's numbering); columns: joined-table column numbers from 1, or dBase
+  // field numbers for a shapefile-backed layer. Items come first, then the columns, in one
+  // "properties" member, written only when something was chosen. 1; 10 when the file
+  // cannot be created, 12 when it cannot be written; 18 after the message for a coordinate
+  // that is not a finite number.
+  ResultCode ExportGeoJson(const std::string& path, const std::vector<int>& items,
+                           const std::vector<int>& columns);
+  // The column members of object index (user id id) for the chosen joined-table columns,
+  // joined by ",", without braces: the header name as key, the object's field text as
+  // value (null when the object has no row).
+  virtual void WriteGeoJsonProperties(std::string& out, std::span<const int> columns, int index,
+                                      std::int32_t id) const;
+
+  // --- Layers built from coordinate lists (GenBuild.cpp) ----------------------------------
+  // Each fills this new, empty layer (its geometry kind set) in one pass from the lists an
+  // import collected, taken unchanged: one empty attribute record per object after the
+  // placeholder record 0, ids counted from 1, the imports' default styles; then the path
+  // and display name become name, the edit count rises by one and the extent is computed.
+  // False after the memory message (the layer is then incomplete and to be dropped).
+  //
+  // Points: colour 0x0000FF, symbol 1.
+  bool BuildPoints(const std::string& name, const std::vector<FPOINT>& positions);
+  // Lines: colour 0x4080FF, line style 3. A list of fewer than two points, or of exactly
+  // two equal ones, makes no line and no record; ids count the lines kept.
+  bool BuildLines(const std::string& name, const std::vector<std::vector<FPOINT>>& pointLists);
+  // Polygons: each polygon's parts, each part's rings (outer first), each ring's vertices.
+  // Every ring becomes one boundary line (ids counted over the layer); a polygon of more
+  // than one ring records its parts and their ring counts. Fill 0xC0C0C0 with code 6,
+  // boundary 0xA0A0A0 style 1; with labels, every polygon gets its label point.
+  using PolygonRings = std::vector<std::vector<std::vector<FPOINT>>>;
+  bool BuildPolygons(const std::string& name, const std::vector<PolygonRings>& polygons, bool labels);
+  // The layer of a CSV import from records (each record's fields), coordinates read in
+  // notation (0-8; 0 for plane metres). The first record is left out with skipFirst; a
+  // mapped column counts only when the record has it. Points (14 mapping entries: 0 user
+  // id, 1 the first coordinate (latitude or plane X) as y, 2 the second as x, 3-11 the
+  // nine attribute texts, 12 colour, 13 symbol): one point per record, its id the user id
+  // column else its position, its colour and symbol the columns else colour and style.
+  // Lines (2 entries, the coordinates): one line of colour and line style through every
+  // record that has both cells. The layer is named "import_<title>.gen" in the folder of
+  // path, new and modified. 1; 0 when a coordinate is not mapped, a line would have fewer
+  // than two vertices, or memory failed.
+  int BuildCsvLayer(const std::string& path, const std::vector<std::vector<std::string>>& records, int notation,
+                    const std::vector<int>& mapping, bool skipFirst, std::uint32_t colour, int style);
+  // Joins the table in memory by user id: row i (from 0) belongs to id i + 1. header is
+  // the key column's name and then the column names; the table is named fileName (a bare
+  // name stays bare) and counts one change, so that closing the layer asks to save it.
+  void JoinCsvTable(const std::string& fileName, std::vector<std::string> header,
+                    std::vector<std::vector<std::string>> rows);
+
   // --- Coordinate conversions -----------------------------------------------------------
   // Plane rectangular (kind 2; the zone asked for when missing) to degrees.
   bool PlaneToGeographic() override;

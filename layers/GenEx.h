@@ -126,6 +126,9 @@ class GenEx : public Gen {
   // The members "name":"text" of the listed fields of record, joined by ",", appended to
   // out (no braces).
   void WriteGeoJsonProperties(std::string& out, std::span<const int> fields, int record) const;
+  // The GeoJSON export's columns are dBase field numbers; the object index is the record.
+  void WriteGeoJsonProperties(std::string& out, std::span<const int> fields, int index,
+                              std::int32_t id) const override;
 
   // --- Formulas over the table ----------------------------------------------------------
   // Compiles a label formula in string mode against the names of the label context the

@@ -318,6 +318,11 @@ void GenEx::WriteGeoJsonProperties(std::string& out, std::span<const int> fields
   }
 }
 
+void GenEx::WriteGeoJsonProperties(std::string& out, std::span<const int> fields, int index,
+                                   std::int32_t /*id*/) const {
+  WriteGeoJsonProperties(out, fields, index);
+}
+
 // --- Formulas -------------------------------------------------------------------------------
 
 bool GenEx::CompileLabelFormula(std::string_view formula) {

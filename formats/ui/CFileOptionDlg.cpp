@@ -96,6 +96,12 @@ CFileOptionDlg::CFileOptionDlg(int templateId, const std::string& caption, unsig
   QWidget* ok = nullptr;
   QWidget* cancel = nullptr;
   overlay_dialog::AddOkCancel(this, ok, cancel);
+  // The buttons are made without a place of their own: they go in a row under the groups.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
 }
 
 void CFileOptionDlg::accept() {

@@ -284,7 +284,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   EXPECT_EQ(MenuItems(TopMenu(bar, "ツール(&T)")),
             (std::vector<std::string>{"32925:情報ウィンドウ等の表示設定",
                                       "32928:情報ウィンドウでデータを選択", "32956:方位記号作成",
-                                      "32981:スケールバー作成", "-", "32776:環境設定",
+                                      "32981:スケールバー作成", "-", "33062:測地系変換",
+                                      "33063:文字コード変換", "-", "32776:環境設定",
                                       "33092:プロキシサーバーの設定"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
             (std::vector<std::string>{"33024:スナップレイヤの設定", "33027:読み取り専用レイヤの設定", "-",

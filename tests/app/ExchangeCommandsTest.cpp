@@ -353,13 +353,13 @@ TEST_F(ExchangeCommands, QuestionsMenusAndCancels) {
   ui.Script({Answer::No});
   ASSERT_TRUE(frame_->Router().Execute(kExport));
   EXPECT_TRUE(ui.saveDialogs().empty());
-  // A polygon layer is offered no GPX; formats not written yet are not offered either.
+  // A polygon layer is offered no GPX.
   ui.Script({Answer::Yes});
   OnDialog("321", [](QWidget* menu) {
     EXPECT_FALSE(menu->findChild<QPushButton*>("1076")->isEnabled());
     EXPECT_TRUE(menu->findChild<QPushButton*>("1073")->isEnabled());
     EXPECT_TRUE(menu->findChild<QPushButton*>("1074")->isEnabled());
-    EXPECT_FALSE(menu->findChild<QPushButton*>("1075")->isEnabled());
+    EXPECT_TRUE(menu->findChild<QPushButton*>("1075")->isEnabled());
     static_cast<QDialog*>(menu)->reject();
   });
   ASSERT_TRUE(frame_->Router().Execute(kExport));

@@ -85,6 +85,11 @@ std::vector<Sample> Samples() {
        "<wpt lat=\"35.6812\" lon=\"139.7671\"><name>東京</name></wpt></gpx>\n",
        {},
        "one waypoint"},
+      {"GeoJSON",
+       R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"name":"東京"},)"
+       R"("geometry":{"type":"Point","coordinates":[139.7671,35.6812]}}]})",
+       {"Joined CSV"},
+       "one point feature: one line with commas, which the joined table's test takes too"},
       {"Binary layer", BinarySample(), {}, "a point layer as the binary writer writes it"},
       {"Generate", "1 139.7671 35.6812\r\n2 139.6380 35.4437\r\nEND\r\n", {},
        "two point records separated by blanks"},

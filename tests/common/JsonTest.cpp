@@ -1,0 +1,166 @@
+// The JSON reader: its tree, its leniency at syntax errors, the decoded escapes (checked
+// against python's json.dumps) and the nesting bound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/Json.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+JsonNode Parse(std::string_view text) {
+  JsonNode root;
+  EXPECT_TRUE(ParseJson(root, text));
+  return root;
+}
+
+TEST(Json, TreeOfValues) {
+  EXPECT_EQ(Parse("").kind, kJsonNull) << "an empty text";
+  const JsonNode numbers = Parse(" [1, -2.50, 3e2] ");
+  ASSERT_EQ(numbers.kind, kJsonArray);
+  ASSERT_EQ(numbers.items.size(), 3u);
+  const char* texts[] = {"1", "-2.50", "3e2"};
+  const double values[] = {1.0, -2.5, 300.0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(numbers.items[i].kind, kJsonNumber);
+    EXPECT_EQ(numbers.items[i].text, texts[i]) << "the digits as written";
+    EXPECT_EQ(numbers.items[i].number, values[i]);
+  }
+  const JsonNode object = Parse(R"({"b":1,"a":"x"})");
+  ASSERT_EQ(object.kind, kJsonObject);
+  EXPECT_EQ(object.keys, (std::vector<std::string>{"b", "a"})) << "input order";
+  std::vector<std::string> mapOrder;
+  for (const auto& [key, value] : object.members) mapOrder.push_back(key);
+  EXPECT_EQ(mapOrder, (std::vector<std::string>{"a", "b"})) << "byte-wise order";
+  EXPECT_EQ(object.GetMember("a").text, "x");
+  EXPECT_EQ(object.GetMember("missing").kind, kJsonNull);
+  EXPECT_EQ(numbers.GetMember("a").kind, kJsonNull) << "an array has no members";
+
+  const JsonNode words = Parse("[true, false, null, maybe]");
+  ASSERT_EQ(words.items.size(), 4u);
+  EXPECT_EQ(words.items[0].kind, kJsonBoolean);
+  EXPECT_TRUE(words.items[0].boolean);
+  EXPECT_EQ(words.items[1].kind, kJsonBoolean);
+  EXPECT_FALSE(words.items[1].boolean);
+  EXPECT_EQ(words.items[2].kind, kJsonNull);
+  EXPECT_EQ(words.items[3].kind, kJsonNull) << "an unquoted word";
+  EXPECT_EQ(Parse("[1-2]").items.at(0).number, 1.0) << "the longest valid prefix";
+  EXPECT_EQ(Parse("[1-2]").items.at(0).text, "1-2");
+}
+
+TEST(Json, LenientAtSyntaxErrors) {
+  EXPECT_EQ(Parse("[1,2,]").items.size(), 2u) << "a trailing comma directly before ]";
+  EXPECT_EQ(Parse(R"({"a":1,})").keys.size(), 1u) << "a trailing comma directly before }";
+  const JsonNode spaced = Parse("[1, ]");
+  ASSERT_EQ(spaced.items.size(), 2u) << "a comma, white space and ] add an item";
+  EXPECT_EQ(spaced.items[1].kind, kJsonNull);
+  const JsonNode noColon = Parse(R"({"a":1,"b" 2,"c":3})");
+  EXPECT_EQ(noColon.kind, kJsonObject);
+  EXPECT_EQ(noColon.GetMember("a").number, 1.0) << "members before the error stay";
+  EXPECT_EQ(noColon.GetMember("c").kind, kJsonNull);
+  const JsonNode cut = Parse(R"({"a":[1,2)");
+  EXPECT_EQ(cut.GetMember("a").items.size(), 2u) << "a text cut short keeps what was read";
+  const JsonNode open = Parse(R"(["abc)");
+  EXPECT_EQ(open.items.at(0).text, "abc") << "an unclosed string keeps its bytes";
+  const JsonNode twice = Parse(R"({"k":1,"k":2})");
+  EXPECT_EQ(twice.keys.size(), 2u) << "listed twice";
+  EXPECT_EQ(twice.GetMember("k").number, 2.0) << "the value read last holds";
+  EXPECT_EQ(Parse("['it\"]").items.at(0).text, "it") << "an apostrophe string ends at a quote";
+}
+
+// Escapes are decoded: a text comes back as written (the reader of the file format would
+// otherwise turn "\n" into the letter n and "\u3042" into "u3042").
+TEST(Json, EscapesAreDecoded) {
+  struct Case {
+    const char* json;
+    std::string text;
+    const char* note;
+  } const cases[] = {
+      {R"(["a\"b"])", "a\"b", "escaped quote"},
+      {R"(["a\\b"])", "a\\b", "escaped backslash"},
+      {R"(["a\/b"])", "a/b", "escaped slash"},
+      {R"(["l1\nl2\tx\r"])", "l1\nl2\tx\r", "line feed, tab, carriage return"},
+      {R"(["\b\f"])", "\b\f", "backspace and form feed"},
+      {R"(["\u3042\u00e9"])", "あé", "BMP characters"},
+      {R"(["\ud83d\ude00"])", "\xF0\x9F\x98\x80", "a surrogate pair"},
+      {R"(["\ud83d."])", "\xEF\xBF\xBD.", "a lone high surrogate"},
+      {R"(["\ude00"])", "\xEF\xBF\xBD", "a lone low surrogate"},
+      {R"(["\u12G4"])", "u12G4", "no four hex digits: the letter u and the rest as they are"},
+      {R"(["\q"])", "q", "an unknown escape gives the character"},
+  };
+  for (const Case& c : cases) {
+    const JsonNode root = Parse(c.json);
+    ASSERT_EQ(root.items.size(), 1u) << c.note;
+    EXPECT_EQ(root.items[0].kind, kJsonString) << c.note;
+    EXPECT_EQ(root.items[0].text, c.text) << c.note;
+  }
+}
+
+TEST(Json, AsciiEscapedTextOfPythonComesBackAsWritten) {
+  const std::vector<std::string> texts = {"駅前 \"広場\"", "改行\r\n二行目", "𠮷野家", "tab\tback\\slash/"};
+  std::string program = "import json, sys\nprint(json.dumps([";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) program += ",";
+    program += "sys.argv[" + std::to_string(i + 1) + "]";
+  }
+  program += "], ensure_ascii=True))";
+  const testsupport::CommandResult dumped = testsupport::RunPython(program, texts);
+  ASSERT_EQ(dumped.exitCode, 0);
+  EXPECT_TRUE(std::all_of(dumped.out.begin(), dumped.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      << "ASCII only: " << dumped.out;
+  const JsonNode root = Parse(dumped.out);
+  ASSERT_EQ(root.items.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(root.items[i].text, texts[i]);
+}
+
+TEST(Json, DeepNestingStopsWithoutExhaustingTheStack) {
+  constexpr int kDepth = 10000;
+  for (const char* open : {"[", "{\"a\":"}) {
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += open;
+    const JsonNode root = Parse(text);
+    int depth = 0;
+    const JsonNode* node = &root;
+    while (node->kind == kJsonArray || node->kind == kJsonObject) {
+      ++depth;
+      if (node->kind == kJsonArray) {
+        if (node->items.empty()) break;
+        node = &node->items[0];
+      } else {
+        if (node->members.empty()) break;
+        node = &node->members.begin()->second;
+      }
+    }
+    EXPECT_LE(depth, kMaxJsonDepth + 1) << open;
+  }
+  // Nesting within the bound is read whole.
+  std::string ok;
+  for (int i = 0; i < 100; ++i) ok += "[";
+  ok += "7";
+  for (int i = 0; i < 100; ++i) ok += "]";
+  const JsonNode root = Parse(ok);
+  const JsonNode* node = &root;
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(node->items.size(), 1u);
+    node = &node->items[0];
+  }
+  EXPECT_EQ(node->number, 7.0);
+}
+
+TEST(Json, StreamedElementsAreHandedOverAndNotKept) {
+  JsonNode root;
+  std::vector<double> seen;
+  int starts = 0;
+  JsonStream stream{"features", [&] { ++starts; }, [&](JsonNode&& e) { seen.push_back(e.number); }};
+  ParseJsonStreaming(root, R"({"type":"X","features":[1,2,3],"inner":{"features":[9]}})", stream);
+  EXPECT_EQ(seen, (std::vector<double>{1, 2, 3})) << "only the root's member";
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(root.GetMember("features").items.empty());
+  EXPECT_EQ(root.GetMember("inner").GetMember("features").items.size(), 1u);
+  EXPECT_EQ(root.GetMember("type").text, "X");
+}
+
+}  // namespace
