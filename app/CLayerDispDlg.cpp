@@ -1,18 +1,17 @@
 #include "app/CLayerDispDlg.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "draw/ui/CCharSetDlg.h"
 #include "layers/Gen.h"
 #include "layers/ui/CDispGenDlg.h"
@@ -47,19 +47,15 @@ namespace {
 const char* const kCaptionStyle = "color: rgb(192,64,64);";
 constexpr int kMinWidth = 134;
 constexpr int kMinHeight = 200;
+constexpr int kTreeRowHeight = 18;
 
 enum Move { kToFront, kForward, kBackward, kToBack };
 
 // True when point (viewport coordinates) lies on the check box of a row of tree.
-bool IsOnCheckBox(const QTreeView& tree, const QPoint& point) {
-  const QModelIndex index = tree.indexAt(point);
-  if (!index.isValid() || (index.flags() & Qt::ItemIsUserCheckable) == 0) return false;
-  QStyleOptionViewItem option;
-  option.initFrom(&tree);
-  option.rect = tree.visualRect(index);
-  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-  const QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
-  return box.contains(point);
+bool IsOnCheckBox(const CMultiSelTriCheckTreeCtrl& tree, const QPoint& point) {
+  unsigned flags = 0;
+  tree.HitTest(point, &flags);
+  return (flags & CCustomDrawTreeCtrl::kHitOnItemStateIcon) != 0;
 }
 
 }  // namespace
@@ -86,15 +82,14 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
       caption("1173", "ベクタ");
     }
     if (i == 2) caption("1174", "ラスタ、タイル、標高メッシュ");
-    auto* tree = new QTreeView(this);
+    auto* tree = new CMultiSelTriCheckTreeCtrl(this);
     tree->setObjectName(treeIds[i]);
-    tree->setHeaderHidden(true);
-    tree->setRootIsDecorated(false);  // no groups yet: no lines at the root
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setDragDropMode(QAbstractItemView::InternalMove);
-    tree->setDefaultDropAction(Qt::MoveAction);
+    tree->setRootIsDecorated(false);  // no lines at the root
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->setContextMenuPolicy(Qt::PreventContextMenu);
+    tree->SetItemHeight(kTreeRowHeight);
+    tree->SetOwnerPanel(this);
+    tree->installEventFilter(this);
     auto* model = new LayerTreeModel(doc_, kinds[i], this);
     tree->setModel(model);
     trees_[i] = tree;
@@ -109,14 +104,6 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     }
     // Switching a tile kind off closes its display window.
     if (i == 2) connect(model, &QAbstractItemModel::dataChanged, this, [this] { CheckTileWindow(); });
-    connect(tree, &QWidget::customContextMenuRequested, this,
-            [this, i](const QPoint& at) { ShowContextMenu(i, at); });
-    // The trees hold no groups yet, so every row is a leaf: a double click opens the
-    // settings of the one selected row (the press before it selected the row).
-    connect(tree, &QAbstractItemView::doubleClicked, this, [this, i, tree] {
-      activeTree_ = i;
-      if (tree->selectionModel()->selectedRows().size() == 1) OnDetails();
-    });
   }
   // Two rows of three buttons, as the panel's usual width takes them.
   const struct {
@@ -184,6 +171,11 @@ void CLayerDispDlg::Refresh() {
 }
 
 bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    for (auto* tree : trees_) {
+      if (watched == tree) return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress && watched == trees_[0]->viewport()) {
     const auto* mouse = static_cast<const QMouseEvent*>(event);
     // A press on a check box switches the entry on or off; it chooses no edit layer.
@@ -322,7 +314,8 @@ void CLayerDispDlg::OnDetails() {
   DispDialogHooks hooks;
   hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
   hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
-    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current});
+    // The labels of user layers take the font effects (underline, strike-out) too.
+    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, true);
     runModal_(textDialog);
   };
   hooks.labelExpression = [this](QWidget* parent, Gen& layer) {
@@ -364,7 +357,7 @@ void CLayerDispDlg::OnProperties() {
 }
 
 void CLayerDispDlg::MoveSelected(int how) {
-  QTreeView* tree = trees_[activeTree_];
+  CMultiSelTriCheckTreeCtrl* tree = trees_[activeTree_];
   LayerTreeModel* model = models_[activeTree_];
   const auto rows = tree->selectionModel()->selectedRows();
   if (rows.size() != 1) return;
@@ -410,14 +403,40 @@ void CLayerDispDlg::OnCloseEntries() {
   Refresh();
 }
 
-void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& at) {
+int CLayerDispDlg::TreeIndex(const CTriCheckStateTreeCtrl& tree) const {
+  for (int i = 0; i < 3; ++i) {
+    if (trees_[i] == &tree) return i;
+  }
+  return -1;
+}
+
+void CLayerDispDlg::OnTreeCheckChanged(CTriCheckStateTreeCtrl&, const QModelIndex&) {
+  // The model switched the entry and redrew the map as the check was stored.
+}
+
+void CLayerDispDlg::OnTreeClick(CTriCheckStateTreeCtrl& tree, unsigned hitFlags) {
+  const int i = TreeIndex(tree);
+  if (i < 0) return;
+  activeTree_ = i;
+  const auto rows = trees_[i]->selectionModel()->selectedRows();
+  const QAbstractItemModel* model = models_[i];
+  const bool leaf = rows.size() == 1 && !model->hasChildren(rows.front());
+  if ((hitFlags & CCustomDrawTreeCtrl::kHitOnItemRight) != 0 || leaf) OnDetails();
+}
+
+void CLayerDispDlg::ShowTreeContextMenu(CTriCheckStateTreeCtrl& tree) {
+  const int i = TreeIndex(tree);
+  if (i >= 0) ShowContextMenu(i, QCursor::pos());
+}
+
+void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   activeTree_ = tree;
   if (tree == 2) {
     QMenu menu(QStringLiteral("レイヤ表示設定"), this);
     QAction* details = menu.addAction(QStringLiteral("詳細"));
     details->setObjectName("33031");
     details->setEnabled(SelectedTileKind() != 0);
-    if (menu.exec(trees_[tree]->viewport()->mapToGlobal(at)) == details) OnDetails();
+    if (menu.exec(globalAt) == details) OnDetails();
     return;
   }
   if (tree != 0) return;
@@ -432,7 +451,7 @@ void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& at) {
   QAction* close = menu.addAction(QStringLiteral("閉じる"));
   close->setObjectName("33033");
   close->setEnabled(!trees_[0]->selectionModel()->selectedRows().isEmpty());
-  QAction* chosen = menu.exec(trees_[tree]->viewport()->mapToGlobal(at));
+  QAction* chosen = menu.exec(globalAt);
   if (chosen == close) OnCloseEntries();
   if (chosen == details) OnDetails();
   if (chosen == properties) OnProperties();

@@ -1,7 +1,8 @@
 // CLayerDispDlg: the modeless display-items panel "表示項目の設定". It shows the user
-// layers, the vector backgrounds and the rasters in three check trees over the document's
-// lists (LayerTreeModel), switches entries on and off, changes their drawing order by drag
-// or by its four order buttons, opens the display settings ("詳細", or a double click) and
+// layers, the vector backgrounds and the rasters in three multi-selection check trees
+// (CMultiSelTriCheckTreeCtrl) over the document's lists (LayerTreeModel), switches entries on
+// and off, changes their drawing order by its four order buttons, opens the display
+// settings ("詳細", or a double click) and
 // the properties of user layers, shapefiles and map images, and closes user layers (after the save question). It owns
 // no data and follows the document's change notification; closing the window hides it.
 #pragma once
@@ -12,16 +13,18 @@
 #include <memory>
 #include <vector>
 
+#include "draw/controls/ui/CTriCheckStateTreeCtrl.h"
+
 class CDispImgDlg2;
 class CKivDoc;
+class CMultiSelTriCheckTreeCtrl;
 class LayerTreeModel;
 class KivData;
 class QDialog;
 class QModelIndex;
 class QPushButton;
-class QTreeView;
 
-class CLayerDispDlg : public QWidget {
+class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   Q_OBJECT
 
  public:
@@ -31,9 +34,9 @@ class CLayerDispDlg : public QWidget {
   // Re-reads the three trees and the buttons' states.
   void Refresh();
 
-  QTreeView* UserTree() const { return trees_[0]; }
-  QTreeView* VectorTree() const { return trees_[1]; }
-  QTreeView* RasterTree() const { return trees_[2]; }
+  CMultiSelTriCheckTreeCtrl* UserTree() const { return trees_[0]; }
+  CMultiSelTriCheckTreeCtrl* VectorTree() const { return trees_[1]; }
+  CMultiSelTriCheckTreeCtrl* RasterTree() const { return trees_[2]; }
   LayerTreeModel* Model(int tree) const { return models_[tree]; }
 
   // The order buttons: the selected entry of the last used tree to the top, one up, one
@@ -57,9 +60,17 @@ class CLayerDispDlg : public QWidget {
   // steps.
   void SetModalRunner(std::function<void(QDialog&)> runner) { runModal_ = std::move(runner); }
 
+  // The trees' calls: a check box was set (the model has switched the entry already), the
+  // release after a double click on a label (the settings of a single leaf, or of any entry
+  // when the click was right of its label), a right-button release (the context menu).
+  void OnTreeCheckChanged(CTriCheckStateTreeCtrl& tree, const QModelIndex& item) override;
+  void OnTreeClick(CTriCheckStateTreeCtrl& tree, unsigned hitFlags) override;
+  void ShowTreeContextMenu(CTriCheckStateTreeCtrl& tree) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // Remembers how the last mouse press in the user tree was made (see OnUserTreeClicked).
+  // Delete never reaches the trees: entries close through "閉じる" only. Remembers how the
+  // last mouse press in the user tree was made (see OnUserTreeClicked).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -71,7 +82,8 @@ class CLayerDispDlg : public QWidget {
   void OnUserTreeClicked(const QModelIndex& index);
   void MoveSelected(int how);
   void UpdateButtons();
-  void ShowContextMenu(int tree, const QPoint& at);
+  void ShowContextMenu(int tree, const QPoint& globalAt);
+  int TreeIndex(const CTriCheckStateTreeCtrl& tree) const;
   std::vector<KivData*> SelectedUserLayers() const;
   // The one selected entry of the last used tree when it has a properties dialog.
   KivData* PropertiesLayer() const;
@@ -85,7 +97,7 @@ class CLayerDispDlg : public QWidget {
   void CheckTileWindow();
 
   CKivDoc& doc_;
-  QTreeView* trees_[3] = {};
+  CMultiSelTriCheckTreeCtrl* trees_[3] = {};
   LayerTreeModel* models_[3] = {};
   QPushButton* orderButtons_[4] = {};
   QPushButton* details_ = nullptr;

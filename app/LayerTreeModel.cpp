@@ -15,6 +15,7 @@
 #include "tiles/TileLayerManager.h"
 #include "app/TileCommands.h"
 #include "common/DataKinds.h"
+#include "draw/controls/ui/CCustomDrawTreeCtrl.h"
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"
 #include "layers/KivData.h"
@@ -217,7 +218,16 @@ void LayerTreeModel::Redraw(bool background) {
 }
 
 void LayerTreeModel::Refresh() {
+  std::vector<std::pair<const KivData*, int>> entries;
+  for (const Row& r : Rows()) entries.emplace_back(r.layer, r.kind);
+  if (entries == entries_ && !entries.empty()) {
+    // The same entries in the same order: the rows stay, so do their selection and the
+    // trees' places in them; only their texts and switches are read again.
+    emit dataChanged(index(0, 0), index(static_cast<int>(entries.size()) - 1, 0));
+    return;
+  }
   beginResetModel();
+  entries_ = std::move(entries);
   endResetModel();
 }
 
@@ -242,6 +252,10 @@ QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(r.layer != nullptr ? r.layer->DisplayName() : KindText(r.kind));
     case Qt::CheckStateRole:
       return IsShown(index.row()) ? Qt::Checked : Qt::Unchecked;
+    case CCustomDrawTreeCtrl::kItemDataRole:
+      // The entry as the document's order lists hold it: a layer, or a kind number.
+      return QVariant::fromValue<quintptr>(r.layer != nullptr ? reinterpret_cast<quintptr>(r.layer)
+                                                              : static_cast<quintptr>(r.kind));
     case Qt::FontRole:
       if (tree_ == Tree::kUser && r.layer != nullptr && r.layer == doc_.Users().EditLayer()) {
         QFont bold;

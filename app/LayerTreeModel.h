@@ -6,13 +6,15 @@
 //
 // Groups of layers are not built yet: their entries are left out of the rows, and the trees
 // are flat. The model is reset whenever the document reports a change (Refresh), because the
-// rows are computed from the lists on every call and hold no copy of their own.
+// rows are computed from the lists on every call and hold no copy of their own; a change
+// that leaves the same entries in the same order keeps the rows (and their selection).
 #pragma once
 
 #include <QAbstractListModel>
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CKivDoc;
@@ -72,4 +74,6 @@ class LayerTreeModel : public QAbstractListModel {
 
   CKivDoc& doc_;
   Tree tree_;
+  // The entries (layer, kind) of the rows as the last reset made them.
+  std::vector<std::pair<const KivData*, int>> entries_;
 };

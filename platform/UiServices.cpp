@@ -82,6 +82,24 @@ std::vector<std::string> RecordingUiServices::ChooseFilesToOpen(const OpenFileRe
 
 std::optional<LogFont> UiServices::ChooseFont(const LogFont&) { return std::nullopt; }
 
+std::optional<FontChoice> UiServices::ChooseTextFont(const FontRequest& request) {
+  const std::optional<LogFont> font = ChooseFont(request.initial);
+  if (!font) return std::nullopt;
+  FontChoice choice{*font, request.colour};
+  choice.font.underline = request.initial.underline;
+  choice.font.strikeOut = request.initial.strikeOut;
+  return choice;
+}
+
+std::optional<FontChoice> RecordingUiServices::ChooseTextFont(const FontRequest& request) {
+  textFontDialogs_.push_back(request);
+  if (textFonts_.empty()) return UiServices::ChooseTextFont(request);
+  fontDialogs_.push_back(request.initial);
+  std::optional<FontChoice> choice = std::move(textFonts_.front());
+  textFonts_.pop_front();
+  return choice;
+}
+
 std::optional<LogFont> RecordingUiServices::ChooseFont(const LogFont& initial) {
   fontDialogs_.push_back(initial);
   if (fonts_.empty()) {
@@ -185,6 +203,8 @@ void RecordingUiServices::Clear() {
   colourDialogs_.clear();
   fonts_.clear();
   fontDialogs_.clear();
+  textFonts_.clear();
+  textFontDialogs_.clear();
   folders_.clear();
   folderDialogs_.clear();
   unscripted_ = 0;

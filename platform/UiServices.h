@@ -61,6 +61,20 @@ struct SaveFileChoice {
   int filterIndex = 0;
 };
 
+// The font chooser of text styles: it opens on a font and a text colour, and offers the
+// effects part (underline, strike-out and the colour) only when asked.
+struct FontRequest {
+  LogFont initial;
+  std::uint32_t colour = 0;  // COLORREF
+  bool effects = false;
+};
+
+// The chooser's answer: the font (underline and strike-out included) and the colour.
+struct FontChoice {
+  LogFont font;
+  std::uint32_t colour = 0;
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
@@ -107,6 +121,10 @@ class UiServices {
   // as in initial; a face shown under the installed family of initial's face keeps initial's
   // name. Nothing when the user cancels; the default cancels.
   virtual std::optional<LogFont> ChooseFont(const LogFont& initial);
+
+  // The font chooser of text styles. The default asks ChooseFont and keeps the request's
+  // colour, underline and strike-out.
+  virtual std::optional<FontChoice> ChooseTextFont(const FontRequest& request);
 };
 
 // The installed implementation.
@@ -145,6 +163,9 @@ class RecordingUiServices : public UiServices {
   // Answers from the font script; a dialog without a scripted answer is cancelled (and
   // counted as unscripted).
   std::optional<LogFont> ChooseFont(const LogFont& initial) override;
+  // Records the request (its font also among fontDialogs()); answers from the text-font
+  // script, else from the font script with the request's colour and effects.
+  std::optional<FontChoice> ChooseTextFont(const FontRequest& request) override;
 
   // What the next colour dialogs return, in order: a colour, or nothing for Cancel.
   void ScriptColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
@@ -165,6 +186,10 @@ class RecordingUiServices : public UiServices {
   // What the next font dialogs return, in order: a font, or nothing for Cancel.
   void ScriptFont(std::optional<LogFont> font) { fonts_.push_back(std::move(font)); }
   const std::vector<LogFont>& fontDialogs() const { return fontDialogs_; }
+  // What the next text-style font choosers return, in order: a choice, or nothing for
+  // Cancel.
+  void ScriptTextFont(std::optional<FontChoice> choice) { textFonts_.push_back(std::move(choice)); }
+  const std::vector<FontRequest>& textFontDialogs() const { return textFontDialogs_; }
 
   // Zones given to the next zone questions, in order.
   void ScriptZones(std::initializer_list<int> zones) { zones_.insert(zones_.end(), zones); }
@@ -210,6 +235,8 @@ class RecordingUiServices : public UiServices {
   std::vector<FolderDialog> folderDialogs_;
   std::deque<std::optional<LogFont>> fonts_;
   std::vector<LogFont> fontDialogs_;
+  std::deque<std::optional<FontChoice>> textFonts_;
+  std::vector<FontRequest> textFontDialogs_;
   int unscripted_ = 0;
 };
 

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTableView>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "attributes/ui/ListRowSelection.h"
+#include "draw/controls/ui/GridListCtrl.h"
 #include "layers/Gen.h"
 #include "layers/JoinedCsvTable.h"
 #include "tools/ToolModifierKey.h"
@@ -106,7 +106,7 @@ CCsvListDlg::CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   if (QWidget* main = host.MainWindow()) setWindowIcon(main->windowIcon());
   model_ = std::make_unique<CsvListModel>(layer_);
   model_->ReadAlignments();
-  list_ = new QTableView(this);
+  list_ = new GridListCtrl(this);
   list_->setObjectName(QString::number(kListId));
   list_->setModel(model_.get());
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -350,6 +350,15 @@ bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down: return false;
+    // The grid's own keys: the current cell and the row under it.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+    case Qt::Key_Space: return false;
     case Qt::Key_Delete:
       if (host_.IsEditLayer(layer_)) host_.DeleteSelection(layer_);
       return true;

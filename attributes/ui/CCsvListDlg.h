@@ -5,7 +5,7 @@
 // row shows as selected while any of its objects is. A search over the joined table shows
 // its rows here with the rows found selected.
 //
-// Controls: list 1011; 1022 "選択データを画面中央に表示" and 1024 "選択データだけを画面表示"
+// Controls: list 1011 (a grid list: a current cell moved by Tab and the arrows); 1022 "選択データを画面中央に表示" and 1024 "選択データだけを画面表示"
 // (shared with the layer's other windows); 1023 "選択データだけをリスト表示"; buttons 1071
 // "文字列検索" and 1072 "数値検索", which open the two searches of the joined table.
 // Closing hides the window; Esc clears the layer's selection, empties and hides it.
@@ -24,7 +24,7 @@ class Gen;
 class GenDataWindows;
 class QCheckBox;
 class QPushButton;
-class QTableView;
+class GridListCtrl;
 
 class CCsvListDlg : public QWidget {
  public:
@@ -42,7 +42,7 @@ class CCsvListDlg : public QWidget {
   ~CCsvListDlg() override;
 
   Gen& Layer() const { return layer_; }
-  QTableView* List() const { return list_; }
+  GridListCtrl* List() const { return list_; }
   const std::vector<AttrListRow>& Rows() const;
   int ColumnCount() const;
   QCheckBox* CheckBox(int id) const;
@@ -83,7 +83,7 @@ class CCsvListDlg : public QWidget {
   Gen& layer_;
   GenDataWindows& owner_;
   std::unique_ptr<CsvListModel> model_;
-  QTableView* list_ = nullptr;
+  GridListCtrl* list_ = nullptr;
   std::vector<QCheckBox*> checks_;
   std::vector<QPushButton*> buttons_;
   int sortColumn_ = 0;

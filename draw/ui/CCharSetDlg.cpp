@@ -100,17 +100,27 @@ void CharSetDlgBase::Load() {
 }
 
 void CharSetDlgBase::OnFont() {
-  (void)allowEffects_;
   const FontInfo style = target_.current();
-  const std::optional<platform::LogFont> chosen = platform::Ui().ChooseFont(style.font);
+  platform::FontRequest request;
+  request.initial = style.font;
+  request.colour = style.textColor;
+  request.effects = allowEffects_;
+  const std::optional<platform::FontChoice> chosen = platform::Ui().ChooseTextFont(request);
   if (!chosen) return;
-  // The chooser picks no colour: the text colour stays the one on the colour button.
-  const platform::Colour colour = textColour_->GetColour();
+  platform::LogFont font = chosen->font;
+  platform::Colour colour = chosen->colour;
+  if (!allowEffects_) {
+    // Without the effects part the chooser cannot change them.
+    font.underline = style.font.underline;
+    font.strikeOut = style.font.strikeOut;
+    colour = style.textColor;
+  }
+  textColour_->SetColour(colour);
   Send([&](FontInfo& s) {
-    s.font = *chosen;
+    s.font = font;
     s.textColor = colour;
   });
-  font_->setText(FromUtf8(chosen->faceName));
+  font_->setText(FromUtf8(font.faceName));
 }
 
 void CharSetDlgBase::OnColour() {

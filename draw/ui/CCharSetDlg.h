@@ -48,9 +48,10 @@ class CharSetDlgBase : public QDialog {
   void reject() override;
 
  protected:
-  // allowEffects: the caller lets the font chooser offer underline and strike-out. The
-  // chooser of this system offers face, size, weight and italic only, so the flag is kept
-  // for callers that ask for it and changes nothing yet.
+  // allowEffects: the caller lets the font chooser offer its effects part: underline,
+  // strike-out and the text colour. Without it the chooser changes face, size, weight and
+  // italic only. Underline and strike-out are drawn but, as the text forms of a style hold
+  // neither, not kept in work files, legend files or settings.
   CharSetDlgBase(QWidget* parent, TextStyleTarget target, bool allowEffects, int templateId);
 
   // Lays out the shared controls above the placement part and the OK and Cancel buttons.

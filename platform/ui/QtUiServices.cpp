@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "common/ui/CZahyokeiDlg.h"
+#include "platform/ui/FontChooserDlg.h"
 #include "platform/Dc.h"
 
 namespace platform {
@@ -177,27 +178,17 @@ std::optional<std::uint32_t> QtUiServices::ChooseColour(std::uint32_t initial, b
 }
 
 std::optional<LogFont> QtUiServices::ChooseFont(const LogFont& initial) {
-  const std::string family = FontFamilyForFace(initial.faceName);
-  QFont start(QString::fromStdString(family));
-  const int pixels = initial.height < 0 ? -initial.height : initial.height;
-  if (pixels > 0) start.setPixelSize(pixels);
-  start.setWeight(static_cast<QFont::Weight>(std::clamp(initial.weight > 0 ? initial.weight : 400, 100, 900)));
-  start.setItalic(initial.italic != 0);
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, start, mainWindow_, QString(),
+  const QFont chosen = QFontDialog::getFont(&ok, PickerFont(initial), mainWindow_, QString(),
                                             QFontDialog::DontUseNativeDialog);
   if (!ok) return std::nullopt;
-  LogFont font = initial;
-  // A Windows face shows under the installed family it maps to; choosing that family again
-  // keeps the stored name, so the same choice changes nothing.
-  const std::string chosenFamily = chosen.family().toStdString();
-  if (chosenFamily != family) font.faceName = chosenFamily;
-  const int chosenPixels = chosen.pixelSize() > 0 ? chosen.pixelSize() : QFontInfo(chosen).pixelSize();
-  if (chosenPixels != pixels) font.height = -chosenPixels;
-  const int weight = static_cast<int>(chosen.weight());
-  if (weight != (initial.weight > 0 ? initial.weight : 400)) font.weight = weight;
-  font.italic = chosen.italic() ? 1 : 0;
-  return font;
+  return ChosenLogFont(initial, chosen);
+}
+
+std::optional<FontChoice> QtUiServices::ChooseTextFont(const FontRequest& request) {
+  FontChooserDlg dialog(request, mainWindow_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }
 
 std::optional<std::string> QtUiServices::ChooseFolder(const std::string& title,

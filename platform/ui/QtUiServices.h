@@ -30,6 +30,7 @@ class QtUiServices : public UiServices {
   // The toolkit has one colour dialog; both forms open it, without a parent.
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial, bool extended) override;
   std::optional<LogFont> ChooseFont(const LogFont& initial) override;
+  std::optional<FontChoice> ChooseTextFont(const FontRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title,
                                           const std::string& folder) override;
 

@@ -5,9 +5,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QItemSelectionModel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "common/DataKinds.h"
 #include "layers/shp/Shp.h"
@@ -60,6 +62,22 @@ class PanelDialogs : public ::testing::Test {
     }
   }
   QPushButton* Button(const char* id) { return panel_->findChild<QPushButton*>(id); }
+  // A double click on a row's label of the user tree, as the mouse gives it.
+  void DoubleClick(int row) {
+    panel_->show();
+    QApplication::processEvents();
+    CMultiSelTriCheckTreeCtrl* tree = panel_->UserTree();
+    const QPoint at = tree->LabelRect(panel_->Model(0)->index(row, 0)).center();
+    auto send = [tree, at](QEvent::Type type, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(at), QPointF(tree->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                    held, Qt::NoModifier);
+      QApplication::sendEvent(tree->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+  }
 
   CKivDoc doc_{nullptr};
   Gen* a_ = nullptr;
@@ -96,13 +114,13 @@ TEST_F(PanelDialogs, DetailsOpensTheDialogOfOneLayerOrOfSeveral) {
   EXPECT_EQ(a_->GetDrawSettings().shapeRangeOn, 1);
   EXPECT_EQ(b_->GetDrawSettings().shapeRangeOn, 1);
 
-  // A double click on a row, whose press selected it, opens that row's settings; among
-  // several selected rows it opens nothing.
+  // A double click on a row, whose first click selected it alone, opens that row's
+  // settings; with several rows selected the click after a double click opens nothing.
   step_ = nullptr;
-  emit panel_->UserTree()->doubleClicked(panel_->Model(0)->index(0, 0));
+  Select({0, 1});
+  panel_->OnTreeClick(*panel_->UserTree(), CCustomDrawTreeCtrl::kHitOnItemLabel);
   EXPECT_EQ(opened_.size(), 2u);
-  Select({0});
-  emit panel_->UserTree()->doubleClicked(panel_->Model(0)->index(0, 0));
+  DoubleClick(0);
   ASSERT_EQ(opened_.size(), 3u);
   EXPECT_EQ(opened_[2], "751");
   EXPECT_EQ(titles_[2], b_->DisplayName());

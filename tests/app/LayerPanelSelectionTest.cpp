@@ -18,6 +18,7 @@
 #include "app/CLayerDispDlg.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "draw/KivDraw.h"
 #include "layers/DrawSetting.h"
 #include "layers/KivData.h"
@@ -137,6 +138,9 @@ TEST_F(PanelSelection, WithSetCurLayerAPlainClickChoosesTheEditLayer) {
       {"a plain click on b makes the hidden b the edit layer", 1, Qt::NoModifier, false, b_},
       {"Ctrl keeps the edit layer", 2, Qt::ControlModifier, false, b_},
       {"Shift keeps the edit layer", 0, Qt::ShiftModifier, false, b_},
+      // The box of a selected row switches the whole selection: c and b leave it first.
+      {"Ctrl on the selected c lets it go", 0, Qt::ControlModifier, false, b_},
+      {"Ctrl on the selected b lets it go", 1, Qt::ControlModifier, false, b_},
       {"a click on a's check box hides a and keeps the edit layer", 2, Qt::NoModifier, true, b_},
       {"a plain click on the selected a makes the hidden a the edit layer", 2, Qt::NoModifier,
        false, a_},

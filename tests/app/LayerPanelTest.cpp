@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QApplication>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTreeView>
 
 #include <memory>
@@ -14,6 +17,7 @@
 #include "app/CLayerDispDlg.h"
 #include "app/CommandTarget.h"
 #include "app/LayerTreeModel.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/DrawSetting.h"
@@ -148,6 +152,57 @@ TEST_F(LayerPanel, UncheckingHidesOnlyThatLayer) {
   EXPECT_NE(a_->GetDrawSettings().layerFlags & DrawSetting::kLayerShown, 0);
 }
 
+TEST_F(LayerPanel, TheTreesBoxesSelectionAndKeys) {
+  CLayerDispDlg panel(doc_);
+  panel.show();
+  QApplication::processEvents();
+  CMultiSelTriCheckTreeCtrl* tree = panel.UserTree();
+  LayerTreeModel& model = *panel.Model(0);
+  auto send = [tree](QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(tree->viewport()->mapToGlobal(at)), Qt::LeftButton, held, mods);
+    QApplication::sendEvent(tree->viewport(), &e);
+  };
+  auto click = [&](QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    send(QEvent::MouseButtonPress, at, mods, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at, mods, Qt::NoButton);
+  };
+  auto box = [&](int row) {
+    const QRect cell = tree->visualRect(model.index(row, 0));
+    return QPoint(cell.left() + CTriCheckStateTreeCtrl::kStateImageCell / 2, cell.center().y());
+  };
+  auto label = [&](int row) { return tree->LabelRect(model.index(row, 0)).center(); };
+
+  // The rows, their boxes and the edit layer's bold label, as the model gives them.
+  EXPECT_EQ(tree->ItemHeight(), 18);
+  EXPECT_EQ(tree->GetCheckState(model.index(0, 0)), 3);
+  EXPECT_NE(tree->GetItemState(model.index(0, 0), CCustomDrawTreeCtrl::kStateBold), 0u);
+  EXPECT_EQ(tree->FindItemByData(a_), model.index(2, 0));
+
+  // A click on a box hides that layer only.
+  click(box(2));
+  EXPECT_EQ(a_->GetDrawSettings().layerFlags & DrawSetting::kLayerShown, 0);
+  EXPECT_EQ(Probe(kOnlyA), QColor(Qt::white));
+  EXPECT_EQ(Probe(kOnlyB), QColor(Qt::green));
+  click(box(2));
+  EXPECT_EQ(Probe(kOnlyA), QColor(Qt::red));
+
+  // Ctrl adds a second row; Space switches both off, and on again.
+  click(label(0));
+  click(label(1), Qt::ControlModifier);
+  EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 2);
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(Probe(kOnlyC), QColor(Qt::white));
+  EXPECT_EQ(Probe(kOnlyB), QColor(Qt::white));
+  EXPECT_EQ(Probe(kOnlyA), QColor(Qt::red));
+  QTest::keyClick(tree, Qt::Key_Space);
+  EXPECT_EQ(Probe(kOnlyC), QColor(Qt::blue));
+
+  // Delete never reaches the tree: every layer stays.
+  QTest::keyClick(tree, Qt::Key_Delete);
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(doc_.Users().Layers().size(), 3u);
+}
+
 TEST_F(LayerPanel, DraggingAndTheOrderButtonsChangeTheDrawingOrder) {
   CLayerDispDlg panel(doc_);
   LayerTreeModel& model = *panel.Model(0);
@@ -163,7 +218,7 @@ TEST_F(LayerPanel, DraggingAndTheOrderButtonsChangeTheDrawingOrder) {
   EXPECT_EQ(Probe(kOnlyC), QColor(Qt::blue));
 
   // The buttons work on the selected row of the tree last used.
-  QTreeView* tree = panel.UserTree();
+  CMultiSelTriCheckTreeCtrl* tree = panel.UserTree();
   tree->selectionModel()->select(model.index(0, 0), QItemSelectionModel::ClearAndSelect);
   panel.OnToBack();
   EXPECT_EQ(RowNames(model), (std::vector<std::string>{"c.gen", "b.gen", "a.gen"}));

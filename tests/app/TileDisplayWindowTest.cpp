@@ -19,6 +19,7 @@
 #include "app/CKivDoc.h"
 #include "app/CLayerDispDlg.h"
 #include "app/LayerTreeModel.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "app/TileCommands.h"
 #include "common/DataKinds.h"
 #include "platform/Settings.h"

@@ -19,6 +19,7 @@
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "draw/GenDraw.h"
+#include "draw/controls/ui/GridListCtrl.h"
 #include "layers/Gen.h"
 #include "layers/JoinedCsvTable.h"
 #include "layers/SearchConditionSet.h"
