@@ -26,6 +26,7 @@
 #include "app/FurnitureCommands.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "app/ListCommands.h"
+#include "app/PhotoCommands.h"
 #include "app/SearchCommands.h"
 #include "app/SelectionCommands.h"
 #include "app/TileCommands.h"
@@ -118,7 +119,8 @@ CKivDoc::CKivDoc(CKivApp* app)
   lists_ = std::make_unique<ListCommands>(*this);
   search_ = std::make_unique<SearchCommands>(*this, app);
   dbf_ = std::make_unique<DbfCommands>(*this, app);
-  edit_ = std::make_unique<EditCommands>(*this, app, *selection_);
+  photos_ = std::make_unique<PhotoCommands>(*this, app);
+  edit_ = std::make_unique<EditCommands>(*this, app, *selection_, *photos_);
   tiles_ = std::make_unique<TileCommands>(*this);
   backgrounds_ = std::make_unique<BackgroundCommands>(
       *this, [this](int dataKind) { OpenFilesOfKind(dataKind); },
@@ -129,7 +131,7 @@ CKivDoc::CKivDoc(CKivApp* app)
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
-  areas_ = {selection_.get(), lists_.get(), search_.get(), dbf_.get(), edit_.get(),
+  areas_ = {selection_.get(), lists_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
             tiles_.get(), backgrounds_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
             thematic_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();

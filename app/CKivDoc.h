@@ -45,6 +45,7 @@ class ThematicCommands;
 class EditCommands;
 class FurnitureCommands;
 class ListCommands;
+class PhotoCommands;
 class SearchCommands;
 class SelectionCommands;
 class TileCommands;
@@ -276,6 +277,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // its own handlers (each made with the document and living as long as it).
   SelectionCommands& Selection() { return *selection_; }
   EditCommands& Edit() { return *edit_; }
+  PhotoCommands& Photos() { return *photos_; }
   SearchCommands& Search() { return *search_; }
   TileCommands& Tiles() { return *tiles_; }
   BackgroundCommands& Backgrounds() { return *backgrounds_; }
@@ -460,6 +462,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<ListCommands> lists_;
   std::unique_ptr<SearchCommands> search_;
   std::unique_ptr<DbfCommands> dbf_;
+  std::unique_ptr<PhotoCommands> photos_;
   std::unique_ptr<EditCommands> edit_;
   std::unique_ptr<TileCommands> tiles_;
   std::unique_ptr<BackgroundCommands> backgrounds_;

@@ -204,6 +204,15 @@ constexpr CommandRow kRows[] = {
     // Graphs and colour classes.
     Cmd(32896, "グラフ・色分け(&R)", 330, "色分けを属性情報へ転記", nullptr, nullptr),
 
+    // Exif and GPS menu: the photo commands (the GPS commands join them later).
+    Cmd(33011, kTopMenus[9], 100, "位置情報付きJPEGファイルを点データとして開く", nullptr,
+        "\n位置情報付きJPEGファイルを点データとして開く"),
+    Cmd(33014, kTopMenus[9], 110, "位置情報付きJPEGファイルの新規作成", nullptr,
+        "\n位置情報付きJPEGファイルの新規作成"),
+    Cmd(33012, kTopMenus[9], 120, "位置を変更した位置情報付きJPEGファイルを保存", nullptr,
+        "\n位置を変更した位置情報付きJPEGファイルを保存"),
+    Cmd(33013, kTopMenus[9], 130, "位置情報付きJPEGファイルの編集", nullptr, "\n位置情報付きJPEGファイルの編集"),
+
     // Tools menu.
     Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,
         "\n情報ウィンドウ等の表示設定"),

@@ -14,6 +14,7 @@
 #include "app/CKivView.h"
 #include "app/DocCommandHost.h"
 #include "app/LineOpCommands.h"
+#include "app/PhotoCommands.h"
 #include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
@@ -27,6 +28,7 @@
 #include "common/ProjGK.h"
 #include "common/WebMercator.h"
 #include "draw/controls/ui/CCoordDlg.h"
+#include "fielddata/ExifInfo.h"
 #include "layers/Gen.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
@@ -61,8 +63,9 @@ constexpr const char* kGraphsShown =
 
 }  // namespace
 
-EditCommands::EditCommands(DocCommandHost& doc, CKivApp* app, SelectionCommands& selection)
-    : doc_(doc), app_(app), selection_(selection) {
+EditCommands::EditCommands(DocCommandHost& doc, CKivApp* app, SelectionCommands& selection,
+                           PhotoCommands& photos)
+    : doc_(doc), app_(app), selection_(selection), photos_(photos) {
   MapCommand(kAddByCoordinatesCommand, [this] {
     if (doc_.Users().GetLayerCount() > 0) AddPointByCoordinates();
   });
@@ -327,15 +330,22 @@ void EditCommands::AddDroppedImages(const std::vector<std::string>& paths, const
     ShowWarning("%s", kGraphsShown);
     return;
   }
-  // Every image takes the drop position; the photos whose Exif holds a position go to the
-  // photo import instead once the program reads Exif.
+  // A photo whose Exif holds a position goes to the photo import, which places it there;
+  // every other image takes the drop position.
   bool added = false;
+  std::vector<std::string> photos;
   for (const std::string& path : paths) {
+    ExifInfo exif;
+    if (exif.ReadJpeg(path) == kResultSuccess) {
+      photos.push_back(path);
+      continue;
+    }
     if (layer->AddPoint(at, &path) == 0) continue;
     added = true;
     layer->AddEdits(1);
     doc_.SetLastFolder(DocCommandHost::kFolderCamera, GetFolderPart(path));
   }
+  if (!photos.empty() && photos_.ImportGeotaggedJpegs(photos)) return;
   if (!added) return;
   layer->RefreshDataWindows(nullptr);
   layer->CalcExtent();

@@ -17,6 +17,7 @@
 class CKivApp;
 class DocCommandHost;
 class KivData;
+class PhotoCommands;
 class QPoint;
 class SelectionCommands;
 
@@ -27,7 +28,8 @@ int MakeCirclePoints(const FPOINT& centre, double radius, int vertices, std::vec
 
 class EditCommands : public CommandTarget {
  public:
-  EditCommands(DocCommandHost& doc, CKivApp* app, SelectionCommands& selection);
+  // Dropped geotagged photos go to photos' import.
+  EditCommands(DocCommandHost& doc, CKivApp* app, SelectionCommands& selection, PhotoCommands& photos);
 
   // The dispatchers of the view's pending operation: on the edit layer's selection (3
   // deletes it), on the select tool's right click (false: nothing ran), and on a figure the
@@ -63,10 +65,12 @@ class EditCommands : public CommandTarget {
   // source's selected objects, appended to the list; the edit layer stays. nullptr when
   // nothing was made.
   KivData* CreateLayerFromSelection(KivData* source, const std::string& path);
-  // Image files dropped on the main window at the screen point: each becomes a point of the
-  // edit layer at the drop position (made "無題" when there is no user layer), with the image
-  // as its image attribute, through the point form. Nothing outside the map view or on a
-  // read-only edit layer; a message when the edit layer takes no points or shows graphs.
+  // Image files dropped on the main window at the screen point: photos whose Exif holds a
+  // position are imported at their positions (PhotoCommands::ImportGeotaggedJpegs), every
+  // other image becomes a point of the edit layer at the drop position (made "無題" when
+  // there is no user layer), with the image as its image attribute, through the point form.
+  // Nothing outside the map view or on a read-only edit layer; a message when the edit layer
+  // takes no points or shows graphs.
   void AddDroppedImages(const std::vector<std::string>& paths, const QPoint& screenPoint);
 
  private:
@@ -79,6 +83,7 @@ class EditCommands : public CommandTarget {
   DocCommandHost& doc_;
   CKivApp* app_;
   SelectionCommands& selection_;
+  PhotoCommands& photos_;
   std::string rectLength_;
   std::string rectWidth_;
   // The coordinate form the point-by-coordinates dialog used last (kept for the run).

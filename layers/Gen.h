@@ -75,6 +75,22 @@ struct AttributeMappingChoice {
   AttributeMapping mapping;
 };
 
+// Photo kinds of IsPhotoPoint.
+inline constexpr int kPhotoWithoutPosition = 0;
+inline constexpr int kPhotoGeotagged = 1;
+inline constexpr int kPhotoMoved = 2;
+// How far a point may lie from its photo's Exif position before it counts as moved.
+inline constexpr double kPhotoMovedDegrees = 1e-7;
+
+// One photo point as the photo lists hold it.
+struct PhotoPointRow {
+  int index = 0;  // the point's index (1-based)
+  double lon = 0.0;
+  double lat = 0.0;
+  std::string title;      // attribute field 0
+  std::string imageFile;  // attribute field 5
+};
+
 class Gen : public KivData {
  public:
   // An empty layer with its undo and redo stacks.
@@ -642,6 +658,32 @@ class Gen : public KivData {
   bool ChangeTextAttributes(int index) override;
   // Attribute field 5 of point index; false for an index outside the attribute records.
   bool SetPointImageFile(int index, const std::string& path);
+
+  // --- Photo points (GenPhotoPoints.cpp) -------------------------------------------------
+  // A point whose image-file attribute names a photo, by kind: kPhotoWithoutPosition, an
+  // image the raster reader takes whose Exif holds no readable GPS position;
+  // kPhotoGeotagged, a JPEG with a GPS position; kPhotoMoved, such a JPEG whose point lies
+  // more than kPhotoMovedDegrees away from it (the point's position folded as the writers
+  // fold it, compared with the photo's signed position). False for a deleted point or an
+  // empty image-file field.
+  bool IsPhotoPoint(int kind, int index) const;
+  // True when this point layer has a live point of the kind; false for other layers,
+  // without reading a file.
+  bool HasPhotoPoints(int kind) const;
+  // The points of the kind in index order, with positions in degrees (a Web Mercator layer's
+  // converted); empty for other layers.
+  void CollectPhotoPoints(std::vector<PhotoPointRow>& rows, int kind) const;
+  // New points for geotagged photos, one undo group "点の追加": point i at positions[i] with
+  // colour and symbols[i], its attributes mapped from rows[i] (mapping entries 0-8), and,
+  // when the photo table can be joined, a joined row {the point's id, rows[i]}. No table
+  // joined: the photo table (header, path) becomes the joined table. One with the same
+  // header takes the rows. Another one: the question whether to unjoin it and join the
+  // photo table instead; No adds the points without rows. The joined table counts as
+  // changed when rows were added, so that it is offered for saving.
+  void AddPhotoPoints(const std::vector<FPOINT>& positions, std::uint32_t colour,
+                      const std::vector<std::int32_t>& symbols, const std::vector<std::string>& header,
+                      const std::vector<std::vector<std::string>>& rows, const AttributeMapping& mapping,
+                      const std::string& tablePath);
   // Appends copies of the selected objects of source (same geometry kind; nothing
   // otherwise), ids and states included, polygons with copies of their boundary lines.
   // With a group name the copies are recorded under that group; without, not at all.

@@ -40,7 +40,8 @@ struct OpenFileChoice {
   int filterIndex = 0;
 };
 
-// A save-file dialog that asks before overwriting, with read-only choices hidden.
+// A save-file dialog, with read-only choices hidden, that asks before overwriting unless
+// told not to.
 struct SaveFileRequest {
   std::string title;   // empty: the toolkit's own title
   std::string filter;  // as OpenFileRequest::filter
@@ -48,6 +49,9 @@ struct SaveFileRequest {
   std::string defaultName;       // the name proposed in the dialog
   std::string defaultExtension;  // without the dot; given to a name typed without one
   int filterIndex = 0;           // the filter entry (0-based) selected when the dialog opens
+  // False: an existing file is chosen without the dialog's question (the caller asks where
+  // it must).
+  bool confirmOverwrite = true;
 };
 
 // The file chosen in a save dialog: its absolute path and the filter entry (0-based) that

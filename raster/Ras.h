@@ -217,6 +217,11 @@ class Ras : public KivData {
   // bytes are no image this system reads. The layer's path is then the temporary file's:
   // callers put the URL in its place.
   ResultCode DownloadImage(const std::string& url);
+  // The Exif thumbnail of a JPEG photo into the bitmap: the Exif read's result when it is
+  // not kResultSuccess (so a photo without a GPS position gives none), kResultNoData without
+  // a thumbnail or with one that does not lie inside the file, kResultCannotOpen, else the
+  // JPEG decoder's result. The photo lists load the whole photo when this fails.
+  ResultCode LoadExifThumbnail(const std::string& photoPath);
 
   // --- JPEG ---------------------------------------------------------------------------
   // kResultSuccess; kResultBadFormat (no FF D8 signature); kResultDecoderFailed (library

@@ -9,6 +9,7 @@
 
 #include "common/FileUtil.h"
 #include "common/MappedFile.h"
+#include "fielddata/ExifInfo.h"
 #include "platform/HttpClient.h"
 #include "raster/Ras.h"
 
@@ -204,6 +205,25 @@ ResultCode Ras::LoadImageFromMemory(std::span<const std::uint8_t> bytes, int for
   if (result != kResultSuccess) return result;
   if (bitmap_.Width() == 0 || bitmap_.Height() == 0) return kResultNoData;
   return kResultSuccess;
+}
+
+ResultCode Ras::LoadExifThumbnail(const std::string& photoPath) {
+  ExifInfo exif;
+  if (ResultCode read = exif.ReadJpeg(photoPath); read != kResultSuccess) return read;
+  if (exif.thumbnailLength == 0) return kResultNoData;
+  std::FILE* file = OpenRegularFileForReading(photoPath);
+  if (file == nullptr) return kResultCannotOpen;
+  const std::uint64_t size = GetFileLength(file);
+  const std::uint64_t at = static_cast<std::uint64_t>(exif.tiffHeaderPosition) + exif.thumbnailOffset;
+  std::vector<std::uint8_t> bytes;
+  bool read = false;
+  if (at + exif.thumbnailLength <= size && fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0) {
+    bytes.resize(exif.thumbnailLength);
+    read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  }
+  std::fclose(file);
+  if (!read) return kResultNoData;
+  return DecodeJpeg(bytes);
 }
 
 ResultCode Ras::DownloadImage(const std::string& url) {

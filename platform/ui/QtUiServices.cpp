@@ -91,6 +91,7 @@ std::optional<SaveFileChoice> QtUiServices::ChooseFileToSave(const SaveFileReque
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(FromUtf8(request.defaultExtension));
   if (request.filterIndex > 0 && request.filterIndex < filters.size()) {

@@ -230,10 +230,16 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   // The background menu holds the document's vector open command and the tile map commands.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
                                            "レイヤ(&L)", "CSVデータ(&C)", "グラフ・色分け(&R)",
-                                           "背景地図(&B)", "ツール(&T)", "ヘルプ(&H)"};
+                                           "背景地図(&B)", "Exif・GPS(&X)", "ツール(&T)",
+                                           "ヘルプ(&H)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "グラフ・色分け(&R)")),
             (std::vector<std::string>{"32896:色分けを属性情報へ転記"}));
+  EXPECT_EQ(MenuItems(TopMenu(bar, "Exif・GPS(&X)")),
+            (std::vector<std::string>{"33011:位置情報付きJPEGファイルを点データとして開く",
+                                      "33014:位置情報付きJPEGファイルの新規作成",
+                                      "33012:位置を変更した位置情報付きJPEGファイルを保存",
+                                      "33013:位置情報付きJPEGファイルの編集"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "ヘルプ(&H)")),
             (std::vector<std::string>{"33081:簡易マニュアル", "33083:ユーザーズガイド",
                                       "33095:測量成果の複製・使用に必要な手続き", "-",

@@ -203,7 +203,7 @@ TEST_F(ToolbarMenuTest, TheButtonsPopUpTheirMenusAndTheItemsRunTheirCommands) {
       ASSERT_NE(menu, nullptr);
       ASSERT_NE(Item(menu, 32788), nullptr);
       EXPECT_TRUE(Item(menu, 32788)->isEnabled());
-      EXPECT_FALSE(Item(menu, 33011)->isEnabled());
+      EXPECT_TRUE(Item(menu, 33011)->isEnabled()) << "no user layer: the import makes one";
       Item(menu, 32788)->trigger();
     });
     ASSERT_EQ(opener.opened().size(), 1u);

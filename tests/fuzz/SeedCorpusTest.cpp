@@ -22,6 +22,7 @@
 #include "raster/Ras.h"
 #include "draw/MarkManager.h"
 #include "draw/MyPageFile.h"
+#include "fielddata/ExifInfo.h"
 #include "formats/gpx/GpxWriter.h"
 #include "layers/kml/KmlWriter.h"
 #include "formats/kml/Kmz.h"
@@ -30,6 +31,7 @@
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "tests/common/GridFixtures.h"
+#include "tests/fielddata/ExifBlocks.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/raster/OwnRasterFixture.h"
 #include "tests/support/TestSupport.h"
@@ -197,6 +199,42 @@ std::map<std::string, Seeds> MakeCorpora() {
   }
   corpora["jpeg"]["rgb.jpg"] = EncodedImage(9, 5, 24, false);
   corpora["jpeg"]["rgb16.jpg"] = EncodedImage(16, 16, 24, false);
+  {
+    // Exif: the first byte is the editor's choice. A new block on our own JPEG, a hand-made
+    // photo of every IFD in each byte order with its rewrite, and one behind an XMP packet.
+    const std::string pictureText = EncodedImage(9, 5, 24, false);
+    const std::string thumbText = EncodedImage(4, 3, 24, false);
+    const std::vector<std::uint8_t> picture(pictureText.begin(), pictureText.end());
+    const std::vector<std::uint8_t> thumb(thumbText.begin(), thumbText.end());
+    auto text = [](const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    ExifInfo fresh;
+    fresh.SetWriteTime(1700000000);
+    fresh.title = "abc";
+    fresh.latitude = 35.5;
+    fresh.longitude = 139.25;
+    fresh.latitudeRef = "N";
+    fresh.longitudeRef = "E";
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(fresh.ReplaceApp1Bytes(picture, out), kResultSuccess);
+    corpora["exif"]["new.jpg"] = Byte(1) + text(out);
+    for (const bool big : {false, true}) {
+      const std::vector<std::uint8_t> full = exifblocks::FullPhoto(big, picture, thumb);
+      corpora["exif"][big ? "full-mm.jpg" : "full-ii.jpg"] = Byte(7) + text(full);
+      ExifInfo rewrite;
+      rewrite.SetWriteTime(1700000000);
+      EXPECT_EQ(rewrite.ReadJpegBytes(full), kResultSuccess);
+      rewrite.altitude = 3.0;
+      EXPECT_EQ(rewrite.RewriteBytes(full, out), kResultSuccess);
+      corpora["exif"][big ? "rewritten-mm.jpg" : "rewritten-ii.jpg"] = Byte(2) + text(out);
+      if (big) {
+        std::vector<std::uint8_t> xmpFirst{0xFF, 0xD8};
+        const std::vector<std::uint8_t> xmp = exifblocks::XmpSegment("seed");
+        xmpFirst.insert(xmpFirst.end(), xmp.begin(), xmp.end());
+        xmpFirst.insert(xmpFirst.end(), full.begin() + 2, full.end());
+        corpora["exif"]["xmp-first.jpg"] = Byte(4) + text(xmpFirst);
+      }
+    }
+  }
   corpora["vlr"]["v1png.vlr"] = rasterfixtures::OwnRaster('1', kImageFormatPng, EncodedImage(5, 3, 8, true));
   corpora["vlr"]["v2jpeg.vlr"] = rasterfixtures::OwnRaster('2', kImageFormatJpeg, EncodedImage(5, 3, 24, false));
 

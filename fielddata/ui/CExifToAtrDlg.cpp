@@ -1,0 +1,191 @@
+#include "fielddata/ui/CExifToAtrDlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "common/Messages.h"
+#include "draw/controls/ui/ColorButton.h"
+#include "draw/controls/ui/DialogParts.h"
+#include "draw/controls/ui/MarkButton.h"
+#include "formats/ui/MappingList.h"
+#include "layers/GENATR.h"
+
+namespace {
+
+constexpr const char* kTitle = "Vandrelokの属性情報へ転記";
+constexpr const char* kChooseTarget = "Vandrelokの項目を選択して下さい。";
+constexpr const char* kChooseField = "Exifファイルの項目を選択して下さい。";
+// The column each attribute item takes at first: the file title, the shooting time, the
+// model, the GPS time in Japan time, the Exif title, the full path, none, the direction and
+// the file change time.
+constexpr std::array<int, 9> kDefaultNumbers = {1, 10, 5, 25, 3, 2, 0, 21, 6};
+constexpr platform::Colour kDefaultColour = 255;  // red
+constexpr int kDefaultMark = 1;
+
+std::string TwoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+}  // namespace
+
+CExifToAtrDlg::CExifToAtrDlg(std::vector<std::string> header, std::vector<std::vector<std::string>> rows,
+                             QWidget* parent)
+    : QDialog(parent), header_(std::move(header)), rows_(std::move(rows)), numbers_(kDefaultNumbers) {
+  setObjectName(Number(kTemplateId));
+  setFont(PointFont(kFaceUiGothic, 9));
+  setWindowTitle(FromUtf8(kTitle));
+
+  auto* layout = new QVBoxLayout(this);
+  auto* lists = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
+  targets_ = MakeMappingList(kTargetList, "項目名", "対応番号", 100, 60, this);
+  left->addWidget(targets_);
+  const MappingButtons buttons = MakeMappingButtons(kAssign, kClear, this);
+  auto* right = new QVBoxLayout;
+  right->addWidget(new QLabel(FromUtf8("Exifファイルの項目一覧"), this));
+  fields_ = MakeMappingList(kExifList, "番号", "内容", 38, 156, this);
+  right->addWidget(fields_);
+  auto* stepper = new QHBoxLayout;
+  QPushButton* previous = NumberedButton(FromUtf8("前へ"), kPrevious, this);
+  QPushButton* next = NumberedButton(FromUtf8("次へ"), kNext, this);
+  counter_ = new QLineEdit(this);
+  counter_->setObjectName(Number(kCounter));
+  counter_->setReadOnly(true);
+  counter_->setMaximumWidth(90);
+  for (QPushButton* b : {previous, next}) b->setAutoDefault(false);
+  stepper->addWidget(new QLabel(FromUtf8("レコード"), this));
+  stepper->addWidget(previous);
+  stepper->addWidget(counter_);
+  stepper->addWidget(next);
+  right->addLayout(stepper);
+  lists->addLayout(left);
+  lists->addLayout(buttons.column);
+  lists->addLayout(right);
+  layout->addLayout(lists);
+
+  auto* styles = new QHBoxLayout;
+  arrows_ = new QCheckBox(FromUtf8("撮影方向が記録されている場合、矢印の記号を設定する"), this);
+  arrows_->setObjectName(Number(kArrowCheck));
+  arrows_->setChecked(true);
+  mark_ = new MarkButton(this);
+  mark_->setObjectName(Number(kMarkButton));
+  mark_->SetCode(kDefaultMark);
+  colour_ = new ColorButton(this);
+  colour_->setObjectName(Number(kColourButton));
+  colour_->SetColour(kDefaultColour);
+  styles->addWidget(new QLabel(FromUtf8("記号"), this));
+  styles->addWidget(mark_);
+  styles->addWidget(new QLabel(FromUtf8("表示色"), this));
+  styles->addWidget(colour_);
+  styles->addStretch();
+  layout->addWidget(arrows_);
+  layout->addLayout(styles);
+
+  auto* box = new QDialogButtonBox(this);
+  QPushButton* ok = box->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName("1");
+  QPushButton* cancel = box->addButton(FromUtf8("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName("2");
+  layout->addWidget(box);
+
+  connect(buttons.assign, &QPushButton::clicked, this, &CExifToAtrDlg::OnAssign);
+  connect(buttons.clear, &QPushButton::clicked, this, &CExifToAtrDlg::OnClear);
+  connect(previous, &QPushButton::clicked, this, &CExifToAtrDlg::OnPrevious);
+  connect(next, &QPushButton::clicked, this, &CExifToAtrDlg::OnNext);
+  connect(mark_, &MarkButton::MarkChanged, this, &CExifToAtrDlg::OnMarkChanged);
+  connect(ok, &QPushButton::clicked, this, &CExifToAtrDlg::OnOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  FillTargets();
+  FillFields();
+  targets_->selectRow(0);
+  resize(600, 480);
+}
+
+void CExifToAtrDlg::FillTargets() {
+  const int selected = SelectedRow(targets_);
+  const auto& names = StandardAttributeNames();
+  targets_->setRowCount(static_cast<int>(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SetRow(targets_, static_cast<int>(i), names[i], numbers_[i] > 0 ? TwoDigits(numbers_[i]) : std::string());
+  }
+  if (selected >= 0) targets_->selectRow(selected);
+}
+
+void CExifToAtrDlg::FillFields() {
+  const int selected = SelectedRow(fields_);
+  // Record 0 names the columns after "UserID"; record k holds the k-th photo's texts.
+  std::vector<std::string> texts;
+  if (current_ == 0) {
+    if (header_.size() > 1) texts.assign(header_.begin() + 1, header_.end());
+  } else if (static_cast<std::size_t>(current_) <= rows_.size()) {
+    texts = rows_[static_cast<std::size_t>(current_) - 1];
+  }
+  fields_->setRowCount(static_cast<int>(texts.size()));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SetRow(fields_, static_cast<int>(i), TwoDigits(static_cast<int>(i) + 1), texts[i]);
+  }
+  if (selected >= 0 && selected < fields_->rowCount()) fields_->selectRow(selected);
+  char counter[64];
+  std::snprintf(counter, sizeof counter, "%d/%d", current_ + 1, RecordCount());
+  counter_->setText(QString::fromLatin1(counter));
+}
+
+void CExifToAtrDlg::OnAssign() {
+  const int item = SelectedRow(targets_);
+  if (item < 0) {
+    ShowWarning("%s", kChooseTarget);
+    return;
+  }
+  const int field = SelectedRow(fields_);
+  if (field < 0) {
+    ShowWarning("%s", kChooseField);
+    return;
+  }
+  numbers_[static_cast<std::size_t>(item)] = field + 1;
+  FillTargets();
+  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+}
+
+void CExifToAtrDlg::OnClear() {
+  const int item = SelectedRow(targets_);
+  if (item < 0) {
+    ShowWarning("%s", kChooseTarget);
+    return;
+  }
+  numbers_[static_cast<std::size_t>(item)] = 0;
+  FillTargets();
+  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+}
+
+void CExifToAtrDlg::OnPrevious() {
+  current_ = current_ == 0 ? RecordCount() - 1 : current_ - 1;
+  FillFields();
+}
+
+void CExifToAtrDlg::OnNext() {
+  current_ = current_ + 1 >= RecordCount() ? 0 : current_ + 1;
+  FillFields();
+}
+
+void CExifToAtrDlg::OnMarkChanged(int code) { colour_->FollowMark(code); }
+
+void CExifToAtrDlg::OnOk() {
+  choice_.mapping = AttributeMapping{};
+  for (std::size_t i = 0; i < numbers_.size(); ++i) choice_.mapping.source[i] = numbers_[i] - 1;
+  choice_.colour = colour_->GetColour();
+  choice_.symbol = mark_->GetCode();
+  choice_.arrows = arrows_->isChecked();
+  accept();
+}
