@@ -339,6 +339,7 @@ class Gen : public KivData {
   // "properties" member, written only when something was chosen. 1; 10 when the file
   // cannot be created, 12 when it cannot be written; 18 after the message for a coordinate
   // that is not a finite number.
+  using KivData::ExportGeoJson;
   ResultCode ExportGeoJson(const std::string& path, const std::vector<int>& items,
                            const std::vector<int>& columns);
   // The column members of object index (user id id) for the chosen joined-table columns,

@@ -9,7 +9,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 #include "common/Messages.h"
 #include "draw/controls/ui/ColorButton.h"
@@ -29,12 +28,6 @@ constexpr const char* kChooseField = "Exifファイルの項目を選択して�
 constexpr std::array<int, 9> kDefaultNumbers = {1, 10, 5, 25, 3, 2, 0, 21, 6};
 constexpr platform::Colour kDefaultColour = 255;  // red
 constexpr int kDefaultMark = 1;
-
-std::string TwoDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", n);
-  return text;
-}
 
 }  // namespace
 
@@ -114,17 +107,11 @@ CExifToAtrDlg::CExifToAtrDlg(std::vector<std::string> header, std::vector<std::v
 }
 
 void CExifToAtrDlg::FillTargets() {
-  const int selected = SelectedRow(targets_);
   const auto& names = StandardAttributeNames();
-  targets_->setRowCount(static_cast<int>(names.size()));
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    SetRow(targets_, static_cast<int>(i), names[i], numbers_[i] > 0 ? TwoDigits(numbers_[i]) : std::string());
-  }
-  if (selected >= 0) targets_->selectRow(selected);
+  ShowTargetRows(targets_, std::vector<std::string>(names.begin(), names.end()), numbers_);
 }
 
 void CExifToAtrDlg::FillFields() {
-  const int selected = SelectedRow(fields_);
   // Record 0 names the columns after "UserID"; record k holds the k-th photo's texts.
   std::vector<std::string> texts;
   if (current_ == 0) {
@@ -132,41 +119,21 @@ void CExifToAtrDlg::FillFields() {
   } else if (static_cast<std::size_t>(current_) <= rows_.size()) {
     texts = rows_[static_cast<std::size_t>(current_) - 1];
   }
-  fields_->setRowCount(static_cast<int>(texts.size()));
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    SetRow(fields_, static_cast<int>(i), TwoDigits(static_cast<int>(i) + 1), texts[i]);
-  }
-  if (selected >= 0 && selected < fields_->rowCount()) fields_->selectRow(selected);
-  char counter[64];
-  std::snprintf(counter, sizeof counter, "%d/%d", current_ + 1, RecordCount());
-  counter_->setText(QString::fromLatin1(counter));
+  ShowFieldRows(fields_, texts, counter_, current_ + 1, RecordCount());
 }
 
 void CExifToAtrDlg::OnAssign() {
-  const int item = SelectedRow(targets_);
-  if (item < 0) {
-    ShowWarning("%s", kChooseTarget);
-    return;
-  }
-  const int field = SelectedRow(fields_);
-  if (field < 0) {
-    ShowWarning("%s", kChooseField);
-    return;
-  }
-  numbers_[static_cast<std::size_t>(item)] = field + 1;
+  const int item = AssignChosenField(targets_, fields_, numbers_, kChooseTarget, kChooseField);
+  if (item < 0) return;
   FillTargets();
-  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+  ChooseRowBelow(targets_, item);
 }
 
 void CExifToAtrDlg::OnClear() {
-  const int item = SelectedRow(targets_);
-  if (item < 0) {
-    ShowWarning("%s", kChooseTarget);
-    return;
-  }
-  numbers_[static_cast<std::size_t>(item)] = 0;
+  const int item = ClearChosenItem(targets_, numbers_, kChooseTarget);
+  if (item < 0) return;
   FillTargets();
-  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+  ChooseRowBelow(targets_, item);
 }
 
 void CExifToAtrDlg::OnPrevious() {

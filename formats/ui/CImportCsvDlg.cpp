@@ -35,12 +35,6 @@ constexpr platform::Colour kStartColour = 0x0000FF;  // RGB(255, 0, 0)
 constexpr int kStartMark = 1;
 constexpr int kStartLineStyleEntry = 2;  // the third entry, line style 3
 
-std::string TwoDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", n);
-  return text;
-}
-
 std::vector<std::string> Items(bool points, bool plane) {
   const char* first = plane ? "X座標　（必須）" : "緯度　（必須）";
   const char* second = plane ? "Y座標　（必須）" : "経度　（必須）";
@@ -155,29 +149,14 @@ CImportCsvDlg::CImportCsvDlg(const std::string& path, const std::vector<std::vec
   resize(600, 460);
 }
 
-void CImportCsvDlg::FillTargets() {
-  const int selected = SelectedRow(targets_);
-  targets_->setRowCount(static_cast<int>(items_.size()));
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    SetRow(targets_, static_cast<int>(i), items_[i], numbers_[i] > 0 ? TwoDigits(numbers_[i]) : std::string());
-  }
-  if (selected >= 0) targets_->selectRow(selected);
-}
+void CImportCsvDlg::FillTargets() { ShowTargetRows(targets_, items_, numbers_); }
 
 void CImportCsvDlg::FillFields() {
-  const int selected = SelectedRow(fields_);
   static const std::vector<std::string> kNone;
   const std::vector<std::string>& texts =
       records_.empty() ? kNone : records_[static_cast<std::size_t>(current_)];
-  fields_->setRowCount(static_cast<int>(texts.size()));
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    SetRow(fields_, static_cast<int>(i), TwoDigits(static_cast<int>(i) + 1), texts[i]);
-  }
-  if (selected >= 0 && selected < fields_->rowCount()) fields_->selectRow(selected);
-  char counter[64];
-  std::snprintf(counter, sizeof counter, "%d/%d", records_.empty() ? 0 : current_ + 1,
+  ShowFieldRows(fields_, texts, counter_, records_.empty() ? 0 : current_ + 1,
                 static_cast<int>(records_.size()));
-  counter_->setText(QString::fromLatin1(counter));
 }
 
 void CImportCsvDlg::UpdateStyleControls() {
@@ -187,31 +166,18 @@ void CImportCsvDlg::UpdateStyleControls() {
 }
 
 void CImportCsvDlg::OnAssign() {
-  const int item = SelectedRow(targets_);
-  if (item < 0) {
-    ShowWarning("%s", kChooseTarget);
-    return;
-  }
-  const int field = SelectedRow(fields_);
-  if (field < 0) {
-    ShowWarning("%s", kChooseField);
-    return;
-  }
-  numbers_[static_cast<std::size_t>(item)] = field + 1;
+  const int item = AssignChosenField(targets_, fields_, numbers_, kChooseTarget, kChooseField);
+  if (item < 0) return;
   FillTargets();
-  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+  ChooseRowBelow(targets_, item);
   UpdateStyleControls();
 }
 
 void CImportCsvDlg::OnClear() {
-  const int item = SelectedRow(targets_);
-  if (item < 0) {
-    ShowWarning("%s", kChooseTarget);
-    return;
-  }
-  numbers_[static_cast<std::size_t>(item)] = 0;
+  const int item = ClearChosenItem(targets_, numbers_, kChooseTarget);
+  if (item < 0) return;
   FillTargets();
-  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+  ChooseRowBelow(targets_, item);
   UpdateStyleControls();
 }
 

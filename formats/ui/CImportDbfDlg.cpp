@@ -49,12 +49,6 @@ std::vector<std::string> Items(std::initializer_list<const char*> tail) {
   return items;
 }
 
-std::string TwoDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", n);
-  return text;
-}
-
 QPushButton* AddOkCancel(QDialog* dialog, QVBoxLayout* layout) {
   auto* buttons = new QDialogButtonBox(dialog);
   QPushButton* ok = buttons->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
@@ -133,17 +127,9 @@ bool DbfMappingDialog::IsMapped(int item) const {
   return item >= 0 && static_cast<std::size_t>(item) < numbers_.size() && numbers_[static_cast<std::size_t>(item)] > 0;
 }
 
-void DbfMappingDialog::FillTargets() {
-  const int selected = SelectedRow(targets_);
-  targets_->setRowCount(static_cast<int>(items_.size()));
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    SetRow(targets_, static_cast<int>(i), items_[i], numbers_[i] > 0 ? TwoDigits(numbers_[i]) : std::string());
-  }
-  if (selected >= 0) targets_->selectRow(selected);
-}
+void DbfMappingDialog::FillTargets() { ShowTargetRows(targets_, items_, numbers_); }
 
 void DbfMappingDialog::FillFields() {
-  const int selected = SelectedRow(fields_);
   // Record 1 lists the field names (the header without its key column); the others the
   // cells of the rows in table order.
   std::vector<std::string> texts;
@@ -154,42 +140,22 @@ void DbfMappingDialog::FillFields() {
   } else if (const JoinedCsvRow* row = table.Row(current_ - 1)) {
     texts = row->fields;
   }
-  fields_->setRowCount(static_cast<int>(texts.size()));
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    SetRow(fields_, static_cast<int>(i), TwoDigits(static_cast<int>(i) + 1), texts[i]);
-  }
-  if (selected >= 0 && selected < fields_->rowCount()) fields_->selectRow(selected);
-  char counter[64];
-  std::snprintf(counter, sizeof counter, "%d/%d", current_ + 1, RecordCount());
-  counter_->setText(QString::fromLatin1(counter));
+  ShowFieldRows(fields_, texts, counter_, current_ + 1, RecordCount());
 }
 
 void DbfMappingDialog::OnAssign() {
-  const int item = SelectedRow(targets_);
-  if (item < 0) {
-    ShowWarning("%s", kChooseTarget);
-    return;
-  }
-  const int field = SelectedRow(fields_);
-  if (field < 0) {
-    ShowWarning("%s", kChooseField);
-    return;
-  }
-  numbers_[static_cast<std::size_t>(item)] = field + 1;
+  const int item = AssignChosenField(targets_, fields_, numbers_, kChooseTarget, kChooseField);
+  if (item < 0) return;
   FillTargets();
-  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+  ChooseRowBelow(targets_, item);
   UpdateStyleControls();
 }
 
 void DbfMappingDialog::OnClear() {
-  const int item = SelectedRow(targets_);
-  if (item < 0) {
-    ShowWarning("%s", kChooseTarget);
-    return;
-  }
-  numbers_[static_cast<std::size_t>(item)] = 0;
+  const int item = ClearChosenItem(targets_, numbers_, kChooseTarget);
+  if (item < 0) return;
   FillTargets();
-  if (item + 1 < targets_->rowCount()) targets_->selectRow(item + 1);
+  ChooseRowBelow(targets_, item);
   UpdateStyleControls();
 }
 

@@ -1,10 +1,14 @@
 #include "formats/ui/MappingList.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
+#include "common/Messages.h"
 #include "draw/controls/ui/DialogParts.h"
 
 QTableWidget* MakeMappingList(int id, const char* first, const char* second, int width1, int width2,
@@ -43,4 +47,64 @@ MappingButtons MakeMappingButtons(int assignId, int clearId, QWidget* parent) {
   }
   buttons.column->addStretch();
   return buttons;
+}
+
+std::string TwoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+void ShowTargetRows(QTableWidget* targets, const std::vector<std::string>& names,
+                    std::span<const int> numbers) {
+  const int selected = SelectedRow(targets);
+  targets->setRowCount(static_cast<int>(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int number = i < numbers.size() ? numbers[i] : 0;
+    SetRow(targets, static_cast<int>(i), names[i], number > 0 ? TwoDigits(number) : std::string());
+  }
+  if (selected >= 0) targets->selectRow(selected);
+}
+
+void ShowFieldRows(QTableWidget* fields, const std::vector<std::string>& texts, QLineEdit* counter,
+                   int current, int count) {
+  const int selected = SelectedRow(fields);
+  fields->setRowCount(static_cast<int>(texts.size()));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SetRow(fields, static_cast<int>(i), TwoDigits(static_cast<int>(i) + 1), texts[i]);
+  }
+  if (selected >= 0 && selected < fields->rowCount()) fields->selectRow(selected);
+  char text[64];
+  std::snprintf(text, sizeof text, "%d/%d", current, count);
+  counter->setText(QString::fromLatin1(text));
+}
+
+int AssignChosenField(const QTableWidget* targets, const QTableWidget* fields, std::span<int> numbers,
+                      const char* chooseTarget, const char* chooseField) {
+  const int item = SelectedRow(targets);
+  if (item < 0 || static_cast<std::size_t>(item) >= numbers.size()) {
+    ShowWarning("%s", chooseTarget);
+    return -1;
+  }
+  const int field = SelectedRow(fields);
+  if (field < 0) {
+    ShowWarning("%s", chooseField);
+    return -1;
+  }
+  numbers[static_cast<std::size_t>(item)] = field + 1;
+  return item;
+}
+
+int ClearChosenItem(const QTableWidget* targets, std::span<int> numbers, const char* chooseTarget) {
+  const int item = SelectedRow(targets);
+  if (item < 0 || static_cast<std::size_t>(item) >= numbers.size()) {
+    ShowWarning("%s", chooseTarget);
+    return -1;
+  }
+  numbers[static_cast<std::size_t>(item)] = 0;
+  return item;
+}
+
+void ChooseRowBelow(QTableWidget* targets, int row) {
+  if (row + 1 < targets->rowCount()) targets->selectRow(row + 1);
 }

@@ -2,8 +2,11 @@
 // imported or exported file): read-only rows, one chosen at a time.
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
@@ -26,3 +29,24 @@ struct MappingButtons {
   QPushButton* clear;
 };
 MappingButtons MakeMappingButtons(int assignId, int clearId, QWidget* parent);
+
+// "01", "02" ...: the field numbers the lists show.
+std::string TwoDigits(int n);
+
+// The target list's rows: each item's name with the number of the field it takes, blank when
+// none; the choice is kept.
+void ShowTargetRows(QTableWidget* targets, const std::vector<std::string>& names,
+                    std::span<const int> numbers);
+// The field list's rows: one record's texts, numbered from 1; the choice is kept where the row
+// still exists. The counter shows "current/count".
+void ShowFieldRows(QTableWidget* fields, const std::vector<std::string>& texts, QLineEdit* counter,
+                   int current, int count);
+
+// The assign button: the chosen target item takes the chosen field's number (from 1). The
+// clear button: it takes 0. When an item, or for assign a field, is not chosen, the warning
+// names what to choose and -1 comes back; otherwise the item's row.
+int AssignChosenField(const QTableWidget* targets, const QTableWidget* fields, std::span<int> numbers,
+                      const char* chooseTarget, const char* chooseField);
+int ClearChosenItem(const QTableWidget* targets, std::span<int> numbers, const char* chooseTarget);
+// After an assign or a clear the next item is chosen, so items can be set one after another.
+void ChooseRowBelow(QTableWidget* targets, int row);
