@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "common/FileUtil.h"
 #include "layers/Gen.h"
 #include "layers/geojson/GeoJsonImport.h"
@@ -85,9 +86,6 @@ const std::string& BenchFile(long long& features) {
   return path;
 }
 
-double ourSeconds = 0.0;
-double gdalSeconds = 0.0;
-
 void BM_ImportGeoJsonOurs(benchmark::State& state) {
   long long features = 0;
   const std::string& path = BenchFile(features);
@@ -156,24 +154,14 @@ void BM_ReadGeoJsonGdal(benchmark::State& state) {
 BENCHMARK(BM_ImportGeoJsonOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadGeoJsonGdal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const double t = run.GetAdjustedRealTime();
-      if (run.benchmark_name().find("Ours") != std::string::npos) ourSeconds = t;
-      if (run.benchmark_name().find("Gdal") != std::string::npos) gdalSeconds = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (ourSeconds > 0.0 && gdalSeconds > 0.0) {
-    std::printf("GeoJSON import, ours / GDAL: %.3f\n", ourSeconds / gdalSeconds);
+  const double ours = reporter.Time("BM_ImportGeoJsonOurs");
+  const double gdal = reporter.Time("BM_ReadGeoJsonGdal");
+  if (ours > 0.0 && gdal > 0.0) {
+    std::printf("GeoJSON import, ours / GDAL: %.3f\n", ours / gdal);
   }
   benchmark::Shutdown();
   return 0;
