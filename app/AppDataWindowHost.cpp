@@ -59,6 +59,11 @@ class AppDataWindowHost final : public DataWindowHost {
     doc_.UpdateTitle();
   }
 
+  void AfterJoinedValueChange(Gen& layer, QWidget* sender) override {
+    if (CKivView* view = View()) view->InvalidateChangedObjects(layer);
+    layer.RefreshDataWindows(sender);
+  }
+
   void AfterRecordPaste(Gen& layer) override {
     doc_.UpdateTitle();
     doc_.SetLayerImageStale();

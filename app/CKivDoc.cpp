@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPoint>
 
+#include <functional>
+
 #include <tuple>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "app/FurnitureCommands.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "app/ListCommands.h"
+#include "app/BulkChangeCommands.h"
 #include "app/PhotoCommands.h"
 #include "app/SearchCommands.h"
 #include "app/SelectionCommands.h"
@@ -112,11 +115,29 @@ CKivDoc::CKivDoc(CKivApp* app)
     managers_.push_back(row.make(*this, app, row));
     if (users_ == nullptr) users_ = dynamic_cast<UserLayerManager*>(managers_.back().get());
   }
+  // The data windows of every user layer follow the main window and count as its windows.
+  const auto eachDataWindows = [this](const std::function<bool(LayerDataWindows&)>& visit) {
+    for (const auto& layer : users_->Layers()) {
+      auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
+      if (drawer != nullptr && drawer->DataWindows() != nullptr && visit(*drawer->DataWindows())) return true;
+    }
+    return false;
+  };
+  furniture_->moveDrawerWindows = [eachDataWindows](int dx, int dy) {
+    eachDataWindows([dx, dy](LayerDataWindows& windows) {
+      windows.MoveWindows(dx, dy);
+      return false;
+    });
+  };
+  furniture_->pointInDrawerWindows = [eachDataWindows](const QPoint& p) {
+    return eachDataWindows([p](LayerDataWindows& windows) { return windows.IsPointInWindows(p.x(), p.y()); });
+  };
   MapCommands();
   MapSnapWindowCommands();
   MapPanelCommands();
   selection_ = std::make_unique<SelectionCommands>(*this, app);
   lists_ = std::make_unique<ListCommands>(*this);
+  bulk_ = std::make_unique<BulkChangeCommands>(*this, app);
   search_ = std::make_unique<SearchCommands>(*this, app);
   dbf_ = std::make_unique<DbfCommands>(*this, app);
   photos_ = std::make_unique<PhotoCommands>(*this, app);
@@ -131,7 +152,7 @@ CKivDoc::CKivDoc(CKivApp* app)
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
-  areas_ = {selection_.get(), lists_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
+  areas_ = {selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
             tiles_.get(), backgrounds_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
             thematic_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();

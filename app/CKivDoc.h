@@ -45,6 +45,7 @@ class ThematicCommands;
 class EditCommands;
 class FurnitureCommands;
 class ListCommands;
+class BulkChangeCommands;
 class PhotoCommands;
 class SearchCommands;
 class SelectionCommands;
@@ -460,6 +461,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // so that their windows go before the lists they show.
   std::unique_ptr<SelectionCommands> selection_;
   std::unique_ptr<ListCommands> lists_;
+  std::unique_ptr<BulkChangeCommands> bulk_;
   std::unique_ptr<SearchCommands> search_;
   std::unique_ptr<DbfCommands> dbf_;
   std::unique_ptr<PhotoCommands> photos_;

@@ -16,6 +16,7 @@
 
 #include "app/UserLayerManager.h"
 #include "attributes/ui/CAtrListDlg3.h"
+#include "attributes/ui/FieldPickers.h"
 #include "draw/controls/ui/DialogParts.h"
 #include "layers/Gen.h"
 #include "platform/UiServices.h"
@@ -47,6 +48,14 @@ CLayerDivisionDlg::CLayerDivisionDlg(UserLayerManager& layers, QWidget* parent)
     CAtrListDlg3 picker(layer, this);
     if (picker.exec() != QDialog::Accepted || picker.Result() < 0) return std::nullopt;
     return picker.Result();
+  };
+  pickColumn_ = [this](const Gen& layer, int& table, int& column) {
+    const auto attributes = [this](const Gen& l, int& field) {
+      const std::optional<int> picked = pickField_(l);
+      if (picked) field = *picked;
+      return picked.has_value();
+    };
+    return PickLayerColumn(layer, table, column, attributes, this);
   };
   editName_ = [this](const std::string& name) -> std::optional<std::string> {
     CLayerDivisionItemDlg dialog(name, this);
@@ -95,12 +104,11 @@ CLayerDivisionDlg::CLayerDivisionDlg(UserLayerManager& layers, QWidget* parent)
 
 void CLayerDivisionDlg::OnChooseField() {
   if (source_ == nullptr) return;
-  // The values of joined tables are not listed by the layer yet: the division works on
-  // the attribute fields.
-  joined_ = 0;
-  const std::optional<int> field = pickField_(*source_);
-  if (!field) return;
-  field_ = *field;
+  int table = joined_;
+  int column = -1;
+  if (!pickColumn_(*source_, table, column) || column < 0) return;
+  joined_ = table;
+  field_ = column;
   values_.clear();
   source_->ListColumnValues2(joined_ != 0, field_, values_);
   if (values_.size() > kMaxColumnValues) {

@@ -1,5 +1,7 @@
-// The division of the edit layer by the values of one attribute field (template 307,
-// "属性別にレイヤ振り分け"). "項目" (1071) picks the field; its distinct values are listed
+// The division of the edit layer by the values of one field (template 307,
+// "属性別にレイヤ振り分け"): an attribute field, or a field of the table joined to the layer
+// (its joined CSV, or the dBase table of a shapefile-backed layer). "項目" (1071) first asks
+// which table when the layer has a joined one, then picks the field; its distinct values are listed
 // (1011, "属性値" and "レイヤ名"), each first going to a layer named like the value. Rows can
 // be removed ("削除", 1072) or given another layer name ("変更", 1073, or a double click, through
 // CLayerDivisionItemDlg). OK divides the layer (UserLayerManager::DivideLayerByAttribute).
@@ -49,6 +51,12 @@ class CLayerDivisionDlg : public QDialog {
   void SetFieldPicker(std::function<std::optional<int>(const Gen&)> picker) {
     pickField_ = std::move(picker);
   }
+  // The whole choice of a column (table, 0 attributes or 1 joined; column): the table
+  // choice and the pickers by default.
+  void SetColumnPicker(std::function<bool(const Gen&, int& table, int& column)> picker) {
+    pickColumn_ = std::move(picker);
+  }
+  int Joined() const { return joined_; }
   void SetNameEditor(std::function<std::optional<std::string>(const std::string&)> editor) {
     editName_ = std::move(editor);
   }
@@ -59,7 +67,9 @@ class CLayerDivisionDlg : public QDialog {
 
   UserLayerManager& layers_;
   Gen* source_ = nullptr;
-  int joined_ = 0;  // the attribute fields
+  // The table the field belongs to: 0 the attribute fields, 1 the joined table (the
+  // table choice starts there).
+  int joined_ = 1;
   int field_ = -1;
   std::vector<ColumnValueEntry> values_;
   QLineEdit* fieldEdit_ = nullptr;
@@ -67,6 +77,7 @@ class CLayerDivisionDlg : public QDialog {
   QPushButton* remove_ = nullptr;
   QPushButton* rename_ = nullptr;
   std::function<std::optional<int>(const Gen&)> pickField_;
+  std::function<bool(const Gen&, int&, int&)> pickColumn_;
   std::function<std::optional<std::string>(const std::string&)> editName_;
 };
 

@@ -9,6 +9,7 @@
 #include "app/UserLayerManager.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
+#include "draw/GenDraw.h"
 #include "layers/DrawSetting.h"
 #include "layers/Gen.h"
 #include "platform/UiServices.h"
@@ -38,6 +39,12 @@ std::string Fill(std::string_view format, std::initializer_list<std::string_view
 }
 
 Gen* AsGen(KivData* layer) { return dynamic_cast<Gen*>(layer); }
+
+// The windows over the table a layer joined are made again for the next table.
+void CloseJoinedTableWindows(Gen& layer) {
+  auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer());
+  if (drawer != nullptr && drawer->DataWindows() != nullptr) drawer->DataWindows()->CloseCsvWindows();
+}
 
 }  // namespace
 
@@ -79,6 +86,7 @@ void UserLayerManager::OnJoinCsv() {
   if (!choice.has_value() || choice->path.empty()) return;
 
   layer->UnjoinCsv();
+  CloseJoinedTableWindows(*layer);
   layer->SetJoinType(choice->filterIndex == 1 ? kJoinByKeyword : kJoinByUserId);
   const ResultCode loaded = layer->LoadJoinCsv(choice->path);
   ResetThematicDisplay(doc_, *layer);
@@ -103,6 +111,7 @@ void UserLayerManager::OnUnjoinCsv() {
   if (layer == nullptr || IsEditLayerCsvEmpty()) return;
   if (!ConfirmSaveJoinedCsv(layer)) return;
   layer->UnjoinCsv();
+  CloseJoinedTableWindows(*layer);
   ResetThematicDisplay(doc_, *layer);
   layer->RefreshDataWindows(nullptr);
   doc_.UpdateTitle();

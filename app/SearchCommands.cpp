@@ -15,6 +15,8 @@
 #include "attributes/ui/CFindAttrDlg.h"
 #include "attributes/ui/CFindAttrDlg2.h"
 #include "attributes/ui/CFindDateDlg.h"
+#include "attributes/ui/GenDataWindows.h"
+#include "draw/GenDraw.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
@@ -43,6 +45,12 @@ constexpr int kFirstSpecialLayout = 2;
 // The changes after which the dialogs show the edit layer again.
 constexpr unsigned kRefreshChanges =
     DocCommandHost::kChangeEditLayer | DocCommandHost::kChangeLayers | DocCommandHost::kChangeTitle;
+
+// The data windows of a user layer; null while it has no drawer.
+GenDataWindows* WindowsOf(const Gen& layer) {
+  auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer());
+  return drawer != nullptr ? dynamic_cast<GenDataWindows*>(drawer->DataWindows()) : nullptr;
+}
 
 bool IsGroup(const KivData& layer) { return DocCommandHost::IsUserGroupKind(layer.DataKind()); }
 
@@ -133,22 +141,12 @@ struct SearchCommands::Dialogs {
   QPointer<CFindDateDlg> date;
   QPointer<CFindAttrDlg2> road;
   QPointer<CFindAttrTxtDlg> texts;
-  // The joined-table searches, one pair per layer, dropped with their layer.
-  struct CsvPair {
-    QPointer<CFindCsvDlg> text;
-    QPointer<CFindCsvNumDlg> numeric;
-  };
-  std::map<const KivData*, CsvPair> csv;
   ~Dialogs() {
     delete text.data();
     delete numeric.data();
     delete date.data();
     delete road.data();
     delete texts.data();
-    for (auto& [layer, pair] : csv) {
-      delete pair.text.data();
-      delete pair.numeric.data();
-    }
   }
 };
 
@@ -253,7 +251,7 @@ SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
     }
     return false;
   };
-  doc_.Listen(&listener_, [this, isOpen](unsigned what, const FRECT&) {
+  doc_.Listen(&listener_, [this](unsigned what, const FRECT&) {
     if ((what & DocCommandHost::kChangeLayers) == 0) return;
     if (doc_.Users().GetLayerCount() == 0) {
       // The keyword searches stay, hidden, for the next layers.
@@ -261,16 +259,6 @@ SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
                                static_cast<QWidget*>(dialogs_->texts.data())}) {
         if (keyword != nullptr) keyword->hide();
       }
-    }
-    auto& csv = dialogs_->csv;
-    for (auto it = csv.begin(); it != csv.end();) {
-      if (isOpen(it->first)) {
-        ++it;
-        continue;
-      }
-      delete it->second.text.data();
-      delete it->second.numeric.data();
-      it = csv.erase(it);
     }
   });
   const auto openCsvSearch = [=, this](bool stringSearch) {
@@ -287,41 +275,45 @@ SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
     const std::vector<std::string>& header = layer->JoinedCsv().Header();
     const std::vector<std::string> columns(header.begin() + (header.empty() ? 0 : 1), header.end());
     const std::string file = std::filesystem::path(layer->JoinedTablePath()).filename().string();
-    Dialogs::CsvPair& pair = dialogs_->csv[layer];
+    // The layer's drawer owns the pair, so that a new join takes them down.
+    GenDataWindows* windows = WindowsOf(*layer);
+    if (windows == nullptr) return;
     QDialog* dialog = nullptr;
     if (stringSearch) {
-      if (pair.text == nullptr) {
-        pair.text = new CFindCsvDlg(search, owner());
-        pair.text->setWindowFlag(Qt::Tool);
-        CentreOnView(*pair.text, app_);
+      auto* text = static_cast<CFindCsvDlg*>(windows->CsvSearch(false));
+      if (text == nullptr) {
+        text = new CFindCsvDlg(search, owner());
+        text->setWindowFlag(Qt::Tool);
+        CentreOnView(*text, app_);
+        windows->AdoptCsvSearch(false, text);
       }
       if (dbf != nullptr) {
-        pair.text->ShowDbfTable(layer->DisplayName(), fields);
+        text->ShowDbfTable(layer->DisplayName(), fields);
       } else {
-        pair.text->ShowTable(layer->DisplayName(), file, columns);
+        text->ShowTable(layer->DisplayName(), file, columns);
       }
-      dialog = pair.text.data();
+      dialog = text;
     } else {
-      if (pair.numeric == nullptr) {
-        pair.numeric = new CFindCsvNumDlg(search, owner());
-        pair.numeric->setWindowFlag(Qt::Tool);
-        CentreOnView(*pair.numeric, app_);
+      auto* numeric = static_cast<CFindCsvNumDlg*>(windows->CsvSearch(true));
+      if (numeric == nullptr) {
+        numeric = new CFindCsvNumDlg(search, owner());
+        numeric->setWindowFlag(Qt::Tool);
+        CentreOnView(*numeric, app_);
+        windows->AdoptCsvSearch(true, numeric);
       }
       if (dbf != nullptr) {
-        pair.numeric->ShowDbfTable(layer->DisplayName(), fields);
+        numeric->ShowDbfTable(layer->DisplayName(), fields);
       } else {
-        pair.numeric->ShowTable(layer->DisplayName(), file, columns);
+        numeric->ShowTable(layer->DisplayName(), file, columns);
       }
-      dialog = pair.numeric.data();
+      dialog = numeric;
     }
     ShowOrActivate(*dialog);
   };
   const auto csvVisible = [this](bool stringSearch) {
-    const auto it = dialogs_->csv.find(doc_.Users().EditLayer());
-    if (it == dialogs_->csv.end()) return false;
-    const QWidget* dialog = stringSearch ? static_cast<QWidget*>(it->second.text.data())
-                                         : static_cast<QWidget*>(it->second.numeric.data());
-    return dialog != nullptr && dialog->isVisible();
+    auto* layer = dynamic_cast<Gen*>(doc_.Users().EditLayer());
+    const GenDataWindows* windows = layer != nullptr ? WindowsOf(*layer) : nullptr;
+    return windows != nullptr && windows->IsCsvSearchVisible(!stringSearch);
   };
   for (const bool stringSearch : {true, false}) {
     const int id = stringSearch ? kCsvStringSearchCommand : kCsvNumericSearchCommand;

@@ -12,6 +12,7 @@
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/GenUndo.h"
 #include "layers/SearchConditionSet.h"
 
@@ -60,7 +61,11 @@ void UserLayerManager::DivideLayerByAttribute(int joined, int field,
     set.rows[0].text = entry.first;
     source->ResetStates();
     if (joined != 0) {
-      source->SearchJoinedCsv(set);
+      if (auto* dbf = dynamic_cast<GenEx*>(source)) {
+        dbf->SelectByDbfCondition(set);
+      } else {
+        source->SearchJoinedCsv(set);
+      }
     } else {
       source->SelectByTextCondition(set);
     }

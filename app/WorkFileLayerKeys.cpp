@@ -12,6 +12,7 @@
 #include "common/CsvFields.h"
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
+#include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "layers/UserLayerWorkLines.h"
@@ -55,6 +56,12 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkGenNew, &WorkFileReading::NewUserLayer},
       {kWrkGenDisp, &WorkFileReading::LayerDisplay},
       {kWrkInfoToolTip2, &WorkFileReading::LayerTooltips},
+      {kWrkAtrListWnd, &WorkFileReading::LayerDataWindow},
+      {kWrkAtrCardWnd, &WorkFileReading::LayerDataWindow},
+      {kWrkCsvListWnd, &WorkFileReading::LayerDataWindow},
+      {kWrkCsvCardWnd, &WorkFileReading::LayerDataWindow},
+      {kWrkFindCsvWnd, &WorkFileReading::LayerDataWindow},
+      {kWrkFindCsvNumWnd, &WorkFileReading::LayerDataWindow},
       {kWrkRank, &WorkFileReading::RankLine},
       {kWrkRank1, &WorkFileReading::RankLine},
       {kWrkRank2, &WorkFileReading::RankLine},
@@ -123,6 +130,9 @@ void CKivDoc::WorkFileReading::JoinCsv(const WorkKeyLine& k) {
   std::vector<std::string> fields;
   SplitCsvLine(k.line.value, kCsvFileMaxFields, fields);
   gen->UnjoinCsv();
+  if (auto* drawer = dynamic_cast<GenDraw*>(gen->Drawer()); drawer != nullptr && drawer->DataWindows() != nullptr) {
+    drawer->DataWindows()->CloseCsvWindows();
+  }
   if (fields.size() > 1) gen->SetJoinType(static_cast<int>(ReadLeadingInteger(fields[1])));
   if (gen->LoadJoinCsv(*csv) == kResultSuccess) {
     doc_.SetLastFolder(kFolderCsv, GetFolderPart(*csv));
@@ -146,6 +156,16 @@ void CKivDoc::WorkFileReading::LayerDisplay(const WorkKeyLine& k) {
   FontInfo labelStyle = DrawSetting::DefaultLabelStyle();
   if (auto* drawer = dynamic_cast<KivDraw*>(layer->Drawer())) drawer->GetDefaultLabelFont(labelStyle);
   if (ParseGenDispValue(k.line.value, labelStyle, setting)) layer->SetDrawSettings(setting);
+}
+
+// A data window of the layer named last, made and placed as the line says.
+void CKivDoc::WorkFileReading::LayerDataWindow(const WorkKeyLine& k) {
+  KivData* layer = LayerOfLine(k.line);
+  if (layer == nullptr) return;
+  auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
+  if (drawer == nullptr || drawer->DataWindows() == nullptr) return;
+  // The key as the windows name it, whatever its case in the file.
+  drawer->DataWindows()->RestoreWindowLine(GetWrkKeyName(k.id), k.line.value);
 }
 
 void CKivDoc::WorkFileReading::LayerTooltips(const WorkKeyLine& k) {

@@ -65,6 +65,7 @@ class CKivDoc::WorkFileReading {
   void NewUserLayer(const WorkKeyLine& k);
   void LayerDisplay(const WorkKeyLine& k);
   void LayerTooltips(const WorkKeyLine& k);
+  void LayerDataWindow(const WorkKeyLine& k);
   // "Rank", "Rank1", "Rank2" and "Rank3": the colour classes of the layer named last.
   void RankLine(const WorkKeyLine& k);
   void EditLayerIndex(const WorkKeyLine& k);

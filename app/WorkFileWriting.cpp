@@ -26,6 +26,7 @@
 #include "draw/OverlayWorkLines.h"
 #include "furniture/DocDisplaySetting.h"
 #include "layers/Gen.h"
+#include "draw/GenDraw.h"
 #include "layers/UserLayerWorkLines.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "platform/TextCodec.h"
@@ -334,6 +335,16 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
       FontInfo items;
       doc_.GetRankLegendFonts(&title, &items);
       Put(rank + FormatRankLegendStyles(title, items));
+    }
+    if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
+        drawer != nullptr && drawer->DataWindows() != nullptr) {
+      const std::string windows = drawer->DataWindows()->SaveWindowLines();
+      for (std::size_t from = 0; from < windows.size();) {
+        const std::size_t end = windows.find('\n', from);
+        const std::size_t stop = end == std::string::npos ? windows.size() : end;
+        Put(std::string_view(windows).substr(from, stop - from));
+        from = stop + 1;
+      }
     }
     if (keep_ != nullptr) {
       const auto kept = keep_->layers.find(&layer);

@@ -137,6 +137,46 @@ bool GenDraw::ClassesShown() const {
   return ShownRankSetting() != nullptr;
 }
 
+bool GenDraw::GetObjectStyle(int index, Legend& out) const {
+  if (gen_ == nullptr || index < 1 || index > gen_->ObjectRecordCount()) return false;
+  if (gen_->GetObjectState(index) == kStateDeleted) return false;
+  // Line styles above this carry an arrowhead, which a sample does not show.
+  constexpr std::int32_t kArrowStyleBase = 1000;
+  Legend item;
+  switch (gen_->GeometryKind()) {
+    case kKindPoint: {
+      const GenPoint& p = gen_->Point(index);
+      const bool classed = HasClass(p.classColour);
+      item.kind = kLegendMark;
+      item.colour = classed ? static_cast<platform::Colour>(p.classColour) : p.colour;
+      item.style = classed ? p.classSymbol : p.symbol;
+      break;
+    }
+    case kKindLine: {
+      const GenLine& l = gen_->Line(index);
+      const bool classed = HasClass(l.classColour);
+      item.kind = kLegendLine;
+      item.colour = classed ? static_cast<platform::Colour>(l.classColour) : l.colour;
+      const std::int32_t style = classed ? l.classLineStyle : l.lineStyle;
+      item.style = style > kArrowStyleBase ? style - kArrowStyleBase : style;
+      break;
+    }
+    case kKindPolygon: {
+      const GenPolygon& p = gen_->Polygon(index);
+      const bool classed = HasClass(p.classFillColour);
+      item.kind = kLegendFill;
+      item.colour = classed ? static_cast<platform::Colour>(p.classFillColour) : p.fillColour;
+      item.style = classed ? p.classFillCode : p.fillCode;
+      item.borderColour = classed ? p.classBoundaryColour : p.boundaryColour;
+      item.borderStyle = classed ? p.classBoundaryStyle : p.boundaryStyle;
+      break;
+    }
+    default: return false;
+  }
+  out = item;
+  return true;
+}
+
 bool GenDraw::ClassesTranslucent() const {
   const RankSetting* rank = ShownRankSetting();
   return rank != nullptr && rank->IsTranslucent();

@@ -29,6 +29,7 @@
 #include "common/StrCalculator.h"
 #include "draw/KivDraw.h"
 #include "draw/LayerDataWindows.h"
+#include "draw/controls/Legend.h"
 
 class FillPatterns;
 class Gen;
@@ -157,6 +158,11 @@ class GenDraw : public KivDraw {
   // The layer's list windows (none until the window code hands them over); deleted with
   // the drawer. Selections and edits of the layer reach them through the two operations
   // below.
+  // The style sample of object index (of the layer's kind) as the attribute card shows it:
+  // a point's colour and mark, a line's colour and style, a polygon's fill and boundary,
+  // each the class style instead while colour classes are shown and the object has a class.
+  // False for texts, deleted objects and indexes outside the array.
+  bool GetObjectStyle(int index, Legend& out) const;
   void SetDataWindows(std::unique_ptr<LayerDataWindows> windows);
   LayerDataWindows* DataWindows() const { return windows_.get(); }
   void ShowSelectionData() override;

@@ -1,5 +1,6 @@
-// LayerDataWindows: the modeless windows that show a user layer's data (the attribute list
-// and the search result list), as the layer's drawer owns them. The windows themselves are
+// LayerDataWindows: the modeless windows that show a user layer's data (the attribute and
+// joined-table lists, the two cards, the search result list and the joined table's two
+// search dialogs), as the layer's drawer owns them. The windows themselves are
 // made by the window code above the drawers; the drawer holds them through this interface
 // and deletes them with itself.
 #pragma once
@@ -35,6 +36,22 @@ class LayerDataWindows {
   virtual int RefreshWindows(QWidget* sender) = 0;
   // Moves every window by (dx, dy) pixels.
   virtual void MoveWindows(int dx, int dy) = 0;
+  // The two cards, made when needed, refreshed and, when asked to, shown or activated.
+  virtual void ShowAttrCard(bool /*activate*/) {}
+  virtual void ShowCsvCard(bool /*activate*/) {}
+  virtual bool IsAttrCardVisible() const { return false; }
+  virtual bool IsCsvCardVisible() const { return false; }
+  virtual bool IsCsvListVisible() const { return false; }
+  // After a join or unjoin: the joined-table list, card and search dialogs destroyed; the
+  // next request makes them anew.
+  virtual void CloseCsvWindows() {}
+  // True when the screen point lies in a visible window of the layer.
+  virtual bool IsPointInWindows(int /*x*/, int /*y*/) const { return false; }
+  // Every work-file line of the windows, in their order (each with its line feed), and one
+  // such line applied: key and the values after the equals sign. False when the key is not
+  // one of the windows' or the line was too short to be used.
+  virtual std::string SaveWindowLines() const { return {}; }
+  virtual bool RestoreWindowLine(std::string_view /*key*/, std::string_view /*values*/) { return false; }
   virtual bool IsAttrListVisible() const = 0;
   virtual bool IsFindListVisible() const = 0;
   // The attribute list (or the other data windows, once they exist) is visible.

@@ -441,8 +441,55 @@ class Gen : public KivData {
 
   // Sets field column of the row at position under the undo group "結合CSVの変更" (a row
   // snapshot and its marker) and counts one change of the table. False, recording
-  // nothing, for a missing row or column, an unchanged text or a read-only layer.
-  bool ChangeCsvField(int position, int column, const std::string& text);
+  // nothing, for a missing row or column, an unchanged text or a read-only layer (unless
+  // allowReadOnly: the joined table is not the layer's file, and the card edits it there).
+  bool ChangeCsvField(int position, int column, const std::string& text, bool allowReadOnly = false);
+
+  // --- Bulk changes of the selected objects (GenBulkChange.cpp) ---------------------------
+  // Each sets one attribute and/or style values of every selected object of the layer's
+  // kind, in index order, under one undo group opened before the first object is visited
+  // (so a change that was asked for always leaves a group, even when nothing was set);
+  // objects are reclassified while colour classes are shown (texts never). A count above 0
+  // adds one to the edit counter. The number of objects counted.
+  //
+  // Points and lines ("点の属性情報の一括変更", "線の属性情報の一括変更"): item -1 none, 0
+  // the user id (the leading decimal number of text, 0 when none), 1-9 attribute field
+  // item - 1 (road layout: fields 0-4 only); colour negative unchanged; style the mark
+  // code or line-style code, negative unchanged (a line keeps its arrowhead); arrow -1
+  // unchanged, 0 on, 1 off. Nothing asked for: no group, 0.
+  int BulkChangeAttributes(int item, const std::string& text, std::int32_t colour, std::int32_t style,
+                           int arrow);
+  // Polygons ("面の属性情報の一括変更"): colours -1 unchanged, codes negative unchanged.
+  struct BulkPolygonStyle {
+    std::int32_t fillColour = -1;
+    std::int32_t fillCode = -1;
+    std::int32_t boundaryColour = -1;
+    std::int32_t boundaryStyle = -1;
+    bool Any() const { return fillColour != -1 || fillCode >= 0 || boundaryColour != -1 || boundaryStyle >= 0; }
+  };
+  int BulkChangePolygonAttributes(int item, const std::string& text, const BulkPolygonStyle& style);
+  // Texts ("注記の属性情報の一括変更"): a non-empty text replaces attribute field 0; with
+  // withStyle each value of -1 (negative for the mode, vertical flag, height and
+  // placements) stays, and an empty face name leaves the font (face, height, weight,
+  // italic) alone.
+  struct BulkTextStyle {
+    std::int32_t textColour = -1;
+    std::int32_t backgroundColour = -1;
+    std::int32_t backgroundMode = -1;
+    std::int32_t vertical = -1;
+    std::int32_t groundSize = -1;
+    std::string faceName;
+    std::int32_t pixelHeight = 0;
+    std::int32_t weight = 0;
+    std::uint8_t italic = 0;
+    std::int32_t horizontalPlacement = -1;
+    std::int32_t verticalPlacement = -1;
+  };
+  int BulkChangeTextAttributes(const std::string& text, bool withStyle, const BulkTextStyle& style);
+  // Value column (0-based, the key column not counted) of every joined row of a selected
+  // live object that has that value, under "結合CSVの一括変更"; one change of the joined
+  // table counted when any row changed. 0 without a group for a negative column.
+  int BulkChangeCsvField(int column, const std::string& text);
 
   // --- Colour classes (GenClasses.cpp) -------------------------------------------------------
   // Every point, line and polygon carries beside its own style values the class values its

@@ -95,6 +95,11 @@ class GenEx : public Gen {
   bool PasteDbfRecords(const std::vector<int>& records) override;
   // The clipboard's text written into field of each listed record, under "DBFの変更".
   bool PasteDbfFields(const std::vector<int>& records, int field) override;
+  // One value of the card's in-place edit: field of record set to text under "DBFの変更"
+  // (snapshot, value, marker, the object's class), the edit count left to the caller. False,
+  // recording nothing, for a read-only layer, a missing record or field, or a text equal to
+  // the stored value.
+  bool SetDbfValue(int record, int field, std::string_view text);
   // The text written into field of every selected live object, under "DBFの一括変更"; the
   // number of records changed (0 for a field outside the table).
   int SetDbfFieldOfSelection(int field, std::string_view text);

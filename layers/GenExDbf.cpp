@@ -140,6 +140,23 @@ bool GenEx::PasteDbfFields(const std::vector<int>& records, int field) {
   return changed > 0;
 }
 
+bool GenEx::SetDbfValue(int record, int field, std::string_view text) {
+  if (IsReadOnly() || table_.GetField(field) == nullptr || record < 1 || record > table_.RecordCount()) {
+    return false;
+  }
+  if (table_.ValueEquals(record, field, text)) return false;
+  const int records[] = {record};
+  if (!BeginRecordEdits(kChangeGroup, records)) return false;
+  if (!SnapshotRecord(record)) {
+    Undo().DropEmptyGroup();
+    return false;
+  }
+  table_.SetText(record, field, text);
+  Undo().AddMarker(kUndoRecordBlockChanged, record);
+  ReclassifyRecord(record);
+  return true;
+}
+
 int GenEx::SetDbfFieldOfSelection(int field, std::string_view text) {
   if (table_.GetField(field) == nullptr) return 0;
   std::vector<AttrListRow> rows;

@@ -227,8 +227,8 @@ void Gen::CollectCsvListRows(std::vector<AttrListRow>& rows, bool selectedOnly, 
 
 // --- Editing -------------------------------------------------------------------------------
 
-bool Gen::ChangeCsvField(int position, int column, const std::string& text) {
-  if (IsReadOnly()) return false;
+bool Gen::ChangeCsvField(int position, int column, const std::string& text, bool allowReadOnly) {
+  if (IsReadOnly() && !allowReadOnly) return false;
   JoinedCsvRow* row = joinedCsv_.Row(position);
   if (row == nullptr || column < 0 || column >= static_cast<int>(row->fields.size())) return false;
   if (row->fields[static_cast<std::size_t>(column)] == text) return false;

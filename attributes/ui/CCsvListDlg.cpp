@@ -15,6 +15,7 @@
 #include <string>
 
 #include "attributes/CsvListRows.h"
+#include "attributes/ListWindowLine.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "attributes/ui/ListRowSelection.h"
@@ -274,6 +275,45 @@ void CCsvListDlg::UpdateCaption() {
   std::string caption = layer_.JoinedEditCount() > 0 ? "* " : "";
   caption += layer_.JoinedTablePath() + "  [ " + std::to_string(SelectedRowCount()) + " 選択 ]";
   setWindowTitle(QString::fromStdString(caption));
+}
+
+void CCsvListDlg::FillWorkFileLine(ListWindowLine& line) const {
+  QRect frame = frameGeometry();
+  if (const QWidget* main = host_.MainWindow()) frame.moveTopLeft(main->mapFromGlobal(frame.topLeft()));
+  line.visible = isVisible() ? 1 : 0;
+  line.left = frame.left();
+  line.top = frame.top();
+  line.right = frame.left() + frame.width();
+  line.bottom = frame.top() + frame.height();
+  const QHeaderView* header = list_->horizontalHeader();
+  line.widths.clear();
+  line.order.clear();
+  for (int c = 0; c < ColumnCount(); ++c) {
+    line.widths.push_back(header->sectionSize(c));
+    line.order.push_back(header->logicalIndex(c));
+  }
+  line.sortColumn = sortColumn_;
+  line.ascending = ascending_ ? 1 : 0;
+  line.check1021 = 0;
+  const QCheckBox* centre = CheckBox(kCentreCheck);
+  line.check1022 = centre != nullptr && centre->isChecked() ? 1 : 0;
+}
+
+void CCsvListDlg::SetColumnLayout(const std::vector<int>& widths, const std::vector<int>& order) {
+  QHeaderView* header = list_->horizontalHeader();
+  const int columns = ColumnCount();
+  setUpdatesEnabled(false);
+  for (int c = 0; c < columns && c < static_cast<int>(widths.size()); ++c) {
+    header->resizeSection(c, widths[static_cast<std::size_t>(c)]);
+  }
+  if (static_cast<int>(order.size()) >= columns) {
+    for (int visual = 0; visual < columns; ++visual) {
+      const int logical = order[static_cast<std::size_t>(visual)];
+      if (logical < 0 || logical >= columns) continue;
+      header->moveSection(header->visualIndex(logical), visual);
+    }
+  }
+  setUpdatesEnabled(true);
 }
 
 // --- Selection ---------------------------------------------------------------------------------

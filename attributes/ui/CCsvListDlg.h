@@ -25,6 +25,7 @@ class GenDataWindows;
 class QCheckBox;
 class QPushButton;
 class GridListCtrl;
+struct ListWindowLine;
 
 class CCsvListDlg : public QWidget {
  public:
@@ -60,6 +61,10 @@ class CCsvListDlg : public QWidget {
   void SetSort(int column, bool ascending);
   // A click on a heading: ascending, or descending on the ascending sort column.
   void OnColumnClicked(int column);
+  // The window's state for its work-file line (the list has no 1021, so that state is 0),
+  // and the widths and display order of the columns set from one.
+  void FillWorkFileLine(ListWindowLine& line) const;
+  void SetColumnLayout(const std::vector<int>& widths, const std::vector<int>& order);
   // Applies the list's row states to the map (see CsvListRows.h).
   void SyncSelectionFromList();
   void UpdateCaption();

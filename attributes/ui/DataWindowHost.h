@@ -33,6 +33,9 @@ class DataWindowHost {
   // changed objects repainted, the layer's other windows refreshed, one modification
   // counted and the title updated.
   virtual void AfterAttributeChange(Gen& layer, QWidget* sender) = 0;
+  // After a joined CSV value was changed from window sender: the changed objects
+  // repainted and the layer's other windows refreshed (the title is left alone).
+  virtual void AfterJoinedValueChange(Gen& /*layer*/, QWidget* /*sender*/) {}
   // After records were pasted onto rows: the title updated, the map composed again.
   virtual void AfterRecordPaste(Gen& layer) = 0;
   // Ctrl+Z and Ctrl+Y in a list go to the document's undo and redo.

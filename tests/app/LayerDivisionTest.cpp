@@ -2,9 +2,12 @@
 // choice, value list and checks, and what the division does to the layers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -20,11 +23,13 @@
 #include "app/CommandTarget.h"
 #include "app/UserLayerManager.h"
 #include "attributes/ui/CAtrListDlg3.h"
+#include "attributes/ui/FieldPickers.h"
 #include "common/PathUtil.h"
 #include "layers/GENATR.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"
+#include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -249,6 +254,72 @@ TEST_F(LayerDivision, MoreThanAThousandValuesAreRefused) {
       EXPECT_TRUE(dialog->Values().empty());
     }
   }
+}
+
+TEST_F(LayerDivision, AJoinedCsvColumnDividesTheLayerAfterTheTableChoice) {
+  platform::ScopedRecordingUi ui;
+  Gen* base = Open("base.gen", {"a", "b", "c", "d"});
+  ASSERT_NE(base, nullptr);
+  const std::string csv = (dir_ / "use.csv").string();
+  // Points 1-4 by user id; point 3 has no row.
+  testsupport::WriteFileBytes(csv, platform::Cp932FromUtf8("ID,用途,面積\r\n1,住宅,10\r\n2,商業,20\r\n4,住宅,40\r\n"));
+  ASSERT_EQ(base->LoadJoinCsv(csv), kResultSuccess);
+
+  // The real questions: the table choice (the joined table is preset), then the joined
+  // table's picker, where the column "用途" is clicked.
+  CLayerDivisionDlg dialog(doc_->Users());
+  EXPECT_EQ(dialog.Joined(), 1);
+  std::vector<std::string> seen;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* active = QApplication::activeModalWidget();
+    if (active == nullptr || active == &dialog) return;
+    if (auto* source = dynamic_cast<CCsvSrcDlg*>(active)) {
+      seen.push_back("table");
+      EXPECT_TRUE(source->findChild<QRadioButton*>("1302")->isChecked());
+      source->findChild<QPushButton*>("1")->click();
+    } else if (auto* picker = dynamic_cast<CCsvListDlg2*>(active)) {
+      seen.push_back("picker");
+      picker->OnHeading(1);
+    }
+  });
+  driver.start(10);
+  dialog.findChild<QPushButton*>("1071")->click();
+  driver.stop();
+  EXPECT_EQ(seen, (std::vector<std::string>{"table", "picker"}));
+  EXPECT_EQ(dialog.Joined(), 1);
+  EXPECT_EQ(dialog.Field(), 0);
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("1121")->text().toStdString(), "用途");
+  QTreeWidget* list = List(dialog);
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(ui.shown().empty());
+  ASSERT_NE(LayerTitled("住宅"), nullptr);
+  ASSERT_NE(LayerTitled("商業"), nullptr);
+  EXPECT_EQ(Keywords(*LayerTitled("住宅")), (std::vector<std::string>{"a", "d"}));
+  EXPECT_EQ(Keywords(*LayerTitled("商業")), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(Keywords(*base), (std::vector<std::string>{"c"})) << "the point without a row stays";
+
+  // Choosing the attribute table in the table choice goes to the attribute picker.
+  CLayerDivisionDlg again(doc_->Users());
+  int attributePicks = 0;
+  again.SetFieldPicker([&](const Gen&) {
+    ++attributePicks;
+    return std::optional<int>(kAttrKeyword);
+  });
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (auto* source = dynamic_cast<CCsvSrcDlg*>(QApplication::activeModalWidget())) {
+      source->findChild<QRadioButton*>("1301")->click();
+      source->findChild<QPushButton*>("1")->click();
+    }
+  });
+  driver.start(10);
+  again.findChild<QPushButton*>("1071")->click();
+  driver.stop();
+  EXPECT_EQ(attributePicks, 1);
+  EXPECT_EQ(again.Joined(), 0);
+  EXPECT_EQ(again.findChild<QLineEdit*>("1121")->text().toStdString(), base->GetFieldName(false, kAttrKeyword));
 }
 
 TEST(CAtrListDlg3, AHeadingClickChoosesThatField) {
