@@ -39,6 +39,9 @@ constexpr int kLastField = 9;
 // The road-route picker: its twelve road columns read from the left.
 constexpr int kRoadLastColumn = 12;
 constexpr int kRoadLengthColumn = 4;
+// The measure columns of the standard attribute picker.
+constexpr int kLineLengthColumn = 12;
+constexpr int kPolygonAreaColumn = 14;
 
 std::string PickerCaption(const std::string& name) { return name + kCaptionTail; }
 
@@ -144,7 +147,7 @@ void FieldPickerDlg::SetTable(std::vector<Column> columns, int rowCount, CellTex
               kHeadingPadding;
     }
     header->resizeSection(c, width);
-    total += width;
+    total += header->sectionSize(c);
   }
   int width = kWidthOverColumns + total;
   const int limit = MainClientWidth();
@@ -182,7 +185,14 @@ CAtrListDlg2::CAtrListDlg2(const Gen& layer, int& result, QWidget* parent)
   const auto cell = [&layer, rows, road](int r, int c) -> std::string {
     const AttrListRow& row = (*rows)[static_cast<std::size_t>(r)];
     if (c == 0) return std::to_string(row.userId);
-    if (!road) return layer.FormatListColumn(c, row).value_or(std::string());
+    if (!road) {
+      // The measures read with thousands commas.
+      const int kind = layer.GeometryKind();
+      if (kind == kKindLine && c == kLineLengthColumn) return FormatWholeWithCommas(row.measure1);
+      if (kind == kKindPolygon && c == kPolygonAreaColumn) return FormatWholeWithCommas(row.measure1);
+      if (kind == kKindPolygon && c == kPolygonAreaColumn + 1) return FormatWholeWithCommas(row.measure2);
+      return layer.FormatListColumn(c, row).value_or(std::string());
+    }
     if (c == kRoadLengthColumn) return FormatWholeWithCommas(row.measure1);
     if (c == kRoadLastColumn + 1) return std::to_string(row.style1);
     if (c == kRoadLastColumn + 2) return std::to_string(row.style2);

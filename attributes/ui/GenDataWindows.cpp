@@ -255,8 +255,8 @@ void GenDataWindows::ShowCsvSearch(bool numeric, const QRect* rect) {
     dialog = CsvSearch(numeric);
     if (dialog == nullptr) return;
   }
-  if (rect != nullptr) PlaceWindow(*dialog, *rect);
   ShowOrActivate(*dialog);
+  if (rect != nullptr) PlaceWindow(*dialog, *rect);
 }
 
 // --- Shared check boxes -----------------------------------------------------------------------
@@ -297,6 +297,13 @@ void GenDataWindows::PlaceWindow(QWidget& window, const QRect& client) const {
   const QSize decoration = window.frameGeometry().size() - window.size();
   window.move(frame.topLeft());
   window.resize(frame.size() - decoration);
+}
+
+void GenDataWindows::ShowAndPlace(QWidget& window, bool visible, const QRect& client) const {
+  // A shown window knows its frame, so the rectangle comes back as it was written.
+  if (visible) window.show();
+  PlaceWindow(window, client);
+  if (!visible) window.hide();
 }
 
 std::string GenDataWindows::SaveAttrListWindow() const {
@@ -347,8 +354,7 @@ bool GenDataWindows::RestoreAttrListWindow(std::string_view values) {
     if (line.check1021 != 0) SyncCheckButton(nullptr, AttrListWindow::kInfoWindowCheck, true);
     if (line.check1022 != 0) SyncCheckButton(nullptr, AttrListWindow::kCentreCheck, true);
   }
-  PlaceWindow(*attrList_, QRect(line.left, line.top, line.right - line.left, line.bottom - line.top));
-  attrList_->setVisible(line.visible != 0);
+  ShowAndPlace(*attrList_, line.visible != 0, QRect(line.left, line.top, line.right - line.left, line.bottom - line.top));
   attrList_->SetColumnLayout(line.widths, line.order);
   return true;
 }
@@ -363,8 +369,7 @@ bool GenDataWindows::RestoreCsvListWindow(std::string_view values) {
     if (line.check1021 != 0) SyncCheckButton(nullptr, CAtrCardDlg::kInfoWindowCheck, true);
     if (line.check1022 != 0) SyncCheckButton(nullptr, CAtrCardDlg::kCentreCheck, true);
   }
-  PlaceWindow(*csvList_, QRect(line.left, line.top, line.right - line.left, line.bottom - line.top));
-  csvList_->setVisible(line.visible != 0);
+  ShowAndPlace(*csvList_, line.visible != 0, QRect(line.left, line.top, line.right - line.left, line.bottom - line.top));
   csvList_->SetColumnLayout(line.widths, line.order);
   return true;
 }
@@ -373,8 +378,7 @@ bool GenDataWindows::RestoreAttrCardWindow(std::string_view values) {
   const std::vector<int> v = ReadValues(values, kShortLineMaxValues);
   if (static_cast<int>(v.size()) <= kAtrCardMinValuesAbove) return false;
   ShowAttrCard(false);
-  PlaceWindow(*attrCard_, RectOf(v, 1));
-  attrCard_->setVisible(v[0] != 0);
+  ShowAndPlace(*attrCard_, v[0] != 0, RectOf(v, 1));
   if (static_cast<int>(v.size()) >= kAtrCardCheckValues) {
     if (v[5] != 0) SyncCheckButton(nullptr, CAtrCardDlg::kInfoWindowCheck, true);
     if (v[6] != 0) SyncCheckButton(nullptr, CAtrCardDlg::kCentreCheck, true);
@@ -395,8 +399,7 @@ bool GenDataWindows::RestoreCsvCardWindow(std::string_view values) {
   if (csvCard_ == nullptr) return false;
   if (v[static_cast<std::size_t>(n + 6)] != 0) SyncCheckButton(nullptr, CCsvCardDlg::kInfoWindowCheck, true);
   if (v[static_cast<std::size_t>(n + 7)] != 0) SyncCheckButton(nullptr, CCsvCardDlg::kCentreCheck, true);
-  PlaceWindow(*csvCard_, RectOf(v, 1));
-  csvCard_->setVisible(v[0] != 0);
+  ShowAndPlace(*csvCard_, v[0] != 0, RectOf(v, 1));
   csvCard_->SetColumnLayout(widths, order);
   return true;
 }

@@ -78,9 +78,9 @@ class GenDataWindows : public LayerDataWindows {
   // one was handed over or after the join changed.
   void AdoptCsvSearch(bool numeric, QWidget* dialog);
   QWidget* CsvSearch(bool numeric) const;
-  // Shows the search dialog (made through the search command when there is none); a
-  // hidden one is first moved to rect when one is given (the main window's client
-  // coordinates), a visible one is activated.
+  // Shows the search dialog (made through the search command when there is none) and
+  // places a hidden one at rect when one is given (the main window's client coordinates);
+  // a visible one is only activated.
   void ShowCsvSearch(bool numeric, const QRect* rect);
 
   // Check box id is checked in one of the windows other than sender.
@@ -104,6 +104,8 @@ class GenDataWindows : public LayerDataWindows {
   std::vector<QWidget*> AllWindows() const;
   // Moves and sizes window to a work-file rectangle (client coordinates of the main window).
   void PlaceWindow(QWidget& window, const QRect& client) const;
+  // Shows or hides window, placed at a work-file rectangle.
+  void ShowAndPlace(QWidget& window, bool visible, const QRect& client) const;
   bool RestoreCsvListWindow(std::string_view values);
   bool RestoreAttrCardWindow(std::string_view values);
   bool RestoreCsvCardWindow(std::string_view values);

@@ -215,6 +215,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                              "33021:新規レイヤにコピー",
                                              "57634:クリップボードにコピー(&C)\tCtrl+C",
                                              "57637:貼り付け(&P)\tCtrl+V", "-",
+                                             "32823:属性情報の一括変更\tC",
                                              "32795:追加（座標値入力）"};
   // The map view adds the commands that start its mouse tools.
   const std::vector<std::string> editMenuWithView = {
@@ -307,7 +308,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "57644:やり直し(&R)\tCtrl+Y", "-",
                                       "33021:新規レイヤにコピー",
                                       "57634:クリップボードにコピー(&C)\tCtrl+C",
-                                      "57637:貼り付け(&P)\tCtrl+V", "-", "32791:追加\tQ",
+                                      "57637:貼り付け(&P)\tCtrl+V", "-",
+                                      "32823:属性情報の一括変更\tC", "32791:追加\tQ",
                                       "32795:追加（座標値入力）", "-", "32796:削除\tW"}));
   EXPECT_EQ(frame.Action(32796)->shortcut(), QKeySequence("W"));
 

@@ -308,15 +308,16 @@ TEST_F(LayerDivision, AJoinedCsvColumnDividesTheLayerAfterTheTableChoice) {
     ++attributePicks;
     return std::optional<int>(kAttrKeyword);
   });
-  QObject::connect(&driver, &QTimer::timeout, [&] {
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
     if (auto* source = dynamic_cast<CCsvSrcDlg*>(QApplication::activeModalWidget())) {
       source->findChild<QRadioButton*>("1301")->click();
       source->findChild<QPushButton*>("1")->click();
     }
   });
-  driver.start(10);
+  chooser.start(10);
   again.findChild<QPushButton*>("1071")->click();
-  driver.stop();
+  chooser.stop();
   EXPECT_EQ(attributePicks, 1);
   EXPECT_EQ(again.Joined(), 0);
   EXPECT_EQ(again.findChild<QLineEdit*>("1121")->text().toStdString(), base->GetFieldName(false, kAttrKeyword));

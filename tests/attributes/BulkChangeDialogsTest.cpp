@@ -194,7 +194,7 @@ TEST(CsvSetDlg, SetsOneColumnOfTheJoinedRowsOrOneDbfField) {
   Gen layer;
   layerfixtures::MakePointLayer(layer);
   const std::string path = (dir.path() / "t.csv").string();
-  testsupport::WriteFileBytes(path, platform::Cp932FromUtf8("ID,a,b\r\n101,x,1\r\n102,y\r\n103,z,3\r\n"));
+  testsupport::WriteFileBytes(path, platform::Cp932FromUtf8("ID,a,b\r\n101,x,1\r\n102,y,2\r\n103,z,3\r\n"));
   ASSERT_EQ(layer.LoadJoinCsv(path), kResultSuccess);
   layer.SelectObject(kKindPoint, 1);
   layer.SelectObject(kKindPoint, 2);
@@ -210,8 +210,10 @@ TEST(CsvSetDlg, SetsOneColumnOfTheJoinedRowsOrOneDbfField) {
   EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"項目を選択して下さい。", "値をクリアしますか？"}));
   Control<QLineEdit>(dialog, 1121)->setText("9");
   Press(dialog, 1);
-  EXPECT_EQ(dialog.Changed(), 1) << "row 102 has no second value";
+  EXPECT_EQ(dialog.Changed(), 2);
   EXPECT_EQ(layer.JoinedCsv().Row(0)->fields[1], std::string("9"));
+  EXPECT_EQ(layer.JoinedCsv().Row(1)->fields[1], std::string("9"));
+  EXPECT_EQ(layer.JoinedCsv().Row(2)->fields[1], std::string("3")) << "not selected";
   EXPECT_EQ(layer.Undo().GetLastGroupName(), std::optional<std::string>("結合CSVの一括変更"));
 
   GenEx dbf;

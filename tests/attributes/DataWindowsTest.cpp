@@ -108,12 +108,6 @@ void Join(Gen& layer, const testsupport::TempDir& dir, const std::string& csv) {
   ASSERT_EQ(layer.LoadJoinCsv(path), kResultSuccess);
 }
 
-std::vector<std::string> Lines(const AtrCardListBox& list, bool values) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count(); ++i) out.push_back((values ? list.Value(i) : list.Label(i)).toStdString());
-  return out;
-}
-
 QCheckBox* Check(QWidget* window, int id) { return window->findChild<QCheckBox*>(QString::number(id)); }
 
 // Edits value line item of the card as the user does: the editor opened on the cell, the
@@ -125,8 +119,7 @@ bool EditCell(CCsvCardDlg& card, int item, const QString& text, bool escape = fa
   card.OnBeginEdit(item, 1, card.ValueText(item));
   InPlaceEdit* editor = card.List()->Editor();
   if (editor == nullptr) return false;
-  editor->selectAll();
-  QTest::keyClicks(editor, text);
+  editor->setText(text);
   QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
   return true;
 }
@@ -430,18 +423,24 @@ TEST(DataWindows, WorkFileLinesComeBackAsWritten) {
   l.windows->CsvCard()->List()->horizontalHeader()->resizeSection(0, 77);
   l.windows->CsvCard()->hide();
   const std::string lines = l.windows->SaveWindowLines();
-  EXPECT_EQ(lines,
-            "AtrCardWnd=1,40,50,240,350,0,1\n"
-            "CsvCardWnd=0,60,70,280,400,2,77," +
-                std::to_string(l.windows->CsvCard()->List()->horizontalHeader()->sectionSize(1)) +
-                ",0,1,0,1\n")
+  // The rectangles are the windows' frames.
+  const auto rect = [](const QWidget* w) {
+    const QRect f = w->frameGeometry();
+    return std::to_string(f.left()) + "," + std::to_string(f.top()) + "," + std::to_string(f.left() + f.width()) +
+           "," + std::to_string(f.top() + f.height());
+  };
+  const std::string card = rect(l.windows->AttrCard());
+  const std::string csv = rect(l.windows->CsvCard());
+  EXPECT_EQ(lines, "AtrCardWnd=1," + card + ",0,1\n" + "CsvCardWnd=0," + csv + ",2,77," +
+                       std::to_string(l.windows->CsvCard()->List()->horizontalHeader()->sectionSize(1)) +
+                       ",0,1,0,1\n")
       << "no list was made, no search dialog shows";
 
   Layer back(host);
   MakePoints(*back.layer, 3);
   Join(*back.layer, dir, "ID,a,b\r\n1,x,1\r\n2,y,2\r\n3,z,3\r\n");
-  EXPECT_TRUE(back.windows->RestoreWindowLine("AtrCardWnd", "1,40,50,240,350,0,1"));
-  EXPECT_TRUE(back.windows->RestoreWindowLine("CsvCardWnd", "0,60,70,280,400,2,77,90,0,1,1,0"));
+  EXPECT_TRUE(back.windows->RestoreWindowLine("AtrCardWnd", "1," + card + ",0,1"));
+  EXPECT_TRUE(back.windows->RestoreWindowLine("CsvCardWnd", "0," + csv + ",2,77,90,0,1,1,0"));
   ASSERT_NE(back.windows->AttrCard(), nullptr);
   EXPECT_TRUE(back.windows->AttrCard()->isVisible());
   EXPECT_EQ(back.windows->AttrCard()->geometry(), QRect(40, 50, 200, 300));
@@ -486,7 +485,10 @@ TEST(DataWindows, AHiddenSearchDialogWritesNoLineAndAVisibleOneItsPlace) {
   search->setGeometry(30, 40, 150, 100);
   EXPECT_EQ(l.windows->SaveWindowLines(), "");
   search->show();
-  EXPECT_EQ(l.windows->SaveWindowLines(), "FindCsvNumWndKey=30,40,180,140\n");
+  const QRect f = search->frameGeometry();
+  EXPECT_EQ(l.windows->SaveWindowLines(), "FindCsvNumWndKey=" + std::to_string(f.left()) + "," +
+                                              std::to_string(f.top()) + "," + std::to_string(f.right() + 1) + "," +
+                                              std::to_string(f.bottom() + 1) + "\n");
   EXPECT_TRUE(l.windows->IsCsvSearchVisible(true));
   l.windows->ShowCsvSearch(true, nullptr);
   EXPECT_TRUE(host.commands.empty()) << "an existing dialog is only activated";

@@ -196,26 +196,30 @@ TEST(BulkChange, JoinedColumnsOfTheSelectedRowsAndUndoGivesTheTableBack) {
   Gen layer;
   layerfixtures::MakePointLayer(layer);  // ids 101, 102, 103
   const std::string path = (dir.path() / "t.csv").string();
-  // Row 102 has no second value.
-  testsupport::WriteFileBytes(path, platform::Cp932FromUtf8("ID,a,b\r\n101,x,1\r\n102,y\r\n103,z,3\r\n"));
+  // Only row 101 has a third value; row 102's missing second one reads as empty.
+  testsupport::WriteFileBytes(path, platform::Cp932FromUtf8("ID,a,b\r\n101,x,1,c\r\n102,y\r\n103,z,3\r\n"));
   ASSERT_EQ(layer.LoadJoinCsv(path), kResultSuccess);
   const std::string before = Image(layer);
   Select(layer, {1, 2});
   EXPECT_EQ(layer.BulkChangeCsvField(-1, "q"), 0);
   EXPECT_EQ(layer.Undo().GroupCount(), 0) << "a negative column opens nothing";
-  EXPECT_EQ(layer.BulkChangeCsvField(1, "新"), 1) << "only the rows that have the value";
-  EXPECT_EQ(layer.JoinedCsv().Row(0)->fields[1], std::string("新"));
-  EXPECT_EQ(layer.JoinedCsv().Row(1)->fields.size(), 1u);
+  const std::vector<std::string> second = layer.JoinedCsv().Row(1)->fields;
+  EXPECT_EQ(layer.BulkChangeCsvField(2, "新"), 1) << "only the rows that have the value";
+  EXPECT_EQ(layer.JoinedCsv().Row(0)->fields[2], std::string("新"));
+  EXPECT_EQ(layer.JoinedCsv().Row(1)->fields, second);
+  EXPECT_EQ(layer.BulkChangeCsvField(1, "新"), 2);
+  EXPECT_EQ(layer.JoinedCsv().Row(1)->fields[1], std::string("新"));
   EXPECT_EQ(layer.JoinedCsv().Row(2)->fields[1], std::string("3"));
-  EXPECT_EQ(layer.JoinedEditCount(), 1);
+  EXPECT_EQ(layer.JoinedEditCount(), 2) << "one change of the table per command";
   EXPECT_EQ(layer.EditCount(), 0) << "the layer itself did not change";
   EXPECT_EQ(layer.Undo().GetLastGroupName(), std::optional<std::string>("結合CSVの一括変更"));
-  EXPECT_EQ(layer.BulkChangeCsvField(0, ""), 2);
+  EXPECT_EQ(layer.BulkChangeCsvField(0, ""), 2) << "an empty text clears";
   EXPECT_EQ(layer.JoinedCsv().Row(1)->fields[0], std::string());
   UndoLast(layer);
   UndoLast(layer);
-  EXPECT_EQ(layer.JoinedCsv().Row(0)->fields, (std::vector<std::string>{"x", "1"}));
-  EXPECT_EQ(layer.JoinedCsv().Row(1)->fields, (std::vector<std::string>{"y"}));
+  UndoLast(layer);
+  EXPECT_EQ(layer.JoinedCsv().Row(0)->fields, (std::vector<std::string>{"x", "1", "c"}));
+  EXPECT_EQ(layer.JoinedCsv().Row(1)->fields, second);
   EXPECT_EQ(Image(layer), before);
   // The table written again is the file it was read from.
   const std::string again = (dir.path() / "again.csv").string();
