@@ -134,7 +134,10 @@ int Gen::BuildNodes() {
 
 void Gen::MakeRegion(int polygon) {
   if (polygon < 1 || polygon > polygonCount_) return;
-  GenPolygon& p = polygons_[polygon];
+  MakeRegionOf(polygons_[polygon]);
+}
+
+void Gen::MakeRegionOf(GenPolygon& p) {
   RingTree tree;
   for (int j = 0; j < p.LineCount(); ++j) {
     const GenLine* line = BoundaryLine(p, j);

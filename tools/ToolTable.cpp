@@ -62,7 +62,7 @@ const std::array<Row, 48> kRows = {{
     Live(30, "VcToolAddRect", &Make<VcToolAddRect>),
     Live(31, "VcToolJoinArc", &Make<VcToolJoinArc>),
     Reserved(32, "VcToolBkcross"),
-    Live(33, "VcToolSplitPol", nullptr),
+    Live(33, "VcToolSplitPol", &Make<VcToolSplitPol>),
     Live(34, "VcToolExtrim", &Make<VcToolExtrim>),
     Reserved(35, "VcToolExtrimArea"),
     Live(36, "VcToolImageMove", nullptr),
