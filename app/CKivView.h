@@ -134,7 +134,6 @@ class CKivView : public QAbstractScrollArea,
   bool ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
                          const FPOINT& point) override;
   void DeselectEditLayer() override;
-  void SplitPolygonsAlongLine(const std::vector<FPOINT>& points) override;
   void DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) override;
   bool EditLayerDrawsVectorMarks() const override;
   void DrawVectorMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy) override;

@@ -16,7 +16,6 @@
 #include "app/CKivView.h"
 #include "app/EditCommands.h"
 #include "app/LineOpCommands.h"
-#include "app/PolygonOpCommands.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
@@ -95,12 +94,6 @@ bool CKivView::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vecto
 
 void CKivView::DeselectEditLayer() {
   if (doc_ != nullptr) ::DeselectEditLayer(*doc_);
-}
-
-// --- The polygon split tool -----------------------------------------------------------------------
-
-void CKivView::SplitPolygonsAlongLine(const std::vector<FPOINT>& points) {
-  if (doc_ != nullptr) ::SplitPolygonsAlongLine(*doc_, points);
 }
 
 // --- The join tool ------------------------------------------------------------------------------

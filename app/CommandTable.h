@@ -19,8 +19,7 @@ struct CommandRow {
   int position;         // order inside that menu, smallest first
   const char* text;     // item text as the menu shows it ("\t" before the accelerator's
                         // text); the title of a sub-menu
-  const char* accelerator;  // key sequence in portable form ("Ctrl+Z"), several separated
-                            // by "; " ("2; Num+2"), or nullptr
+  const char* accelerator;  // key sequence in portable form ("Ctrl+Z"), or nullptr
   const char* prompt;   // string-table text: status-bar prompt, a line break, the tooltip
 };
 

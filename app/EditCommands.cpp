@@ -35,6 +35,8 @@
 #include "layers/KivData.h"
 #include "platform/UiServices.h"
 #include "tools/CAddRectDlg.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTrack.h"
 
 namespace {
 
@@ -111,6 +113,12 @@ bool EditCommands::ApplyOnRightClick() {
 }
 
 void EditCommands::OnFigureDrawn(int flags, int n, const FPOINT* points) {
+  // The split tool runs without a pending operation: its line is known by the tool.
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  if (view != nullptr && view->Track()->ToolIndex() == tool::kSplitPol) {
+    if (n >= 2 && points != nullptr) SplitPolygonsAlongLine(doc_, std::vector<FPOINT>(points, points + n));
+    return;
+  }
   switch (PendingOperation()) {
     case kModeAddLine: AddLineFromPoints(n, points); break;
     case kModeAddPolygon: AddPolygonFromPoints(n, points); break;

@@ -15,6 +15,7 @@
 #include "draw/KivDraw.h"
 #include "draw/controls/ui/CProgressDlg.h"
 #include "layers/Gen.h"
+#include "layers/GenPolygonOps.h"
 #include "layers/GenRecords.h"
 #include "platform/UiServices.h"
 
@@ -37,7 +38,7 @@ void ShowCrossings(Gen& layer, const char* text, const std::vector<FPOINT>& poin
 class CheckWindow {
  public:
   explicit CheckWindow(const std::string& caption) : caption_(caption) {}
-  Gen::CheckProgress Progress() {
+  GenPolygonOps::CheckProgress Progress() {
     return [this](const char* text, int done, int total) { Report(text, done, total); };
   }
 
@@ -87,7 +88,7 @@ void SplitPolygonsAlongLine(DocCommandHost& doc, const std::vector<FPOINT>& poin
   std::vector<FRECT> rects;
   std::vector<FPOINT> crossings;
   std::vector<int> split;
-  const bool done = layer->SplitPolygonsByLine(static_cast<int>(points.size()), points.data(), rects,
+  const bool done = GenPolygonOps(*layer).SplitPolygonsByLine(static_cast<int>(points.size()), points.data(), rects,
                                                crossings, split);
   RepaintEditLayer(doc, rects);
   if (!done) {
@@ -105,7 +106,7 @@ void MergeSelectedPolygons(DocCommandHost& doc) {
   std::vector<FRECT> rects;
   std::vector<int> merged;
   std::vector<int> created;
-  if (!layer->MergeSelectedPolygons(rects, merged, created)) return;
+  if (!GenPolygonOps(*layer).MergeSelectedPolygons(rects, merged, created)) return;
   layer->DeselectAllAndRedraw();
   FinishEdit(doc, *layer);
   RepaintEditLayer(doc, rects);
@@ -123,7 +124,7 @@ void RegionizeSelectedPolygons(DocCommandHost& doc) {
   bool done = false;
   {
     CheckWindow window(layer->PathName());
-    done = layer->RegionizeSelected(rect, crossings, selected, kept, window.Progress());
+    done = GenPolygonOps(*layer).RegionizeSelected(rect, crossings, selected, kept, window.Progress());
   }
   if (!done) {
     if (!crossings.empty()) ShowCrossings(*layer, kLinesCross, crossings);
@@ -146,7 +147,7 @@ void CutHolesInSelectedPolygons(DocCommandHost& doc) {
   bool done = false;
   {
     CheckWindow window(layer->PathName());
-    done = layer->CutHolesInSelected(rects, crossings, affected, kept, window.Progress());
+    done = GenPolygonOps(*layer).CutHolesInSelected(rects, crossings, affected, kept, window.Progress());
   }
   if (!done) {
     if (crossings.empty()) {
@@ -170,7 +171,7 @@ void ReleaseHolesAndRegions(DocCommandHost& doc) {
   std::vector<int> selected;
   int regions = 0;
   int holes = 0;
-  if (!layer->ReleaseHolesAndRegions(rects, selected, regions, holes)) {
+  if (!GenPolygonOps(*layer).ReleaseHolesAndRegions(rects, selected, regions, holes)) {
     platform::Ui().Warning(kNothingToRelease, true);
     DeselectEditLayer(doc);
     return;

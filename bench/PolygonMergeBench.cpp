@@ -22,6 +22,7 @@
 #include "bench/RatioReporter.h"
 #include "common/PointArray.h"
 #include "layers/Gen.h"
+#include "layers/GenPolygonOps.h"
 #include "layers/shp/Shp.h"
 #include "platform/UiServices.h"
 
@@ -71,7 +72,7 @@ struct Rings {
     std::vector<int> selected;
     int regions = 0;
     int holes = 0;
-    layer.ReleaseHolesAndRegions(rects, selected, regions, holes);
+    GenPolygonOps(layer).ReleaseHolesAndRegions(rects, selected, regions, holes);
     std::ostringstream text;
     text.precision(17);
     for (int i = 1; i <= layer.PolygonRecordCount(); ++i) {
@@ -140,7 +141,7 @@ void BM_MergeOurs(benchmark::State& state) {
     std::vector<int> merged;
     std::vector<int> created;
     state.ResumeTiming();
-    if (!layer->MergeSelectedPolygons(rects, merged, created)) {
+    if (!GenPolygonOps(*layer).MergeSelectedPolygons(rects, merged, created)) {
       for (const std::string& text : ui.Texts()) std::fprintf(stderr, "merge: %s", text.c_str());
       state.SkipWithError("the merge failed");
       return;

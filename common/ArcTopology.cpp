@@ -117,6 +117,7 @@ void ArcTopology::CleanPoints(std::vector<FPOINT>& p) {
 }
 
 void ArcTopology::SnapVertices() {
+  constexpr double kSnapLimit = 9.0e10;
   // Cells of the tolerance's size: a vertex within the tolerance of a kept one lies in its
   // cell or in one of the eight around it.
   struct Cell {
@@ -140,7 +141,8 @@ void ArcTopology::SnapVertices() {
     if (arc.deleted != 0) continue;
     bool moved = false;
     for (FPOINT& p : arc.points) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      // Cell numbers must fit their integers: coordinates far beyond any map are left alone.
+      if (!(std::fabs(p.x) < kSnapLimit) || !(std::fabs(p.y) < kSnapLimit)) continue;
       const Cell c = cellOf(p);
       const FPOINT* found = nullptr;
       for (std::int64_t dx = -1; dx <= 1 && found == nullptr; ++dx) {

@@ -230,8 +230,6 @@ class Gen : public KivData {
   // Orders the polygon's boundary lines into regions: every outer ring with its holes,
   // an island in a hole starting a region of its own.
   void MakeRegion(int polygon);
-  // The same for a polygon record that is not in the layer's array (its lines are).
-  void MakeRegionOf(GenPolygon& polygon);
 
   // --- Measures -------------------------------------------------------------------------
   // Line layers: the length of every live line; polygon layers: area and perimeter of
@@ -630,53 +628,6 @@ class Gen : public KivData {
   int FindPolygonUsingLine(int line) const override;
   // The largest user id of the layer's kind, deleted records included; 0 for texts.
   int GetMaxObjectId() const;
-
-  // --- Polygon operations (GenPolygonOps.cpp) -------------------------------------------
-  // The structure edits of a polygon layer: splitting along a drawn line, merging the
-  // selected polygons into their outlines, combining them into regions, cutting holes and
-  // releasing holes and regions. Each checks first (the refusals leave the layer untouched
-  // and open no undo group), then records its one group; like the object edits they leave
-  // redrawing, the edit count and the title to the caller.
-  //
-  // The progress of the crossing checks of the region and hole operations: the text and
-  // the total at the start (done 0), then after each step.
-  using CheckProgress = std::function<void(const char* text, int done, int total)>;
-  // Splits every polygon the drawn line crosses exactly twice (group "ポリゴン分割"); the
-  // neighbours whose first ring passes through a new vertex take it too. rects: the drawn
-  // line's box and the split polygons' boxes; crossings: where the cut line crosses itself
-  // (then nothing is split); split: the polygons split.
-  bool SplitPolygonsByLine(int n, const FPOINT* points, std::vector<FRECT>& rects,
-                           std::vector<FPOINT>& crossings, std::vector<int>& split);
-  // Replaces the selected one-ring polygons by the outlines of their union (group
-  // "面の結合"), each a new polygon with the id, styles and attributes of a polygon it came
-  // from. merged: the selected polygons; created: the new ones.
-  bool MergeSelectedPolygons(std::vector<FRECT>& rects, std::vector<int>& merged,
-                             std::vector<int>& created);
-  // Gives the largest selected polygon every ring of the selection, each selected polygon
-  // becoming one or more of its regions (group "面のリージョン化"); refused with the points
-  // where two rings cross.
-  bool RegionizeSelected(FRECT& rect, std::vector<FPOINT>& crossings, std::vector<int>& selected,
-                         int& kept, const CheckProgress& progress = {});
-  // Makes the selected polygons lying inside others their holes (group "面の中抜き"); refused
-  // with the points where rings cross or a ring touches itself, and without points when no
-  // ring lies inside another.
-  bool CutHolesInSelected(std::vector<FRECT>& rects, std::vector<FPOINT>& crossings,
-                          std::vector<int>& affected, std::vector<int>& kept,
-                          const CheckProgress& progress = {});
-  // Every selected polygon of several rings falls apart again: its holes, or its regions
-  // after the first, become polygons of their own (group "面の中抜け・リージョン解除").
-  // regions and holes count the polygons released of each kind.
-  bool ReleaseHolesAndRegions(std::vector<FRECT>& rects, std::vector<int>& selected,
-                              int& regions, int& holes);
-  // The boundary lines of the listed polygons in list order; their number.
-  int GatherPolygonLines(const std::vector<int>& polygons, std::vector<int>& lines) const;
-  // The listed polygon of the largest planar area, the first of equals; 0 when none can be
-  // measured (a single entry is returned as it is).
-  int LargestPolygon(const std::vector<int>& polygons) const;
-  // The listed polygons become one: the largest (the first when none can be measured)
-  // keeps all their rings ordered into regions, the others are cleared with their
-  // attribute records deleted, writing into the open group. The kept polygon.
-  int CombinePolygons(const std::vector<int>& polygons);
 
   // --- Object edits (GenEdit.cpp) ---------------------------------------------------------
   // Each edit opens one undo group named after it (see GenUndo for the protocol) and leaves

@@ -134,10 +134,7 @@ int Gen::BuildNodes() {
 
 void Gen::MakeRegion(int polygon) {
   if (polygon < 1 || polygon > polygonCount_) return;
-  MakeRegionOf(polygons_[polygon]);
-}
-
-void Gen::MakeRegionOf(GenPolygon& p) {
+  GenPolygon& p = polygons_[polygon];
   RingTree tree;
   for (int j = 0; j < p.LineCount(); ++j) {
     const GenLine* line = BoundaryLine(p, j);

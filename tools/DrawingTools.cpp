@@ -13,8 +13,6 @@ constexpr int kMarkerMargin = 8;
 constexpr int kCrossMargin = VcTool::kBandWidth + 5;
 // What stays on screen of a figure given up when its tool stops being current.
 constexpr int kDroppedFigureMargin = 12;
-// The square around a lone vertex given up by the split tool (half size in pixels).
-constexpr int kSingleVertexMargin = 4;
 
 }  // namespace
 
@@ -131,7 +129,7 @@ void VcToolPolyline::Deactivate() {
     all.push_back(currentPoint_);
     InvalidateFigure(all, kDroppedFigureMargin);
     vertices_.clear();
-    if (!keepsInfoTip_) view_.ActivateInfoTip(savedTip_);
+    view_.ActivateInfoTip(savedTip_);
   }
   drawing_ = false;
   ReleaseMouse();
@@ -140,7 +138,7 @@ void VcToolPolyline::Deactivate() {
 void VcToolPolyline::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   if (!HasTransform()) return;
-  if (vertices_.empty() && !keepsInfoTip_) savedTip_ = view_.ActivateInfoTip(false);
+  if (vertices_.empty()) savedTip_ = view_.ActivateInfoTip(false);
   const std::vector<FPOINT> before = BandPoints();
   FPOINT snapped = startPoint_;
   Snap(snapped);
@@ -271,39 +269,6 @@ void VcToolAddArc::Deliver(unsigned flags, const std::vector<FPOINT>& figure) {
 
 void VcToolAddPol::Deliver(unsigned flags, const std::vector<FPOINT>& figure) {
   view_.OnFigureDrawn(flags, figure);
-}
-
-// --- VcToolSplitPol ---------------------------------------------------------------------------
-
-void VcToolSplitPol::OnRButtonUp(unsigned flags, const POINT& point) {
-  ReleaseMouse();
-  if ((flags & kMouseShift) != 0) {
-    ZoomOutAt(point);
-    return;
-  }
-  if (IsSpacePanning() || IsZoomRect()) return;
-  const std::vector<FPOINT> band = BandPoints();
-  drawing_ = false;
-  if (vertices_.empty()) {
-    view_.SetDefaultTool();
-    return;
-  }
-  InvalidateFigure(band);
-  const std::vector<FPOINT> line = vertices_;
-  if (line.size() >= 2) {
-    shown_ = false;
-    view_.SplitPolygonsAlongLine(line);
-    shown_ = true;
-    InvalidateFigure(line, kCrossMargin);
-  } else {
-    // A single vertex makes no line: its cross goes without a word.
-    InvalidateFigure(line, kSingleVertexMargin);
-  }
-  vertices_.clear();
-}
-
-void VcToolSplitPol::Draw(platform::Dc& dc) {
-  if (shown_) VcToolPolyline::Draw(dc);
 }
 
 // --- VcToolAddRect ----------------------------------------------------------------------------

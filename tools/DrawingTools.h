@@ -85,8 +85,6 @@ class VcToolPolyline : public VcTool {
 
   std::vector<FPOINT> vertices_;
   bool polygon_;
-  // Set by a tool that leaves the information tooltip as it is while a figure is drawn.
-  bool keepsInfoTip_ = false;
   bool savedTip_ = false;
   POINT lastDevice_{-1, -1};
 };
@@ -114,24 +112,6 @@ class VcToolAddPol : public VcToolPolyline {
 
  protected:
   void Deliver(unsigned flags, const std::vector<FPOINT>& figure) override;
-};
-
-// Tool 33: a line across polygons; the right button splits them along it and the tool stays
-// for the next line. The line is hidden while the split runs, so that a repaint in the
-// middle of it (a message box) does not show it over the result. Unlike the drawing tools
-// it leaves the information tooltip on.
-class VcToolSplitPol : public VcToolPolyline {
- public:
-  explicit VcToolSplitPol(VcTrack& track) : VcToolPolyline(track, false) { keepsInfoTip_ = true; }
-  void OnRButtonUp(unsigned flags, const POINT& point) override;
-  void Draw(platform::Dc& dc) override;
-  bool IsLineShown() const { return shown_; }
-
- protected:
-  void Deliver(unsigned /*flags*/, const std::vector<FPOINT>& /*figure*/) override {}
-
- private:
-  bool shown_ = true;
 };
 
 // Tool 30: the base line of a rectangle; the second click asks for its size.

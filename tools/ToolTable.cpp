@@ -8,6 +8,7 @@
 #include "tools/PrintRangeTools.h"
 #include "tools/ReshapeTools.h"
 #include "tools/SelectionTools.h"
+#include "tools/SplitPolTool.h"
 #include "tools/TransformTools.h"
 #include "tools/VcTool.h"
 #include "tools/VcToolFindArea.h"

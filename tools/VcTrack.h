@@ -188,9 +188,6 @@ class VcTrackView {
   virtual bool ExtendTrimAtPoint(const std::vector<int>& /*lines*/, const std::vector<int>& /*ends*/,
                                  const FPOINT& /*point*/) { return false; }
   virtual void DeselectEditLayer() {}
-  // --- The polygon split tool's hand-over ---------------------------------------------------------
-  // Splits the edit layer's polygons along the drawn line (world points of the display).
-  virtual void SplitPolygonsAlongLine(const std::vector<FPOINT>& /*points*/) {}
   // --- The join tool's hand-overs ----------------------------------------------------------------
   // Whether the edit layer can be selected at the current scale.
   virtual bool IsEditLayerSelectableNow() const { return false; }

@@ -30,7 +30,7 @@
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
-#include "tools/DrawingTools.h"
+#include "tools/SplitPolTool.h"
 #include "tools/ToolTable.h"
 #include "tools/VcTrack.h"
 

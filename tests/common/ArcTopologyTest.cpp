@@ -233,6 +233,22 @@ TEST(ArcTopology, TooLongARingFailsTheMerge) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "max Arc 10000\n"), texts.end());
 }
 
+TEST(ArcTopology, NearlyEqualVerticesAreOnePoint) {
+  // The shared side of the second square a few units of the last place off the first's, as
+  // two rings of real boundary data carry it: still one rectangle.
+  const double off = 139.5 + 4e-14;
+  const Ring a = {{139, 35}, {139.5, 35}, {139.5, 35.5}, {139, 35.5}, {139, 35}};
+  const Ring b = {{off, 35}, {140, 35}, {140, 35.5}, {off, 35.5 + 3e-14}, {off, 35}};
+  Merged m = Merge({a, b});
+  ASSERT_EQ(m.count, 1);
+  EXPECT_NEAR(TotalArea(m.faces), 0.5, 1e-12);
+  // Far beyond any map no cell can be numbered: the vertices are taken as they are.
+  const double far = 1e12;
+  m = Merge({Box(far, far, far + 1, far + 1), Box(far + 1, far, far + 2, far + 1)});
+  ASSERT_EQ(m.count, 1);
+  EXPECT_EQ(m.faces[0].size(), 7u);
+}
+
 TEST(ArcTopology, DegenerateInputMakesNoFace) {
   platform::ScopedRecordingUi ui;
   EXPECT_EQ(Merge({}).count, 0);

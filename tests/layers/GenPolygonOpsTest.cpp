@@ -13,6 +13,7 @@
 #include "common/PlaneGeometry.h"
 #include "common/PointArray.h"
 #include "layers/Gen.h"
+#include "layers/GenPolygonOps.h"
 #include "layers/GenUndo.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"
@@ -235,7 +236,7 @@ TEST(GenPolygonOps, MergedOutlinesEqualShapelysUnion) {
     std::vector<FRECT> rects;
     std::vector<int> merged;
     std::vector<int> created;
-    ASSERT_TRUE(layer.MergeSelectedPolygons(rects, merged, created));
+    ASSERT_TRUE(GenPolygonOps(layer).MergeSelectedPolygons(rects, merged, created));
     EXPECT_EQ(merged, all);
     ASSERT_EQ(static_cast<int>(created.size()), c.outlines);
     for (int p : created) {
@@ -279,7 +280,7 @@ TEST(GenPolygonOps, MergedPolygonTakesTheLabelledSourcesRecord) {
   std::vector<FRECT> rects;
   std::vector<int> merged;
   std::vector<int> created;
-  ASSERT_TRUE(layer.MergeSelectedPolygons(rects, merged, created));
+  ASSERT_TRUE(GenPolygonOps(layer).MergeSelectedPolygons(rects, merged, created));
   ASSERT_EQ(created.size(), 2u);
   for (int p : created) {
     const GenPolygon& polygon = layer.Polygon(p);
@@ -314,10 +315,10 @@ TEST(GenPolygonOps, MergeRefusals) {
   std::vector<int> merged;
   std::vector<int> created;
   Select(layer, {2});
-  EXPECT_FALSE(layer.MergeSelectedPolygons(rects, merged, created)) << "one polygon";
+  EXPECT_FALSE(GenPolygonOps(layer).MergeSelectedPolygons(rects, merged, created)) << "one polygon";
   Select(layer, {1, 2});
   const std::string before = layerfixtures::Picture(layer);
-  EXPECT_FALSE(layer.MergeSelectedPolygons(rects, merged, created)) << "a polygon with a hole";
+  EXPECT_FALSE(GenPolygonOps(layer).MergeSelectedPolygons(rects, merged, created)) << "a polygon with a hole";
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"中抜け・リージョンを解除してから実行して下さい。"});
   EXPECT_EQ(layerfixtures::Picture(layer), before);
   EXPECT_FALSE(layer.Undo().GetLastGroupName().has_value());
@@ -342,7 +343,7 @@ TEST(GenPolygonOps, RegionListFollowsTheSelectionOrder) {
     text = t;
     steps.emplace_back(done, total);
   };
-  ASSERT_TRUE(layer.RegionizeSelected(rect, crossings, selected, kept, progress));
+  ASSERT_TRUE(GenPolygonOps(layer).RegionizeSelected(rect, crossings, selected, kept, progress));
   EXPECT_EQ(text, "リージョン化のための交差チェック中");
   EXPECT_EQ(steps.back(), std::make_pair(3, 3));
   EXPECT_EQ(kept, 1);
@@ -368,7 +369,7 @@ TEST(GenPolygonOps, RegionsRefusedWhereRingsCross) {
   std::vector<FPOINT> crossings;
   std::vector<int> selected;
   int kept = 0;
-  EXPECT_FALSE(layer.RegionizeSelected(rect, crossings, selected, kept));
+  EXPECT_FALSE(GenPolygonOps(layer).RegionizeSelected(rect, crossings, selected, kept));
   ASSERT_EQ(crossings.size(), 2u);
   EXPECT_EQ(layerfixtures::Picture(layer), before);
   EXPECT_FALSE(layer.Undo().GetLastGroupName().has_value());
@@ -406,7 +407,7 @@ TEST(GenPolygonOps, HolesAreCutWhereRingsTouchButNotWhereTheyCross) {
     std::vector<FPOINT> crossings;
     std::vector<int> affected;
     std::vector<int> kept;
-    EXPECT_EQ(layer.CutHolesInSelected(rects, crossings, affected, kept), c.cut);
+    EXPECT_EQ(GenPolygonOps(layer).CutHolesInSelected(rects, crossings, affected, kept), c.cut);
     EXPECT_EQ(static_cast<int>(crossings.size()), c.crossings);
     if (!c.cut) {
       EXPECT_FALSE(layer.Undo().GetLastGroupName().has_value());
@@ -437,7 +438,7 @@ TEST(GenPolygonOps, ReleaseGivesEveryRegionAndHoleItsOwnPolygon) {
   std::vector<int> selected;
   int regions = 0;
   int holes = 0;
-  ASSERT_TRUE(layer.ReleaseHolesAndRegions(rects, selected, regions, holes));
+  ASSERT_TRUE(GenPolygonOps(layer).ReleaseHolesAndRegions(rects, selected, regions, holes));
   EXPECT_EQ(regions, 1);
   EXPECT_EQ(holes, 1);
   EXPECT_EQ(rects.size(), 2u);
@@ -458,7 +459,7 @@ TEST(GenPolygonOps, ReleaseGivesEveryRegionAndHoleItsOwnPolygon) {
   NewPolygonLayer(plain);
   AddPolygon(plain, 1, {Box(0, 0, 1, 1)});
   Select(plain, {1});
-  EXPECT_FALSE(plain.ReleaseHolesAndRegions(rects, selected, regions, holes));
+  EXPECT_FALSE(GenPolygonOps(plain).ReleaseHolesAndRegions(rects, selected, regions, holes));
   EXPECT_FALSE(plain.Undo().GetLastGroupName().has_value());
 }
 
@@ -476,7 +477,7 @@ TEST(GenPolygonOps, SplitGivesTheNeighbourTheNewVerticesInTheSameGroup) {
   std::vector<FRECT> rects;
   std::vector<FPOINT> crossings;
   std::vector<int> split;
-  ASSERT_TRUE(layer.SplitPolygonsByLine(2, drawn.data(), rects, crossings, split));
+  ASSERT_TRUE(GenPolygonOps(layer).SplitPolygonsByLine(2, drawn.data(), rects, crossings, split));
   EXPECT_EQ(split, std::vector<int>{1});
   ASSERT_EQ(layer.PolygonRecordCount(), 3);
   EXPECT_NEAR(layer.GetPolygonPlanarArea(1) + layer.GetPolygonPlanarArea(3), 16 * kUnit * kUnit,
@@ -514,7 +515,7 @@ TEST(GenPolygonOps, SplitRefusals) {
     std::vector<FRECT> rects;
     std::vector<FPOINT> crossings;
     std::vector<int> split;
-    EXPECT_FALSE(layer.SplitPolygonsByLine(static_cast<int>(c.drawn.size()), c.drawn.data(), rects,
+    EXPECT_FALSE(GenPolygonOps(layer).SplitPolygonsByLine(static_cast<int>(c.drawn.size()), c.drawn.data(), rects,
                                            crossings, split));
     EXPECT_EQ(ui.Texts(), c.texts);
     EXPECT_EQ(static_cast<int>(crossings.size()), c.crossings);
@@ -537,7 +538,7 @@ TEST(GenPolygonOps, MergeUndoGivesTheLayerBackByteForByte) {
   std::vector<FRECT> rects;
   std::vector<int> merged;
   std::vector<int> created;
-  ASSERT_TRUE(layer.MergeSelectedPolygons(rects, merged, created));
+  ASSERT_TRUE(GenPolygonOps(layer).MergeSelectedPolygons(rects, merged, created));
   EXPECT_EQ(created.size(), 1u);
   ExpectUndoGivesBack(layer, before, "面の結合");
 }
@@ -548,11 +549,11 @@ TEST(GenPolygonOps, LargestPolygonAndGatheredLines) {
   AddPolygon(layer, 1, {Box(0, 0, 1, 1)});
   AddPolygon(layer, 2, {Box(0, 0, 3, 3), Box(1, 1, 2, 2)});
   AddPolygon(layer, 3, {Box(5, 5, 8, 8)});
-  EXPECT_EQ(layer.LargestPolygon({1, 2, 3}), 3) << "8 units against 9";
-  EXPECT_EQ(layer.LargestPolygon({3, 1}), 3);
-  EXPECT_EQ(layer.LargestPolygon({2}), 2);
+  EXPECT_EQ(GenPolygonOps(layer).LargestPolygon({1, 2, 3}), 3) << "8 units against 9";
+  EXPECT_EQ(GenPolygonOps(layer).LargestPolygon({3, 1}), 3);
+  EXPECT_EQ(GenPolygonOps(layer).LargestPolygon({2}), 2);
   std::vector<int> lines;
-  EXPECT_EQ(layer.GatherPolygonLines({3, 2}, lines), 3);
+  EXPECT_EQ(GenPolygonOps(layer).GatherPolygonLines({3, 2}, lines), 3);
   EXPECT_EQ(lines, (std::vector<int>{4, 2, 3}));
 }
 
