@@ -338,7 +338,7 @@ QAction* CMainFrame::Action(int id) {
   action->setIcon(ToolbarPicture(id));
   action->setIconVisibleInMenu(false);
   if (row != nullptr && row->accelerator != nullptr) {
-    action->setShortcut(QKeySequence(QString::fromUtf8(row->accelerator)));
+    action->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(row->accelerator)));
     addAction(action);  // the accelerator works whether or not a menu lists the command
   }
   QObject::connect(action, &QAction::triggered, this, [this, id] {

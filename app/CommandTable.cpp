@@ -115,7 +115,7 @@ constexpr CommandRow kRows[] = {
     Cmd(32808, kEditMenu, 340, "線の延長・トリム\tP", "P", nullptr),
     Sep(kEditMenu, 350),
     Cmd(32812, kEditMenu, 360, "面の形状変更\tT", nullptr, nullptr),
-    Cmd(32813, kEditMenu, 370, "面の２分割\t2", "2", nullptr),
+    Cmd(32813, kEditMenu, 370, "面の２分割\t2", "2; Num+2", nullptr),
     Cmd(32814, kEditMenu, 380, "面の結合", nullptr, nullptr),
     Cmd(32815, kEditMenu, 390, "面のリージョン化", nullptr, nullptr),
     Cmd(32816, kEditMenu, 400, "面の中抜き（ドーナツ化）", nullptr, nullptr),

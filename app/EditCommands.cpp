@@ -15,6 +15,7 @@
 #include "app/DocCommandHost.h"
 #include "app/LineOpCommands.h"
 #include "app/PhotoCommands.h"
+#include "app/PolygonOpCommands.h"
 #include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
@@ -34,6 +35,8 @@
 #include "layers/KivData.h"
 #include "platform/UiServices.h"
 #include "tools/CAddRectDlg.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTrack.h"
 
 namespace {
 
@@ -46,6 +49,10 @@ constexpr int kModeReverseLines = 26;
 constexpr int kModeAddLine = 10;
 constexpr int kModeAddPolygon = 11;
 constexpr int kModeSelectInPolygon = 52;
+constexpr int kModeMergePolygons = 29;
+constexpr int kModeRegionPolygons = 30;
+constexpr int kModeHolePolygons = 31;
+constexpr int kModeReleaseHoles = 32;
 
 constexpr const char* kUnsupportedRadius = "この基点に対してサポート外の半径です。";
 constexpr const char* kAddPointTitle = "点データの追加";
@@ -85,24 +92,33 @@ int EditCommands::PendingOperation() const {
 
 void EditCommands::ApplyToSelection() {
   if (!doc_.Users().EditLayerHasSelection()) return;
-  // Merging polygons and releasing holes join this dispatch with the layer operations
-  // they run.
   switch (PendingOperation()) {
     case kModeDelete: DeleteSelection(); break;
     case kModeJoinLines: JoinSelectedLines(doc_); break;
     case kModeReverseLines: ReverseSelectedLines(doc_); break;
+    case kModeMergePolygons: MergeSelectedPolygons(doc_); break;
+    case kModeReleaseHoles: ReleaseHolesAndRegions(doc_); break;
     default: break;
   }
 }
 
 bool EditCommands::ApplyOnRightClick() {
   if (!doc_.Users().EditLayerHasSelection()) return false;
-  // The region and hole operations of polygons answer here once the layer has them; until
-  // then the right click ends the command.
-  return false;
+  // Regions and holes gather several clicks' selection: the right click runs them.
+  switch (PendingOperation()) {
+    case kModeRegionPolygons: RegionizeSelectedPolygons(doc_); return true;
+    case kModeHolePolygons: CutHolesInSelectedPolygons(doc_); return true;
+    default: return false;
+  }
 }
 
 void EditCommands::OnFigureDrawn(int flags, int n, const FPOINT* points) {
+  // The split tool runs without a pending operation: its line is known by the tool.
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  if (view != nullptr && view->Track()->ToolIndex() == tool::kSplitPol) {
+    if (n >= 2 && points != nullptr) SplitPolygonsAlongLine(doc_, std::vector<FPOINT>(points, points + n));
+    return;
+  }
   switch (PendingOperation()) {
     case kModeAddLine: AddLineFromPoints(n, points); break;
     case kModeAddPolygon: AddPolygonFromPoints(n, points); break;

@@ -268,6 +268,9 @@ bool Gen::splitPolExec(int polygon, const std::vector<FPOINT>& cut, const FPOINT
   undo.AddMarker(kUndoLineCreated, line);
   undo.AddMarker(kUndoPolygonCreated, added);
   undo.AddMarker(kUndoAttributeCreated, added);
+  if (HasDbf() && PrepareDbf(nullptr) > 0 && CopyRecordBlock(added, polygon)) {
+    undo.AddMarker(kUndoRecordBlockChanged, added);
+  }
   return true;
 }
 

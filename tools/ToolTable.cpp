@@ -8,6 +8,7 @@
 #include "tools/PrintRangeTools.h"
 #include "tools/ReshapeTools.h"
 #include "tools/SelectionTools.h"
+#include "tools/SplitPolTool.h"
 #include "tools/TransformTools.h"
 #include "tools/VcTool.h"
 #include "tools/VcToolFindArea.h"
@@ -62,7 +63,7 @@ const std::array<Row, 48> kRows = {{
     Live(30, "VcToolAddRect", &Make<VcToolAddRect>),
     Live(31, "VcToolJoinArc", &Make<VcToolJoinArc>),
     Reserved(32, "VcToolBkcross"),
-    Live(33, "VcToolSplitPol", nullptr),
+    Live(33, "VcToolSplitPol", &Make<VcToolSplitPol>),
     Live(34, "VcToolExtrim", &Make<VcToolExtrim>),
     Reserved(35, "VcToolExtrimArea"),
     Live(36, "VcToolImageMove", nullptr),
