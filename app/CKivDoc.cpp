@@ -1,6 +1,7 @@
 #include "app/CKivDoc.h"
 #include "raster/ElevationManager.h"
 #include "app/ElevationCommands.h"
+#include "raster/ui/CDemPropDlg.h"
 
 #include <QApplication>
 #include <QPoint>
@@ -228,6 +229,17 @@ std::string CKivDoc::FormatElevationText(const FPOINT& world) const {
   // backgrounds answer alone.
   const ElevationManager* elevation = Elevation();
   return elevation != nullptr ? elevation->FormatElevationPane(world) : "標高";
+}
+
+void CKivDoc::ShowAsterProperties() {
+  ElevationManager* elevation = Elevation();
+  GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(kDataKindAster) : nullptr;
+  if (dem == nullptr) return;
+  std::vector<FRECT> before;
+  dem->GetMeshExtents(before);
+  CDemPropDlg dialog(QApplication::activeWindow(), *dem);
+  if (dialog.exec() != QDialog::Accepted) return;
+  BackgroundChanged(kChangeLayers | kChangeExtent, FRECT{});
 }
 
 ElevationManager* CKivDoc::Elevation() const {

@@ -343,6 +343,9 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::string FormatElevationText(const FPOINT& world) const;
   // The twelve elevation backgrounds (kinds 35-46).
   ElevationManager* Elevation() const;
+  // The ASTER GDEM offset dialog; after OK the background is drawn again where its tiles
+  // were and now are.
+  void ShowAsterProperties();
 
   // --- Work files (CKivDocWorkFile.cpp) --------------------------------------------------
   // Everything is closed and the document rebuilt from the file: kResultCannotOpen when it

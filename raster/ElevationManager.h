@@ -36,6 +36,7 @@ class ElevationManager : public DocLayerManager {
   bool IsOpened(int dataKind) const;
   // The data kinds in drawing order (appended when their first meshes open).
   const std::vector<int>& Order() const { return order_; }
+  std::vector<int>& Order() { return order_; }
 
   bool IsClosed() const override;
   // Kind 3 opens own elevation files, kinds 35 to 46 source files; the opener is not used:

@@ -127,14 +127,17 @@ void GsiDemMesh::ComputeShadeAngles(const ReliefSetting& settings) {
 }
 
 double GsiDemMesh::AdjustShadeValue(int angle, double value) const {
-  int v = std::clamp(static_cast<int>(value * 255.0 + 0.5), 0, 255);
+  // Steps are held to 0-255 before they become integers: a shade factor read from a file
+  // may be of any size.
+  auto step = [](double d) { return static_cast<int>(std::clamp(std::trunc(d + 0.5), 0.0, 255.0)); };
+  int v = step(std::clamp(value, 0.0, 1.0) * 255.0);
   const double theta = angle / 100.0;
   if (theta < kReferenceAngle) {
-    v = std::min(255, v + static_cast<int>((kReferenceAngle - theta) * shadeStrength_ + 0.5));
+    v = std::min(255, v + step((kReferenceAngle - theta) * shadeStrength_));
   } else {
     // Beyond a right angle the slope turns away from the light: darken at half the rate.
     const double t = theta > 90.0 ? 90.0 + (theta - 90.0) * 0.5 : theta;
-    v = std::max(0, v - static_cast<int>((t - kReferenceAngle) * shadeStrength_ + 0.5));
+    v = std::max(0, v - step((t - kReferenceAngle) * shadeStrength_));
   }
   return v / 255.0;
 }

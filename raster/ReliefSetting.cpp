@@ -74,9 +74,10 @@ bool ReliefSetting::ParseClassValue(int k, const std::string& text) {
   if (!IsClassIndex(k)) return false;
   auto& slot = classValues[static_cast<std::size_t>(k)];
   if (valueMode == kTenths) {
-    slot = RoundHalfAway(ReadDouble(text) * 10.0);
+    slot = RoundHalfAway(std::clamp(ReadDouble(text) * 10.0, -2147483648.0, 2147483647.0));
   } else {
-    slot = static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+    slot = static_cast<std::int32_t>(std::clamp(std::strtoll(text.c_str(), nullptr, 10),
+                                                -2147483648LL, 2147483647LL));
   }
   return true;
 }

@@ -141,6 +141,60 @@ TEST_F(ElevationBackground, OpeningTheSameFileTwiceAddsItOnce) {
   EXPECT_TRUE(host_.folders.empty());
 }
 
+// A progress window whose cancel button is pressed at the given question (counted over
+// every window the maker makes).
+struct CancelAt {
+  int at = 0;
+  int asked = 0;
+  std::vector<std::string> texts;
+  DemProgressMaker Maker() {
+    return [this] {
+      class Window : public DemProgress {
+       public:
+        explicit Window(CancelAt& owner) : owner_(owner) {}
+        void Begin(const std::string& title, int range) override { owner_.texts.push_back(title + " " + std::to_string(range)); }
+        void SetText(const std::string& text) override { owner_.texts.push_back(text); }
+        bool IsCancelled() override { return ++owner_.asked == owner_.at; }
+        void SetPos(int) override {}
+        void End() override {}
+
+       private:
+        CancelAt& owner_;
+      };
+      return std::make_unique<Window>(*this);
+    };
+  }
+};
+
+TEST_F(ElevationBackground, CancelKeepsWhatWasRead) {
+  platform::ScopedRecordingUi ui;
+  // Cancelled before the third file: two meshes read, then prepared and coloured.
+  CancelAt loading{3};
+  GsiDem dem(2);
+  dem.SetProgressMaker(loading.Maker());
+  EXPECT_EQ(dem.LoadFiles(SetPaths(), false), 2);
+  EXPECT_EQ(dem.Meshes().size(), 2u);
+  EXPECT_TRUE(dem.IsPrepared());
+  EXPECT_TRUE(dem.IsColoured());
+  ASSERT_GE(loading.texts.size(), 3u);
+  EXPECT_EQ(loading.texts[0], "基盤地図情報 10mメッシュ 4");
+  EXPECT_EQ(loading.texts[1], "ファイル読み込み中   1 / 4");
+  EXPECT_EQ(loading.texts.back(), "前処理中   2 / 2");
+
+  // Cancelled while the shade angles are computed: the meshes stay, unprepared and
+  // uncoloured; the next change of the list prepares them.
+  CancelAt preparing{6};
+  GsiDem other(2);
+  other.SetProgressMaker(preparing.Maker());
+  EXPECT_EQ(other.LoadFiles(SetPaths(), false), 4);
+  EXPECT_FALSE(other.IsPrepared());
+  EXPECT_FALSE(other.IsColoured());
+  other.SetProgressMaker(nullptr);
+  EXPECT_EQ(other.RemoveMeshesInRect(FRECT{139.76, 35.67, 139.77, 35.68}), 1);
+  EXPECT_TRUE(other.IsPrepared());
+  EXPECT_TRUE(other.IsColoured());
+}
+
 TEST_F(ElevationBackground, PaneTextsFollowTheSourceOrder) {
   platform::ScopedRecordingUi ui;
   ASSERT_EQ(manager_->OpenElevationFiles(SetPaths(), 36), 4);
