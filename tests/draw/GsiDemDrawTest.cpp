@@ -40,10 +40,6 @@ std::string GridXml(int width, int height, double west, double south, double eas
   return xml + "</tupleList></DataBlock></rangeSet></coverage></DEM></Dataset>";
 }
 
-std::span<const std::uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 QRgb Rgb(std::uint32_t colorref) {
   return qRgb(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
               static_cast<int>((colorref >> 16) & 0xFF));

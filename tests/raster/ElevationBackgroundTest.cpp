@@ -144,6 +144,7 @@ TEST_F(ElevationBackground, OpeningTheSameFileTwiceAddsItOnce) {
 // A progress window whose cancel button is pressed at the given question (counted over
 // every window the maker makes).
 struct CancelAt {
+  explicit CancelAt(int cancelAt) : at(cancelAt) {}
   int at = 0;
   int asked = 0;
   std::vector<std::string> texts;
