@@ -160,6 +160,12 @@ FRECT BoundsOf(const TiffGeoInfo& geo) {
   return FRECT{geo.corners[0].x, geo.corners[0].y, geo.corners[2].x, geo.corners[2].y};
 }
 
+// Georeferencing whose corners are no finite numbers or enclose nothing places no grid.
+bool IsUsableExtent(const FRECT& e) {
+  return std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) && std::isfinite(e.ymax) &&
+         e.xmin < e.xmax && e.ymin < e.ymax;
+}
+
 }  // namespace
 
 ResultCode GsiDemMesh::ReadAsterGdem(const std::string& path, double offsetX, double offsetY) {
@@ -180,6 +186,10 @@ ResultCode GsiDemMesh::ReadAsterGdem(std::span<const std::uint8_t> bytes, const 
     return kResultDecoderFailed;
   }
   FRECT bounds = BoundsOf(geo);
+  if (!IsUsableExtent(bounds)) {
+    ShowFileError(kResultBadFormat, path);
+    return kResultDecoderFailed;
+  }
   FRECT e{bounds.xmin, bounds.ymin, bounds.xmax - kSecond, bounds.ymax - kSecond};
   if (e.xmax < kWrapLongitude) {
     e.xmin += 360.0;
@@ -244,6 +254,10 @@ ResultCode GsiDemMesh::ReadGeoTiff(std::span<const std::uint8_t> bytes, const st
     return kResultDecoderFailed;
   }
   FRECT e = BoundsOf(geo);
+  if (!IsUsableExtent(e)) {
+    ShowFileError(kResultBadFormat, path);
+    return kResultDecoderFailed;
+  }
   if (e.xmax < kWrapLongitude) {
     e.xmin += 360.0;
     e.xmax += 360.0;

@@ -108,7 +108,9 @@ int GsiDemMesh::GetValue(const FPOINT& point) const {
   } else {
     r = std::trunc((point.y - extent_.ymin) / h * height_);
   }
-  // Points are inside the extent; the clamps guard the edges and rounding.
+  // Points are inside the extent; the clamps guard the edges and rounding, the test an
+  // extent that is no number.
+  if (!std::isfinite(c) || !std::isfinite(r)) return kDemNoData;
   const int column = static_cast<int>(std::clamp(c, 0.0, static_cast<double>(width_ - 1)));
   const int row = static_cast<int>(std::clamp(r, 0.0, static_cast<double>(height_ - 1)));
   return grid_[static_cast<std::size_t>(height_ - 1 - row) * static_cast<std::size_t>(width_) +
@@ -130,6 +132,7 @@ int GsiDemMesh::GetValuePlane(const FPOINT& point) const {
   if (pw <= 0.0 || ph <= 0.0) return kDemNoData;
   const double c = std::trunc(width_ * (x - secondRect_.xmin) / pw);
   const double r = std::trunc(height_ * (y - secondRect_.ymin) / ph);
+  if (!std::isfinite(c) || !std::isfinite(r)) return kDemNoData;
   const int column = static_cast<int>(std::clamp(c, 0.0, static_cast<double>(width_ - 1)));
   const int row = static_cast<int>(std::clamp(r, 0.0, static_cast<double>(height_ - 1)));
   return grid_[static_cast<std::size_t>(height_ - 1 - row) * static_cast<std::size_t>(width_) +
@@ -212,6 +215,12 @@ ResultCode GsiDemMesh::ReadVleRecord(std::span<const std::uint8_t> bytes, const 
       static_cast<std::uint64_t>(cells) * 4 > bytes.size() - head) {
     return kResultBadFormat;
   }
+  // An extent that is no finite, non-empty rectangle places no grid (and no drawing could
+  // turn it into device units).
+  if (!std::isfinite(e.xmin) || !std::isfinite(e.ymin) || !std::isfinite(e.xmax) || !std::isfinite(e.ymax) ||
+      !(e.xmin < e.xmax) || !(e.ymin < e.ymax)) {
+    return kResultBadFormat;
+  }
   const char* raw = reinterpret_cast<const char*>(nameBytes.data());
   const std::string name = platform::Utf8FromCp932(std::string_view(raw, strnlen(raw, kNameBytes)));
   if (plane) {
@@ -225,6 +234,9 @@ ResultCode GsiDemMesh::ReadVleRecord(std::span<const std::uint8_t> bytes, const 
     for (FPOINT& c : corners_) {
       p.ReadF64(c.x);
       p.ReadF64(c.y);
+    }
+    for (const FPOINT& c : corners_) {
+      if (!std::isfinite(c.x) || !std::isfinite(c.y)) return kResultBadFormat;
     }
     zone_ = zone;
   }

@@ -105,7 +105,7 @@ void GsiDemMesh::ComputeShadeAngles(const ReliefSetting& settings) {
     cellWidth_ *= 10.0;
     cellHeight_ *= 10.0;
   }
-  if (cellWidth_ == 0.0 || cellHeight_ == 0.0) return;
+  if (cellWidth_ == 0.0 || cellHeight_ == 0.0 || !std::isfinite(cellWidth_) || !std::isfinite(cellHeight_)) return;
   const std::size_t span = static_cast<std::size_t>(width_) + 2;
   std::vector<std::int16_t> above(span);
   std::vector<std::int16_t> middle(span);
