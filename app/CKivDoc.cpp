@@ -1,4 +1,7 @@
 #include "app/CKivDoc.h"
+#include "raster/ElevationManager.h"
+#include "app/ElevationCommands.h"
+#include "raster/ui/CDemPropDlg.h"
 
 #include <QApplication>
 #include <QPoint>
@@ -149,11 +152,15 @@ CKivDoc::CKivDoc(CKivApp* app)
         CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
         list.exec();
       });
+  elevationCommands_ = std::make_unique<ElevationCommands>(*this, [this](int dataKind) {
+    CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
+    list.exec();
+  });
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
   areas_ = {selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
-            tiles_.get(), backgrounds_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
+            tiles_.get(), backgrounds_.get(), elevationCommands_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
             thematic_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   rankTitleStyle_.SetDefaults();
@@ -238,10 +245,26 @@ void CKivDoc::ReadTextStyleSetting(std::string_view text, int index) {
   if (n < kStyleFieldsMax) style.backColor = defaultBack;
 }
 
-std::string CKivDoc::FormatElevationText(const FPOINT& /*world*/) const {
-  // Elevation meshes, Digital Map elevations and elevation GeoTIFFs have no readers in this
-  // build, so no point is covered by elevation data.
-  return "標高";
+std::string CKivDoc::FormatElevationText(const FPOINT& world) const {
+  // The Digital Map 25000 mesh elevations have no reader in this build: the elevation
+  // backgrounds answer alone.
+  const ElevationManager* elevation = Elevation();
+  return elevation != nullptr ? elevation->FormatElevationPane(world) : "標高";
+}
+
+void CKivDoc::ShowAsterProperties() {
+  ElevationManager* elevation = Elevation();
+  GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(kDataKindAster) : nullptr;
+  if (dem == nullptr) return;
+  std::vector<FRECT> before;
+  dem->GetMeshExtents(before);
+  CDemPropDlg dialog(QApplication::activeWindow(), *dem);
+  if (dialog.exec() != QDialog::Accepted) return;
+  BackgroundChanged(kChangeLayers | kChangeExtent, FRECT{});
+}
+
+ElevationManager* CKivDoc::Elevation() const {
+  return dynamic_cast<ElevationManager*>(ManagerOfKind(kDataKindFirstElevation));
 }
 
 bool CKivDoc::IsWorkFilePath(std::string_view path) {

@@ -39,6 +39,7 @@
 #include "layers/ManagerHost.h"
 
 class BackgroundCommands;
+class ElevationCommands;
 class CKivApp;
 class DbfCommands;
 class ThematicCommands;
@@ -55,6 +56,7 @@ class CLayerDispDlg;
 class CLayerSetDlg;
 class CLayerSnapDlg;
 class DrawerHost;
+class ElevationManager;
 class KbnBackgroundManager;
 class TileLayerManager;
 class KbnDispSetting;
@@ -189,7 +191,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool IsVectorBackgroundClosed() const;
   bool IsRasterClosed() const;
   bool HasImageToAlign() const;
-  // No elevation data has a manager in this build: true until those layers exist.
+  // No elevation background holds a mesh.
   bool IsElevationClosed() const;
   // User layers exist, the edit layer shows its colour classes and its drawer holds them.
   bool IsEditLayerRankShown() const override;
@@ -282,6 +284,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   SearchCommands& Search() { return *search_; }
   TileCommands& Tiles() { return *tiles_; }
   BackgroundCommands& Backgrounds() { return *backgrounds_; }
+  ElevationCommands& ElevationMenus() { return *elevationCommands_; }
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandUI& ui) override;
   bool HasCommandHandler(int id) const override;
@@ -339,6 +342,11 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // The elevation pane's text at a world point: the height from the open elevation data,
   // "水部" over water, "標高" where no elevation data covers the point.
   std::string FormatElevationText(const FPOINT& world) const;
+  // The twelve elevation backgrounds (kinds 35-46).
+  ElevationManager* Elevation() const;
+  // The ASTER GDEM offset dialog; after OK the background is drawn again where its tiles
+  // were and now are.
+  void ShowAsterProperties();
 
   // --- Work files (CKivDocWorkFile.cpp) --------------------------------------------------
   // Everything is closed and the document rebuilt from the file: kResultCannotOpen when it
@@ -468,6 +476,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<EditCommands> edit_;
   std::unique_ptr<TileCommands> tiles_;
   std::unique_ptr<BackgroundCommands> backgrounds_;
+  std::unique_ptr<ElevationCommands> elevationCommands_;
   std::unique_ptr<FurnitureCommands> furnitureCommands_;
   std::unique_ptr<ToolbarMenuCommands> toolbarMenus_;
   std::unique_ptr<ThematicCommands> thematic_;

@@ -10,6 +10,7 @@
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "layers/KivData.h"
+#include "raster/ElevationManager.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ bool IsListedNewestFirst(int dataKind) {
 }  // namespace
 
 bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
+  if (IsElevationDataKind(dataKind)) {
+    const ElevationManager* elevation = Elevation();
+    const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr;
+    return dem != nullptr && !dem->IsEmpty();
+  }
   const DocLayerManager* manager = ManagerOfKind(dataKind);
   return manager != nullptr && !manager->IsClosed();
 }
@@ -37,6 +43,13 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
   if (IsFgdDataKind(dataKind)) {
     if (const KbnBackgroundManager* kbn = GetKbn(dataKind)) {
       for (const auto& [name, sheet] : kbn->Background().SheetList()) list.push_back({name, sheet});
+    }
+    return;
+  }
+  if (IsElevationDataKind(dataKind)) {
+    const ElevationManager* elevation = Elevation();
+    if (const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr) {
+      for (const auto& mesh : dem->Meshes()) list.push_back({mesh->DisplayName(), mesh.get()});
     }
     return;
   }
@@ -54,6 +67,14 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     std::vector<const KbnData*> sheets;
     for (const void* item : items) sheets.push_back(static_cast<const KbnData*>(item));
     kbn->CloseSheets(sheets);
+    return;
+  }
+  if (IsElevationDataKind(dataKind)) {
+    ElevationManager* elevation = Elevation();
+    if (elevation == nullptr) return;
+    std::vector<const GsiDemMesh*> meshes;
+    for (const void* item : items) meshes.push_back(static_cast<const GsiDemMesh*>(item));
+    elevation->CloseMeshes(dataKind, meshes);
     return;
   }
   if (!IsListedNewestFirst(dataKind)) return;
@@ -74,6 +95,16 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
 }
 
 void CKivDoc::CloseBackgroundKind(int dataKind) {
+  // One manager holds every elevation kind: only this kind's meshes go.
+  if (IsElevationDataKind(dataKind)) {
+    ElevationManager* elevation = Elevation();
+    const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr;
+    if (dem == nullptr || dem->IsEmpty()) return;
+    std::vector<const GsiDemMesh*> meshes;
+    for (const auto& mesh : dem->Meshes()) meshes.push_back(mesh.get());
+    elevation->CloseMeshes(dataKind, meshes);
+    return;
+  }
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
   manager->CloseAll();

@@ -1,11 +1,15 @@
 // State queries of the document that the update handlers ask beside those of the managers.
 #include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
+#include "raster/ElevationManager.h"
 #include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/DrawSetting.h"
 
-bool CKivDoc::IsElevationClosed() const { return true; }
+bool CKivDoc::IsElevationClosed() const {
+  const ElevationManager* elevation = Elevation();
+  return elevation == nullptr || elevation->IsClosed();
+}
 
 bool CKivDoc::IsEditLayerRankShown() const {
   if (Users().Layers().empty()) return false;

@@ -261,7 +261,14 @@ KivData* CLayerDispDlg::PropertiesLayer() const {
   }
 }
 
-bool CLayerDispDlg::CanShowProperties() const { return PropertiesLayer() != nullptr; }
+bool CLayerDispDlg::IsAsterEntrySelected() const {
+  if (activeTree_ != 2) return false;
+  const auto rows = trees_[activeTree_]->selectionModel()->selectedRows();
+  return rows.size() == 1 && models_[activeTree_]->LayerAt(rows.front().row()) == nullptr &&
+         models_[activeTree_]->KindAt(rows.front().row()) == kDataKindAster;
+}
+
+bool CLayerDispDlg::CanShowProperties() const { return PropertiesLayer() != nullptr || IsAsterEntrySelected(); }
 
 void CLayerDispDlg::RepaintLayer(KivData& layer) {
   if (auto* view = dynamic_cast<CKivView*>(doc_.Host())) {
@@ -363,6 +370,10 @@ void CLayerDispDlg::OnDetails() {
 }
 
 void CLayerDispDlg::OnProperties() {
+  if (IsAsterEntrySelected()) {
+    doc_.ShowAsterProperties();
+    return;
+  }
   KivData* layer = PropertiesLayer();
   if (layer == nullptr) return;
   if (auto* shp = dynamic_cast<Shp*>(layer)) {

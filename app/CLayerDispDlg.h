@@ -88,6 +88,9 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   std::vector<KivData*> SelectedUserLayers() const;
   // The one selected entry of the last used tree when it has a properties dialog.
   KivData* PropertiesLayer() const;
+  // The raster tree's one selected entry is the ASTER GDEM background, whose properties are
+  // its position correction.
+  bool IsAsterEntrySelected() const;
   bool CanShowProperties() const;
   void RepaintLayer(KivData& layer);
   // The tile kind of the one selected raster row; 0 when that is no tile kind.

@@ -157,9 +157,14 @@ constexpr CommandRow kRows[] = {
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),
     Cmd(33102, kTopMenus[7], 110, "ベクタ地図を閉じる", nullptr, nullptr),
+    Sep(kTopMenus[7], 190),
+    Cmd(33105, kTopMenus[7], 200, "標高メッシュを開く", nullptr, nullptr),
+    Cmd(33106, kTopMenus[7], 210, "標高メッシュを閉じる", nullptr, nullptr),
     Sep(kTopMenus[7], 290),
     Cmd(33108, kTopMenus[7], 300, "タイル地図を開く（Webメルカトル）", nullptr, "\nタイル地図を開く"),
     Cmd(33109, kTopMenus[7], 310, "タイル地図を閉じる", nullptr, "\nタイル地図を閉じる"),
+    Sep(kTopMenus[7], 390),
+    Cmd(33107, kTopMenus[7], 400, "背景地図を名前を付けて保存", nullptr, nullptr),
 
     // Search menu.
     Cmd(57642, "検索(&S)", 100, "すべて選択(&A)\tCtrl+A", "Ctrl+A",

@@ -66,6 +66,17 @@ bool CanDivideLayer(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users
 
 bool CanPasteObjects(const CKivDoc& doc) { return doc.Users().CanPasteObjects(); }
 bool HasOpenTileMap(const CKivDoc& doc) { return !doc.IsTileMapClosed(); }
+bool HasElevation(const CKivDoc& doc) { return !doc.IsElevationClosed(); }
+// A fundamental-data background or one of the ten mesh kinds (not GeoTIFF or ASTER).
+bool HasSavableBackground(const CKivDoc& doc) {
+  for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
+    if (doc.IsBackgroundKindOpen(kind)) return true;
+  }
+  for (int kind = kDataKindFirstElevation; kind <= kDataKindFirstElevation + 9; ++kind) {
+    if (doc.IsBackgroundKindOpen(kind)) return true;
+  }
+  return false;
+}
 bool IsRankShown(const CKivDoc& doc) { return doc.IsEditLayerRankShown(); }
 
 constexpr DocCommandState kRows[] = {
@@ -87,6 +98,8 @@ constexpr DocCommandState kRows[] = {
     {33023, CanMoveSelection, nullptr, DocCommandState::kFixedText},       // move to another layer
     {33022, CanDivideLayer, nullptr, DocCommandState::kFixedText},         // divide by attribute
     {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
+    {33106, HasElevation, nullptr, DocCommandState::kFixedText},  // close elevation meshes
+    {33107, HasSavableBackground, nullptr, DocCommandState::kFixedText},  // save a background as
     {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
     {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation
     {32896, IsRankShown, nullptr, DocCommandState::kFixedText},  // class styles to attributes

@@ -10,6 +10,7 @@
 #include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "raster/ElevationManager.h"
 #include "raster/RasterImageManager.h"
 #include "layers/ShpBackgroundManager.h"
 #include "layers/DxfBackgroundManager.h"
@@ -19,6 +20,7 @@
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"
+#include "draw/GsiDemDraw.h"
 #include "draw/ImgNrmDraw.h"
 #include "draw/KbnDraw.h"
 #include "draw/ShpDraw.h"
@@ -159,6 +161,20 @@ std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* /*app*/
     return opaque;
   };
   return std::make_unique<RasterImageManager>(doc, row.dataKinds.front(), std::move(painting));
+}
+
+std::unique_ptr<DocLayerManager> MakeElevationBackgrounds(CKivDoc& doc, CKivApp* app,
+                                                          const DocManagerRow& /*row*/) {
+  DemPainting painting;
+  painting.draw = [](GsiDem& dem, platform::Dc* dc, const VcTransform& transform, const RECT& rect) {
+    return GsiDemDraw::Draw(dem, dc, transform, rect);
+  };
+  if (app != nullptr) painting.progress = [] { return std::make_unique<WindowProgress>(); };
+  return std::make_unique<ElevationManager>(doc, std::move(painting));
+}
+
+OpenedLayer ReadByElevationManager(const std::string& /*path*/, int /*dataKind*/, const OpenOptions& /*options*/) {
+  return {};
 }
 
 std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* /*app*/,

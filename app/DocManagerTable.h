@@ -31,7 +31,12 @@ std::unique_ptr<DocLayerManager> MakeDxfBackgrounds(CKivDoc& doc, CKivApp* app, 
 std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeElevationBackgrounds(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+
+// The opener of the elevation kinds' file dialogs: the elevation manager reads the chosen
+// files itself, so this one is never called and opens nothing.
+OpenedLayer ReadByElevationManager(const std::string& path, int dataKind, const OpenOptions& options);
 
 // Every row, in the document's order.
 const std::vector<DocManagerRow>& DocManagerRows();

@@ -19,6 +19,7 @@
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"
 #include "layers/KivData.h"
+#include "raster/ElevationManager.h"
 #include "raster/Ras.h"
 
 namespace {
@@ -32,6 +33,11 @@ bool HasNoRow(const KivData& layer) {
   if (layer.ParentGroup() != nullptr) return true;
   const int kind = layer.DataKind();
   return kind >= 30 && kind <= 34 && !layer.Members().empty();
+}
+
+// The row of the elevation backgrounds, which hold their kinds themselves.
+bool IsElevationRow(const DocManagerRow& row) {
+  return std::any_of(row.dataKinds.begin(), row.dataKinds.end(), [](int kind) { return IsElevationDataKind(kind); });
 }
 
 }  // namespace
@@ -74,6 +80,10 @@ std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {
         } else if (IsTileDataKind(table[r].dataKinds.front())) {
           // The open tile maps, one row per kind, the last drawn at the top.
           const std::vector<int>& order = doc_.TileLayers().Order();
+          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i]});
+        } else if (IsElevationRow(table[r])) {
+          // The elevation kinds with meshes, the last drawn at the top.
+          const std::vector<int>& order = doc_.Elevation()->Order();
           for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i]});
         }
       }
@@ -181,6 +191,8 @@ void LayerTreeModel::MoveInList(int list, std::size_t from, std::size_t to) {
         rotate(*layers);
       } else if (IsTileDataKind(kind)) {
         rotate(doc_.TileLayers().Order());
+      } else if (IsElevationRow(table[static_cast<std::size_t>(list)])) {
+        rotate(doc_.Elevation()->Order());
       }
       break;
     }

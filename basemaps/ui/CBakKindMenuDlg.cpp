@@ -1,5 +1,6 @@
 #include "basemaps/ui/CBakKindMenuDlg.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@ CBakKindMenuDlg::CBakKindMenuDlg(int templateId, const char* title, std::span<co
   setWindowTitle(FromUtf8(title));
   auto* layout = new QVBoxLayout(this);
   for (const Button& b : buttons_) {
+    if (b.group != nullptr) layout->addWidget(new QLabel(FromUtf8(b.group), this));
     QPushButton* button = NumberedButton(FromUtf8(b.caption), b.id, this);
     button->setStyleSheet("text-align: left; padding-left: 4px;");
     button->setFixedSize(kButtonWidth, kButtonHeight);

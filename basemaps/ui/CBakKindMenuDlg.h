@@ -17,6 +17,8 @@ class CBakKindMenuDlg : public QDialog {
     int id;
     const char* caption;
     int dataKind;
+    // A caption over the buttons from this one on (a group of kinds); nullptr: none.
+    const char* group = nullptr;
   };
   // Tells whether the button of a data kind is enabled when the dialog opens.
   using KindEnabled = std::function<bool(int dataKind)>;

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <span>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +22,8 @@
 #include "common/FileKindSniffer.h"
 #include "common/Numbers.h"
 #include "raster/CDib.h"
+#include "raster/GsiDem.h"
+#include "common/ByteCursor.h"
 #include "raster/Ras.h"
 #include "draw/MarkManager.h"
 #include "draw/MyPageFile.h"
@@ -162,8 +167,129 @@ std::string EncodedImage(int width, int height, int bits, bool png) {
   return {bytes.begin(), bytes.end()};
 }
 
+// A small elevation-model XML document: width x height tuples from the start point (0, 0).
+std::string DemXml(const char* type, int width, int height) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Dataset xmlns:gml=\"http://www.opengis.net/gml/3.2\">\n"
+                    "<DEM><type>" + std::string(type) + "</type><mesh>533946</mesh><coverage>\n"
+                    "<gml:boundedBy><gml:Envelope><gml:lowerCorner>35.6666666 139.75</gml:lowerCorner>"
+                    "<gml:upperCorner>35.75 139.875</gml:upperCorner></gml:Envelope></gml:boundedBy>\n"
+                    "<gml:gridDomain><gml:Grid><gml:limits><gml:GridEnvelope><gml:low>0 0</gml:low><gml:high>" +
+                    std::to_string(width - 1) + " " + std::to_string(height - 1) +
+                    "</gml:high></gml:GridEnvelope></gml:limits></gml:Grid></gml:gridDomain>\n"
+                    "<gml:rangeSet><gml:DataBlock><gml:tupleList>\n";
+  for (int i = 0; i < width * height; ++i) {
+    xml += i % 5 == 0 ? "海水面,-9999.\n" : i % 7 == 0 ? "データなし,-9999.\n" : "地表面," + std::to_string(i * 3) + ".25\n";
+  }
+  xml += "</gml:tupleList></gml:DataBlock></gml:rangeSet>\n<gml:coverageFunction><gml:GridFunction>"
+         "<gml:startPoint>0 0</gml:startPoint></gml:GridFunction></gml:coverageFunction>\n"
+         "</coverage></DEM>\n</Dataset>\n";
+  return xml;
+}
+
+// A digital-map mesh file of a first-order mesh (1 km, 80 x 80), every row present.
+std::string DemMeshFile() {
+  std::string head(1009, ' ');
+  head.replace(0, 6, "533946");
+  head.replace(23, 3, "080");
+  for (int i = 0; i < 80; ++i) head[225 + static_cast<std::size_t>(i)] = '1';
+  std::string bytes = head + "\r\n";
+  for (int r = 0; r < 80; ++r) {
+    char number[16];
+    std::snprintf(number, sizeof number, "533946%03d", r + 1);
+    bytes += number;
+    for (int c = 0; c < 80; ++c) {
+      char value[8];
+      std::snprintf(value, sizeof value, "%5d", (r * 37 + c * 11) % 3000 - 50);
+      bytes += value;
+    }
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// A single-band GeoTIFF of little-endian samples in one strip with a tie point and pixel
+// scale in degrees: 16-bit integers or 32-bit floats.
+std::string DemTiff(int width, int height, bool real) {
+  std::string samples;
+  for (int i = 0; i < width * height; ++i) {
+    std::uint32_t word = 0;
+    if (real) {
+      const float v = static_cast<float>(i) * 1.25f - 3.0f;
+      std::memcpy(&word, &v, 4);
+      for (int k = 0; k < 4; ++k) samples += static_cast<char>((word >> (8 * k)) & 0xFF);
+    } else {
+      const auto v = static_cast<std::uint16_t>(i * 7 - 20);
+      samples += static_cast<char>(v & 0xFF);
+      samples += static_cast<char>(v >> 8);
+    }
+  }
+  struct Entry {
+    std::uint16_t tag, type;
+    std::uint32_t count, value;
+  };
+  const std::uint32_t bits = real ? 32 : 16;
+  const std::uint32_t dataAt = 8;
+  const std::uint32_t scaleAt = dataAt + static_cast<std::uint32_t>(samples.size());
+  const std::uint32_t tieAt = scaleAt + 24;
+  const std::uint32_t ifdAt = tieAt + 48;
+  const Entry entries[] = {{256, 4, 1, static_cast<std::uint32_t>(width)}, {257, 4, 1, static_cast<std::uint32_t>(height)},
+                           {258, 3, 1, bits}, {259, 3, 1, 1}, {262, 3, 1, 1}, {273, 4, 1, dataAt},
+                           {277, 3, 1, 1}, {278, 4, 1, static_cast<std::uint32_t>(height)},
+                           {279, 4, 1, static_cast<std::uint32_t>(samples.size())}, {339, 3, 1, real ? 3u : 2u},
+                           {33550, 12, 3, scaleAt}, {33922, 12, 6, tieAt}};
+  std::string out = "II";
+  out += static_cast<char>(42);
+  out += static_cast<char>(0);
+  AppendU32(out, ifdAt);
+  out += samples;
+  for (double d : {0.001, 0.001, 0.0}) AppendF64(out, d);
+  for (double d : {0.0, 0.0, 0.0, 139.5, 35.7, 0.0}) AppendF64(out, d);
+  out += static_cast<char>(std::size(entries) & 0xFF);
+  out += static_cast<char>(0);
+  for (const Entry& e : entries) {
+    out += static_cast<char>(e.tag & 0xFF);
+    out += static_cast<char>(e.tag >> 8);
+    out += static_cast<char>(e.type & 0xFF);
+    out += static_cast<char>(e.type >> 8);
+    AppendU32(out, e.count);
+    AppendU32(out, e.value);
+  }
+  AppendU32(out, 0);
+  return out;
+}
+
 std::map<std::string, Seeds> MakeCorpora() {
   std::map<std::string, Seeds> corpora;
+  {
+    corpora["dem_xml"]["10m.xml"] = Byte(0) + DemXml("10mメッシュ（標高）", 6, 4);
+    corpora["dem_xml"]["5m.xml"] = Byte(1) + DemXml("5mメッシュ（標高）", 5, 3);
+    corpora["dem_mesh"]["1km.tem"] = Byte(0) + Byte(0) + Byte(0) + DemMeshFile();
+    std::string lem;
+    for (int r = 1; r <= 3; ++r) {
+      char head[16];
+      std::snprintf(head, sizeof head, "09LD35%4d", r);
+      lem += head;
+      for (int c = 0; c < 4; ++c) {
+        char value[8];
+        std::snprintf(value, sizeof value, "%5d", r == 2 && c == 1 ? -1111 : r * 100 + c * 7);
+        lem += value;
+      }
+      lem += "\r\n";
+    }
+    corpora["dem_mesh"]["4x3.lem"] = Byte(1) + Byte(3) + Byte(2) + lem;
+    corpora["dem_geotiff"]["int16.tif"] = Byte(0) + DemTiff(5, 4, false);
+    corpora["dem_geotiff"]["float32.tif"] = Byte(0) + DemTiff(5, 4, true);
+    corpora["dem_geotiff"]["aster-small.tif"] = Byte(1) + DemTiff(5, 4, false);
+    // The own file of one mesh, as the background writes it.
+    platform::ScopedRecordingUi ui;
+    testsupport::TempDir dir;
+    testsupport::WriteFileBytes(dir / "seed.xml", DemXml("10mメッシュ（標高）", 6, 4));
+    GsiDem one(2);
+    EXPECT_EQ(one.LoadFiles({(dir / "seed.xml").string()}, false), 1);
+    std::string file;
+    EXPECT_TRUE(one.FormatVle("seed.vle", file));
+    corpora["vle"]["10m.vle"] = file;
+  }
   for (const SavedLayer& s : SavedLayers()) {
     corpora["generate"][s.name + ".gen"] = s.gen;
     corpora["attribute_csv"][s.name + ".csv"] = Byte(s.kind) + Byte(s.objects) + s.csv;

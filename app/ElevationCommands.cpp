@@ -1,0 +1,98 @@
+#include "app/ElevationCommands.h"
+
+#include <QApplication>
+
+#include "app/CKivDoc.h"
+#include "app/DataKindInfo.h"
+#include "common/DataKinds.h"
+#include "common/Messages.h"
+#include "common/PathUtil.h"
+#include "platform/UiServices.h"
+#include "raster/ElevationManager.h"
+#include "raster/ui/CBakDemMenuDlg.h"
+
+namespace {
+
+constexpr const char* kVleFilter = "Vandrelok用 標高メッシュ形式 (*.vle)|*.vle||";
+
+bool IsMeshKind(int dataKind) { return dataKind >= kDataKindFirstElevation && dataKind <= kDataKindFirstElevation + 9; }
+
+// The last folder of a mesh kind 35-44.
+DocCommandHost::LastFolder FolderOfMeshKind(int dataKind) {
+  const DataKindInfo* info = FindDataKindInfo(dataKind);
+  return info != nullptr ? info->folder : DocCommandHost::kFolderVle;
+}
+
+}  // namespace
+
+ElevationCommands::ElevationCommands(CKivDoc& doc, std::function<void(int dataKind)> showCloseList)
+    : doc_(doc), showCloseList_(std::move(showCloseList)) {
+  MapCommand(kOpenCommand, [this] { OnOpenElevation(); });
+  MapCommand(kCloseCommand, [this] { OnCloseElevation(); });
+  MapCommand(kSaveCommand, [this] { OnSaveBackgroundAs(); });
+}
+
+void ElevationCommands::OnOpenElevation() {
+  CBakDemOpenMenuDlg menu(QApplication::activeWindow());
+  const int kind = menu.exec();
+  if (kind == CBakKindMenuDlg::kCancelResult) return;
+  lastKind_ = kind;
+  if (IsMeshKind(kind)) {
+    OpenMeshFilesByDialog(kind);
+  } else {
+    doc_.OpenFilesOfKind(kind);
+  }
+}
+
+void ElevationCommands::OpenMeshFilesByDialog(int dataKind) {
+  ElevationManager* elevation = doc_.Elevation();
+  const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr;
+  if (dem == nullptr) return;
+  const std::string extension = dem->Info().extension;
+  platform::OpenFileRequest request;
+  request.title = GetDataKindName(dataKind);
+  request.filter = "標高メッシュ(*" + extension + ")|*" + extension + "||";
+  request.folder = doc_.GetLastFolder(FolderOfMeshKind(dataKind));
+  request.multiSelect = true;
+  const std::vector<std::string> paths = platform::Ui().ChooseFilesToOpen(request);
+  if (paths.empty()) return;
+  doc_.SetLastFolder(FolderOfMeshKind(dataKind), GetFolderPart(paths.front()));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  elevation->OpenElevationFiles(paths, dataKind);
+  QApplication::restoreOverrideCursor();
+}
+
+void ElevationCommands::OnCloseElevation() {
+  CBakDemCloseMenuDlg menu([this](int kind) { return doc_.IsBackgroundKindOpen(kind); },
+                           QApplication::activeWindow());
+  const int kind = menu.exec();
+  if (kind == CBakKindMenuDlg::kCancelResult) return;
+  lastKind_ = kind;
+  showCloseList_(kind);
+}
+
+void ElevationCommands::OnSaveBackgroundAs() {
+  CBakSaveMenuDlg menu(
+      [this](int kind) {
+        // The fundamental-data kinds are saved by their own converted form, not part of this
+        // program yet.
+        return IsMeshKind(kind) && doc_.IsBackgroundKindOpen(kind);
+      },
+      QApplication::activeWindow());
+  const int kind = menu.exec();
+  if (kind == CBakKindMenuDlg::kCancelResult) return;
+  if (IsMeshKind(kind)) SaveElevationAsVle(kind);
+}
+
+void ElevationCommands::SaveElevationAsVle(int dataKind) {
+  ElevationManager* elevation = doc_.Elevation();
+  if (elevation == nullptr || !IsMeshKind(dataKind)) return;
+  platform::SaveFileRequest request;
+  request.filter = kVleFilter;
+  request.defaultExtension = "vle";
+  request.folder = doc_.GetLastFolder(DocCommandHost::kFolderVle);
+  const std::optional<platform::SaveFileChoice> choice = platform::Ui().ChooseFileToSave(request);
+  if (!choice) return;
+  const ResultCode code = elevation->SaveElevationAsVle(dataKind, choice->path);
+  if (code != kResultSuccess) ShowFileError(code, choice->path);
+}

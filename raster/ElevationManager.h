@@ -1,0 +1,88 @@
+// ElevationManager: the document's twelve elevation backgrounds (GsiDem, one per elevation
+// data kind 35 to 46), made empty with the document and kept for its life. It opens source
+// files and own elevation files into them, saves a background as an own elevation file,
+// closes meshes, draws the backgrounds in the raster pass in the order their kinds were first
+// opened (the last on top), counts their extents, and answers the elevation under a map point
+// from the finest data there for the status bar and the terrain profile.
+//
+// Drawing and the progress windows come from the application (the drawing code sits on a
+// higher floor); without them nothing is drawn and no progress is shown.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layers/DocLayerManager.h"
+#include "raster/GsiDem.h"
+
+class ManagerHost;
+
+struct DemPainting {
+  // Draws the background (a query when dc is null); true when a mesh was or would be drawn.
+  std::function<bool(GsiDem& dem, platform::Dc* dc, const VcTransform& transform, const RECT& drawRect)> draw;
+  DemProgressMaker progress;
+};
+
+class ElevationManager : public DocLayerManager {
+ public:
+  ElevationManager(ManagerHost& doc, DemPainting painting);
+
+  // The background of a data kind 35 to 46; nullptr for other kinds.
+  GsiDem* GetDemLayer(int dataKind) const;
+  // An opener added meshes of the kind at least once (the mark outlives closing).
+  bool IsOpened(int dataKind) const;
+  // The data kinds in drawing order (appended when their first meshes open).
+  const std::vector<int>& Order() const { return order_; }
+  std::vector<int>& Order() { return order_; }
+
+  bool IsClosed() const override;
+  // Kind 3 opens own elevation files, kinds 35 to 46 source files; the opener is not used:
+  // the backgrounds read their files themselves.
+  bool OpenFiles(const std::vector<std::string>& paths, int dataKind, KindOpener opener) override;
+  // The source files as meshes of dataKind (35-46); the number added.
+  int OpenElevationFiles(const std::vector<std::string>& paths, int dataKind);
+  // Own elevation files, each into the background its head names (kinds 11 and 12 are
+  // skipped silently, a file that cannot be read is reported and the next follows); the
+  // number of meshes added.
+  int OpenVleFiles(const std::vector<std::string>& paths);
+  // Saves the background of dataKind (35-44) as an own elevation file at path; the
+  // result code (not reported). The folder becomes the folder of own elevation files.
+  ResultCode SaveElevationAsVle(int dataKind, const std::string& path);
+
+  void CloseAll() override;
+  // Closes the chosen meshes of a kind, or those overlapping rect; redraws where they lay.
+  void CloseMeshes(int dataKind, const std::vector<const GsiDemMesh*>& meshes);
+  int CloseMeshesInRect(int dataKind, const FRECT& rect);
+
+  void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
+  void AddExtent(ExtentUnion& all) const override;
+  bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const override;
+
+  // The elevation in metres at a map point from the first source with a value, in the
+  // order 0.5 m, 2 m, 5 m (digital map, then fundamental data), 10 m, 50 m (digital map,
+  // then fundamental data), GeoTIFF, ASTER GDEM, 250 m (digital map, then fundamental
+  // data), 1 km; source receives the data kind that answered.
+  bool GetElevationAt(const FPOINT& point, double& metres, int* source = nullptr) const;
+  // The status bar's elevation pane: "標高" without data, "水部" over water, else " H: %.1f m"
+  // from the 0.5 m, 2 m and 5 m kinds and " H: %.0f m" from the others.
+  std::string FormatElevationPane(const FPOINT& point) const;
+  // The grid size in metres of the finest data overlapping rect; 0 without data.
+  double GetProfileSpacing(const FRECT& rect) const;
+
+ private:
+  int KindIndex(int dataKind) const;
+  // Marks the kind opened and puts it at the top of the drawing order when it is not there.
+  void NoteOpened(int dataKind);
+  // The kind's last mesh went: it leaves the drawing order (its opened mark stays).
+  void NoteClosed(int dataKind);
+  void Refresh(bool wasEmpty);
+
+  ManagerHost& doc_;
+  DemPainting painting_;
+  std::array<std::unique_ptr<GsiDem>, kDemKindCount> dems_;
+  std::array<bool, kDemKindCount> opened_{};
+  std::vector<int> order_;
+};

@@ -1,0 +1,226 @@
+// Hill shading and colouring of one elevation grid: the illumination angle of every cell
+// from its eight neighbours (the light from the north-west, 45 degrees above the horizon),
+// and the grid's 24-bit image coloured by the classes of a relief setting, each class colour
+// made brighter or darker by the cell's angle when shading is on.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "common/ColorRamp.h"
+#include "common/ProjDistance.h"
+#include "common/WebMercator.h"
+#include "raster/GsiDem.h"
+#include "raster/GsiDemMesh.h"
+#include "raster/ReliefSetting.h"
+
+namespace {
+
+// The light's components on the east-west gradient, the north-south one and the vertical.
+constexpr double kLightX = 0.5;
+constexpr double kLightY = -0.5;
+constexpr double kLightZ = 0.70711;
+constexpr double kReferenceAngle = 45.0;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+void PutPixel(std::uint8_t* p, std::uint32_t colour) {
+  p[0] = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
+  p[1] = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
+  p[2] = static_cast<std::uint8_t>(colour & 0xFF);
+}
+
+// The class of a decoded value between descending boundaries: -1 at or above the top one,
+// count below the bottom one.
+int ClassOf(int value, const std::int32_t* boundaries, int count) {
+  int k = count;
+  while (k >= 0 && value >= boundaries[k]) --k;
+  return k;
+}
+
+}  // namespace
+
+void GsiDemMesh::GetRowWithBorders(int r, std::int16_t* buffer) const {
+  const GsiDemMesh* source = this;
+  int row = r;
+  if (r < 0) {
+    if (north_ != nullptr && north_->width_ == width_ && north_->height_ == height_) {
+      source = north_;
+      row = north_->height_ - 1;
+    } else {
+      row = 0;
+    }
+  } else if (r >= height_) {
+    if (south_ != nullptr && south_->width_ == width_ && south_->height_ == height_) {
+      source = south_;
+      row = 0;
+    } else {
+      row = height_ - 1;
+    }
+  }
+  const std::int16_t* line = source->grid_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+  std::memcpy(buffer + 1, line, static_cast<std::size_t>(width_) * sizeof(std::int16_t));
+  const int ownRow = std::clamp(r, 0, height_ - 1);
+  auto sameSize = [this](const GsiDemMesh* m) {
+    return m != nullptr && m->width_ == width_ && m->height_ == height_;
+  };
+  buffer[0] = sameSize(west_) ? west_->grid_[static_cast<std::size_t>(ownRow) * width_ + (width_ - 1)] : line[0];
+  buffer[width_ + 1] =
+      sameSize(east_) ? east_->grid_[static_cast<std::size_t>(ownRow) * width_] : line[width_ - 1];
+}
+
+int GsiDemMesh::ShadeAngle(const std::int16_t* n, const std::int16_t* m, const std::int16_t* s,
+                           int j) const {
+  auto h = [this](std::int16_t v) -> double {
+    if (v == waterValue_ || v == kDemNoData) return 0.0;
+    return DecodeElevation(v);
+  };
+  const double k = heightFactor_;
+  const double gx = (h(n[j + 2]) + h(m[j + 2]) + h(s[j + 2]) - h(n[j]) - h(m[j]) - h(s[j])) * k / (6.0 * cellWidth_);
+  const double gy = (h(n[j]) + h(n[j + 1]) + h(n[j + 2]) - h(s[j]) - h(s[j + 1]) - h(s[j + 2])) * k / (6.0 * cellHeight_);
+  const double a = std::atan2(gy, gx);
+  const double slope = std::atan(std::sqrt(gx * gx + gy * gy));
+  const double t = std::tan(std::numbers::pi / 2 - slope);
+  const double ca = std::cos(a);
+  const double sa = std::sin(a);
+  double cosTheta = (ca * kLightX + sa * kLightY + t * kLightZ) / std::sqrt(ca * ca + sa * sa + t * t);
+  cosTheta = std::clamp(cosTheta, -1.0, 1.0);
+  return static_cast<int>(std::lround(std::acos(cosTheta) / std::numbers::pi * 180.0 * 100.0));
+}
+
+void GsiDemMesh::ComputeShadeAngles(const ReliefSetting& settings) {
+  if (grid_.empty() || width_ <= 0 || height_ <= 0) return;
+  heightFactor_ = settings.shadeScale * 0.5;
+  if (OwnerIsPlane()) {
+    cellWidth_ = (secondRect_.xmax - secondRect_.xmin) / width_;
+    cellHeight_ = (secondRect_.ymax - secondRect_.ymin) / height_;
+  } else {
+    FRECT e = extent_;
+    if (webMercator_) MercatorRectToLonLat(extent_, e);
+    const double phi = (e.ymin + e.ymax) / 2;
+    cellWidth_ = MetresPerSecondLon(phi) * (e.xmax - e.xmin) * 3600.0 / width_;
+    cellHeight_ = MetresPerSecondLat(phi) * (e.ymax - e.ymin) * 3600.0 / height_;
+  }
+  // Tenths: elevations and distances then share the unit.
+  if (owner_.IsDecimetreKind() || tenths_) {
+    cellWidth_ *= 10.0;
+    cellHeight_ *= 10.0;
+  }
+  if (cellWidth_ == 0.0 || cellHeight_ == 0.0 || !std::isfinite(cellWidth_) || !std::isfinite(cellHeight_)) return;
+  const std::size_t span = static_cast<std::size_t>(width_) + 2;
+  std::vector<std::int16_t> above(span);
+  std::vector<std::int16_t> middle(span);
+  std::vector<std::int16_t> below(span);
+  GetRowWithBorders(-1, above.data());
+  GetRowWithBorders(0, middle.data());
+  for (int i = 0; i < height_; ++i) {
+    GetRowWithBorders(i + 1, below.data());
+    const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
+    for (int c = 0; c < width_; ++c) {
+      const std::int16_t v = grid_[base + static_cast<std::size_t>(c)];
+      if (DecodeElevation(v) <= waterValue_) continue;
+      shade_[base + static_cast<std::size_t>(c)] =
+          static_cast<std::int16_t>(ShadeAngle(above.data(), middle.data(), below.data(), c));
+    }
+    std::swap(above, middle);
+    std::swap(middle, below);
+  }
+}
+
+double GsiDemMesh::AdjustShadeValue(int angle, double value) const {
+  // Steps are held to 0-255 before they become integers: a shade factor read from a file
+  // may be of any size.
+  auto step = [](double d) { return static_cast<int>(std::clamp(std::trunc(d + 0.5), 0.0, 255.0)); };
+  int v = step(std::clamp(value, 0.0, 1.0) * 255.0);
+  const double theta = angle / 100.0;
+  if (theta < kReferenceAngle) {
+    v = std::min(255, v + step((kReferenceAngle - theta) * shadeStrength_));
+  } else {
+    // Beyond a right angle the slope turns away from the light: darken at half the rate.
+    const double t = theta > 90.0 ? 90.0 + (theta - 90.0) * 0.5 : theta;
+    v = std::max(0, v - step((t - kReferenceAngle) * shadeStrength_));
+  }
+  return v / 255.0;
+}
+
+void GsiDemMesh::ColourWithShading(const ReliefSetting& settings, std::span<const HsvEntry> colourTable) {
+  if (image_.IsEmpty() || grid_.empty()) return;
+  shadeStrength_ = settings.shadeFactor / 5.0;
+  const bool shading = settings.IsShadingOn();
+  const int count = std::clamp(settings.classCount, 0, kReliefCapacity - 1);
+  std::span<std::uint8_t> pixels = image_.Pixels();
+  const std::size_t stride = static_cast<std::size_t>(image_.Stride());
+  for (int i = 0; i < height_; ++i) {
+    // Grid row 0 is the top row of the image, which a bottom-up bitmap stores last.
+    std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
+    const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
+    for (int c = 0; c < width_; ++c, p += 3) {
+      const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
+      if (stored == kDemNoData) {
+        PutPixel(p, kWhite);
+        continue;
+      }
+      if (stored == waterValue_) {
+        PutPixel(p, settings.waterColor);
+        continue;
+      }
+      const int k = ClassOf(DecodeElevation(stored), settings.classValues.data(), count);
+      if (k < 0 || k >= count) {
+        PutPixel(p, kWhite);
+      } else if (shading && static_cast<std::size_t>(k) < colourTable.size()) {
+        const HsvEntry& e = colourTable[static_cast<std::size_t>(k)];
+        const double v = AdjustShadeValue(shade_[base + static_cast<std::size_t>(c)], e.value);
+        PutPixel(p, HsvToRgb(HsvColour{e.hue, e.saturation, v}));
+      } else {
+        PutPixel(p, settings.classColors[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+  CutSubImages();
+}
+
+void GsiDemMesh::ColourIntervalRelief(const IntervalReliefSetting& record) {
+  if (image_.IsEmpty() || grid_.empty()) return;
+  const int count = std::clamp(record.classCount, 0, kReliefCapacity - 1);
+  std::span<std::uint8_t> pixels = image_.Pixels();
+  const std::size_t stride = static_cast<std::size_t>(image_.Stride());
+  for (int i = 0; i < height_; ++i) {
+    std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
+    const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
+    for (int c = 0; c < width_; ++c, p += 3) {
+      const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
+      if (stored == kDemNoData) {
+        PutPixel(p, kWhite);
+      } else if (stored == waterValue_) {
+        PutPixel(p, record.waterColor);
+      } else {
+        const int k = ClassOf(DecodeElevation(stored), record.classValues.data(), count);
+        PutPixel(p, k < 0 || k >= count ? kWhite : record.classColors[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+  CutSubImages();
+}
+
+void GsiDemMesh::CutSubImages() {
+  if (!tiled_ || subTiles_.size() != static_cast<std::size_t>(kAsterSplit * kAsterSplit)) return;
+  const int w = image_.Width() / kAsterSplit;
+  const int h = image_.Height() / kAsterSplit;
+  const std::size_t stride = static_cast<std::size_t>(image_.Stride());
+  std::span<const std::uint8_t> pixels = std::as_const(image_).Pixels();
+  for (int r = 0; r < kAsterSplit; ++r) {
+    for (int q = 0; q < kAsterSplit; ++q) {
+      CDib& sub = subTiles_[static_cast<std::size_t>(r * kAsterSplit + q)].image;
+      if (sub.Width() != w || sub.Height() != h || sub.BitsPerPixel() != 24) {
+        if (!sub.Create(w, h, 24)) continue;
+      }
+      std::span<std::uint8_t> out = sub.Pixels();
+      const std::size_t subStride = static_cast<std::size_t>(sub.Stride());
+      for (int y = 0; y < h; ++y) {
+        // Rows counted from the bottom, as both bitmaps store them.
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * subStride,
+                    pixels.data() + static_cast<std::size_t>(r * h + y) * stride + static_cast<std::size_t>(q * w) * 3,
+                    static_cast<std::size_t>(w) * 3);
+      }
+    }
+  }
+}
