@@ -218,7 +218,14 @@ void CKivDoc::WorkFileReading::BackgroundDisplay(const WorkKeyLine& k) {
 void CKivDoc::WorkFileReading::PlaceFloatingWindow(QWidget* window, const RECT& client) {
   if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
   const QRect rect(QPoint(client.left, client.top), QPoint(client.right - 1, client.bottom - 1));
-  window->move(platform::GetClampedWindowRect(mainWindow_, rect).topLeft());
+  const QRect placed = platform::GetClampedWindowRect(mainWindow_, rect);
+  if (auto* title = qobject_cast<CTitleDlg*>(window)) {
+    title->PlaceAt(placed);
+  } else if (auto* legend = qobject_cast<CLegendDlg*>(window)) {
+    legend->PlaceAt(placed);
+  } else {
+    window->setGeometry(placed);
+  }
 }
 
 void CKivDoc::WorkFileReading::TitleLine(const WorkKeyLine& k) {

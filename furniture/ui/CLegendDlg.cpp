@@ -106,6 +106,11 @@ void CLegendDlg::Relayout(int offset) {
   SetPicture(FrameLegendPicture(RenderLegendClient(content_, layout.client)));
 }
 
+void CLegendDlg::PlaceAt(const QRect& rect) {
+  setGeometry(rect);
+  UserResized(kHitBottomRight);
+}
+
 const QImage& CLegendDlg::ShownPicture() const {
   return usesEnlargedPicture_ && !enlarged_.isNull() ? enlarged_ : Picture();
 }

@@ -56,6 +56,9 @@ class CLegendDlg : public CFloatingWnd {
   bool EditItem(int index);
 
   void Relayout(int offset);
+  // Takes a stored window rectangle (screen coordinates) as a resize by the user would:
+  // the size keeps the picture's proportion.
+  void PlaceAt(const QRect& rect);
   void Layout() override { Relayout(kFirstOffset); }
   // The proportion is kept by the window's own fit after the resize (the picture's
   // proportion less the 2-pixel border allowance), not by the frame's.

@@ -77,6 +77,15 @@ void CTitleDlg::Relayout(int offset) {
   SetPicture(RenderTitlePicture(content_, layout));
 }
 
+void CTitleDlg::PlaceAt(const QRect& rect) {
+  const TrackingLimits limits = Limits();
+  QSize size = rect.size();
+  if (limits.maxWidth > 0) size.setWidth(std::min(size.width(), limits.maxWidth));
+  if (limits.maxHeight > 0) size.setHeight(std::min(size.height(), limits.maxHeight));
+  setGeometry(QRect(rect.topLeft(), size));
+  UserResized(kHitBottomRight);
+}
+
 void CTitleDlg::DrawScaled(platform::Dc& dc, const RECT& rect, int dpi) const {
   DrawScaledTitle(dc, rect, dpi, content_, Picture().size());
 }

@@ -53,6 +53,9 @@ class CTitleDlg : public CFloatingWnd {
   // Measures the lines, keeps the left edge, moves the top down by offset, takes the
   // natural size and renders the picture.
   void Relayout(int offset);
+  // Takes a stored window rectangle (screen coordinates) as a resize by the user would:
+  // the size keeps the picture's proportion, never beyond the natural size.
+  void PlaceAt(const QRect& rect);
   void Layout() override { Relayout(kFirstOffset); }
   bool IsPositionFixed() const override { return isFixed_; }
   // The proportion is kept by the window's own fit after the resize (the picture's
