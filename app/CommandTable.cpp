@@ -225,6 +225,8 @@ constexpr CommandRow kRows[] = {
     // Tools menu.
     Cmd(32925, kTopMenus[10], 300, "情報ウィンドウ等の表示設定", nullptr,
         "\n情報ウィンドウ等の表示設定"),
+    Cmd(32951, kTopMenus[10], 370, "タイトル作成・表示", nullptr, "\nタイトル作成・表示"),
+    Cmd(32961, kTopMenus[10], 380, "凡例作成・表示", nullptr, "\n凡例作成・表示"),
     Cmd(32956, kTopMenus[10], 390, "方位記号作成", nullptr, "\n方位記号作成"),
     Cmd(32928, kTopMenus[10], 310, "情報ウィンドウでデータを選択", nullptr,
         "情報ウィンドウでデータを選択します。\n情報ウィンドウでデータを選択"),

@@ -1,6 +1,6 @@
 // The commands of the map's furniture: the information-window display settings (32925),
 // the scale bar (32981) and the north arrow (32956), each made on first use and edited by
-// its dialog.
+// its dialog, and the list windows of titles (32951) and legends (32961).
 #include "app/FurnitureCommands.h"
 
 #include <QMainWindow>
@@ -12,6 +12,7 @@
 #include "furniture/DocDisplaySetting.h"
 #include "furniture/ui/CAzimuthDlg.h"
 #include "furniture/ui/CInfoModeDlg.h"
+#include "furniture/ui/CLegendShowDlg.h"
 #include "furniture/ui/CScaleBarDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 
@@ -20,6 +21,8 @@ namespace {
 constexpr int kInfoModeCommand = 32925;
 constexpr int kScaleBarCommand = 32981;
 constexpr int kNorthArrowCommand = 32956;
+constexpr int kTitleListCommand = 32951;
+constexpr int kLegendListCommand = 32961;
 
 }  // namespace
 
@@ -27,6 +30,25 @@ FurnitureCommands::FurnitureCommands(DocCommandHost& doc, CKivApp* app) : doc_(d
   MapCommand(kInfoModeCommand, [this] { OnInfoModeSettings(); });
   MapCommand(kScaleBarCommand, [this] { OnScaleBar(); });
   MapCommand(kNorthArrowCommand, [this] { OnNorthArrow(); });
+  MapCommand(kTitleListCommand, [this] { OnShowList(CLegendShowDlg::kTitleMode); });
+  MapCommand(kLegendListCommand, [this] { OnShowList(CLegendShowDlg::kLegendMode); });
+  // Checked while the list window is shown.
+  MapUpdate(kTitleListCommand, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(ListShown(doc_.Furniture().titleListWindow) ? 1 : 0);
+  });
+  MapUpdate(kLegendListCommand, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(ListShown(doc_.Furniture().legendListWindow) ? 1 : 0);
+  });
+}
+
+bool FurnitureCommands::ListShown(const QWidget* list) { return list != nullptr && list->isVisible(); }
+
+void FurnitureCommands::OnShowList(int mode) {
+  QWidget* frame = app_ != nullptr ? app_->MainWindow() : nullptr;
+  if (frame == nullptr) return;
+  ShowFurnitureList(doc_.Furniture(), static_cast<CLegendShowDlg::Mode>(mode), frame);
 }
 
 void FurnitureCommands::OnInfoModeSettings() {

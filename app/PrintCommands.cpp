@@ -24,6 +24,8 @@
 #include "furniture/ui/CAzimuthDlg.h"
 #include "furniture/ui/CFloatingWnd.h"
 #include "furniture/ui/CLeadDlg.h"
+#include "furniture/ui/CLegendDlg.h"
+#include "furniture/ui/CTitleDlg.h"
 #include "furniture/ui/CPrintAreaDlg.h"
 #include "furniture/ui/CPrintEnvDlg.h"
 #include "furniture/ui/CScaleBarDlg.h"
@@ -58,6 +60,10 @@ class FloatingPageWindow : public PageWindow {
       static_cast<CAzimuthDlg&>(window_).DrawScaled(dc, rect);
     } else if (auto* leader = qobject_cast<CLeadDlg*>(&window_)) {
       leader->DrawScaled(dc, rect, scale.magnification, scale.dpi);
+    } else if (auto* legend = qobject_cast<CLegendDlg*>(&window_)) {
+      legend->DrawScaled(dc, rect, scale.dpi, true);
+    } else if (auto* title = qobject_cast<CTitleDlg*>(&window_)) {
+      title->DrawScaled(dc, rect, scale.dpi);
     } else if (!window_.Picture().isNull() && dc.Painter() != nullptr) {
       dc.Painter()->drawImage(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
                               window_.Picture());
@@ -301,9 +307,9 @@ QImage CaptureScreen(CKivView& view, ScaleBarInCapture scaleBar) {
   windows.push_back(furniture.northArrowWindow);
   if (scaleBar == ScaleBarInCapture::kShown) windows.push_back(furniture.scaleBarWindow);
   for (CFloatingWnd* w : windows) {
-    if (IsWindowShown(w) == 0 || w->isMinimized() || w->Picture().isNull()) continue;
+    if (IsWindowShown(w) == 0 || w->isMinimized() || w->ShownPicture().isNull()) continue;
     const QRect place = w->frameGeometry().translated(-origin);
-    painter.drawImage(place, w->Picture());
+    painter.drawImage(place, w->ShownPicture());
   }
   return capture;
 }

@@ -11,6 +11,7 @@
 #include "draw/BlDraw.h"
 #include "draw/GyoDraw.h"
 #include "draw/MeshDraw.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "layers/ui/CLayerSnapDlg.h"
 
 namespace {
@@ -57,6 +58,11 @@ CKivDoc::WorkFileReading::WorkFileReading(CKivDoc& doc, const std::string& path)
   // A search window left open would search layers that are about to go.
   doc_.HideSearchWindows();
   doc_.CloseAllLayers();
+  // The titles and legends come from the file alone.
+  doc_.Furniture().CloseTitles();
+  doc_.Furniture().CloseLegends();
+  doc_.Furniture().RefreshTitleList();
+  doc_.Furniture().RefreshLegendList();
   if (view_ != nullptr) {
     // The overlays come from the file alone.
     view_->MeshOverlay().SetSetting(MeshDispSetting{});

@@ -5,7 +5,7 @@
 //
 // Handlers are grouped by area: WorkFileReading.cpp (the table, keeping, the end of the
 // read), WorkFileLayerKeys.cpp (the user layers and their lists), WorkFileViewKeys.cpp (the
-// windows, the view, its overlays and printing, the settings).
+// windows, the view, its overlays and printing, the titles and legends, the settings).
 #pragma once
 
 #include <map>
@@ -84,6 +84,12 @@ class CKivDoc::WorkFileReading {
   void MyPage(const WorkKeyLine& k);
   void BackgroundDisplay(const WorkKeyLine& k);
   void ApplyViewArea();
+  // The titles and legends over the map ("Title"; "Legend", "Legend1" and "Legend2").
+  void TitleLine(const WorkKeyLine& k);
+  void LegendLine(const WorkKeyLine& k);
+  // Moves a floating window to a place the file stored in client coordinates of the main
+  // window; an empty or inverted rectangle leaves it where it is.
+  void PlaceFloatingWindow(QWidget* window, const RECT& client);
 
   // A file named again in the same work file is not asked about again.
   ReopenAnswers reopenAnswers_;

@@ -21,6 +21,11 @@
 #include "draw/MarkManager.h"
 #include "draw/MeshDraw.h"
 #include "draw/OverlayWorkLines.h"
+#include "furniture/MapLegend.h"
+#include "furniture/MapTitle.h"
+#include "furniture/ui/CLegendDlg.h"
+#include "furniture/ui/CTitleDlg.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "platform/ui/WindowUtil.h"
 
@@ -67,6 +72,10 @@ void CKivDoc::WorkFileReading::OwnViewKeys() {
       {kWrkMyPage, &WorkFileReading::MyPage},
       {kWrkBakDisp, &WorkFileReading::BackgroundDisplay},
       {kWrkBakDisp2, &WorkFileReading::BackgroundDisplay},
+      {kWrkTitle, &WorkFileReading::TitleLine},
+      {kWrkLegend, &WorkFileReading::LegendLine},
+      {kWrkLegend1, &WorkFileReading::LegendLine},
+      {kWrkLegend2, &WorkFileReading::LegendLine},
       // Nothing reads or writes this key's line: it is dropped.
       {kWrkSpaceImaging, &WorkFileReading::Drop},
   });
@@ -202,4 +211,78 @@ void CKivDoc::WorkFileReading::BackgroundDisplay(const WorkKeyLine& k) {
   } else {
     ReadBakDisp2Value(k.line.value, display_);
   }
+}
+
+// --- Titles and legends --------------------------------------------------------------------
+
+void CKivDoc::WorkFileReading::PlaceFloatingWindow(QWidget* window, const RECT& client) {
+  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return;
+  const QRect rect(QPoint(client.left, client.top), QPoint(client.right - 1, client.bottom - 1));
+  const QRect placed = platform::GetClampedWindowRect(mainWindow_, rect);
+  if (auto* title = qobject_cast<CTitleDlg*>(window)) {
+    title->PlaceAt(placed);
+  } else if (auto* legend = qobject_cast<CLegendDlg*>(window)) {
+    legend->PlaceAt(placed);
+  } else {
+    window->setGeometry(placed);
+  }
+}
+
+void CKivDoc::WorkFileReading::TitleLine(const WorkKeyLine& k) {
+  // Without a main window there is nothing to float over: the line is kept as read.
+  if (mainWindow_ == nullptr) {
+    KeepGeneral(k.line, k.id);
+    return;
+  }
+  TitleValue value;
+  if (!ReadTitleValue(k.line.value, value)) return;
+  FurnitureRegistry& furniture = doc_.Furniture();
+  auto* title = new CTitleDlg(&furniture, value.content.style);
+  if (!title->CreateWindow(mainWindow_)) {
+    delete title;
+    return;
+  }
+  title->SetText(value.content.text);
+  if (value.hasRect) PlaceFloatingWindow(title, value.window);
+  if (value.hasFixed) title->SetFixed(value.fixed);
+  if (value.hasFrame) title->SetFrame(value.content.hasFrame);
+  title->show();
+  if (!value.visible) title->hide();
+  furniture.titleWindows.push_back(title);
+}
+
+void CKivDoc::WorkFileReading::LegendLine(const WorkKeyLine& k) {
+  if (mainWindow_ == nullptr) {
+    KeepGeneral(k.line, k.id);
+    return;
+  }
+  std::vector<std::string> f;
+  SplitCsvLine(k.line.value, kLegend2MaxFields, f);
+  LegendContent content;
+  int used = 0;
+  if (k.id == kWrkLegend) {
+    // The oldest form has neither count nor place; a value without a whole item is ignored.
+    if (!ParseLegendOld(f, content)) return;
+  } else {
+    used = k.id == kWrkLegend2 ? ParseLegend2(f, content) : ParseLegend1(f, content);
+    if (used == 0) {
+      Refuse(k.line, "凡例の項目数がフィールド数と合わない");
+      return;
+    }
+  }
+  FurnitureRegistry& furniture = doc_.Furniture();
+  auto* legend = new CLegendDlg(&furniture);
+  if (!legend->CreateWindow(mainWindow_)) {
+    delete legend;
+    return;
+  }
+  legend->SetContent(content);
+  const int n = static_cast<int>(f.size());
+  if (used > 0 && n >= used + 4) {
+    auto at = [&](int i) { return WindowCoordinate(f, i); };
+    PlaceFloatingWindow(legend, RECT{at(used), at(used + 1), at(used + 2), at(used + 3)});
+  }
+  legend->show();
+  if (used > 0 && n > used + 4 && WindowCoordinate(f, used + 4) == 0) legend->hide();
+  furniture.legendWindows.push_back(legend);
 }

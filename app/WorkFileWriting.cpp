@@ -25,6 +25,11 @@
 #include "draw/MeshDraw.h"
 #include "draw/OverlayWorkLines.h"
 #include "furniture/DocDisplaySetting.h"
+#include "furniture/MapLegend.h"
+#include "furniture/MapTitle.h"
+#include "furniture/ui/CLegendDlg.h"
+#include "furniture/ui/CTitleDlg.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
 #include "draw/GenDraw.h"
 #include "layers/UserLayerWorkLines.h"
@@ -82,6 +87,8 @@ class CKivDoc::WorkFileWriting {
   void TextStyleLines();
   void EnvironmentLines();
   void DisplayLine();
+  void TitleLines();
+  void LegendLines();
   void LayerWindowLines();
   void LayerListLines();
   void VectorBackgroundLines() { ManagerLines(DocLayerManager::Role::kVectorBackground); }
@@ -111,9 +118,9 @@ const CKivDoc::WorkFileWriting::StepRow CKivDoc::WorkFileWriting::kOrder[] = {
     {kStepTextStyles, &WorkFileWriting::TextStyleLines},
     {kStepEnvironment, &WorkFileWriting::EnvironmentLines},
     {kStepDisplay, &WorkFileWriting::DisplayLine},
-    // Furniture and floating windows: kept until their lines are built here.
-    {kStepTitle, nullptr},
-    {kStepLegend, nullptr},
+    {kStepTitle, &WorkFileWriting::TitleLines},
+    {kStepLegend, &WorkFileWriting::LegendLines},
+    // Floating windows: kept until their lines are built here.
     {kStepFloating, nullptr},
     {kStepLinkMenu, nullptr},
     {kStepLayerWindows, &WorkFileWriting::LayerWindowLines},
@@ -226,6 +233,27 @@ void CKivDoc::WorkFileWriting::EnvironmentLines() {
 
 void CKivDoc::WorkFileWriting::DisplayLine() {
   Put(std::string(kBakDisp2Key) + "=" + WriteBakDisp2Value(doc_.displaySetting_));
+}
+
+// Every title that still has a window, shown or hidden, in list order.
+void CKivDoc::WorkFileWriting::TitleLines() {
+  for (const CFloatingWnd* w : doc_.furniture_->titleWindows) {
+    const auto* title = qobject_cast<const CTitleDlg*>(w);
+    if (title == nullptr || !title->HasWindow()) continue;
+    const QRect frame = title->geometry();
+    const QPoint topLeft = mainWindow_ != nullptr ? mainWindow_->mapFromGlobal(frame.topLeft()) : frame.topLeft();
+    const RECT rect{topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height()};
+    Put(std::string(kTitleKey) + "=" + WriteTitleValue(title->Content(), rect, title->IsFixed(), title->isVisible()));
+  }
+}
+
+// Every legend that still has a window and at least one item, in the newest form.
+void CKivDoc::WorkFileWriting::LegendLines() {
+  for (const CFloatingWnd* w : doc_.furniture_->legendWindows) {
+    const auto* legend = qobject_cast<const CLegendDlg*>(w);
+    if (legend == nullptr || !legend->HasWindow() || legend->Items().empty()) continue;
+    Put(legend->PrintLine(kLegend2Key, mainWindow_));
+  }
 }
 
 void CKivDoc::WorkFileWriting::LayerWindowLines() {

@@ -49,6 +49,9 @@ class CFloatingWnd : public QWidget {
   // The picture, its natural size (the size the last layout gave the window) and whether a
   // layout has made it.
   const QImage& Picture() const { return picture_; }
+  // The picture the window paints now: the natural one, or a sharper one the class rendered
+  // for its present size (an enlarged legend).
+  virtual const QImage& ShownPicture() const { return picture_; }
   QSize NaturalSize() const { return naturalSize_; }
   bool IsLaidOut() const { return isLaidOut_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "furniture/MapTitle.h"
 #include "platform/ui/WindowUtil.h"
 
 namespace {
@@ -47,7 +48,7 @@ void DeleteWindow(W*& w) {
 
 }  // namespace
 
-FurnitureRegistry::FurnitureRegistry() = default;
+FurnitureRegistry::FurnitureRegistry() : defaultTitleStyle(DefaultTitleStyle()) {}
 
 FurnitureRegistry::~FurnitureRegistry() { CloseAll(); }
 
@@ -188,6 +189,12 @@ CFloatingWnd* FurnitureRegistry::HideScaleBar() {
   if (!IsDisplayed(scaleBarWindow)) return nullptr;
   scaleBarWindow->hide();
   return scaleBarWindow;
+}
+
+bool FurnitureRegistry::SetDefaultTitleStyle(const FontInfo& style) {
+  if (style == defaultTitleStyle) return false;
+  defaultTitleStyle = style;
+  return true;
 }
 
 void FurnitureRegistry::RefreshTitleList() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/FPoint.h"
+#include "common/FontInfo.h"
 #include "common/VcCoord.h"
 #include "furniture/ui/CFloatingWnd.h"
 
@@ -60,6 +61,12 @@ class FurnitureRegistry {
   // Tool windows of other subsystems; not owned, except the download window, which CloseAll
   // destroys.
   std::array<QWidget*, kToolWindowCount> toolWindows{};
+
+  // The style every new title starts with: the default title style until a title editor
+  // chooses another, then the last one chosen. Not stored anywhere.
+  FontInfo defaultTitleStyle;
+  // Copies style when it differs; true when it did.
+  bool SetDefaultTitleStyle(const FontInfo& style);
 
   // Hooks of the windows other owners hold.
   // True when the screen point lies in a visible window of a drawer of a user layer.

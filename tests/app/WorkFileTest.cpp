@@ -166,11 +166,16 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   // The lines of parts not built here come back unchanged, the layer's lines with their
   // layer, the paths relative to the work file with "/".
   const std::vector<std::string> kept = {
-      "Title=\"地図の題名\",-20", "Legend2=\"凡例\"", "Azimuth=0,100,0,16777215,500,10,560,70",
+      "Azimuth=0,100,0,16777215,500,10,560,70",
       "LinkMenu=\"リンク\"", "DmFile=dm/x.dm\r\n", "DmDisp=1,1,1\r\n", "Dem5File=dem/d.xml\r\n",
       "Dem5Disp1=2,255", "FutureBackground=1,2,3\r\n", "GenNew=2,新規レイヤ\r\n",
       "GenExFile=imp/s.shp\r\nGenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6\r\n"};
   for (const std::string& text : kept) EXPECT_NE(once.find(Cp(text)), std::string::npos) << text;
+  // The title and the legend are read into their windows and written by them again, their
+  // texts quoted only where they must be.
+  for (const char* text : {"Title=地図の題名,-20,700,0,128,ＭＳ ゴシック,0,16777215,", "Legend2=凡例,-12,400,0,128,"}) {
+    EXPECT_NE(once.find(Cp(text)), std::string::npos) << text;
+  }
   const std::size_t a = once.find("GenFile=a.gen\r\n");
   const std::size_t b = once.find("GenFile=sub/b.gen\r\n");
   ASSERT_NE(a, std::string::npos);
