@@ -32,6 +32,9 @@
 #include "layers/ui/CDispGenGrpDlg.h"
 #include "common/DataKinds.h"
 #include "layers/shp/Shp.h"
+#include "layers/dxf/Dxf.h"
+#include "layers/ui/CDispDxfDlg.h"
+#include "layers/ui/CDxfPropDlg.h"
 #include "layers/ui/CGenPropDlg.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "layers/ui/CShpPropDlg.h"
@@ -214,9 +217,16 @@ void CLayerDispDlg::UpdateButtons() {
   for (QPushButton* button : orderButtons_) {
     if (button != nullptr) button->setEnabled(one);
   }
-  // Of the backgrounds only the tile kinds have their display settings here yet.
+  // Of the backgrounds the DXF drawings and the tile kinds have their display settings here.
   if (details_ != nullptr) {
-    details_->setEnabled(activeTree_ == 0 ? !rows.isEmpty() : activeTree_ == 2 && SelectedTileKind() != 0);
+    bool enabled = false;
+    switch (activeTree_) {
+      case 0: enabled = !rows.isEmpty(); break;
+      case 1: enabled = SelectedDxfLayer() != nullptr; break;
+      case 2: enabled = SelectedTileKind() != 0; break;
+      default: break;
+    }
+    details_->setEnabled(enabled);
   }
   if (properties_ != nullptr) properties_->setEnabled(CanShowProperties());
 }
@@ -240,7 +250,7 @@ KivData* CLayerDispDlg::PropertiesLayer() const {
   if (layer == nullptr) return nullptr;
   switch (activeTree_) {
     case 0: return dynamic_cast<Gen*>(layer) != nullptr ? layer : nullptr;
-    case 1: return dynamic_cast<Shp*>(layer) != nullptr ? layer : nullptr;
+    case 1: return dynamic_cast<Shp*>(layer) != nullptr || dynamic_cast<Dxf*>(layer) != nullptr ? layer : nullptr;
     case 2: {
       // Map images; tiles and sheets have nothing to show here.
       const int kind = layer->DataKind();
@@ -300,7 +310,26 @@ void CLayerDispDlg::CheckTileWindow() {
   if (row < 0 || !models_[2]->IsShown(row)) tileWindow_.reset();
 }
 
+Dxf* CLayerDispDlg::SelectedDxfLayer() const {
+  const auto rows = trees_[1]->selectionModel()->selectedRows();
+  if (rows.size() != 1) return nullptr;
+  return dynamic_cast<Dxf*>(models_[1]->LayerAt(rows.front().row()));
+}
+
 void CLayerDispDlg::OnDetails() {
+  if (activeTree_ == 1) {
+    Dxf* dxf = SelectedDxfLayer();
+    if (dxf == nullptr) return;
+    DispDialogHooks hooks;
+    hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
+    hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
+      CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, false);
+      runModal_(textDialog);
+    };
+    CDispDxfDlg dialog(this, *dxf, hooks);
+    runModal_(dialog);
+    return;
+  }
   if (activeTree_ == 2) {
     if (const int kind = SelectedTileKind()) OpenTileWindow(kind);
     return;
@@ -338,6 +367,9 @@ void CLayerDispDlg::OnProperties() {
   if (layer == nullptr) return;
   if (auto* shp = dynamic_cast<Shp*>(layer)) {
     CShpPropDlg dialog(this, *shp);
+    runModal_(dialog);
+  } else if (auto* dxf = dynamic_cast<Dxf*>(layer)) {
+    CDxfPropDlg dialog(this, *dxf);
     runModal_(dialog);
   } else if (auto* image = dynamic_cast<Ras*>(layer)) {
     const FRECT before = image->Extent();
@@ -431,6 +463,19 @@ void CLayerDispDlg::ShowTreeContextMenu(CTriCheckStateTreeCtrl& tree) {
 
 void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   activeTree_ = tree;
+  if (tree == 1) {
+    QMenu menu(QStringLiteral("レイヤ表示設定"), this);
+    QAction* details = menu.addAction(QStringLiteral("詳細"));
+    details->setObjectName("33031");
+    details->setEnabled(SelectedDxfLayer() != nullptr);
+    QAction* properties = menu.addAction(QStringLiteral("プロパティ"));
+    properties->setObjectName("33032");
+    properties->setEnabled(CanShowProperties());
+    QAction* chosen = menu.exec(globalAt);
+    if (chosen == details) OnDetails();
+    if (chosen == properties) OnProperties();
+    return;
+  }
   if (tree == 2) {
     QMenu menu(QStringLiteral("レイヤ表示設定"), this);
     QAction* details = menu.addAction(QStringLiteral("詳細"));

@@ -17,6 +17,7 @@
 
 class CDispImgDlg2;
 class CKivDoc;
+class Dxf;
 class CMultiSelTriCheckTreeCtrl;
 class LayerTreeModel;
 class KivData;
@@ -91,6 +92,8 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void RepaintLayer(KivData& layer);
   // The tile kind of the one selected raster row; 0 when that is no tile kind.
   int SelectedTileKind() const;
+  // The DXF background of the one selected row of the background tree; nullptr otherwise.
+  Dxf* SelectedDxfLayer() const;
   // Opens the display window of a tile kind in place of the one open, where it stood.
   void OpenTileWindow(int kind);
   // Closes the tile window when its kind left the raster tree or was switched off.
