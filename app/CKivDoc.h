@@ -79,6 +79,7 @@ struct ViewPaintState {
 
 // Commands reach the document after the view and before the frame; the document offers
 // them to its own handlers, then to the command files of its areas.
+class CLeadCalcDlg;
 class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, public ManagerHost {
   Q_OBJECT
 
@@ -330,6 +331,16 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void UpdateLeaderAnchors(const VcTransform& transform, const RECT& rect);
   // The layer is closed: its leader windows close and forget it; nullptr for every layer.
   void CloseLeaderWindowsOf(const KivData* layer);
+
+  // The measurement windows of the objects under a world point (the click of the
+  // measurement-window mode): the nearest points over the visible user layers give position
+  // windows, else the nearest lines distance windows, else the nearest polygons area
+  // windows in the area format of the display settings; all open at the mouse cursor.
+  // Nothing found: the not-found message.
+  void OpenMeasureWindowsAt(const FPOINT& point) override;
+  // Opens one measurement window of kind (1 position, 2 distance, 3 area) and format bound
+  // to object on the view; none when its window cannot be made.
+  CLeadCalcDlg* OpenMeasureWindow(const ObjectRef& object, int kind, int format);
 
   // The user-layer objects under a world point for the hover tooltip and the link-file
   // click: the nearest points over every selectable user layer, else the nearest lines,

@@ -1,10 +1,17 @@
 // The document's side of the leader windows and the objects under a point: the passes of
 // furniture/ui/CLeadDlg.h over the document's leader windows with its display settings.
+#include <QCursor>
+#include <QMainWindow>
+
 #include <vector>
+
+#include "app/CKivApp.h"
+#include "app/CKivView.h"
 
 #include "app/CKivDoc.h"
 #include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
+#include "furniture/ui/CLeadCalcDlg.h"
 #include "furniture/ui/CLeadDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
@@ -63,4 +70,45 @@ void CKivDoc::FindObjectsUnderPoint(const FPOINT& point, std::vector<ObjectRef>&
     }
     return;
   }
+}
+
+CLeadCalcDlg* CKivDoc::OpenMeasureWindow(const ObjectRef& object, int kind, int format) {
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  auto* window = new CLeadCalcDlg;
+  window->Init(object, view, kind, format);
+  if (!window->CreateWindow(app_ != nullptr ? app_->MainWindow() : nullptr)) {
+    delete window;
+    return nullptr;
+  }
+  furniture_->leaderWindows.push_back(window);
+  return window;
+}
+
+void CKivDoc::OpenMeasureWindowsAt(const FPOINT& point) {
+  if (Users().GetLayerCount() == 0) return;
+  // Points win over lines, lines over polygons.
+  constexpr struct {
+    int geometry;
+    int measureKind;
+  } kKinds[] = {{kKindPoint, CLeadCalcDlg::kPosition},
+                {kKindLine, CLeadCalcDlg::kDistance},
+                {kKindPolygon, CLeadCalcDlg::kArea}};
+  for (const auto& kind : kKinds) {
+    SelectionCommands::HitList hits;
+    if (selection_->HitTestObjects(kind.geometry, point, hits) == 0) continue;
+    const int format = kind.measureKind == CLeadCalcDlg::kArea ? displaySetting_.areaFormat : 0;
+    const QPoint cursor = QCursor::pos();
+    for (const SelectionCommands::HitEntry& entry : hits) {
+      auto* layer = dynamic_cast<Gen*>(entry.layer);
+      if (layer == nullptr) continue;
+      for (int index : entry.objects) {
+        CLeadCalcDlg* window = OpenMeasureWindow(MakeObjectRef(layer, index), kind.measureKind, format);
+        if (window == nullptr) continue;
+        window->move(cursor);
+        window->show();
+      }
+    }
+    return;
+  }
+  SelectionCommands::ShowNotFoundMessage(0);
 }

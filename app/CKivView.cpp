@@ -32,6 +32,7 @@
 #include "app/ViewImageCommands.h"
 #include "app/ViewOverlayCommands.h"
 #include "app/ViewScaleCommands.h"
+#include "app/ViewMeasureCommands.h"
 #include "app/ViewSelectionCommands.h"
 #include "common/Dms.h"
 #include "common/WebMercator.h"
@@ -146,6 +147,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewScaleCommands(*this));
   MapViewCommands(ViewEditToolCommands(*this));
   MapViewCommands(ViewSelectionCommands(*this));
+  MapViewCommands(ViewMeasureCommands(*this));
   MapViewCommands(PrintCommands(*this));
   MapViewCommands(ViewImageCommands(*this));
   MapViewCommands(ViewOverlayCommands(*this));

@@ -117,7 +117,9 @@ class CKivView : public QAbstractScrollArea,
   void StartScaleTool() override;
   void StartRotateTool() override;
   void StartTextRotateTool() override;
-  void StartCircleRadiusTool();
+  void StartCircleRadiusTool() override;
+  int MakeCirclePoints(const FPOINT& centre, double radius, int vertices, std::vector<FPOINT>& out) override;
+  void AddCircle(const FPOINT& centre, double radius, int vertices) override;
   // --- The transform and line tools' hand-overs (CKivViewEditTools.cpp) --------------------
   void CollectSelectedGeometry(std::vector<FPOINT>& points) const override;
   bool NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const override;
@@ -157,8 +159,8 @@ class CKivView : public QAbstractScrollArea,
   void LogicalToScreen(POINT& p) const;
   bool WorldToScreen(const FPOINT& world, POINT& out) const;
   // The length (metres) and area (square metres) of the measuring tools, with their texts.
-  double MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const;
-  double MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const;
+  double MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const override;
+  double MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const override;
   // Where a new image of width x height pixels is placed: the client area less 5 % on each
   // side, cut to the image's shape and centred; in degrees also in Mercator display.
   // (0, 0, width, height) without a transform.

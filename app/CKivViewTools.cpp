@@ -86,6 +86,15 @@ void CKivView::StartCircleRadiusTool() {
   ShowPrompt("等距離円データを作成します。");
 }
 
+int CKivView::MakeCirclePoints(const FPOINT& centre, double radius, int vertices,
+                               std::vector<FPOINT>& out) {
+  return ::MakeCirclePoints(centre, radius, vertices, out);
+}
+
+void CKivView::AddCircle(const FPOINT& centre, double radius, int vertices) {
+  if (doc_ != nullptr) doc_->Edit().AddCircle(centre, radius, vertices);
+}
+
 int CKivView::SnapWorldPoint(FPOINT& point) {
   return doc_ != nullptr ? doc_->Selection().SnapPoint(&point, 0, 0) : 0;
 }

@@ -108,6 +108,9 @@ class DocCommandHost {
   virtual void InvalidateLeaderLinesOf(const KivData* /*layer*/, const std::vector<int>& /*objects*/) {}
   virtual void UpdateMeasureWindowsOf(const KivData* /*layer*/, const std::vector<int>& /*objects*/) {}
   virtual void DrawLeaderLinesOf(const KivData* /*layer*/, const std::vector<int>& /*objects*/) {}
+  // The click of the measurement-window mode: the measurement windows of the objects at a
+  // world point.
+  virtual void OpenMeasureWindowsAt(const FPOINT& /*point*/) {}
 };
 
 // The tail every edit of the edit layer shares: the change counted, the extent computed

@@ -27,6 +27,7 @@ constexpr int kModeSelectSeveral = 2;
 // Pending operations of the standard tool's click.
 constexpr int kModeEditAttributes = 34;
 constexpr int kModeSplitLine = 13;
+constexpr int kModeMeasureWindows = 37;
 
 // The kinds a click over all layers tries, first kind with a hit wins.
 constexpr int kClickKindOrder[] = {kKindPoint, kKindText, kKindLine, kKindPolygon};
@@ -287,6 +288,7 @@ void SelectionCommands::OnStandardToolClick(const FPOINT& point) {
   switch (ReadView(app_).pending) {
     case kModeEditAttributes: EditAttributesAt(point); break;
     case kModeSplitLine: SplitLineAt(doc_, point); break;
+    case kModeMeasureWindows: doc_.OpenMeasureWindowsAt(point); break;
     default: break;
   }
 }

@@ -1,11 +1,16 @@
 // The user layers' keys of a work file: the layer files, the lines that apply to the layer
 // named last, and the per-layer lists applied after the last line.
+#include <QMainWindow>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <span>
 
+#include "app/CKivApp.h"
+#include "app/CKivView.h"
 #include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/WorkFileReading.h"
@@ -14,8 +19,10 @@
 #include "common/PathUtil.h"
 #include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
+#include "furniture/ui/CLeadCalcDlg.h"
 #include "layers/Gen.h"
 #include "layers/UserLayerWorkLines.h"
+#include "platform/ui/WindowUtil.h"
 #include "thematic/RankSetting.h"
 
 namespace {
@@ -42,6 +49,11 @@ constexpr int kWrkRank2 = 117;
 constexpr int kWrkRank3 = 118;
 // Fields of a legend text style in a "Rank3" line.
 constexpr int kLegendStyleFields = 7;
+// A measurement window line: object number, leader line, rectangle, optional format.
+constexpr int kMeasureWindowMinFields = 6;
+constexpr int kMeasureWindowMaxFields = 40;
+constexpr int kMeasureWindowFormatField = 6;
+constexpr long long kMaxWindowCoordinate = 1000000;
 // Object-bound windows: general keys that act on the layer named last.
 constexpr int kFirstObjectWindowKey = kWrkPointWnd;
 constexpr int kLastObjectWindowKey = kWrkProfWnd;
@@ -62,6 +74,9 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkCsvCardWnd, &WorkFileReading::LayerDataWindow},
       {kWrkFindCsvWnd, &WorkFileReading::LayerDataWindow},
       {kWrkFindCsvNumWnd, &WorkFileReading::LayerDataWindow},
+      {kWrkPointWnd, &WorkFileReading::MeasureWindowLine},
+      {kWrkPointWnd + 1, &WorkFileReading::MeasureWindowLine},
+      {kWrkPointWnd + 2, &WorkFileReading::MeasureWindowLine},
       {kWrkRank, &WorkFileReading::RankLine},
       {kWrkRank1, &WorkFileReading::RankLine},
       {kWrkRank2, &WorkFileReading::RankLine},
@@ -276,4 +291,32 @@ void CKivDoc::WorkFileReading::ApplyLayerLists() {
       if (!layer.IsReadOnly() && readOnly_[static_cast<std::size_t>(i)] != 0) layer.SetReadOnly(true);
     }
   }
+}
+
+// The window is bound to the object of the layer opened last (the edit layer), given the
+// stored leader switch and placed at the stored rectangle when it has a size.
+void CKivDoc::WorkFileReading::MeasureWindowLine(const WorkKeyLine& k) {
+  std::vector<std::string> f;
+  if (SplitCsvLine(k.line.value, kMeasureWindowMaxFields, f) < kMeasureWindowMinFields) return;
+  auto* layer = dynamic_cast<Gen*>(LayerOfLine(k.line));
+  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return;
+  const long long object = ReadLeadingInteger(f[0]);
+  if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return;
+  const int kind = CLeadCalcDlg::kPosition + (k.id - kWrkPointWnd);
+  int format = kind == CLeadCalcDlg::kArea ? display_.areaFormat : 0;
+  if (f.size() > kMeasureWindowFormatField) {
+    format = static_cast<int>(ReadLeadingInteger(f[kMeasureWindowFormatField]));
+  }
+  CLeadCalcDlg* window = doc_.OpenMeasureWindow(MakeObjectRef(layer, static_cast<int>(object)), kind, format);
+  if (window == nullptr) return;
+  const bool leaderOn = ReadLeadingInteger(f[1]) != 0;
+  if (window->IsLeaderOn() != leaderOn) window->OnToggleLeader();
+  auto coordinate = [&f](std::size_t i) {
+    return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -kMaxWindowCoordinate, kMaxWindowCoordinate));
+  };
+  const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
+  if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
+    window->setGeometry(platform::GetClampedWindowRect(mainWindow_, client));
+  }
+  window->show();
 }

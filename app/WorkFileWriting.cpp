@@ -25,6 +25,8 @@
 #include "draw/MeshDraw.h"
 #include "draw/OverlayWorkLines.h"
 #include "furniture/DocDisplaySetting.h"
+#include "furniture/ui/CLeadCalcDlg.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
 #include "draw/GenDraw.h"
 #include "layers/UserLayerWorkLines.h"
@@ -87,6 +89,8 @@ class CKivDoc::WorkFileWriting {
   void VectorBackgroundLines() { ManagerLines(DocLayerManager::Role::kVectorBackground); }
   void RasterLines() { ManagerLines(DocLayerManager::Role::kRaster); }
   void UserLayerLines();
+  // The measurement windows of the layer's objects.
+  void MeasureWindowLines(const Gen& layer);
   std::string LayerLine(const KivData& layer) const;
   std::vector<const KivData*> NamedLayers() const;
 
@@ -352,6 +356,30 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
         for (const std::string& raw : kept->second.raw) PutRaw(raw);
       }
     }
+    MeasureWindowLines(*gen);
+  }
+}
+
+void CKivDoc::WorkFileWriting::MeasureWindowLines(const Gen& layer) {
+  static constexpr const char* kKeys[] = {"PointWnd", "DistWnd", "AreaWnd"};
+  for (CFloatingWnd* entry : doc_.furniture_->leaderWindows) {
+    const auto* window = qobject_cast<const CLeadCalcDlg*>(entry);
+    if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
+    const int object = window->Target().index;
+    const int kind = window->MeasureKind();
+    if (object <= 0 || kind < CLeadCalcDlg::kPosition || kind > CLeadCalcDlg::kArea) continue;
+    QRect rect;
+    if (mainWindow_ != nullptr && !window->isMinimized()) {
+      const QRect frame = window->frameGeometry();
+      rect = QRect(mainWindow_->mapFromGlobal(frame.topLeft()), frame.size());
+    }
+    const bool empty = rect.isNull();
+    char buffer[200];
+    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d,%d,%d", kKeys[kind - 1], object,
+                  window->IsLeaderOn() ? 1 : 0, empty ? 0 : rect.left(), empty ? 0 : rect.top(),
+                  empty ? 0 : rect.left() + rect.width(), empty ? 0 : rect.top() + rect.height(),
+                  window->DisplayFormat());
+    Put(buffer);
   }
 }
 

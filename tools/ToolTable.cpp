@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "tools/CircleTools.h"
 #include "tools/DrawingTools.h"
 #include "tools/LineTools.h"
+#include "tools/MeasureTools.h"
 #include "tools/NavigationTools.h"
 #include "tools/PrintRangeTools.h"
 #include "tools/ReshapeTools.h"
@@ -44,8 +46,8 @@ const std::array<Row, 48> kRows = {{
     Live(12, "VcToolShapePol", &Make<VcToolShapePol>),
     Live(13, "VcToolSquareArc", &Make<VcToolSquareArc>),
     Live(14, "VcToolSquarePol", &Make<VcToolSquarePol>),
-    Live(15, "VcToolCircle", nullptr),
-    Live(16, "VcToolCircle2", nullptr),
+    Live(15, "VcToolCircle", &Make<VcToolCircle>),
+    Live(16, "VcToolCircle2", &Make<VcToolCircle2>),
     Reserved(17, "VcToolDistArc"),
     Reserved(18, "VcToolDistArc2"),
     Live(19, "VcToolMoveObj", &Make<VcToolMoveObj>),
@@ -69,8 +71,8 @@ const std::array<Row, 48> kRows = {{
     Live(37, "VcToolImageSel", nullptr),
     Live(38, "VcToolImageRot", nullptr),
     Live(39, "VcToolImageZoom", nullptr),
-    Live(40, "VcToolCalcDist", nullptr),
-    Live(41, "VcToolCalcArea", nullptr),
+    Live(40, "VcToolCalcDist", &Make<VcToolCalcDist>),
+    Live(41, "VcToolCalcArea", &Make<VcToolCalcArea>),
     Reserved(42, "VcToolCalcAreaSquare"),
     Reserved(43, "VcToolCalcAngle"),
     Live(44, "VcToolFindArea", &Make<VcToolFindArea>),

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/FPoint.h"
@@ -204,8 +205,28 @@ class VcTrackView {
   // The line list next to a client point, several rows allowed: its choice selects the
   // lines as rows are picked; true when closed with OK.
   virtual bool ChooseLinesFromList(const POINT& /*client*/, const std::vector<int>& /*lines*/) { return false; }
+  // The circle tools' hand-overs (centres in world points of the display, radii in ground
+  // metres): the points of a circle (none when the radius is not supported there), a
+  // circle added to the edit layer, and the radius tool made current.
+  virtual int MakeCirclePoints(const FPOINT& /*centre*/, double /*radius*/, int /*vertices*/,
+                               std::vector<FPOINT>& out) {
+    out.clear();
+    return 0;
+  }
+  virtual void AddCircle(const FPOINT& /*centre*/, double /*radius*/, int /*vertices*/) {}
+  virtual void StartCircleRadiusTool() {}
   // Switches the information tooltip on or off; the previous state.
   virtual bool ActivateInfoTip(bool /*on*/) { return false; }
+  // The measuring tools' ground length (metres) of a polyline and area (square metres) of a
+  // ring in world points of the display, with the texts they show.
+  virtual double MeasureLengthText(const std::vector<FPOINT>& /*points*/, std::string& text) const {
+    text.clear();
+    return 0.0;
+  }
+  virtual double MeasureAreaText(const std::vector<FPOINT>& /*points*/, std::string& text) const {
+    text.clear();
+    return 0.0;
+  }
   // The reshape tools' hand-overs: the edit layer they query (a user layer of lines or
   // polygons; none otherwise), snapping that leaves out the vertex being dragged, and the
   // document's vertex edits.
