@@ -8,6 +8,7 @@
 #include "basemaps/KbnBackgroundManager.h"
 #include "app/DocCommandHost.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
+#include "basemaps/ui/CFileDxfDlg.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
@@ -39,6 +40,12 @@ void BackgroundCommands::OnOpenVectorBackground() {
   CBakVecOpenMenuDlg menu(QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakVecOpenMenuDlg::kCancelResult) return;
+  if (kind == kDataKindDxfBackground) {
+    // Picking drawings on the map comes with the area pick of backgrounds; until then the
+    // pick ends here.
+    CFileDxfDlg how(QApplication::activeWindow());
+    if (how.exec() != CFileDxfDlg::kByFileName) return;
+  }
   if (IsFgdDataKind(kind)) {
     OpenBackgroundFolder(kind);
   } else {
@@ -82,5 +89,9 @@ void BackgroundCommands::OnCloseVectorBackground() {
       QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakVecCloseMenuDlg::kCancelResult) return;
+  if (kind == kDataKindDxfBackground) {
+    CFileDxfDlg how(QApplication::activeWindow());
+    if (how.exec() != CFileDxfDlg::kByFileName) return;  // the map pick: see the open command
+  }
   showCloseList_(kind);
 }

@@ -108,7 +108,9 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
       }
       areas.push_back(layer->Extent());
       RemoveVectorBackground(DocOrderEntry{0, layer.get()});
-      full = full || layer->GeometryKind() == kKindPoint;
+      // A drawing's texts, like points, reach beyond its extent.
+      const bool drawn = dataKind == kDataKindDxfBackground ? layer->GetTextCount() > 0 : layer->GeometryKind() == kKindPoint;
+      full = full || drawn;
     }
     RedrawClosedBackgrounds(images, full, areas);
     return;

@@ -33,7 +33,10 @@
 #include "common/DataKinds.h"
 #include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
+#include "layers/dxf/Dxf.h"
 #include "layers/ui/CDispDenomiDlg.h"
+#include "layers/ui/CDispDxfDlg.h"
+#include "layers/ui/CDxfPropDlg.h"
 #include "layers/ui/CGenPropDlg.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "layers/ui/CShpPropDlg.h"
@@ -236,6 +239,7 @@ bool IsVectorGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsVectorGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
 bool IsShapefileEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Shp*>(e.layer) != nullptr; }
+bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.layer) != nullptr; }
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
@@ -257,6 +261,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsVectorGroupEntry, &CLayerDispDlg::ShowVectorGroupDetails, nullptr},
     // A shapefile background's display settings come with its own dialog, not built yet.
     {1, IsShapefileEntry, nullptr, &CLayerDispDlg::ShowLayerProperties},
+    {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
     // The image window and the image group dialog are not built yet.
     {2, IsImageGroupEntry, nullptr, nullptr},
     {2, IsMapImageEntry, nullptr, &CLayerDispDlg::ShowImageProperties},
@@ -451,10 +456,28 @@ void CLayerDispDlg::OnProperties() {
   if (route != nullptr && route->properties != nullptr) (this->*route->properties)(entry);
 }
 
+void CLayerDispDlg::ShowDxfDetails(const DocOrderEntry& entry) {
+  auto* dxf = dynamic_cast<Dxf*>(entry.layer);
+  if (dxf == nullptr) return;
+  DispDialogHooks hooks;
+  hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
+  hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
+    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, false);
+    runModal_(textDialog);
+  };
+  CDispDxfDlg dialog(this, *dxf, hooks);
+  runModal_(dialog);
+}
+
 void CLayerDispDlg::ShowLayerProperties(const DocOrderEntry& entry) {
   if (entry.layer == nullptr) return;
   if (auto* shp = dynamic_cast<Shp*>(entry.layer)) {
     CShpPropDlg dialog(this, *shp);
+    runModal_(dialog);
+    return;
+  }
+  if (auto* dxf = dynamic_cast<Dxf*>(entry.layer)) {
+    CDxfPropDlg dialog(this, *dxf);
     runModal_(dialog);
     return;
   }

@@ -19,6 +19,7 @@
 
 class CDispImgDlg2;
 class CKivDoc;
+class Dxf;
 class CMultiSelTriCheckTreeCtrl;
 class LayerTreeModel;
 class KivData;
@@ -115,6 +116,7 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   bool OneSelected(int tree, DocOrderEntry& entry) const;
   void OnUserDetails(const DocOrderEntry& entry);
   void ShowVectorGroupDetails(const DocOrderEntry& entry);
+  void ShowDxfDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
   void ShowLayerProperties(const DocOrderEntry& entry);
   void ShowImageProperties(const DocOrderEntry& entry);

@@ -2,6 +2,8 @@
 
 #include "app/DocManagerTable.h"
 #include "app/CsvImportCommands.h"
+#include "app/DxfImportCommands.h"
+#include "layers/DxfBackgroundManager.h"
 #include "app/ExchangeCommands.h"
 #include "app/GeoJsonImportCommands.h"
 #include "app/KmlImportCommands.h"
@@ -70,7 +72,7 @@ const DataKindInfo kRows[] = {
      .make = MakeUserLayers},
     {.dataKind = kDataKindDxfImport, .managerPlace = 0, .role = Role::kUserLayers,
      .make = MakeUserLayers, .filter = kFilterDxf, .dialogTitle = kTitleDxf,
-     .folder = CKivDoc::kFolderDxf},
+     .folder = CKivDoc::kFolderDxf, .opener = OpenDxfImport},
     {.dataKind = kDataKindStatistics, .managerPlace = 0, .role = Role::kUserLayers,
      .make = MakeUserLayers, .filter = kFilterShp, .dialogTitle = "総務省 統計GISからダウンロードしたシェープファイルの選択",
      .folder = CKivDoc::kFolderPlaza, .opener = OpenShapefileImport},
@@ -95,8 +97,8 @@ const DataKindInfo kRows[] = {
     {.dataKind = kDataKindDm, .name = "DM（デジタルマッピング）", .panelText = "DM（デジタルマッピング）",
      .filter = kFilterDm, .dialogTitle = "DM（デジタルマッピング）の選択", .folder = CKivDoc::kFolderDm},
     {.dataKind = kDataKindDxfBackground, .name = "DXFファイル", .managerPlace = 1,
-     .role = Role::kVectorBackground, .make = MakeBackgroundList, .filter = kFilterDxf,
-     .dialogTitle = kTitleDxf, .folder = CKivDoc::kFolderDxf},
+     .role = Role::kVectorBackground, .make = MakeDxfBackgrounds, .filter = kFilterDxf,
+     .dialogTitle = kTitleDxf, .folder = CKivDoc::kFolderDxf, .opener = OpenDxfBackground},
     {.dataKind = kDataKindGeoJson, .managerPlace = 0, .role = Role::kUserLayers,
      .make = MakeUserLayers, .filter = kFilterGeoJson, .dialogTitle = "GeoJSONファイルの選択",
      .folder = CKivDoc::kFolderGeoJson, .opener = OpenGeoJsonImport},

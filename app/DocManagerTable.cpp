@@ -12,6 +12,9 @@
 #include "basemaps/KbnBackgroundManager.h"
 #include "raster/RasterImageManager.h"
 #include "layers/ShpBackgroundManager.h"
+#include "layers/DxfBackgroundManager.h"
+#include "layers/dxf/Dxf.h"
+#include "draw/DxfDraw.h"
 #include "tiles/TileLayerManager.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
@@ -73,7 +76,32 @@ bool AskShapefileOptions(const std::string& path, int dataKind, bool lastFile, O
   return read;
 }
 
+// The options of a batch of DXF backgrounds, asked once: unit, datum and zone (none
+// chosen at first). False when the user cancelled.
+bool AskDxfOptions(DxfOpenOptions& answers) {
+  FileOptions options;
+  CFileXyDxfDlg dlg(options, QApplication::activeWindow());
+  if (dlg.exec() != QDialog::Accepted) return false;
+  const int unitCode = UnitIndexToCoordUnit(options.unit);
+  if (unitCode < 0) return false;
+  answers.unitCode = unitCode;
+  answers.tokyoDatum = options.datum == 1;
+  answers.planeZone = options.zone;
+  answers.zoneFromFileName = options.zoneFromFileName;
+  return true;
+}
+
 }  // namespace
+
+std::unique_ptr<DocLayerManager> MakeDxfBackgrounds(CKivDoc& doc, CKivApp* /*app*/, const DocManagerRow& /*row*/) {
+  auto makeDrawer = [&doc](KivData& layer) -> std::unique_ptr<LayerDrawer> {
+    return std::make_unique<DxfDraw>(&dynamic_cast<Dxf&>(layer), doc.Host());
+  };
+  auto setTextPass = [](KivData& layer, bool texts) {
+    if (auto* drawer = dynamic_cast<DxfDraw*>(layer.Drawer())) drawer->SetTextPass(texts);
+  };
+  return std::make_unique<DxfBackgroundManager>(doc, makeDrawer, setTextPass, AskDxfOptions);
+}
 
 std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
                                                 const DocManagerRow& /*row*/) {

@@ -19,6 +19,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CsvImportCommands.h"
+#include "app/DxfImportCommands.h"
 #include "app/GeoJsonImportCommands.h"
 #include "app/ShpImportCommands.h"
 #include "common/LoadProgress.h"
@@ -222,6 +223,8 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
   if (opener == OpenShapefileImport) return ImportShapefiles(doc_, paths, dataKind);
   // The GeoJSON import ends a batch with one message.
   if (opener == OpenGeoJsonImport) return ImportGeoJsonFiles(doc_, paths);
+  // The DXF import asks its options once for the batch.
+  if (opener == OpenDxfImport) return ImportDxfFiles(doc_, paths);
   // The CSV imports keep the answers of their option dialogs from one file to the next.
   if (opener == OpenCsvImport) return ImportCsvFiles(doc_, paths, dataKind == kDataKindCsvPlane);
   WaitCursor wait;

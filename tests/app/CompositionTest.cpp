@@ -170,15 +170,16 @@ TEST_F(Composition, ThePassesRunInTheirOrder) {
   AddBackground("background points", 15, kKindPoint);
   AddBackground("background lines", 15, kKindLine);
   AddBackground("background polygons", 15, kKindPolygon);
-  AddBackground("DXF", 19, kKindLine);  // drawn by its own drawer's passes
+  AddBackground("DXF", 19, kKindLine);  // figures in the line pass, texts in the name pass
   AddUser("user first", kKindPoint);
   doc_.Users().Layers().push_back(std::make_unique<CountedLayer>(30, 0, "group", &log_));
   AddUser("user last", kKindPolygon);
   Paint(MakeTransform(), kClient, kClient);
-  const std::vector<std::string> expected = {"background polygons", "background lines",
-                                             "background points", "user first", "user last"};
+  const std::vector<std::string> expected = {"background polygons", "background lines", "DXF",
+                                             "background points", "DXF", "user first", "user last"};
   EXPECT_EQ(Names(), expected)
-      << "areas, lines, points of the backgrounds, then the user layers in list order";
+      << "areas, lines, points of the backgrounds (a DXF drawing in the last two), then the user "
+         "layers in list order";
 }
 
 TEST_F(Composition, TheComposedImageIsCopiedToTheUpdateRectangle) {

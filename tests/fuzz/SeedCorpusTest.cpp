@@ -419,6 +419,56 @@ std::map<std::string, Seeds> MakeCorpora() {
     WriteKmz(dir.path().string(), kmz.string());
     corpora["kmz"]["points.kmz"] = testsupport::ReadFileBytes(kmz);
   }
+  {
+    // DXF drawings: every section, table and entity type the reader knows, in code page
+    // 932, once with line feeds and once with CR LF; and the rules of its failures.
+    const auto pairs = [](std::initializer_list<std::pair<int, const char*>> list, bool crlf) {
+      std::string out;
+      const char* end = crlf ? "\r\n" : "\n";
+      for (const auto& [code, value] : list) {
+        std::string c = std::to_string(code);
+        out += std::string(c.size() < 3 ? 3 - c.size() : 0, ' ') + c + end + platform::Cp932FromUtf8(value) + end;
+      }
+      return out;
+    };
+    const auto drawing = [&pairs](bool crlf) {
+      return pairs({{0, "SECTION"}, {2, "HEADER"}, {9, "$EXTMIN"}, {10, "-100.5"}, {20, "-50"}, {30, "0"},
+                    {9, "$EXTMAX"}, {10, "100"}, {20, "50.25"}, {9, "$LIMMIN"}, {10, "0"}, {20, "0"},
+                    {9, "$LIMMAX"}, {10, "420"}, {20, "297"}, {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "CONTINUOUS"},
+                    {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}, {0, "LAYER"}, {2, "道路"}, {62, "3"},
+                    {0, "LAYER"}, {2, "off"}, {62, "-7"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "STYLE"},
+                    {0, "STYLE"}, {2, "縦"}, {70, "4"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {0, "ENDBLK"}, {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "ENTITIES"},
+                    {0, "LINE"}, {8, "道路"}, {10, "-10"}, {20, "-5"}, {30, "2.5"}, {11, "10"}, {21, "5"},
+                    {0, "LWPOLYLINE"}, {8, "off"}, {90, "3"}, {70, "1"}, {38, "1"}, {10, "0"}, {20, "0"},
+                    {10, "20"}, {20, "0"}, {10, "20"}, {20, "20"}, {210, "0"}, {220, "0"}, {230, "-1"},
+                    {0, "POLYLINE"}, {8, "P"}, {66, "1"}, {70, "1"}, {30, "3"}, {0, "VERTEX"}, {8, "P"},
+                    {10, "1"}, {20, "1"}, {42, "0.5"}, {0, "VERTEX"}, {10, "5"}, {20, "1"}, {0, "SEQEND"},
+                    {0, "3DFACE"}, {8, "F"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"},
+                    {13, "1"}, {23, "1"},
+                    {0, "CIRCLE"}, {8, "C"}, {10, "3"}, {20, "4"}, {40, "5"}, {62, "1"},
+                    {0, "ARC"}, {8, "C"}, {10, "3"}, {20, "4"}, {40, "6"}, {50, "30"}, {51, "300"},
+                    {0, "TEXT"}, {8, "道路"}, {1, "文字列"}, {7, "縦"}, {10, "2"}, {20, "3"}, {40, "2.5"},
+                    {50, "12.37"},
+                    {0, "MTEXT"}, {8, "T"}, {1, "\\A1;段落\\Pつぎ"}, {10, "4"}, {20, "5"}, {40, "3"},
+                    {0, "INSERT"}, {8, "I"}, {2, "B"}, {10, "0"}, {20, "0"},
+                    {0, "ENDSEC"}, {0, "EOF"}},
+                   crlf);
+    };
+    // The first byte chooses the Tokyo datum (bit 1) and Web Mercator (bit 2).
+    corpora["dxf"]["drawing.dxf"] = Byte(0) + drawing(false);
+    corpora["dxf"]["drawing-crlf.dxf"] = Byte(3) + drawing(true);
+    corpora["dxf"]["count-mismatch.dxf"] = Byte(0) +
+        pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "a"}, {0, "LWPOLYLINE"}, {8, "L"}, {90, "3"},
+               {10, "0"}, {20, "0"}, {0, "ENDSEC"}},
+              false);
+    corpora["dxf"]["no-seqend.dxf"] = Byte(1) +
+        pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "P"}, {0, "VERTEX"}, {10, "1"}, {20, "1"},
+               {0, "LINE"}, {8, "a"}, {0, "TEXT"}, {1, "t"}, {0, "CIRCLE"}, {8, "c"}, {40, "1"}},
+              false);
+  }
   return corpora;
 }
 

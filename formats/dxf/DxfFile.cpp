@@ -1,0 +1,755 @@
+#include "formats/dxf/DxfFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include "common/PointArray.h"
+#include "common/TextHelpers.h"
+
+namespace formats::dxf {
+namespace {
+
+// A code line and a value line hold at least two bytes: no count read from a file may
+// reserve more records than a quarter of the bytes that remain.
+constexpr std::size_t kBytesPerPairAtLeast = 4;
+
+// Flags of a vertical style: 4, or 4 with the bit of a referenced style.
+constexpr std::int32_t kStyleVertical = 4;
+constexpr std::int32_t kStyleVerticalReferenced = 68;
+constexpr std::int32_t kClosedFlag = 1;
+
+// Below this length of an axis component, the arbitrary-axis rule takes the world y axis.
+constexpr double kArbitraryAxisLimit = 1.0 / 64.0;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value as TrimText leaves it, without a copy.
+std::string_view Trim(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (IsBlank(text[end - 1]) || text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  std::size_t begin = 0;
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  return text.substr(begin, end - begin);
+}
+
+// A decimal integer as atoi reads it (sign, digits, then anything), saturated to the
+// int range; 0 when there is no digit.
+std::int32_t ToInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+      value = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
+    }
+  }
+  if (negative) value = -value;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+// A decimal number as strtod reads it, up to the first character that cannot continue
+// it; 0 when nothing converts. Infinities, NaN and numbers beyond the double range read
+// as 0: no coordinate of a drawing is one, and they would poison every later step.
+double ToDouble(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double value = 0.0;
+  const char* first = text.data() + i;
+  const auto result = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return value;
+}
+
+std::string ToText(std::string_view cp932) {
+  // Names and texts of most drawings are plain ASCII, which reads the same in both codes.
+  if (std::all_of(cp932.begin(), cp932.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(cp932);
+  }
+  std::string out;
+  if (!AnsiToUtf8(cp932, out)) out.clear();
+  return out;
+}
+
+class Reader {
+ public:
+  Reader(std::span<const std::uint8_t> bytes, DxfContents& contents)
+      : data_(reinterpret_cast<const char*>(bytes.data())), size_(bytes.size()), c_(contents) {}
+
+  ResultCode Load();
+
+ private:
+  // --- Pairs -----------------------------------------------------------------------------
+  // The next line, at most kLineBytes - 1 bytes of it as a text-mode read delivers it
+  // (CR LF counted as one byte); false at the end of the data.
+  bool NextLine(std::string_view& line);
+  // Reads the code line and the value line; false at the end of the data (nothing read).
+  bool ReadPair();
+  // Back to the start of the pair just read.
+  void PushBack() { pos_ = pairStart_; }
+  bool Is(int code, std::string_view value) const { return code_ == code && value_ == value; }
+  std::size_t Remaining() const { return size_ - pos_; }
+  // A capacity hint from the file, bounded by what the rest of the file can hold.
+  std::size_t Hint(std::int32_t count) const {
+    if (count <= 0) return 0;
+    return std::min<std::size_t>(static_cast<std::size_t>(count), Remaining() / kBytesPerPairAtLeast);
+  }
+
+  // --- Sections --------------------------------------------------------------------------
+  void SkipSection() { SkipUntil("ENDSEC"); }
+  void SkipTable() { SkipUntil("ENDTAB"); }
+  void SkipUntil(std::string_view end);
+  bool ReadXY(FPOINT& point);
+  bool ReadHeaderSection();
+  bool ReadTablesSection();
+  bool ReadLayerTable();
+  bool ReadLayerEntry();
+  bool ReadStyleTable();
+  bool ReadStyleEntry();
+  bool ReadEntitiesSection();
+
+  // --- Entities --------------------------------------------------------------------------
+  bool ReadLine();
+  bool ReadPolyline();
+  bool ReadLwPolyline();
+  bool Read3dFace();
+  bool ReadCircle();
+  bool ReadArc();
+  bool ReadText(bool mtext);
+
+  // The colour of a record: group 62 when read and not negative, else the layer's.
+  std::int32_t ColourOf(bool haveColour, std::int32_t colour, const std::string& layer) const {
+    return haveColour && colour >= 0 ? colour : FindLayerColor(c_, layer);
+  }
+
+  const char* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+  std::size_t pairStart_ = 0;
+  int code_ = 0;
+  std::string_view value_;
+  DxfContents& c_;
+};
+
+bool Reader::NextLine(std::string_view& line) {
+  if (pos_ >= size_) return false;
+  const std::size_t limit = kLineBytes - 1;
+  const char* start = data_ + pos_;
+  // One byte more than the limit: a CR before the LF does not count.
+  const std::size_t window = std::min(Remaining(), limit + 1);
+  const void* lf = std::memchr(start, '\n', window);
+  std::size_t take = 0;
+  if (lf != nullptr) {
+    const std::size_t raw = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+    const bool crlf = raw >= 2 && start[raw - 2] == '\r';
+    take = raw - (crlf ? 1 : 0) <= limit ? raw : limit;
+  } else {
+    take = std::min(Remaining(), limit);
+  }
+  line = std::string_view(start, take);
+  pos_ += take;
+  return true;
+}
+
+bool Reader::ReadPair() {
+  pairStart_ = pos_;
+  std::string_view line;
+  if (!NextLine(line)) return false;
+  code_ = ToInt(Trim(line));
+  if (!NextLine(line)) line = {};
+  value_ = Trim(line);
+  return true;
+}
+
+void Reader::SkipUntil(std::string_view end) {
+  while (ReadPair()) {
+    if (Is(0, end) || Is(0, "EOF")) return;
+  }
+}
+
+bool Reader::ReadXY(FPOINT& point) {
+  bool haveX = false;
+  bool haveY = false;
+  while (!(haveX && haveY) && ReadPair()) {
+    switch (code_) {
+      case 10: point.x = ToDouble(value_); haveX = true; break;
+      case 20: point.y = ToDouble(value_); haveY = true; break;
+      case 0:
+      case 9:
+        ShowWarning("readXY\n");
+        return false;
+      default: break;
+    }
+  }
+  return true;
+}
+
+bool Reader::ReadHeaderSection() {
+  struct Variable {
+    std::string_view name;
+    FPOINT* point;
+    const char* message;
+  };
+  const Variable variables[] = {{"$EXTMIN", &c_.extMin, "Error HEADER $EXTMIN\n"},
+                                {"$EXTMAX", &c_.extMax, "Error HEADER $EXTMAX\n"},
+                                {"$LIMMIN", &c_.limMin, "Error HEADER $LIMMIN\n"},
+                                {"$LIMMAX", &c_.limMax, "Error HEADER $LIMMAX\n"}};
+  while (ReadPair()) {
+    if (Is(0, "ENDSEC")) return true;
+    if (code_ != 0 && code_ != 9) continue;
+    for (const Variable& v : variables) {
+      if (value_ != v.name) continue;
+      if (!ReadXY(*v.point)) {
+        ShowWarning("%s", v.message);
+        return false;
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+bool Reader::ReadTablesSection() {
+  for (;;) {
+    if (!ReadPair()) return true;
+    if (value_ == "ENDSEC") return true;
+    if (value_ != "TABLE" && code_ != 0) {
+      ShowWarning("readTables TABLE\n");
+      return false;
+    }
+    if (!ReadPair()) return true;
+    if (code_ != 2) {
+      ShowWarning("readTables GroupCode %d\n", code_);
+      return false;
+    }
+    bool ok = true;
+    if (value_ == "STYLE") {
+      ok = ReadStyleTable();
+    } else if (value_ == "LAYER") {
+      ok = ReadLayerTable();
+    } else {
+      SkipTable();
+    }
+    if (!ok) return false;
+  }
+}
+
+bool Reader::ReadLayerTable() {
+  while (ReadPair()) {
+    if (Is(0, "ENDTAB")) return true;
+    if (code_ == 0) {
+      if (value_ == "LAYER") {
+        if (!ReadLayerEntry()) return false;
+      } else {
+        ShowWarning("readLayer GroupVal %s \n", ToText(value_).c_str());
+      }
+    } else if (code_ == 70) {
+      c_.layers.reserve(c_.layers.size() + Hint(ToInt(value_)));
+    }
+  }
+  return true;
+}
+
+bool Reader::ReadLayerEntry() {
+  DxfLayer entry;
+  bool haveName = false;
+  bool haveColour = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      if (!haveName || !haveColour) {
+        ShowWarning("readLayerSub\n");
+        return false;
+      }
+      c_.layers.push_back(std::move(entry));
+      return true;
+    }
+    if (code_ == 2) {
+      entry.name = ToText(value_);
+      haveName = true;
+    } else if (code_ == 62) {
+      entry.colour = ToInt(value_);
+      haveColour = true;
+    }
+  }
+  c_.layers.push_back(std::move(entry));
+  return true;
+}
+
+bool Reader::ReadStyleTable() {
+  while (ReadPair()) {
+    if (Is(0, "ENDTAB")) return true;
+    if (code_ != 0) continue;
+    if (value_ == "STYLE") {
+      if (!ReadStyleEntry()) return false;
+    } else {
+      ShowWarning("readStyle GroupVal %s \n", ToText(value_).c_str());
+    }
+  }
+  return true;
+}
+
+bool Reader::ReadStyleEntry() {
+  DxfStyle entry;
+  bool haveName = false;
+  bool haveFlags = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      if (!haveName || !haveFlags) {
+        ShowWarning("readStyleSub\n");
+        return false;
+      }
+      c_.styles.push_back(std::move(entry));
+      return true;
+    }
+    if (code_ == 2) {
+      entry.name = ToText(value_);
+      haveName = true;
+    } else if (code_ == 70) {
+      entry.flags = ToInt(value_);
+      haveFlags = true;
+    }
+  }
+  c_.styles.push_back(std::move(entry));
+  return true;
+}
+
+bool Reader::ReadEntitiesSection() {
+  while (ReadPair()) {
+    if (code_ != 0) continue;
+    if (value_ == "ENDSEC") return true;
+    // Only a failing polyline stops the file; any other entity without its layer is
+    // dropped and the reading goes on.
+    if (value_ == "ARC") {
+      ReadArc();
+    } else if (value_ == "CIRCLE") {
+      ReadCircle();
+    } else if (value_ == "LINE") {
+      ReadLine();
+    } else if (value_ == "POLYLINE") {
+      if (!ReadPolyline()) return false;
+    } else if (value_ == "LWPOLYLINE") {
+      if (!ReadLwPolyline()) return false;
+    } else if (value_ == "TEXT") {
+      ReadText(false);
+    } else if (value_ == "MTEXT") {
+      ReadText(true);
+    } else if (value_ == "3DFACE") {
+      Read3dFace();
+    }
+  }
+  return true;
+}
+
+// The end of an entity: true when it is to be appended, false (after message) when the
+// group-0 pair came before its layer name. At the end of the data it is appended anyway.
+class EntityEnd {
+ public:
+  explicit EntityEnd(const char* message) : message_(message) {}
+  bool Complete(bool atGroupZero, bool haveLayer) const {
+    if (!atGroupZero || haveLayer) return true;
+    ShowWarning("%s", message_);
+    return false;
+  }
+
+ private:
+  const char* message_;
+};
+
+bool Reader::ReadLine() {
+  DxfPolyline record;
+  FPOINT a{};
+  FPOINT b{};
+  bool haveLayer = false;
+  bool haveColour = false;
+  std::int32_t colour = 0;
+  bool atZero = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      atZero = true;
+      break;
+    }
+    switch (code_) {
+      case 8: record.layer = ToText(value_); haveLayer = true; break;
+      case 10: a.x = ToDouble(value_); break;
+      case 20: a.y = ToDouble(value_); break;
+      case 11: b.x = ToDouble(value_); break;
+      case 21: b.y = ToDouble(value_); break;
+      case 30: record.elevation = ToDouble(value_); break;
+      case 62: colour = ToInt(value_); haveColour = true; break;
+      default: break;
+    }
+  }
+  if (!EntityEnd("readLine\n").Complete(atZero, haveLayer)) return false;
+  record.colour = ColourOf(haveColour, colour, record.layer);
+  record.points = {a, b};
+  record.ComputeExtent();
+  c_.polylines.push_back(std::move(record));
+  ++c_.lineCount;
+  return true;
+}
+
+bool Reader::Read3dFace() {
+  DxfPolyline record;
+  FPOINT corner[4]{};
+  bool haveLayer = false;
+  bool haveColour = false;
+  std::int32_t colour = 0;
+  bool atZero = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      atZero = true;
+      break;
+    }
+    if (code_ >= 10 && code_ <= 13) {
+      corner[code_ - 10].x = ToDouble(value_);
+    } else if (code_ >= 20 && code_ <= 23) {
+      corner[code_ - 20].y = ToDouble(value_);
+    } else if (code_ == 8) {
+      record.layer = ToText(value_);
+      haveLayer = true;
+    } else if (code_ == 62) {
+      colour = ToInt(value_);
+      haveColour = true;
+    }
+  }
+  if (!EntityEnd("read3Dface\n").Complete(atZero, haveLayer)) return false;
+  record.colour = ColourOf(haveColour, colour, record.layer);
+  // A triangle repeats its third corner as the fourth.
+  const bool triangle = corner[3].x == corner[2].x && corner[3].y == corner[2].y;
+  record.points.assign(corner, corner + (triangle ? 3 : 4));
+  record.points.push_back(corner[0]);
+  record.ComputeExtent();
+  c_.polylines.push_back(std::move(record));
+  ++c_.faceCount;
+  return true;
+}
+
+bool Reader::ReadCircle() {
+  DxfCircle record;
+  std::string layer;
+  bool haveLayer = false;
+  bool haveColour = false;
+  std::int32_t colour = 0;
+  bool atZero = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      atZero = true;
+      break;
+    }
+    switch (code_) {
+      case 8: layer = ToText(value_); haveLayer = true; break;
+      case 10: record.centre.x = ToDouble(value_); break;
+      case 20: record.centre.y = ToDouble(value_); break;
+      case 40: record.radius = ToDouble(value_); break;
+      case 62: colour = ToInt(value_); haveColour = true; break;
+      default: break;
+    }
+  }
+  if (!EntityEnd("readCircle\n").Complete(atZero, haveLayer)) return false;
+  record.colour = ColourOf(haveColour, colour, layer);
+  record.ComputeExtent();
+  c_.circles.push_back(record);
+  return true;
+}
+
+bool Reader::ReadArc() {
+  DxfArc record;
+  std::string layer;
+  bool haveLayer = false;
+  bool haveColour = false;
+  std::int32_t colour = 0;
+  bool atZero = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      atZero = true;
+      break;
+    }
+    switch (code_) {
+      case 8: layer = ToText(value_); haveLayer = true; break;
+      case 10: record.centre.x = ToDouble(value_); break;
+      case 20: record.centre.y = ToDouble(value_); break;
+      case 40: record.radius = ToDouble(value_); break;
+      case 50: record.startAngle = ToDouble(value_); break;
+      case 51: record.endAngle = ToDouble(value_); break;
+      case 62: colour = ToInt(value_); haveColour = true; break;
+      default: break;
+    }
+  }
+  if (!EntityEnd("readArk\n").Complete(atZero, haveLayer)) return false;
+  record.colour = ColourOf(haveColour, colour, layer);
+  record.ComputeExtent();
+  c_.arcs.push_back(record);
+  return true;
+}
+
+bool Reader::ReadText(bool mtext) {
+  DxfText record;
+  std::string layer;
+  std::string style;
+  std::string_view body;
+  bool haveLayer = false;
+  bool haveColour = false;
+  std::int32_t colour = 0;
+  bool atZero = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      atZero = true;
+      break;
+    }
+    switch (code_) {
+      case 1: body = value_; break;
+      case 7: style = ToText(value_); break;
+      case 8: layer = ToText(value_); haveLayer = true; break;
+      case 10: record.position.x = ToDouble(value_); break;
+      case 20: record.position.y = ToDouble(value_); break;
+      case 40: record.height = record.metricHeight = ToDouble(value_); break;
+      case 50: record.rotation = ToDouble(value_); break;
+      case 62: colour = ToInt(value_); haveColour = true; break;
+      default: break;
+    }
+  }
+  if (!EntityEnd(mtext ? "readMText\n" : "readText\n").Complete(atZero, haveLayer)) return false;
+  if (mtext && !body.empty() && body.front() == '\\') {
+    // One leading format code (an alignment or a font) up to its ';' goes.
+    const std::size_t semicolon = body.find(';');
+    body = semicolon == std::string_view::npos ? body : body.substr(semicolon + 1);
+  }
+  record.text = ToText(body);
+  record.colour = ColourOf(haveColour, colour, layer);
+  record.vertical = IsVerticalStyle(c_, style);
+  c_.texts.push_back(std::move(record));
+  ++(mtext ? c_.mtextCount : c_.textCount);
+  return true;
+}
+
+bool Reader::ReadPolyline() {
+  DxfPolyline record;
+  bool haveLayer = false;
+  bool haveColour = false;
+  std::int32_t colour = 0;
+  std::int32_t flags = 0;
+  bool inVertices = false;
+  while (ReadPair()) {
+    if (code_ == 66 && ToInt(value_) != 1) return false;
+    if (code_ == 0) {
+      if (value_ == "SEQEND") break;
+      if (value_ == "VERTEX") {
+        inVertices = true;
+        FPOINT vertex{};
+        if (!ReadXY(vertex)) return false;
+        record.points.push_back(vertex);
+      } else {
+        ShowWarning("readPolyLine GroupVal %s \n", ToText(value_).c_str());
+      }
+      continue;
+    }
+    if (inVertices) continue;  // the vertex's own layer, height, bulge and flags
+    switch (code_) {
+      case 8: record.layer = ToText(value_); haveLayer = true; break;
+      case 30: record.elevation = ToDouble(value_); break;
+      case 62: colour = ToInt(value_); haveColour = true; break;
+      case 70: flags = ToInt(value_); break;
+      default: break;
+    }
+  }
+  if (!haveLayer) {
+    ShowWarning("readPolyLine レイヤなし\n");
+    return false;
+  }
+  if ((flags & kClosedFlag) != 0 && !record.points.empty()) {
+    const FPOINT first = record.points.front();
+    const FPOINT last = record.points.back();
+    if (first.x != last.x || first.y != last.y) record.points.push_back(first);
+  }
+  record.colour = ColourOf(haveColour, colour, record.layer);
+  record.ComputeExtent();
+  c_.polylines.push_back(std::move(record));
+  ++c_.polylineCount;
+  return true;
+}
+
+bool Reader::ReadLwPolyline() {
+  DxfPolyline record;
+  bool haveLayer = false;
+  bool haveColour = false;
+  std::int32_t colour = 0;
+  std::int32_t flags = 0;
+  bool haveCount = false;
+  std::int32_t count = 0;
+  double x = 0.0;
+  double n[3] = {0.0, 0.0, 1.0};
+  bool atZero = false;
+  while (ReadPair()) {
+    if (code_ == 0) {
+      PushBack();
+      atZero = true;
+      break;
+    }
+    switch (code_) {
+      case 8: record.layer = ToText(value_); haveLayer = true; break;
+      case 10: x = ToDouble(value_); break;
+      case 20: record.points.push_back(FPOINT{x, ToDouble(value_)}); break;
+      case 38: record.elevation = ToDouble(value_); break;
+      case 62: colour = ToInt(value_); haveColour = true; break;
+      case 70: flags = ToInt(value_); break;
+      case 90:
+        count = ToInt(value_);
+        haveCount = true;
+        record.points.reserve(Hint(count));
+        break;
+      case 210: n[0] = ToDouble(value_); break;
+      case 220: n[1] = ToDouble(value_); break;
+      case 230: n[2] = ToDouble(value_); break;
+      default: break;
+    }
+  }
+  if (atZero && !haveLayer) {
+    ShowWarning("readLWPolyLine\n");
+    return false;
+  }
+  if (haveCount && static_cast<std::int64_t>(count) != static_cast<std::int64_t>(record.points.size())) {
+    ShowWarning("readLWPolyLine pos.size() <> n_point\n");
+    return false;
+  }
+  if ((flags & kClosedFlag) != 0 && !record.points.empty()) {
+    const FPOINT first = record.points.front();
+    const FPOINT last = record.points.back();
+    if (first.x != last.x || first.y != last.y) record.points.push_back(first);
+  }
+  if (n[0] != 0.0 || n[1] != 0.0 || n[2] != 1.0) {
+    // Object coordinates to world coordinates by the arbitrary-axis rule; x and y kept.
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 0.0 && std::isfinite(length)) {
+      const double nx = n[0] / length, ny = n[1] / length, nz = n[2] / length;
+      double ax[3];
+      if (std::fabs(nx) < kArbitraryAxisLimit && std::fabs(ny) < kArbitraryAxisLimit) {
+        ax[0] = nz, ax[1] = 0.0, ax[2] = -nx;
+      } else {
+        ax[0] = -ny, ax[1] = nx, ax[2] = 0.0;
+      }
+      const double axLength = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
+      for (double& v : ax) v /= axLength;
+      double ay[3] = {ny * ax[2] - nz * ax[1], nz * ax[0] - nx * ax[2], nx * ax[1] - ny * ax[0]};
+      const double ayLength = std::sqrt(ay[0] * ay[0] + ay[1] * ay[1] + ay[2] * ay[2]);
+      for (double& v : ay) v /= ayLength;
+      const double e = record.elevation;
+      for (FPOINT& p : record.points) {
+        const FPOINT o = p;
+        p.x = o.x * ax[0] + o.y * ay[0] + e * nx;
+        p.y = o.x * ax[1] + o.y * ay[1] + e * ny;
+      }
+    }
+  }
+  record.colour = ColourOf(haveColour, colour, record.layer);
+  record.ComputeExtent();
+  c_.polylines.push_back(std::move(record));
+  ++c_.lwPolylineCount;
+  return true;
+}
+
+ResultCode Reader::Load() {
+  while (ReadPair()) {
+    if (Is(0, "EOF")) return kResultSuccess;
+    if (!Is(0, "SECTION")) continue;
+    if (!ReadPair()) return kResultSuccess;
+    if (code_ != 2) {
+      ShowWarning("m_iGroupCode %d\n", code_);
+      return 0;
+    }
+    bool ok = true;
+    if (value_ == "HEADER") {
+      ok = ReadHeaderSection();
+    } else if (value_ == "TABLES") {
+      ok = ReadTablesSection();
+    } else if (value_ == "ENTITIES") {
+      ok = ReadEntitiesSection();
+    } else {
+      SkipSection();
+    }
+    if (!ok) return 0;
+  }
+  return kResultSuccess;
+}
+
+}  // namespace
+
+bool Identify(std::span<const std::uint8_t> head) {
+  const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+  const std::size_t lf = text.find('\n');
+  if (lf == std::string_view::npos) return false;
+  const std::string_view first = Trim(text.substr(0, lf));
+  if (first.empty() || ToInt(first) != 0 || first.find_first_not_of("+-0") != std::string_view::npos) return false;
+  return Trim(text.substr(lf + 1)).substr(0, 7) == "SECTION";
+}
+
+ResultCode Read(std::span<const std::uint8_t> bytes, DxfContents& contents) {
+  try {
+    Reader reader(bytes, contents);
+    return reader.Load();
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  } catch (const std::length_error&) {
+    return kResultNoMemory;
+  }
+}
+
+std::uint32_t AciToColor(int index) {
+  // 0x00BBGGRR
+  switch (index) {
+    case 1: return 0x0000FF;
+    case 2: return 0x00FFFF;
+    case 3: return 0x00FF00;
+    case 4: return 0xFFFF00;
+    case 5: return 0xFF0000;
+    case 6: return 0xE000E0;
+    case 7: return 0x000000;
+    case 9: return 0xC0C0C0;
+    default: return 0x808080;
+  }
+}
+
+std::int32_t FindLayerColor(const DxfContents& contents, const std::string& name) {
+  for (const DxfLayer& layer : contents.layers) {
+    if (layer.name == name) return layer.colour;
+  }
+  return 0;
+}
+
+std::int32_t IsVerticalStyle(const DxfContents& contents, const std::string& name) {
+  for (const DxfStyle& style : contents.styles) {
+    if (style.name != name) continue;
+    return style.flags == kStyleVertical || style.flags == kStyleVerticalReferenced ? 1 : 0;
+  }
+  return 0;
+}
+
+}  // namespace formats::dxf
+
+void DxfPolyline::ComputeExtent() {
+  if (!points.empty()) CalcBounds(points.data(), PointCount(), box);
+}
+
+void DxfCircle::ComputeExtent() {
+  box = FRECT{centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
+}
+
+void DxfArc::ComputeExtent() {
+  box = FRECT{centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
+}
