@@ -153,6 +153,7 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
       Refresh();
     }
   });
+  for (int i = 0; i < 3; ++i) RestoreExpansion(i);
   UpdateButtons();
 }
 

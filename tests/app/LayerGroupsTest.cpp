@@ -40,6 +40,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// A name as the tests spell it: a user layer's display name without the geometry its drawer
+// adds (" （線）").
+std::string Plain(std::string name) {
+  const std::size_t mark = name.find(" （");
+  if (mark != std::string::npos) name.erase(mark);
+  return name;
+}
+
 class Groups : public ::testing::Test {
  protected:
   Gen* AddUser(const std::string& name, const FRECT& extent = FRECT{0, 0, 1, 1}) {
@@ -78,21 +86,21 @@ class Groups : public ::testing::Test {
   }
   std::vector<std::string> UserNames() const {
     std::vector<std::string> names;
-    for (const auto& layer : doc_.Users().Layers()) names.push_back(layer->DisplayName());
+    for (const auto& layer : doc_.Users().Layers()) names.push_back(Plain(layer->DisplayName()));
     return names;
   }
   static std::vector<std::string> NamesOf(const std::vector<KivData*>& layers) {
     std::vector<std::string> names;
-    for (const KivData* layer : layers) names.push_back(layer->DisplayName());
+    for (const KivData* layer : layers) names.push_back(Plain(layer->DisplayName()));
     return names;
   }
   static std::vector<std::string> TreeNames(const LayerTreeModel& model) {
     std::vector<std::string> names;
     for (int r = 0; r < model.rowCount(); ++r) {
       const QModelIndex row = model.index(r, 0);
-      names.push_back(model.data(row, Qt::DisplayRole).toString().toStdString());
+      names.push_back(Plain(model.data(row, Qt::DisplayRole).toString().toStdString()));
       for (int c = 0; c < model.rowCount(row); ++c) {
-        names.push_back("  " + model.data(model.index(c, 0, row), Qt::DisplayRole).toString().toStdString());
+        names.push_back("  " + Plain(model.data(model.index(c, 0, row), Qt::DisplayRole).toString().toStdString()));
       }
     }
     return names;
@@ -487,7 +495,7 @@ TEST_F(Groups, TheButtonsOfThePanelOpenWhatBelongsToEachKindOfEntry) {
     } else if (*c.details != 0) {
       ASSERT_EQ(opened, (Names{c.details}));
       if (c.title != nullptr) {
-        EXPECT_EQ(titles[0], c.title);
+        EXPECT_EQ(Plain(titles[0]), c.title);
       }
     } else {
       EXPECT_TRUE(opened.empty());

@@ -21,6 +21,7 @@
 #include "app/DocManagerTable.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
+#include "common/PathUtil.h"
 #include "common/WorkFileSyntax.h"
 #include "furniture/DocDisplaySetting.h"
 #include "layers/Gen.h"
@@ -443,10 +444,11 @@ TEST_F(WorkFile, EachManagerKeyHasOneOwner) {
       EXPECT_EQ(documentKeys.count(id), 0u) << key << " is read by the document";
     }
   }
-  // Shapefile backgrounds: file, display and older display keys (3 + 3 + 2); the fundamental
+  // Shapefile backgrounds: file, display and older display keys (3 + 3 + 2) and the group
+  // key of the geographic kind (1); the fundamental
   // data: file, display and four older display keys of the levels (2 + 6 + 6); tiles: every
   // tile key of the key table but the vector tiles' (2 + 52 + 40).
-  EXPECT_EQ(declared, 8 + 14 + 94);
+  EXPECT_EQ(declared, 9 + 14 + 94);
   for (const char* key : {"ShpFile", "ShpDisp1", "ShpDisp", "ShpxyFile", "ShputmDisp", "KbnFile", "KbnDisp",
                           "Kbn2500Disp4", "Kbn25000Disp2", "Gsimap0", "AutoEtc1", "OpenStreetMap2"}) {
     EXPECT_EQ(owners.count(LookupWrkKey(key)), 1u) << key;
@@ -465,7 +467,8 @@ TEST_F(WorkFile, GroupsOfUserLayersComeBackWithTheirMembersOrderAndExpansion) {
   ASSERT_EQ(doc_->ReadWorkFile((work / "g.wrk").string()), kResultSuccess);
   EXPECT_TRUE(ui.shown().empty()) << ui.shown().front().text;
   std::vector<std::string> list;
-  for (const auto& layer : doc_->Users().Layers()) list.push_back(layer->DisplayName());
+  // The panel's names: a layer's file name (its display name adds the geometry), a group's name.
+  for (const auto& layer : doc_->Users().Layers()) list.push_back(GetFileNamePart(layer->PathName()));
   EXPECT_EQ(list, (std::vector<std::string>{"a.gen", "b.gen", "道路", "c.gen", "d.gen", "河川,支流", "e.gen"}));
   const LayerList& layers = doc_->Users().Layers();
   KivData* roads = layers[2].get();
