@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "common/DatumGrids.h"
 #include "common/GSConv.h"
 
@@ -104,22 +105,6 @@ void ProjConvert(benchmark::State& state) {
   proj_destroy(pj);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  double Time(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? NAN : it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "basemaps/fgd/KbnData.h"
+#include "bench/RatioReporter.h"
 #include "common/FileUtil.h"
 #include "platform/SaxReader.h"
 
@@ -177,27 +178,6 @@ void XmllintStream(benchmark::State& state) {
   for (auto _ : state) Report(state, "XmllintStream", RunXmllint());
 }
 
-// Best time per benchmark over its repetitions: the run least disturbed by the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      const double t = run.GetAdjustedRealTime();
-      auto it = best_.find(name);
-      if (it == best_.end() || t < it->second) best_[name] = t;
-    }
-  }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? NAN : it->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
 
 }  // namespace
 
@@ -224,10 +204,10 @@ int main(int argc, char** argv) {
   std::printf("\n%.0f MB of road edges, best of %d; time ratio ours / reference (goal: at most 1.5)\n", mb,
               kRepetitions);
   std::printf("  GML into a sheet, KbnData::Load / xmllint --stream --noout: %.3f (%.0f ms / %.0f ms)\n",
-              reporter.Best("OursLoad") / reporter.Best("XmllintStream"), reporter.Best("OursLoad"),
-              reporter.Best("XmllintStream"));
+              reporter.Time("OursLoad") / reporter.Time("XmllintStream"), reporter.Time("OursLoad"),
+              reporter.Time("XmllintStream"));
   std::printf("  XML base alone / xmllint --stream --noout: %.3f\n",
-              reporter.Best("OursParseOnly") / reporter.Best("XmllintStream"));
+              reporter.Time("OursParseOnly") / reporter.Time("XmllintStream"));
   std::printf("  peak resident memory: sheet %.0f MB, XML base alone %.0f MB, xmllint %.0f MB\n",
               PeakMb()["OursLoad"], PeakMb()["OursParseOnly"], PeakMb()["XmllintStream"]);
   std::filesystem::remove(FilePath());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "common/ProjDistance.h"
 #include "common/ProjGK.h"
 
@@ -135,28 +136,6 @@ void GeographicLibDistance(benchmark::State& state) {
   }
 }
 
-// Remembers the best time per iteration of every benchmark over its repetitions for the
-// ratios; the best run is the one least disturbed by the rest of the machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      std::string name = run.run_name.function_name;
-      double t = run.GetAdjustedRealTime();
-      auto it = times_.find(name);
-      if (it == times_.end() || t < it->second) times_[name] = t;
-    }
-  }
-  double Time(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? NAN : it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/PointArray.h"
 #include "common/TextHelpers.h"
@@ -18,6 +19,8 @@ namespace {
 // A code line and a value line hold at least two bytes: no count read from a file may
 // reserve more records than a quarter of the bytes that remain.
 constexpr std::size_t kBytesPerPairAtLeast = 4;
+// Layer names converted once and kept while a file is read.
+constexpr std::size_t kMaxKeptLayerNames = 4096;
 
 // Flags of a vertical style: 4, or 4 with the bit of a referenced style.
 constexpr std::int32_t kStyleVertical = 4;
@@ -57,14 +60,56 @@ std::int32_t ToInt(std::string_view text) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
+// Exact powers of ten of a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactDigits = 15;
+
+// The plain decimals of drawings ("-36000.125000") without the general conversion: when
+// the digits make an integer of at most 15 digits, it and the power of ten are exact
+// doubles and one division rounds correctly, so the value is the one from_chars gives.
+// False when the text is anything else (exponents, long mantissas, trailing characters).
+bool FastDecimal(std::string_view text, double& out) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::int64_t mantissa = 0;
+  int digits = 0;
+  int fraction = 0;
+  bool point = false;
+  bool any = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      any = true;
+      if (mantissa == 0 && c == '0') {
+        if (point) ++fraction;
+        continue;
+      }
+      if (++digits > kMaxExactDigits) return false;
+      mantissa = mantissa * 10 + (c - '0');
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!any || fraction >= static_cast<int>(std::size(kPowersOfTen))) return false;
+  const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  out = negative ? -value : value;
+  return true;
+}
+
 // A decimal number as strtod reads it, up to the first character that cannot continue
 // it; 0 when nothing converts. Infinities, NaN and numbers beyond the double range read
 // as 0: no coordinate of a drawing is one, and they would poison every later step.
 double ToDouble(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
   double value = 0.0;
+  if (FastDecimal(text.substr(i), value)) return value;
+  if (i < text.size() && text[i] == '+') ++i;
   const char* first = text.data() + i;
   const auto result = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
   if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
@@ -127,6 +172,19 @@ class Reader {
   bool ReadArc();
   bool ReadText(bool mtext);
 
+  // The layer name of an entity in UTF-8: a drawing has few layers, so each name met is
+  // converted once (the number kept is bounded: beyond it names are converted each time).
+  const std::string& LayerName(std::string_view raw) {
+    std::string key(raw);
+    auto it = layerNames_.find(key);
+    if (it != layerNames_.end()) return it->second;
+    if (layerNames_.size() >= kMaxKeptLayerNames) {
+      spareName_ = ToText(raw);
+      return spareName_;
+    }
+    return layerNames_.emplace(std::move(key), ToText(raw)).first->second;
+  }
+
   // The colour of a record: group 62 when read and not negative, else the layer's.
   std::int32_t ColourOf(bool haveColour, std::int32_t colour, const std::string& layer) const {
     return haveColour && colour >= 0 ? colour : FindLayerColor(c_, layer);
@@ -139,18 +197,22 @@ class Reader {
   int code_ = 0;
   std::string_view value_;
   DxfContents& c_;
+  std::unordered_map<std::string, std::string> layerNames_;
+  std::string spareName_;
 };
 
 bool Reader::NextLine(std::string_view& line) {
   if (pos_ >= size_) return false;
   const std::size_t limit = kLineBytes - 1;
   const char* start = data_ + pos_;
-  // One byte more than the limit: a CR before the LF does not count.
+  // One byte more than the limit: a CR before the LF does not count. Lines are a few bytes
+  // long, so a plain scan beats a library search here.
   const std::size_t window = std::min(Remaining(), limit + 1);
-  const void* lf = std::memchr(start, '\n', window);
+  std::size_t i = 0;
+  while (i < window && start[i] != '\n') ++i;
   std::size_t take = 0;
-  if (lf != nullptr) {
-    const std::size_t raw = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+  if (i < window) {
+    const std::size_t raw = i + 1;
     const bool crlf = raw >= 2 && start[raw - 2] == '\r';
     take = raw - (crlf ? 1 : 0) <= limit ? raw : limit;
   } else {
@@ -382,7 +444,7 @@ bool Reader::ReadLine() {
       break;
     }
     switch (code_) {
-      case 8: record.layer = ToText(value_); haveLayer = true; break;
+      case 8: record.layer = LayerName(value_); haveLayer = true; break;
       case 10: a.x = ToDouble(value_); break;
       case 20: a.y = ToDouble(value_); break;
       case 11: b.x = ToDouble(value_); break;
@@ -419,7 +481,7 @@ bool Reader::Read3dFace() {
     } else if (code_ >= 20 && code_ <= 23) {
       corner[code_ - 20].y = ToDouble(value_);
     } else if (code_ == 8) {
-      record.layer = ToText(value_);
+      record.layer = LayerName(value_);
       haveLayer = true;
     } else if (code_ == 62) {
       colour = ToInt(value_);
@@ -452,7 +514,7 @@ bool Reader::ReadCircle() {
       break;
     }
     switch (code_) {
-      case 8: layer = ToText(value_); haveLayer = true; break;
+      case 8: layer = LayerName(value_); haveLayer = true; break;
       case 10: record.centre.x = ToDouble(value_); break;
       case 20: record.centre.y = ToDouble(value_); break;
       case 40: record.radius = ToDouble(value_); break;
@@ -481,7 +543,7 @@ bool Reader::ReadArc() {
       break;
     }
     switch (code_) {
-      case 8: layer = ToText(value_); haveLayer = true; break;
+      case 8: layer = LayerName(value_); haveLayer = true; break;
       case 10: record.centre.x = ToDouble(value_); break;
       case 20: record.centre.y = ToDouble(value_); break;
       case 40: record.radius = ToDouble(value_); break;
@@ -516,7 +578,7 @@ bool Reader::ReadText(bool mtext) {
     switch (code_) {
       case 1: body = value_; break;
       case 7: style = ToText(value_); break;
-      case 8: layer = ToText(value_); haveLayer = true; break;
+      case 8: layer = LayerName(value_); haveLayer = true; break;
       case 10: record.position.x = ToDouble(value_); break;
       case 20: record.position.y = ToDouble(value_); break;
       case 40: record.height = record.metricHeight = ToDouble(value_); break;
@@ -562,7 +624,7 @@ bool Reader::ReadPolyline() {
     }
     if (inVertices) continue;  // the vertex's own layer, height, bulge and flags
     switch (code_) {
-      case 8: record.layer = ToText(value_); haveLayer = true; break;
+      case 8: record.layer = LayerName(value_); haveLayer = true; break;
       case 30: record.elevation = ToDouble(value_); break;
       case 62: colour = ToInt(value_); haveColour = true; break;
       case 70: flags = ToInt(value_); break;
@@ -603,7 +665,7 @@ bool Reader::ReadLwPolyline() {
       break;
     }
     switch (code_) {
-      case 8: record.layer = ToText(value_); haveLayer = true; break;
+      case 8: record.layer = LayerName(value_); haveLayer = true; break;
       case 10: x = ToDouble(value_); break;
       case 20: record.points.push_back(FPOINT{x, ToDouble(value_)}); break;
       case 38: record.elevation = ToDouble(value_); break;

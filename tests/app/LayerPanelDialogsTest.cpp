@@ -25,6 +25,8 @@
 #include "draw/controls/ui/ColorButton.h"
 #include "common/DataKinds.h"
 #include "layers/shp/Shp.h"
+#include "layers/dxf/Dxf.h"
+#include "draw/DxfDraw.h"
 #include "layers/Gen.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "platform/UiServices.h"
@@ -226,6 +228,38 @@ TEST_F(PanelDialogs, PropertiesOfAShapefileAndOfAMapImage) {
   EXPECT_EQ(opened_[1], "362");
   EXPECT_DOUBLE_EQ(img->Extent().ymax, 35.2);
   EXPECT_TRUE(doc_.IsRasterImageStale());
+}
+
+TEST_F(PanelDialogs, DetailsAndPropertiesOfADxfBackground) {
+  LayerList& drawings = *BackgroundListOf(doc_, kDataKindDxfBackground);
+  auto dxf = std::make_unique<Dxf>();
+  const std::string bytes = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\na\n 11\n1\n 21\n1\n  0\nENDSEC\n";
+  ASSERT_EQ(dxf->LoadBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "sheet.dxf"),
+            kResultSuccess);
+  dxf->SetDataKind(kDataKindDxfBackground);
+  dxf->SetDrawer(std::make_unique<DxfDraw>(dxf.get()));
+  Dxf* raw = dxf.get();
+  drawings.push_back(std::move(dxf));
+  doc_.VectorOrder().push_back({0, raw});
+  panel_->Refresh();
+  ASSERT_EQ(panel_->Model(1)->rowCount(), 1);
+  panel_->VectorTree()->selectionModel()->select(panel_->Model(1)->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(Button("1071")->isEnabled());
+  ASSERT_TRUE(Button("1072")->isEnabled());
+  // The display dialog applies the hidden texts at once; there is no OK to press.
+  step_ = [](QDialog& dialog) { dialog.findChild<QCheckBox*>("1022")->click(); };
+  Button("1071")->click();
+  ASSERT_EQ(opened_, (std::vector<std::string>{"761"}));
+  EXPECT_EQ(titles_.back(), "sheet.dxf");
+  EXPECT_EQ(raw->GetDrawSettings().textFlags, 2) << "texts hidden, their own size kept";
+  EXPECT_TRUE(doc_.IsLayerImageStale());
+  std::string lines;
+  step_ = [&lines](QDialog& dialog) { lines = dialog.findChild<QLineEdit*>("1126")->text().toStdString(); };
+  Button("1072")->click();
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[1], "364");
+  EXPECT_EQ(lines, "1");
 }
 
 }  // namespace
