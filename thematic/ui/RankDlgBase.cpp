@@ -94,7 +94,10 @@ std::unique_ptr<RankSetting> RankDlgBase::StartRecord(std::int32_t method) const
 
 std::string RankDlgBase::FieldName(int src, int item) const {
   if (item < 0) return {};
-  return layer_.GetFieldName(src == RankSetting::kFromJoinedTable, item);
+  // Keys of the attribute table are numbered as its list columns (the user id first, the
+  // styles and measures after the attribute texts), as the field picker shows them.
+  if (src != RankSetting::kFromJoinedTable) return layer_.GetColumnName(item);
+  return layer_.GetFieldName(true, item);
 }
 
 void RankDlgBase::ShowStyle(const RankSetting& record) {
