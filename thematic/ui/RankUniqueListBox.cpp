@@ -79,6 +79,8 @@ RankUniqueListBox::RankUniqueListBox(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new RankUniqueDelegate(this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // The columns share the list's width: there is nothing to scroll sideways.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 int RankUniqueListBox::AddRow(const Legend* row) {
