@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QCursor>
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "attributes/ui/FieldPickers.h"
 #include "common/ColorRamp.h"
 #include "draw/GenDraw.h"
+#include "draw/MarkTables.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "layers/Gen.h"
 #include "platform/TextCodec.h"
@@ -503,6 +505,137 @@ TEST(RankUniqueDlg, LoadingAClassRangeFileOrOneWithAMissingFieldChangesNothing) 
   EXPECT_EQ(dialog.Row(2).legendName, "ビー");
   EXPECT_EQ(dialog.Row(2).style, 4);
   EXPECT_EQ(Text(dialog, CRankUniqueDlg::kTitle), "種類");
+}
+
+// The slider's release puts the opacity into the shown classes without looking the objects'
+// classes up again; point classes stay opaque whatever the slider says.
+TEST(RankClassDlg, TheSliderAppliesTheOpacityWithoutRecomputingClasses) {
+  ScopedRecordingUi ui;
+  Gen layer;
+  layerfixtures::MakePolygonLayer(layer);
+  layer.GetAttributes(1)->fields[1] = "0";
+  layer.GetAttributes(2)->fields[1] = "100";
+  layer.SetDrawer(std::make_unique<GenDraw>(&layer, nullptr, nullptr));
+  layer.EnsureRankSetting();
+  int repaints = 0;
+  CRankClassPolDlg dialog(layer, FontInfo{}, FontInfo{}, CountingHooks(repaints));
+  EXPECT_EQ(dialog.objectName(), "454");
+  auto* slider = Child<QSlider>(dialog, RankDlgBase::kOpacitySlider);
+  slider->setValue(35);
+  dialog.OnSliderReleased();
+  EXPECT_EQ(dialog.AppliedCount(), 0) << "nothing is applied while the classes are hidden";
+  PickColumn(kSecondTextColumn);
+  dialog.OnChooseField();
+  Child<QComboBox>(dialog, CRankClassDlg::kCountList)->setCurrentIndex(1);
+  dialog.OnPreview();
+  const std::int32_t before = layer.Polygon(1).classFillColour;
+  EXPECT_EQ(before, static_cast<std::int32_t>(layer.GetRankSetting()->colors[1])) << "0 falls in the lower class";
+  EXPECT_EQ(layer.GetRankSetting()->alpha, 220);
+  // The object moves to the other class in its record, but the release does not look it up.
+  layer.GetAttributes(1)->fields[1] = "100";
+  slider->setValue(100);
+  EXPECT_EQ(Child<ColorButton>(dialog, 1071)->GetOpacity(), 155) << "the buttons follow the slider";
+  dialog.OnSliderReleased();
+  EXPECT_EQ(dialog.AppliedCount(), 2);
+  EXPECT_EQ(layer.GetRankSetting()->alpha, 155);
+  EXPECT_EQ(layer.Polygon(1).classFillColour, before);
+  EXPECT_EQ(repaints, 2);
+
+  Gen points;
+  FillPoints(points, {"a", "b"}, {"0", "100"});
+  CRankClassDlg pointDialog(points, FontInfo{}, FontInfo{}, CountingHooks(repaints));
+  EXPECT_FALSE(Child<QSlider>(pointDialog, RankDlgBase::kOpacitySlider)->isVisibleTo(&pointDialog));
+  Child<QSlider>(pointDialog, RankDlgBase::kOpacitySlider)->setValue(100);
+  PickColumn(kSecondTextColumn);
+  pointDialog.OnChooseField();
+  auto record = NewRankSetting();
+  ASSERT_TRUE(pointDialog.ReadSettings(*record));
+  EXPECT_EQ(record->alpha, 255);
+}
+
+TEST(RankUniqueDlg, AddedRowsAndStyleChangesOfTheSelectedRows) {
+  ScopedRecordingUi ui;
+  Gen layer;
+  layerfixtures::MakePolygonLayer(layer);
+  layer.SetDrawer(std::make_unique<GenDraw>(&layer, nullptr, nullptr));
+  layer.EnsureRankSetting();
+  int repaints = 0;
+  CRankUniquePolDlg dialog(layer, FontInfo{}, FontInfo{}, CountingHooks(repaints));
+  PickColumn(kTitleColumn);
+  dialog.OnChooseFirstKey();
+  ASSERT_EQ(dialog.RowCount(), 3);
+  EXPECT_EQ(dialog.Row(1).kind, kLegendFill);
+
+  // The border list restyles every selected row, the heading row too.
+  Select(dialog, {0, 2});
+  auto* borders = Child<QComboBox>(dialog, RankDlgBase::kBorderCombo);
+  borders->setCurrentIndex(4);
+  borders->activated(4);
+  EXPECT_EQ(dialog.Row(0).borderStyle, 4);
+  EXPECT_EQ(dialog.Row(1).borderStyle, 1);
+  EXPECT_EQ(dialog.Row(2).borderStyle, 4);
+
+  // "追加": the editor fills the new row, which goes last; Cancel adds nothing.
+  OnDialog("459", [](QWidget* w) {
+    w->findChild<QLineEdit*>("1121")->setText(QStringLiteral("面9"));
+    w->findChild<QLineEdit*>("1123")->setText(QStringLiteral("九"));
+    testsupport::Click(w, "1");
+  });
+  dialog.OnAdd();
+  OnDialog("459", [](QWidget* w) { testsupport::Click(w, "2"); });
+  dialog.OnAdd();
+  ASSERT_EQ(dialog.RowCount(), 4);
+  EXPECT_EQ(dialog.Row(3).text, "面9");
+  EXPECT_EQ(dialog.Row(3).legendName, "九");
+  EXPECT_EQ(dialog.Row(3).borderStyle, 4) << "new rows take the style of the controls";
+
+  // "変更" with Cancel puts the row back as it was.
+  Select(dialog, {1});
+  const Legend before = dialog.Row(1);
+  OnDialog("459", [](QWidget* w) {
+    w->findChild<QLineEdit*>("1123")->setText(QStringLiteral("捨てる"));
+    testsupport::Click(w, "2");
+  });
+  dialog.OnChange();
+  EXPECT_TRUE(dialog.Row(1) == before);
+}
+
+TEST(RankUniqueItemDlg, AVectorMarkLocksTheColourToItsOwn) {
+  const int vectorCode = 10001;
+  ASSERT_TRUE(IsVectorMarkCode(vectorCode));
+  Legend row;
+  row.kind = kLegendMark;
+  row.style = vectorCode;
+  row.colour = 0x123456;
+  CRankUniqueItemDlg editor(row);
+  auto* colour = Child<ColorButton>(editor, RankUniqueItemBase::kColour);
+  EXPECT_FALSE(colour->isEnabled());
+  EXPECT_EQ(colour->GetColour(), GetVectorMarkColor(vectorCode));
+  Legend plain;
+  plain.kind = kLegendMark;
+  plain.style = 3;
+  plain.colour = 0x123456;
+  CRankUniqueItemDlg other(plain);
+  EXPECT_TRUE(Child<ColorButton>(other, RankUniqueItemBase::kColour)->isEnabled());
+  EXPECT_EQ(Child<ColorButton>(other, RankUniqueItemBase::kColour)->GetColour(), 0x123456u);
+}
+
+TEST(RankUniqueSelDlg, OpensBesideThePointerAndAnswersWithItsButtons) {
+  QCursor::setPos(400, 300);
+  const struct {
+    const char* button;
+    int result;
+  } cases[] = {{"1071", CRankUniqueSelDlg::kChange}, {"1072", CRankUniqueSelDlg::kDelete}, {"2", QDialog::Rejected}};
+  for (const auto& c : cases) {
+    CRankUniqueSelDlg chooser;
+    QPoint shownAt;
+    OnDialog("457", [&shownAt, &c](QWidget* w) {
+      shownAt = w->pos();
+      testsupport::Click(w, c.button);
+    });
+    EXPECT_EQ(chooser.exec(), c.result) << c.button;
+    EXPECT_EQ(shownAt, QCursor::pos() - QPoint(100, 50));
+  }
 }
 
 // --- Class editors ---------------------------------------------------------------------------
