@@ -27,6 +27,7 @@
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "draw/GenDraw.h"
+#include "furniture/ui/CLegendCreateDlg.h"
 #include "layers/Gen.h"
 #include "layers/GenEx.h"
 #include "platform/Settings.h"
@@ -37,6 +38,8 @@
 #include "tests/support/TestSupport.h"
 #include "thematic/ui/CRankClassDlg.h"
 #include "thematic/ui/CRankUniqueDlg.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTrack.h"
 
 namespace {
 
@@ -202,6 +205,45 @@ TEST_F(RankCommandsTest, CancelAfterPreviewsRestoresTheDrawnMap) {
   EXPECT_EQ(qGreen(previewed), 0);
   EXPECT_EQ(ColourAt(139.5, 35.5), own) << "Cancel draws the layer as it was";
   EXPECT_FALSE(layer->AreClassesShown());
+}
+
+// The legend text styles reach the document only through OK; OK also brings the default tool
+// back, while Cancel keeps the tool of the moment.
+TEST_F(RankCommandsTest, OkHandsOverTheLegendStylesAndTheDefaultTool) {
+  platform::ScopedRecordingUi ui;
+  Gen* points = NewLayer("点", kKindPoint);
+  layerfixtures::MakePointLayer(*points);
+  Show();
+  FontInfo title;
+  app_->Document()->GetRankLegendFonts(&title, nullptr);
+  const int before = title.font.height;
+  const auto runWith = [&](const char* button) {
+    OnDialog("455", [&ui, button](QWidget* w) {
+      auto* dialog = static_cast<CRankUniqueDlg*>(w);
+      PickColumn(1);
+      dialog->OnChooseFirstKey();
+      platform::LogFont font = dialog->TitleStyle().font;
+      font.height = -27;
+      ui.ScriptFont(font);
+      OnDialog("475", [](QWidget* fonts) {
+        static_cast<CLegendFont*>(fonts)->OnFont(true);
+        Click(fonts, "1");
+      });
+      dialog->OnLegendFonts();
+      EXPECT_EQ(dialog->TitleStyle().font.height, -27);
+      Click(w, button);
+    });
+    Run(kRankUnique);
+  };
+  app_->View()->Track()->SetTool(tool::kZoomIn);
+  runWith("2");
+  app_->Document()->GetRankLegendFonts(&title, nullptr);
+  EXPECT_EQ(title.font.height, before) << "Cancel keeps the document's styles";
+  EXPECT_EQ(app_->View()->Track()->ToolIndex(), tool::kZoomIn);
+  runWith("1");
+  app_->Document()->GetRankLegendFonts(&title, nullptr);
+  EXPECT_EQ(title.font.height, -27);
+  EXPECT_NE(app_->View()->Track()->ToolIndex(), tool::kZoomIn) << "the default tool again";
 }
 
 // --- The prefectures ---------------------------------------------------------------------
