@@ -212,6 +212,9 @@ constexpr CommandRow kRows[] = {
         "選択しているデータのDBFデータをCSVファイルに書き出します。\nCSVファイル書き出し"),
 
     // Graphs and colour classes.
+    Cmd(32893, "グラフ・色分け(&R)", 300, "色分け表示（クラス）", nullptr, nullptr),
+    Cmd(32894, "グラフ・色分け(&R)", 310, "色分け表示（種別）", nullptr, nullptr),
+    Cmd(32895, "グラフ・色分け(&R)", 320, "色分け表示解除", nullptr, nullptr),
     Cmd(32896, "グラフ・色分け(&R)", 330, "色分けを属性情報へ転記", nullptr, nullptr),
 
     // Exif and GPS menu: the photo commands (the GPS commands join them later).

@@ -7,8 +7,10 @@
 #include "app/ExchangeCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "layers/Gen.h"
 #include "layers/KivUndo.h"
 #include "platform/TextCodec.h"
+#include "thematic/RankSetting.h"
 
 namespace {
 
@@ -78,6 +80,17 @@ bool HasSavableBackground(const CKivDoc& doc) {
   return false;
 }
 bool IsRankShown(const CKivDoc& doc) { return doc.IsEditLayerRankShown(); }
+// The edit layer can be classified: the standard attribute layout and not a text layer.
+bool CanClassify(const CKivDoc& doc) {
+  if (!HasUserLayers(doc)) return false;
+  const KivData* edit = doc.Users().EditLayer();
+  return edit->AttributeLayout() == kAttributeLayoutStandard && edit->GeometryKind() != kKindText;
+}
+bool IsRankShownBy(const CKivDoc& doc, std::int32_t method) {
+  return IsRankShown(doc) && doc.Users().EditLayer()->GetRankSetting()->type == method;
+}
+bool IsRankShownByRanges(const CKivDoc& doc) { return IsRankShownBy(doc, RankSetting::kByValueRanges); }
+bool IsRankShownByValues(const CKivDoc& doc) { return IsRankShownBy(doc, RankSetting::kByUniqueValues); }
 
 constexpr DocCommandState kRows[] = {
     {57602, HasUserLayers, nullptr, DocCommandState::kFixedText},  // close the edit layer
@@ -102,6 +115,9 @@ constexpr DocCommandState kRows[] = {
     {33107, HasSavableBackground, nullptr, DocCommandState::kFixedText},  // save a background as
     {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
     {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation
+    {32893, CanClassify, IsRankShownByRanges, DocCommandState::kFixedText},  // class ranges
+    {32894, CanClassify, IsRankShownByValues, DocCommandState::kFixedText},  // unique values
+    {32895, IsRankShown, nullptr, DocCommandState::kFixedText},              // classes off
     {32896, IsRankShown, nullptr, DocCommandState::kFixedText},  // class styles to attributes
     {32879, CanWriteDbfCsv, nullptr, DocCommandState::kFixedText},  // selected records to CSV
 };

@@ -3,14 +3,22 @@
 #include <optional>
 
 #include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/DocCommandHost.h"
 #include "app/UserLayerManager.h"
 #include "layers/Gen.h"
+#include "layers/DrawSetting.h"
+#include "thematic/ui/CRankClassDlg.h"
 #include "thematic/ui/CRankToAtrDlg.h"
+#include "thematic/ui/CRankUniqueDlg.h"
 
 namespace {
 
+constexpr int kRankClassCommand = 32893;
+constexpr int kRankUniqueCommand = 32894;
+constexpr int kRankOffCommand = 32895;
 constexpr int kRankToAttributesCommand = 32896;
 
 // One choice for all layers, for the rest of the run.
@@ -23,7 +31,80 @@ int& Remembered() {
 }  // namespace
 
 ThematicCommands::ThematicCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(app) {
+  MapCommand(kRankClassCommand, [this] { RankClass(); });
+  MapCommand(kRankUniqueCommand, [this] { RankUnique(); });
+  MapCommand(kRankOffCommand, [this] { RankOff(); });
   MapCommand(kRankToAttributesCommand, [this] { RankToAttributes(); });
+}
+
+Gen* ThematicCommands::PrepareEditLayer() {
+  if (doc_.Users().Layers().empty()) return nullptr;
+  auto* layer = dynamic_cast<Gen*>(doc_.Users().EditLayer());
+  if (layer != nullptr) layer->EnsureRankSetting();
+  return layer;
+}
+
+void ThematicCommands::RankClass() {
+  if (Gen* layer = PrepareEditLayer()) ShowRankClassDialog(*layer);
+}
+
+void ThematicCommands::RankUnique() {
+  if (Gen* layer = PrepareEditLayer()) ShowRankUniqueDialog(*layer);
+}
+
+void ThematicCommands::RankOff() {
+  KivData* layer = doc_.Users().Layers().empty() ? nullptr : doc_.Users().EditLayer();
+  if (layer == nullptr) return;
+  DrawSetting settings = layer->GetDrawSettings();
+  if ((settings.thematicFlags & DrawSetting::kClassesShown) == 0) return;
+  // The record stays with the layer for the next dialog.
+  settings.thematicFlags &= ~DrawSetting::kClassesShown;
+  layer->SetDrawSettings(settings);
+  doc_.SetLayerImageStale();
+  doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
+}
+
+void ThematicCommands::RepaintLayer(KivData& layer) {
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  if (view != nullptr) {
+    view->InvalidateLayer(layer);
+  } else {
+    doc_.SetLayerImageStale();
+    doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
+  }
+}
+
+template <typename Dialog>
+void ThematicCommands::RunDialog(Gen& layer) {
+  auto* document = dynamic_cast<CKivDoc*>(&doc_);
+  FontInfo title;
+  FontInfo items;
+  if (document != nullptr) document->GetRankLegendFonts(&title, &items);
+  RankDialogHooks hooks;
+  hooks.repaint = [this](KivData& l) { RepaintLayer(l); };
+  QWidget* owner = app_ != nullptr ? app_->Frame() : nullptr;
+  Dialog dialog(layer, title, items, hooks, owner);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (document != nullptr) document->SetRankLegendFonts(dialog.TitleStyle(), dialog.ItemStyle());
+  if (app_ == nullptr) return;
+  if (CKivView* view = app_->View()) view->SetDefaultTool();
+  if (CMainFrame* frame = app_->Frame()) frame->activateWindow();
+}
+
+void ThematicCommands::ShowRankClassDialog(Gen& layer) {
+  if (layer.GeometryKind() == kKindPolygon) {
+    RunDialog<CRankClassPolDlg>(layer);
+  } else {
+    RunDialog<CRankClassDlg>(layer);
+  }
+}
+
+void ThematicCommands::ShowRankUniqueDialog(Gen& layer) {
+  if (layer.GeometryKind() == kKindPolygon) {
+    RunDialog<CRankUniquePolDlg>(layer);
+  } else {
+    RunDialog<CRankUniqueDlg>(layer);
+  }
 }
 
 int ThematicCommands::RememberedFlags() { return Remembered(); }

@@ -1,3 +1,8 @@
+// The colour classification commands of the edit layer: 32893 "色分け表示（クラス）" and 32894
+// "色分け表示（種別）" open the class-range and the unique-value dialog of the layer's geometry,
+// which apply and show the classes themselves; 32895 "色分け表示解除" hides the classes and
+// keeps the record, so that the next dialog starts from it.
+//
 // Command 32896, "色分けを属性情報へ転記": while the edit layer shows its colour classes, the
 // parts of the class styles chosen in CRankToAtrDlg become the objects' own style values, as
 // one undoable edit. The choice is remembered for the rest of the run, for every layer.
@@ -10,6 +15,8 @@
 
 class CKivApp;
 class DocCommandHost;
+class Gen;
+class KivData;
 class QWidget;
 
 class ThematicCommands : public CommandTarget {
@@ -24,10 +31,27 @@ class ThematicCommands : public CommandTarget {
   // dialog when given.
   void RankToAttributes(const FlagsChooser& chooser = {});
 
+  // Commands 32893, 32894 and 32895 on the edit layer.
+  void RankClass();
+  void RankUnique();
+  void RankOff();
+  // The class-range or unique-value dialog of layer's geometry; after OK the legend text
+  // styles go to the document, the view returns to its default tool and the main window is
+  // activated. The layer must have a classification record.
+  void ShowRankClassDialog(Gen& layer);
+  void ShowRankUniqueDialog(Gen& layer);
+
   // The flags remembered since the last transfer of this run (all four at first).
   static int RememberedFlags();
 
  private:
+  // The edit layer with a classification record made when it had none; nullptr without
+  // user layers.
+  Gen* PrepareEditLayer();
+  void RepaintLayer(KivData& layer);
+  template <typename Dialog>
+  void RunDialog(Gen& layer);
+
   DocCommandHost& doc_;
   CKivApp* app_;
 };
