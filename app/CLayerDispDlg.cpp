@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ElevationCommands.h"
 #include "app/CKivDoc.h"
 #include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
@@ -38,6 +39,7 @@
 #include "layers/ui/CGenPropDlg.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "layers/ui/CShpPropDlg.h"
+#include "raster/GsiDem.h"
 #include "raster/Ras.h"
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
@@ -285,6 +287,13 @@ int CLayerDispDlg::SelectedTileKind() const {
   return IsTileDataKind(kind) && doc_.TileLayers().LayerOfKind(kind) != nullptr ? kind : 0;
 }
 
+int CLayerDispDlg::SelectedElevationKind() const {
+  const auto rows = trees_[2]->selectionModel()->selectedRows();
+  if (rows.size() != 1) return 0;
+  const int kind = models_[2]->KindAt(rows.front().row());
+  return kind >= kDataKindFirstElevation && kind < kDataKindFirstElevation + kDemKindCount ? kind : 0;
+}
+
 void CLayerDispDlg::OpenTileWindow(int kind) {
   TileLayer* layer = doc_.TileLayers().LayerOfKind(kind);
   if (layer == nullptr) return;
@@ -339,6 +348,7 @@ void CLayerDispDlg::OnDetails() {
   }
   if (activeTree_ == 2) {
     if (const int kind = SelectedTileKind()) OpenTileWindow(kind);
+    if (const int kind = SelectedElevationKind()) doc_.ElevationMenus().ShowReliefFromPanel(kind);
     return;
   }
   if (activeTree_ != 0) return;

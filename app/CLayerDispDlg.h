@@ -95,6 +95,8 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void RepaintLayer(KivData& layer);
   // The tile kind of the one selected raster row; 0 when that is no tile kind.
   int SelectedTileKind() const;
+  // The elevation kind (35-46) selected in the raster tree, or 0.
+  int SelectedElevationKind() const;
   // The DXF background of the one selected row of the background tree; nullptr otherwise.
   Dxf* SelectedDxfLayer() const;
   // Opens the display window of a tile kind in place of the one open, where it stood.
