@@ -91,7 +91,7 @@ TEST_F(ReliefApp, DisplayLineIsAppliedAndWrittenBackByteForByte) {
   Write(work, {"DemTiffFile=cone.tif",
                "DemTiffDisp=3,180,1,1,1,255,65280,16711680,401,200,100,0,16763030,16768180,7,3,1,400,100,520,300,1,"
                "8388863," + font + "," + font});
-  ASSERT_EQ(Doc().ReadWorkFile(work.string()), kResultSuccess);
+  Doc().OpenWorkFile(work.string());
   EXPECT_TRUE(ui.Texts().empty()) << ui.Texts()[0];
   ASSERT_EQ(Tiff().Meshes().size(), 1u);
   const ReliefSetting& r = Tiff().Relief();
@@ -122,10 +122,10 @@ TEST_F(ReliefApp, DisplayLineIsAppliedAndWrittenBackByteForByte) {
   const auto elevationLines = [](const std::string& bytes) { return bytes.substr(bytes.find("DemTiffFile=")); };
   const fs::path twice = dir_.path() / "twice.wrk";
   const fs::path thrice = dir_.path() / "thrice.wrk";
-  ASSERT_EQ(Doc().ReadWorkFile(once.string()), kResultSuccess);
+  Doc().OpenWorkFile(once.string());
   ASSERT_EQ(Doc().WriteWorkFile(twice.string()), kResultSuccess);
   EXPECT_EQ(elevationLines(testsupport::ReadFileBytes(twice)), elevationLines(testsupport::ReadFileBytes(once)));
-  ASSERT_EQ(Doc().ReadWorkFile(twice.string()), kResultSuccess);
+  Doc().OpenWorkFile(twice.string());
   ASSERT_EQ(Doc().WriteWorkFile(thrice.string()), kResultSuccess);
   EXPECT_EQ(afterWindow(testsupport::ReadFileBytes(thrice)), afterWindow(testsupport::ReadFileBytes(twice)));
 }
@@ -137,7 +137,7 @@ TEST_F(ReliefApp, HiddenLegendsBadCountsAndTheLaserMethodLines) {
                // A count the record has no room for: the background keeps its classes.
                "DemTiffDisp=30,180,1,1,1,255,65280",
                "DemTiffDisp=2,200,0,1,1,255,65280,300,100,0,16763030,16768180,5,6,2,10,20,110,220"});
-  ASSERT_EQ(Doc().ReadWorkFile(work.string()), kResultSuccess);
+  Doc().OpenWorkFile(work.string());
   EXPECT_EQ(Tiff().Relief().classCount, 2);
   EXPECT_EQ(Tiff().Relief().alpha, 200);
   ASSERT_NE(Legends().Window(kTiff), nullptr) << "state 2: made and hidden";
@@ -150,7 +150,7 @@ TEST_F(ReliefApp, HiddenLegendsBadCountsAndTheLaserMethodLines) {
     Write(work, {"Dem50cmDisp=2,255,0,1,1,255,65280,300,100,0,16763030,16768180,5,6,0,0,0,0,0",
                  "Dem50cmDisp4=0,0,0,0,0,123,5,2,255,0,0,16763030,0,0,0,0,1,2,123,118,113",
                  "Dem50cmType=" + std::to_string(method)});
-    ASSERT_EQ(Doc().ReadWorkFile(work.string()), kResultSuccess);
+    Doc().OpenWorkFile(work.string());
     EXPECT_EQ(laser.ReliefMethod(), method);
     EXPECT_EQ(laser.IntervalRelief().elev, 123);
     EXPECT_EQ(laser.Relief().classValues[0], 300);
