@@ -16,6 +16,18 @@ ElevationLegends::~ElevationLegends() {
   for (auto& window : windows_) delete window.data();
 }
 
+namespace {
+
+// The legend may be the caller (its menu opened the relief dialog whose OK makes a new one):
+// it goes when control is back in the event loop.
+void Retire(CDemLegendDlg* legend) {
+  if (legend == nullptr) return;
+  legend->DestroyWindow();
+  legend->deleteLater();
+}
+
+}  // namespace
+
 int ElevationLegends::Index(int dataKind) {
   const int i = dataKind - kDataKindFirstElevation;
   return i >= 0 && i < kDemKindCount ? i : -1;
@@ -29,7 +41,7 @@ void ElevationLegends::Update(const GsiDem& dem, const DemLegendPlace* place) {
   std::optional<QPoint> oldCorner;
   if (slot != nullptr) {
     if (slot->HasWindow() && !slot->isMinimized()) oldCorner = slot->pos();
-    delete slot.data();
+    Retire(slot.data());
     slot = nullptr;
   }
   auto* legend = new CDemLegendDlg;
@@ -55,7 +67,7 @@ void ElevationLegends::Update(const GsiDem& dem, const DemLegendPlace* place) {
 void ElevationLegends::Destroy(const GsiDem& dem) {
   const int i = Index(dem.DataKind());
   if (i < 0) return;
-  delete windows_[static_cast<std::size_t>(i)].data();
+  Retire(windows_[static_cast<std::size_t>(i)].data());
   windows_[static_cast<std::size_t>(i)] = nullptr;
 }
 
