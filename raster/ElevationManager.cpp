@@ -97,6 +97,16 @@ int FieldInt(const std::vector<std::string>& f, std::size_t i) {
   return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -2147483648LL, 2147483647LL));
 }
 
+constexpr const char* kBadClassCount = "分類数が不正";
+
+// The class count at field at is one the relief records hold (1-23); a line too short to
+// name it is left to the length rules.
+bool CountFits(const std::vector<std::string>& f, std::size_t at) {
+  if (f.size() <= at) return true;
+  const long long n = ReadLeadingInteger(f[at]);
+  return n >= 1 && n <= kReliefMaxClasses;
+}
+
 DemLegendPlace PlaceFrom(const std::vector<std::string>& f, std::size_t at) {
   return DemLegendPlace{FieldInt(f, at), FieldInt(f, at + 1), FieldInt(f, at + 2), FieldInt(f, at + 3),
                         FieldInt(f, at + 4)};
@@ -461,6 +471,10 @@ bool ElevationManager::ReadWorkFileLine(std::string_view key, std::string_view v
 void ElevationManager::ReadShortDisplayLine(GsiDem& dem, std::string_view value) {
   const std::vector<std::string> f = SplitReliefFields(value, kShortLineFields);
   if (static_cast<int>(f.size()) < kMinDisplayFields) return;
+  if (!CountFits(f, 0)) {
+    refusal_ = kBadClassCount;
+    return;
+  }
   ReliefSetting read;
   read.Init(dem.Relief().valueMode, dem.Relief().sourceKind);
   if (!read.ParseWorkLine(f)) return;
@@ -470,6 +484,10 @@ void ElevationManager::ReadShortDisplayLine(GsiDem& dem, std::string_view value)
 void ElevationManager::ReadLongDisplayLine(GsiDem& dem, std::string_view value) {
   const std::vector<std::string> f = SplitReliefFields(value, kLongLineFields);
   if (static_cast<int>(f.size()) < kMinDisplayFields) return;
+  if (!CountFits(f, 0)) {
+    refusal_ = kBadClassCount;
+    return;
+  }
   ReliefSetting read;
   // The data decide the unit and the source kind; a work file never changes them.
   read.Init(dem.Relief().valueMode, dem.Relief().sourceKind);
@@ -490,6 +508,10 @@ void ElevationManager::ReadLongDisplayLine(GsiDem& dem, std::string_view value) 
 void ElevationManager::ReadIntervalLine(GsiDem& dem, std::string_view value) {
   const std::vector<std::string> f = SplitReliefFields(value, kIntervalLineFields);
   if (static_cast<int>(f.size()) < kMinIntervalFields) return;
+  if (!CountFits(f, 7)) {
+    refusal_ = kBadClassCount;
+    return;
+  }
   IntervalReliefSetting read;
   if (!read.ParseWorkLine(f)) return;
   if (dem.SetIntervalReliefSetting(read)) dem.InvalidateColours();

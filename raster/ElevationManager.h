@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FontInfo.h"
@@ -112,6 +113,8 @@ class ElevationManager : public DocLayerManager {
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
   bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
                             const std::string& resolved) override;
+  // A display line whose class count the relief records have no room for.
+  std::string TakeWorkLineRefusal() override { return std::exchange(refusal_, {}); }
 
  private:
   // The display lines: the older short one, the current long one, the equal-interval one.
@@ -143,4 +146,5 @@ class ElevationManager : public DocLayerManager {
   std::array<std::vector<std::string>, kDemKindCount> collected_;
   // A legend place read before the kind's files opened.
   std::array<std::optional<DemLegendPlace>, kDemKindCount> pendingLegend_;
+  std::string refusal_;
 };

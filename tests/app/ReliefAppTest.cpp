@@ -140,6 +140,9 @@ TEST_F(ReliefApp, HiddenLegendsBadCountsAndTheLaserMethodLines) {
   Doc().OpenWorkFile(work.string());
   EXPECT_EQ(Tiff().Relief().classCount, 2);
   EXPECT_EQ(Tiff().Relief().alpha, 200);
+  ASSERT_EQ(ui.Texts().size(), 1u) << "the refused line is reported with its number";
+  EXPECT_NE(ui.Texts()[0].find("2 行目: 分類数が不正"), std::string::npos) << ui.Texts()[0];
+  ui.Clear();
   ASSERT_NE(Legends().Window(kTiff), nullptr) << "state 2: made and hidden";
   EXPECT_FALSE(Legends().Window(kTiff)->isVisible());
 
