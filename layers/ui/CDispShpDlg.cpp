@@ -119,14 +119,7 @@ CDispShpDlgBase::CDispShpDlgBase(QWidget* parent, Shp& layer, int templateId, bo
   }
 
   if (first_) {
-    QWidget* ok = nullptr;
-    QWidget* cancel = nullptr;
-    overlay_dialog::AddOkCancel(this, ok, cancel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(overlay_dialog::OkCancelRow(this));
     return;
   }
 

@@ -21,17 +21,6 @@ const char* const kScaleTexts[] = {"1",         "1,000",     "2,500",     "5,000
 // The drop-downs are wide enough for "100,000,000".
 constexpr int kDenominatorChars = 11;
 
-QComboBox* ScaleBox(QWidget* parent, int id, double denominator) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(QString::number(id));
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->setMinimumContentsLength(kDenominatorChars);
-  FillScaleCombo(combo);
-  combo->setEditText(FormatDenominator(denominator));
-  return combo;
-}
-
 }  // namespace
 
 void FillScaleCombo(QComboBox* combo) {
@@ -51,6 +40,17 @@ double ReadDenominator(const QString& text) {
   return std::trunc(value);
 }
 
+QComboBox* MakeScaleBox(QWidget* parent, int id, double denominator) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::number(id));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setMinimumContentsLength(kDenominatorChars);
+  FillScaleCombo(combo);
+  combo->setEditText(FormatDenominator(denominator));
+  return combo;
+}
+
 ScaleRangeControls MakeScaleRangeGroup(QWidget* parent, int onId, int largestId, int smallestId, bool on,
                                        double largest, double smallest) {
   ScaleRangeControls c;
@@ -59,8 +59,8 @@ ScaleRangeControls MakeScaleRangeGroup(QWidget* parent, int onId, int largestId,
   c.on = new QCheckBox(c.group);
   c.on->setObjectName(QString::number(onId));
   c.on->setChecked(on);
-  c.largest = ScaleBox(c.group, largestId, largest);
-  c.smallest = ScaleBox(c.group, smallestId, smallest);
+  c.largest = MakeScaleBox(c.group, largestId, largest);
+  c.smallest = MakeScaleBox(c.group, smallestId, smallest);
   rows->addWidget(c.on, 0, 0, 2, 1);
   rows->addWidget(new QLabel(QStringLiteral("最小縮尺（分母）"), c.group), 0, 1);
   rows->addWidget(c.largest, 1, 1);

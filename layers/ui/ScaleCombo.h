@@ -23,6 +23,9 @@ QString FormatDenominator(double denominator);
 // empty or non-numeric text gives 0.
 double ReadDenominator(const QString& text);
 
+// An editable drop-down of the denominators (control id), showing denominator.
+QComboBox* MakeScaleBox(QWidget* parent, int id, double denominator);
+
 // The scale range of a background display dialog: the check box that switches it on and
 // the editable drop-downs of the smallest scale's denominator (largest) and of the largest
 // scale's (smallest), under "最小縮尺（分母）" and "最大縮尺（分母）" with "～" between.
