@@ -4,6 +4,7 @@
 #include "raster/ui/CDemPropDlg.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPoint>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "app/BackgroundCommands.h"
 #include "layers/BackgroundListManager.h"
 #include "app/CBakAdminDlg.h"
+
 #include "app/CKivApp.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
@@ -152,10 +154,14 @@ CKivDoc::CKivDoc(CKivApp* app)
         CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
         list.exec();
       });
-  elevationCommands_ = std::make_unique<ElevationCommands>(*this, [this](int dataKind) {
-    CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
-    list.exec();
-  });
+  elevationCommands_ = std::make_unique<ElevationCommands>(
+      *this,
+      [this](int dataKind) {
+        CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
+        list.exec();
+      },
+      app != nullptr ? std::function<QWidget*()>([app]() -> QWidget* { return app->MainWindow(); })
+                     : std::function<QWidget*()>());
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);

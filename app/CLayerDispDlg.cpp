@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ElevationCommands.h"
 #include "app/CKivDoc.h"
 #include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
@@ -41,6 +42,7 @@
 #include "layers/ui/CGenPropDlg.h"
 #include "layers/ui/CImgPropDlg.h"
 #include "layers/ui/CShpPropDlg.h"
+#include "raster/GsiDem.h"
 #include "raster/Ras.h"
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
@@ -252,6 +254,10 @@ bool IsMapImageEntry(const CKivDoc&, const Entry& e) {
 }
 // The ASTER GDEM background's properties are its position correction.
 bool IsAsterEntry(const CKivDoc&, const Entry& e) { return e.layer == nullptr && e.kind == kDataKindAster; }
+// Every elevation kind's "詳細" is its relief dialog.
+bool IsElevationEntry(const CKivDoc&, const Entry& e) {
+  return e.layer == nullptr && e.kind >= kDataKindFirstElevation && e.kind < kDataKindFirstElevation + kDemKindCount;
+}
 bool IsOpenTileEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && IsTileDataKind(e.kind) && doc.TileLayers().LayerOfKind(e.kind) != nullptr;
 }
@@ -269,7 +275,8 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {2, IsImageGroupEntry, nullptr, nullptr},
     {2, IsMapImageEntry, nullptr, &CLayerDispDlg::ShowImageProperties},
     {2, IsOpenTileEntry, &CLayerDispDlg::ShowTileDetails, nullptr},
-    {2, IsAsterEntry, nullptr, &CLayerDispDlg::ShowAsterProperties},
+    {2, IsAsterEntry, &CLayerDispDlg::ShowReliefDetails, &CLayerDispDlg::ShowAsterProperties},
+    {2, IsElevationEntry, &CLayerDispDlg::ShowReliefDetails, nullptr},
 };
 
 const CLayerDispDlg::EntryRoute* CLayerDispDlg::RouteOf(int tree, const DocOrderEntry& entry) const {
@@ -400,6 +407,10 @@ void CLayerDispDlg::OnDetails() {
 }
 
 void CLayerDispDlg::ShowTileDetails(const DocOrderEntry& entry) { OpenTileWindow(entry.kind); }
+
+void CLayerDispDlg::ShowReliefDetails(const DocOrderEntry& entry) {
+  doc_.ElevationMenus().ShowReliefFromPanel(entry.kind);
+}
 
 void CLayerDispDlg::OnUserDetails(const DocOrderEntry&) {
   std::vector<Gen*> layers;

@@ -120,6 +120,8 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void ShowDxfDetails(const DocOrderEntry& entry);
   void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
+  // The relief dialog of an elevation kind (for the 0.5 m laser kind the method first).
+  void ShowReliefDetails(const DocOrderEntry& entry);
   void ShowLayerProperties(const DocOrderEntry& entry);
   void ShowImageProperties(const DocOrderEntry& entry);
   void ShowAsterProperties(const DocOrderEntry& entry);

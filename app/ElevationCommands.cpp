@@ -9,7 +9,10 @@
 #include "common/PathUtil.h"
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
+#include "app/ElevationLegends.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "raster/ui/CBakDemMenuDlg.h"
+#include "raster/ui/CDispDemDlg.h"
 
 namespace {
 
@@ -25,11 +28,51 @@ DocCommandHost::LastFolder FolderOfMeshKind(int dataKind) {
 
 }  // namespace
 
-ElevationCommands::ElevationCommands(CKivDoc& doc, std::function<void(int dataKind)> showCloseList)
+ElevationCommands::ElevationCommands(CKivDoc& doc, std::function<void(int dataKind)> showCloseList,
+                                     std::function<QWidget*()> mainWindow)
     : doc_(doc), showCloseList_(std::move(showCloseList)) {
   MapCommand(kOpenCommand, [this] { OnOpenElevation(); });
   MapCommand(kCloseCommand, [this] { OnCloseElevation(); });
   MapCommand(kSaveCommand, [this] { OnSaveBackgroundAs(); });
+  ElevationManager* elevation = doc_.Elevation();
+  if (elevation != nullptr && mainWindow) {
+    legends_ = std::make_unique<ElevationLegends>(*elevation, std::move(mainWindow),
+                                                  [this](int dataKind, int method) { ShowReliefDialog(dataKind, method); });
+    ElevationLegends* legends = legends_.get();
+    doc_.Furniture().elevationLegends = [legends] { return legends->Windows(); };
+  }
+}
+
+ElevationCommands::~ElevationCommands() {
+  if (legends_ != nullptr) doc_.Furniture().elevationLegends = nullptr;
+}
+
+void ElevationCommands::ShowReliefDialog(int dataKind, int method) {
+  ElevationManager* elevation = doc_.Elevation();
+  if (elevation == nullptr || elevation->GetDemLayer(dataKind) == nullptr) return;
+  int result = QDialog::Rejected;
+  if (method == 1) {
+    CDispDemDlg4 dialog(QApplication::activeWindow(), *elevation, dataKind);
+    result = dialog.exec();
+  } else {
+    CDispDemDlg dialog(QApplication::activeWindow(), *elevation, dataKind);
+    result = dialog.exec();
+  }
+  if (result == QDialog::Accepted) elevation->UpdateLegendWindow(dataKind);
+}
+
+void ElevationCommands::ShowReliefFromPanel(int dataKind) {
+  ElevationManager* elevation = doc_.Elevation();
+  const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr;
+  if (dem == nullptr) return;
+  if (dataKind != kDataKindFirstElevation + 9) {
+    ShowReliefDialog(dataKind, 0);
+    return;
+  }
+  CDispDemSelDlg choice(QApplication::activeWindow(), dem->ReliefMethod());
+  const int result = choice.exec();
+  if (result == CDispDemSelDlg::kRelief) ShowReliefDialog(dataKind, 0);
+  if (result == CDispDemSelDlg::kInterval) ShowReliefDialog(dataKind, 1);
 }
 
 void ElevationCommands::OnOpenElevation() {

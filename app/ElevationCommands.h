@@ -9,11 +9,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/CommandTarget.h"
 
 class CKivDoc;
+class ElevationLegends;
+class QWidget;
 
 class ElevationCommands : public CommandTarget {
  public:
@@ -21,8 +24,11 @@ class ElevationCommands : public CommandTarget {
   static constexpr int kCloseCommand = 33106;
   static constexpr int kSaveCommand = 33107;
 
-  // showCloseList: the close list of a kind's files.
-  ElevationCommands(CKivDoc& doc, std::function<void(int dataKind)> showCloseList);
+  // showCloseList: the close list of a kind's files; mainWindow: the owner of the elevation
+  // legends (none: no legends, as in tests of the document alone).
+  ElevationCommands(CKivDoc& doc, std::function<void(int dataKind)> showCloseList,
+                    std::function<QWidget*()> mainWindow = {});
+  ~ElevationCommands() override;
 
   void OnOpenElevation();
   void OnCloseElevation();
@@ -35,8 +41,18 @@ class ElevationCommands : public CommandTarget {
   // The kind last chosen in the elevation open or close menu (the area tools act on it).
   int LastChosenKind() const { return lastKind_; }
 
+  // The relief dialog of a kind (35-46): method 0 relief with shading, 1 equal-interval
+  // relief (kind 44 only); after OK the kind's legend is made anew.
+  void ShowReliefDialog(int dataKind, int method);
+  // The layer panel's display-settings button on an elevation kind: for the 0.5 m laser
+  // kind the choice of method first.
+  void ShowReliefFromPanel(int dataKind);
+  // The legends of the elevation backgrounds; nullptr without a main window.
+  ElevationLegends* Legends() const { return legends_.get(); }
+
  private:
   CKivDoc& doc_;
   std::function<void(int dataKind)> showCloseList_;
   int lastKind_ = 0;
+  std::unique_ptr<ElevationLegends> legends_;
 };

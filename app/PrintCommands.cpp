@@ -25,6 +25,7 @@
 #include "furniture/ui/CFloatingWnd.h"
 #include "furniture/ui/CLeadDlg.h"
 #include "furniture/ui/CLegendDlg.h"
+#include "raster/ui/CDemLegendDlg.h"
 #include "furniture/ui/CTitleDlg.h"
 #include "furniture/ui/CPrintAreaDlg.h"
 #include "furniture/ui/CPrintEnvDlg.h"
@@ -62,6 +63,8 @@ class FloatingPageWindow : public PageWindow {
       leader->DrawScaled(dc, rect, scale.magnification, scale.dpi);
     } else if (auto* legend = qobject_cast<CLegendDlg*>(&window_)) {
       legend->DrawScaled(dc, rect, scale.dpi, true);
+    } else if (auto* relief = qobject_cast<CDemLegendDlg*>(&window_)) {
+      relief->DrawScaled(dc, rect, scale.dpi, true);
     } else if (auto* title = qobject_cast<CTitleDlg*>(&window_)) {
       title->DrawScaled(dc, rect, scale.dpi);
     } else if (!window_.Picture().isNull() && dc.Painter() != nullptr) {

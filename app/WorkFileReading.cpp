@@ -91,6 +91,7 @@ void CKivDoc::WorkFileReading::OwnManagerKeys() {
         const std::string name = GetWrkKeyName(k.id);
         if (k.path == nullptr) {
           if (!manager->ReadWorkFileLine(name, k.line.value)) KeepGeneral(k.line, k.id);
+          if (const std::string why = manager->TakeWorkLineRefusal(); !why.empty()) Refuse(k.line, why.c_str());
           return;
         }
         const std::optional<std::string> resolved = Resolve(k.path->path);

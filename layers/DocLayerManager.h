@@ -170,6 +170,9 @@ class DocLayerManager {
   virtual bool ReadWorkFileLine(std::string_view /*key*/, std::string_view /*value*/) {
     return false;
   }
+  // Why the line the kind just took was refused (a value out of range, reported with its
+  // line number); empty when it was not. Asking clears it.
+  virtual std::string TakeWorkLineRefusal() { return {}; }
   // The same for a work file being written to workFile, against which paths are made
   // relative; kinds that write no paths keep the form above.
   virtual void WriteWorkFileLinesFor(const std::string& /*workFile*/,

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <new>
 
+#include "common/CsvFields.h"
 #include "common/DataKinds.h"
+#include "common/Numbers.h"
+#include "common/WorkFileSyntax.h"
 #include "common/MercatorDisplay.h"
 #include "common/PathUtil.h"
 #include "layers/ExtentUnion.h"
@@ -28,6 +31,87 @@ struct Spacing {
 constexpr Spacing kSpacingOrder[] = {{44, 0.5}, {39, 2}, {40, 5}, {35, 5}, {36, 10}, {41, 50}, {37, 50},
                                      {45, 30}, {46, 0}, {42, 250}, {38, 250}, {43, 1000}};
 
+// The work-file keys of each kind: its source files, its display line and the older short
+// display line (read only).
+struct DemKeys {
+  int dataKind;
+  const char* fileKey;
+  const char* dispKey;
+  const char* oldKey;
+};
+constexpr DemKeys kDemKeys[kDemKindCount] = {
+    {35, "DemGml5File", "DemGml5Disp1", "DemGml5Disp"},
+    {36, "DemGml10File", "DemGml10Disp1", "DemGml10Disp"},
+    {37, "DemGml50File", "DemGml50Disp1", "DemGml50Disp"},
+    {38, "DemGml250File", "DemGml250Disp1", "DemGml250Disp"},
+    {39, "Dem2File", "Dem2Disp1", nullptr},
+    {40, "Dem5File", "Dem5Disp1", "Dem5Disp"},
+    {41, "Dem50File", "Dem50Disp1", "Dem50Disp"},
+    {42, "Dem250File", "Dem250Disp1", "Dem250Disp"},
+    {43, "Dem1kmFile", "Dem1kmDisp1", "Dem1kmDisp"},
+    {44, "Dem50cmFile", "Dem50cmDisp", nullptr},
+    {45, "DemAsterFile", "DemAsterDisp", nullptr},
+    {46, "DemTiffFile", "DemTiffDisp", nullptr},
+};
+constexpr const char* kVleFileKey = "VleFile";
+constexpr const char* kIntervalKey = "Dem50cmDisp4";
+constexpr const char* kMethodKey = "Dem50cmType";
+constexpr int kLaserDataKind = 44;
+// Field limits of the readers: more fields are not read.
+constexpr int kShortLineFields = 80;
+constexpr int kLongLineFields = 100;
+constexpr int kIntervalLineFields = 100;
+constexpr int kMethodLineFields = 20;
+constexpr int kMinDisplayFields = 5;
+constexpr int kMinIntervalFields = 16;
+// A legend text style in a display line: height, weight, italic, character set, face name,
+// text colour, background colour.
+constexpr int kLineFontFields = 7;
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+const DemKeys* KeysOf(int dataKind) {
+  for (const DemKeys& k : kDemKeys) {
+    if (k.dataKind == dataKind) return &k;
+  }
+  return nullptr;
+}
+
+// The first seven fields of a style's line form.
+std::string LineFontFields(const FontInfo& font) {
+  const std::string all = font.Format();
+  std::size_t end = 0;
+  for (int i = 0; i < kLineFontFields && end != std::string::npos; ++i) {
+    end = all.find(',', i == 0 ? 0 : end + 1);
+  }
+  return end == std::string::npos ? all : all.substr(0, end);
+}
+
+int FieldInt(const std::vector<std::string>& f, std::size_t i) {
+  return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -2147483648LL, 2147483647LL));
+}
+
+constexpr const char* kBadClassCount = "分類数が不正";
+
+// The class count at field at is one the relief records hold (1-23); a line too short to
+// name it is left to the length rules.
+bool CountFits(const std::vector<std::string>& f, std::size_t at) {
+  if (f.size() <= at) return true;
+  const long long n = ReadLeadingInteger(f[at]);
+  return n >= 1 && n <= kReliefMaxClasses;
+}
+
+DemLegendPlace PlaceFrom(const std::vector<std::string>& f, std::size_t at) {
+  return DemLegendPlace{FieldInt(f, at), FieldInt(f, at + 1), FieldInt(f, at + 2), FieldInt(f, at + 3),
+                        FieldInt(f, at + 4)};
+}
+
 }  // namespace
 
 ElevationManager::ElevationManager(ManagerHost& doc, DemPainting painting)
@@ -39,6 +123,8 @@ ElevationManager::ElevationManager(ManagerHost& doc, DemPainting painting)
     dem->SetProgressMaker(painting_.progress);
     dems_[static_cast<std::size_t>(i)] = std::move(dem);
   }
+  legendFonts_[0].SetDefaults();
+  legendFonts_[1].SetDefaults();
 }
 
 int ElevationManager::KindIndex(int dataKind) const {
@@ -101,6 +187,8 @@ int ElevationManager::OpenElevationFiles(const std::vector<std::string>& paths, 
   if (dataKind == kDataKindAster || dataKind == kDataKindGeoTiffElevation) {
     doc_.SetLastFolderOfKind(dataKind, GetFolderPart(paths.front()));
   }
+  // A work file's display line brings the classes, and the legend with them.
+  if (!doc_.IsWorkFileLoading()) UpdateLegendWindow(dataKind);
   Refresh(wasEmpty);
   return added;
 }
@@ -128,6 +216,7 @@ int ElevationManager::OpenVleFiles(const std::vector<std::string>& paths) {
     if (read == 0) continue;
     NoteOpened(dataKind);
     doc_.SetLastFolderOfKind(kDataKindVle, GetFolderPart(path));
+    if (!doc_.IsWorkFileLoading()) UpdateLegendWindow(dataKind);
     added += read;
   }
   if (added > 0) Refresh(wasEmpty);
@@ -143,8 +232,13 @@ ResultCode ElevationManager::SaveElevationAsVle(int dataKind, const std::string&
 }
 
 void ElevationManager::CloseAll() {
-  for (const auto& dem : dems_) dem->RemoveAll(nullptr);
+  for (const auto& dem : dems_) {
+    if (legends_ != nullptr) legends_->Destroy(*dem);
+    dem->RemoveAll(nullptr);
+  }
   order_.clear();
+  for (auto& paths : collected_) paths.clear();
+  for (auto& place : pendingLegend_) place.reset();
 }
 
 void ElevationManager::CloseMeshes(int dataKind, const std::vector<const GsiDemMesh*>& meshes) {
@@ -152,6 +246,7 @@ void ElevationManager::CloseMeshes(int dataKind, const std::vector<const GsiDemM
   if (dem == nullptr || meshes.empty()) return;
   dem->RemoveMeshes(meshes);
   NoteClosed(dataKind);
+  UpdateLegendWindow(dataKind);
   doc_.BackgroundChanged(ManagerHost::kChangeLayers | ManagerHost::kChangeExtent, FRECT{});
 }
 
@@ -161,6 +256,7 @@ int ElevationManager::CloseMeshesInRect(int dataKind, const FRECT& rect) {
   const int removed = dem->RemoveMeshesInRect(rect);
   if (removed == 0) return 0;
   NoteClosed(dataKind);
+  UpdateLegendWindow(dataKind);
   doc_.BackgroundChanged(ManagerHost::kChangeLayers | ManagerHost::kChangeExtent, FRECT{});
   return removed;
 }
@@ -221,4 +317,213 @@ double ElevationManager::GetProfileSpacing(const FRECT& rect) const {
     if (dem->CoversRect(rect, cell)) return s.metres != 0.0 ? s.metres : cell;
   }
   return 0.0;
+}
+
+// --- Relief ----------------------------------------------------------------------------------
+
+void ElevationManager::UpdateLegendWindow(int dataKind) {
+  const GsiDem* dem = GetDemLayer(dataKind);
+  if (dem == nullptr || legends_ == nullptr) return;
+  if (dem->IsEmpty()) {
+    legends_->Destroy(*dem);
+  } else {
+    legends_->Update(*dem, nullptr);
+  }
+}
+
+bool ElevationManager::SetLegendFonts(const FontInfo& title, const FontInfo& items) {
+  if (legendFonts_[0] == title && legendFonts_[1] == items) return false;
+  legendFonts_[0] = title;
+  legendFonts_[1] = items;
+  return true;
+}
+
+void ElevationManager::RedrawMeshes(const GsiDem& dem) {
+  if (!dem.IsEmpty()) doc_.BackgroundChanged(ManagerHost::kChangeLayers, dem.Extent());
+}
+
+void ElevationManager::ApplyReliefSetting(const ReliefSetting& setting, int dataKind, bool withProgress) {
+  GsiDem* dem = GetDemLayer(dataKind);
+  if (dem == nullptr) return;
+  if (dem->ReliefMethod() == 0 && dem->Relief() == setting) return;
+  if (dem->SetReliefSetting(setting)) dem->ShadeAndColour(withProgress);
+  RedrawMeshes(*dem);
+}
+
+void ElevationManager::ApplyIntervalRelief(const IntervalReliefSetting& record, int dataKind) {
+  GsiDem* dem = GetDemLayer(dataKind);
+  if (dem == nullptr || dataKind != kLaserDataKind) return;
+  if (dem->ReliefMethod() == 1 && dem->IntervalRelief() == record) return;
+  if (dem->SetIntervalReliefSetting(record)) dem->ColourIntervalRelief();
+  RedrawMeshes(*dem);
+}
+
+void ElevationManager::MakeDefaultReliefClasses(int dataKind, ReliefSetting& setting) const {
+  GsiDem* dem = GetDemLayer(dataKind);
+  if (dem != nullptr) dem->makeDemRank(setting);
+}
+
+// --- Work files -------------------------------------------------------------------------------
+
+std::vector<std::string> ElevationManager::WorkFileKeys() const {
+  std::vector<std::string> keys = {kVleFileKey, kIntervalKey, kMethodKey};
+  for (const DemKeys& k : kDemKeys) {
+    keys.emplace_back(k.fileKey);
+    keys.emplace_back(k.dispKey);
+    if (k.oldKey != nullptr) keys.emplace_back(k.oldKey);
+  }
+  return keys;
+}
+
+void ElevationManager::WriteWorkFileLines(std::vector<std::string>& lines) const {
+  WriteWorkFileLinesFor(doc_.WorkFilePath(), lines);
+}
+
+void ElevationManager::WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const {
+  for (int dataKind : order_) {
+    const GsiDem* dem = GetDemLayer(dataKind);
+    const DemKeys* keys = KeysOf(dataKind);
+    if (dem == nullptr || keys == nullptr || dem->IsEmpty()) continue;
+    std::vector<std::string> paths;
+    for (const auto& mesh : dem->Meshes()) {
+      if (std::find(paths.begin(), paths.end(), mesh->SourcePath()) == paths.end()) paths.push_back(mesh->SourcePath());
+    }
+    for (const std::string& path : paths) {
+      const bool vle = EqualsNoCase(GetExtensionPart(path), ".vle");
+      std::string line = std::string(vle ? kVleFileKey : keys->fileKey) + "=";
+      WriteCsvText(line, MakeRelativePath(workFile, path));
+      lines.push_back(std::move(line));
+    }
+    const DemLegendPlace place = legends_ != nullptr ? legends_->Place(*dem) : DemLegendPlace{};
+    std::string display = dem->Relief().PrintLongWorkLine(keys->dispKey, place);
+    display += "," + LineFontFields(legendFonts_[0]) + "," + LineFontFields(legendFonts_[1]);
+    lines.push_back(std::move(display));
+    if (dataKind == kLaserDataKind) {
+      std::string interval = dem->IntervalRelief().PrintWorkLine(
+          kIntervalKey, dem->ReliefMethod() == 1 ? place : DemLegendPlace{});
+      interval.pop_back();
+      lines.push_back(std::move(interval));
+      lines.push_back(std::string(kMethodKey) + "=" + std::to_string(dem->ReliefMethod()));
+    }
+  }
+}
+
+bool ElevationManager::ReadWorkFilePathLine(std::string_view key, const WorkPathValue& /*written*/,
+                                            const std::string& resolved) {
+  if (EqualsNoCase(key, kVleFileKey)) {
+    OpenVleFiles({resolved});
+    return true;
+  }
+  for (const DemKeys& k : kDemKeys) {
+    if (!EqualsNoCase(key, k.fileKey)) continue;
+    collected_[static_cast<std::size_t>(KindIndex(k.dataKind))].push_back(resolved);
+    return true;
+  }
+  return false;
+}
+
+void ElevationManager::OpenCollected(int dataKind) {
+  const int i = KindIndex(dataKind);
+  if (i < 0) return;
+  std::vector<std::string> paths = std::move(collected_[static_cast<std::size_t>(i)]);
+  collected_[static_cast<std::size_t>(i)].clear();
+  if (!paths.empty()) OpenElevationFiles(paths, dataKind);
+  std::optional<DemLegendPlace>& pending = pendingLegend_[static_cast<std::size_t>(i)];
+  if (pending && legends_ != nullptr && !GetDemLayer(dataKind)->IsEmpty()) legends_->Update(*GetDemLayer(dataKind), &*pending);
+  pending.reset();
+}
+
+bool ElevationManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
+  if (EqualsNoCase(key, kIntervalKey)) {
+    ReadIntervalLine(*GetDemLayer(kLaserDataKind), value);
+    return true;
+  }
+  if (EqualsNoCase(key, kMethodKey)) {
+    const std::vector<std::string> f = SplitReliefFields(value, kMethodLineFields);
+    GsiDem& dem = *GetDemLayer(kLaserDataKind);
+    if (!f.empty()) {
+      dem.SetReliefMethod(FieldInt(f, 0));
+      dem.InvalidateColours();
+    }
+    OpenCollected(kLaserDataKind);
+    return true;
+  }
+  for (const DemKeys& k : kDemKeys) {
+    const bool current = EqualsNoCase(key, k.dispKey);
+    const bool old = k.oldKey != nullptr && EqualsNoCase(key, k.oldKey);
+    if (!current && !old) continue;
+    GsiDem& dem = *GetDemLayer(k.dataKind);
+    // The laser kind's files open at its method line, after all three of its lines.
+    if (k.dataKind != kLaserDataKind) {
+      OpenCollected(k.dataKind);
+      if (dem.IsEmpty()) return true;
+    }
+    if (current) {
+      ReadLongDisplayLine(dem, value);
+    } else {
+      ReadShortDisplayLine(dem, value);
+    }
+    return true;
+  }
+  return false;
+}
+
+void ElevationManager::ReadShortDisplayLine(GsiDem& dem, std::string_view value) {
+  const std::vector<std::string> f = SplitReliefFields(value, kShortLineFields);
+  if (static_cast<int>(f.size()) < kMinDisplayFields) return;
+  if (!CountFits(f, 0)) {
+    refusal_ = kBadClassCount;
+    return;
+  }
+  ReliefSetting read;
+  read.Init(dem.Relief().valueMode, dem.Relief().sourceKind);
+  if (!read.ParseWorkLine(f)) return;
+  if (dem.SetReliefSetting(read)) dem.InvalidateColours();
+}
+
+void ElevationManager::ReadLongDisplayLine(GsiDem& dem, std::string_view value) {
+  const std::vector<std::string> f = SplitReliefFields(value, kLongLineFields);
+  if (static_cast<int>(f.size()) < kMinDisplayFields) return;
+  if (!CountFits(f, 0)) {
+    refusal_ = kBadClassCount;
+    return;
+  }
+  ReliefSetting read;
+  // The data decide the unit and the source kind; a work file never changes them.
+  read.Init(dem.Relief().valueMode, dem.Relief().sourceKind);
+  if (!read.ParseLongWorkLine(f)) return;
+  if (dem.SetReliefSetting(read)) dem.InvalidateColours();
+  const std::size_t n = static_cast<std::size_t>(read.classCount);
+  if (f.size() < 2 * n + 15) return;
+  if (f.size() >= 2 * n + 31) {
+    FontInfo title = legendFonts_[0];
+    FontInfo items = legendFonts_[1];
+    title.ParseFields(std::span<const std::string>(f).subspan(2 * n + 17, kLineFontFields));
+    items.ParseFields(std::span<const std::string>(f).subspan(2 * n + 24, kLineFontFields));
+    SetLegendFonts(title, items);
+  }
+  PlaceLegend(dem, PlaceFrom(f, 2 * n + 10));
+}
+
+void ElevationManager::ReadIntervalLine(GsiDem& dem, std::string_view value) {
+  const std::vector<std::string> f = SplitReliefFields(value, kIntervalLineFields);
+  if (static_cast<int>(f.size()) < kMinIntervalFields) return;
+  if (!CountFits(f, 7)) {
+    refusal_ = kBadClassCount;
+    return;
+  }
+  IntervalReliefSetting read;
+  if (!read.ParseWorkLine(f)) return;
+  if (dem.SetIntervalReliefSetting(read)) dem.InvalidateColours();
+  PlaceLegend(dem, PlaceFrom(f, 0));
+}
+
+void ElevationManager::PlaceLegend(GsiDem& dem, const DemLegendPlace& place) {
+  if (place.state == DemLegendPlace::kNone || legends_ == nullptr) return;
+  // The laser kind's lines come before its files open: its legend waits for them.
+  if (dem.IsEmpty()) {
+    pendingLegend_[static_cast<std::size_t>(KindIndex(dem.DataKind()))] = place;
+    return;
+  }
+  legends_->Update(dem, &place);
 }

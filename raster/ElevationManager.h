@@ -12,13 +12,30 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/FontInfo.h"
 #include "layers/DocLayerManager.h"
 #include "raster/GsiDem.h"
 
 class ManagerHost;
+
+// The floating legend windows of the backgrounds, which live on the window floor; without
+// them (tests of the manager alone) the backgrounds have no legends.
+class DemLegendWindows {
+ public:
+  virtual ~DemLegendWindows() = default;
+  // Creates the legend of dem anew. place, from a work file: its rectangle (client
+  // coordinates of the main window) when it has one, hidden for state 2. Without place the
+  // new window takes the old one's top-left corner.
+  virtual void Update(const GsiDem& dem, const DemLegendPlace* place) = 0;
+  virtual void Destroy(const GsiDem& dem) = 0;
+  // The state and rectangle of dem's legend as its work-file line stores them.
+  virtual DemLegendPlace Place(const GsiDem& dem) const = 0;
+};
 
 struct DemPainting {
   // Draws the background (a query when dc is null); true when a mesh was or would be drawn.
@@ -72,7 +89,44 @@ class ElevationManager : public DocLayerManager {
   // The grid size in metres of the finest data overlapping rect; 0 without data.
   double GetProfileSpacing(const FRECT& rect) const;
 
+  // --- Relief ----------------------------------------------------------------------------
+  void SetLegendWindows(DemLegendWindows* windows) { legends_ = windows; }
+  // Re-creates the legend of the kind when it has meshes.
+  void UpdateLegendWindow(int dataKind);
+  // The two text styles of every elevation legend (title, items); Set: true when either
+  // changed.
+  const FontInfo& LegendTitleFont() const { return legendFonts_[0]; }
+  const FontInfo& LegendItemFont() const { return legendFonts_[1]; }
+  bool SetLegendFonts(const FontInfo& title, const FontInfo& items);
+  // A dialog's result for the kind (35-46): recoloured when it changed what is drawn (with
+  // the progress window when withProgress), then redrawn. ApplyIntervalRelief: kind 44 only.
+  void ApplyReliefSetting(const ReliefSetting& setting, int dataKind, bool withProgress);
+  void ApplyIntervalRelief(const IntervalReliefSetting& record, int dataKind);
+  // The classes the data of the kind gives the setting (its class count kept where the
+  // data allow).
+  void MakeDefaultReliefClasses(int dataKind, ReliefSetting& setting) const;
+
+  // --- Work files ------------------------------------------------------------------------
+  std::vector<std::string> WorkFileKeys() const override;
+  void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
+  void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
+  bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
+                            const std::string& resolved) override;
+  // A display line whose class count the relief records have no room for.
+  std::string TakeWorkLineRefusal() override { return std::exchange(refusal_, {}); }
+
  private:
+  // The display lines: the older short one, the current long one, the equal-interval one.
+  void ReadShortDisplayLine(GsiDem& dem, std::string_view value);
+  void ReadLongDisplayLine(GsiDem& dem, std::string_view value);
+  void ReadIntervalLine(GsiDem& dem, std::string_view value);
+  // A legend place read from a line: shown anew, or none for state 0.
+  void PlaceLegend(GsiDem& dem, const DemLegendPlace& place);
+  // Opens the paths collected for the kind from file lines.
+  void OpenCollected(int dataKind);
+  void RedrawMeshes(const GsiDem& dem);
+
   int KindIndex(int dataKind) const;
   // Marks the kind opened and puts it at the top of the drawing order when it is not there.
   void NoteOpened(int dataKind);
@@ -85,4 +139,12 @@ class ElevationManager : public DocLayerManager {
   std::array<std::unique_ptr<GsiDem>, kDemKindCount> dems_;
   std::array<bool, kDemKindCount> opened_{};
   std::vector<int> order_;
+  DemLegendWindows* legends_ = nullptr;
+  FontInfo legendFonts_[2];
+  // Source paths named by a work file's file lines, by kind index, until the kind's
+  // display line opens them.
+  std::array<std::vector<std::string>, kDemKindCount> collected_;
+  // A legend place read before the kind's files opened.
+  std::array<std::optional<DemLegendPlace>, kDemKindCount> pendingLegend_;
+  std::string refusal_;
 };

@@ -296,19 +296,25 @@ void GsiDem::ShadeAndColour(bool withProgress) {
     const HsvColour hsv = RgbToHsv(relief_.classColors[static_cast<std::size_t>(k)]);
     table.push_back(GsiDemMesh::HsvEntry{hsv.hue, hsv.saturation, hsv.value});
   }
+  bool complete = true;
   for (int i = 1; i <= count; ++i) {
     if (progress) {
       char text[64];
       std::snprintf(text, sizeof text, "陰影計算中   %d / %d", i, count);
       progress->SetText(text);
       progress->SetPos(i);
-      if (progress->IsCancelled()) break;
+      if (progress->IsCancelled()) {
+        complete = false;
+        break;
+      }
     }
     GsiDemMesh& mesh = *meshes_[static_cast<std::size_t>(i - 1)];
     if (relief_.shadePrepStale) mesh.ComputeShadeAngles(relief_);
     mesh.ColourWithShading(relief_, table);
   }
   if (progress) progress->End();
+  // Every mesh has its angles for this scale now: recolouring need not compute them again.
+  if (complete) relief_.shadePrepStale = false;
   coloured_ = true;
 }
 
@@ -323,9 +329,11 @@ bool GsiDem::SetReliefSetting(const ReliefSetting& setting) {
   relief_.quad = setting.quad;
   if (method_ == 0 && relief_ == setting) return false;
   const int previousScale = relief_.shadeScale;
+  // Angles still owed under the held setting stay owed under the new one.
+  const bool stale = relief_.shadePrepStale;
   method_ = 0;
   relief_ = setting;
-  if (relief_.shadeScale != previousScale) relief_.shadePrepStale = true;
+  if (stale || relief_.shadeScale != previousScale) relief_.shadePrepStale = true;
   return true;
 }
 
@@ -454,7 +462,8 @@ int GsiDem::LoadVle(std::span<const std::uint8_t> bytes, const std::string& path
   const int count = I32At(bytes, 32);
   const int flags = I32At(bytes, 40);
   ReliefSetting read;
-  read.Init(relief_.valueMode, ReliefSetting::kSourceMesh);
+  // The data decide the source kind, not the file: an ASTER or GeoTIFF setting keeps its own.
+  read.Init(relief_.valueMode, relief_.sourceKind);
   read.shadeFactor = I32At(bytes, 44);
   read.shadeScale = I32At(bytes, 48);
   read.classCount = I32At(bytes, 52);

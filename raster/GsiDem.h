@@ -43,6 +43,7 @@ struct DemKindInfo {
 inline constexpr int kDemKindCount = 12;
 inline constexpr int kDemKindAster = 11;
 inline constexpr int kDemKindGeoTiff = 12;
+inline constexpr int kLaserDemKind = 10;
 
 // The row of demKind (1-12); nullptr otherwise.
 const DemKindInfo* FindDemKind(int demKind);
@@ -146,9 +147,12 @@ class GsiDem {
   ReliefSetting& Relief() { return relief_; }
   const IntervalReliefSetting& IntervalRelief() const { return interval_; }
   int ReliefMethod() const { return method_; }
-  void SetReliefMethod(int method) { method_ = method; }
+  // Equal-interval relief (1) exists for the 0.5 m laser kind only; anything else is 0.
+  void SetReliefMethod(int method) { method_ = method == 1 && DemKind() == kLaserDemKind ? 1 : 0; }
   bool IsPrepared() const { return prepared_; }
   bool IsColoured() const { return coloured_; }
+  // The images no longer show the settings: the next drawing colours them.
+  void InvalidateColours() { coloured_ = false; }
   // Take a setting; true when the grids must be coloured again.
   bool SetReliefSetting(const ReliefSetting& setting);
   bool SetIntervalReliefSetting(const IntervalReliefSetting& record);

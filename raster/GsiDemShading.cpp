@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "common/ColorRamp.h"
 #include "common/ProjDistance.h"
@@ -27,6 +28,20 @@ void PutPixel(std::uint8_t* p, std::uint32_t colour) {
   p[0] = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
   p[1] = static_cast<std::uint8_t>((colour >> 8) & 0xFF);
   p[2] = static_cast<std::uint8_t>(colour & 0xFF);
+}
+
+// A step of the shaded value (0-255), held to that range before it becomes an integer: a
+// shade factor read from a file may be of any size.
+int ValueStep(double d) { return static_cast<int>(std::clamp(std::trunc(d + 0.5), 0.0, 255.0)); }
+
+// How much a cell's angle (hundredths of a degree) brightens (positive) or darkens the value
+// of its class colour at shade strength s.
+int ShadeChange(int angle, double s) {
+  const double theta = angle / 100.0;
+  if (theta < kReferenceAngle) return ValueStep((kReferenceAngle - theta) * s);
+  // Beyond a right angle the slope turns away from the light: darken at half the rate.
+  const double t = theta > 90.0 ? 90.0 + (theta - 90.0) * 0.5 : theta;
+  return -ValueStep((t - kReferenceAngle) * s);
 }
 
 // The class of a decoded value between descending boundaries: -1 at or above the top one,
@@ -77,12 +92,11 @@ int GsiDemMesh::ShadeAngle(const std::int16_t* n, const std::int16_t* m, const s
   const double k = heightFactor_;
   const double gx = (h(n[j + 2]) + h(m[j + 2]) + h(s[j + 2]) - h(n[j]) - h(m[j]) - h(s[j])) * k / (6.0 * cellWidth_);
   const double gy = (h(n[j]) + h(n[j + 1]) + h(n[j + 2]) - h(s[j]) - h(s[j + 1]) - h(s[j + 2])) * k / (6.0 * cellHeight_);
-  const double a = std::atan2(gy, gx);
-  const double slope = std::atan(std::sqrt(gx * gx + gy * gy));
-  const double t = std::tan(std::numbers::pi / 2 - slope);
-  const double ca = std::cos(a);
-  const double sa = std::sin(a);
-  double cosTheta = (ca * kLightX + sa * kLightY + t * kLightZ) / std::sqrt(ca * ca + sa * sa + t * t);
+  // The angle between the slope vector (gx, gy, 1) and the light. With a the gradient's
+  // direction and t the cotangent of the slope, (cos a * 0.5 + sin a * (-0.5) + t * 0.70711)
+  // / sqrt(1 + t^2) is the same as the plain dot product below over the vector's length,
+  // without the six trigonometric calls per cell; a flat cell gives 0.70711, 45 degrees.
+  double cosTheta = (gx * kLightX + gy * kLightY + kLightZ) / std::sqrt(gx * gx + gy * gy + 1.0);
   cosTheta = std::clamp(cosTheta, -1.0, 1.0);
   return static_cast<int>(std::lround(std::acos(cosTheta) / std::numbers::pi * 180.0 * 100.0));
 }
@@ -127,19 +141,8 @@ void GsiDemMesh::ComputeShadeAngles(const ReliefSetting& settings) {
 }
 
 double GsiDemMesh::AdjustShadeValue(int angle, double value) const {
-  // Steps are held to 0-255 before they become integers: a shade factor read from a file
-  // may be of any size.
-  auto step = [](double d) { return static_cast<int>(std::clamp(std::trunc(d + 0.5), 0.0, 255.0)); };
-  int v = step(std::clamp(value, 0.0, 1.0) * 255.0);
-  const double theta = angle / 100.0;
-  if (theta < kReferenceAngle) {
-    v = std::min(255, v + step((kReferenceAngle - theta) * shadeStrength_));
-  } else {
-    // Beyond a right angle the slope turns away from the light: darken at half the rate.
-    const double t = theta > 90.0 ? 90.0 + (theta - 90.0) * 0.5 : theta;
-    v = std::max(0, v - step((t - kReferenceAngle) * shadeStrength_));
-  }
-  return v / 255.0;
+  const int v = ValueStep(std::clamp(value, 0.0, 1.0) * 255.0);
+  return std::clamp(v + ShadeChange(angle, shadeStrength_), 0, 255) / 255.0;
 }
 
 void GsiDemMesh::ColourWithShading(const ReliefSetting& settings, std::span<const HsvEntry> colourTable) {
@@ -147,6 +150,29 @@ void GsiDemMesh::ColourWithShading(const ReliefSetting& settings, std::span<cons
   shadeStrength_ = settings.shadeFactor / 5.0;
   const bool shading = settings.IsShadingOn();
   const int count = std::clamp(settings.classCount, 0, kReliefCapacity - 1);
+  // The shaded colour depends on the class and the integer value AdjustShadeValue gives
+  // (0-255): 256 colours per class, made once, and the value's step for every angle of the
+  // usual range 0-180 degrees; other angles take the long way.
+  constexpr int kMaxAngle = 18000;
+  std::vector<std::uint32_t> shaded;
+  std::vector<int> baseValue;
+  std::vector<int> stepOfAngle;
+  if (shading) {
+    const int classes = std::min(count, static_cast<int>(colourTable.size()));
+    shaded.resize(static_cast<std::size_t>(classes) * 256);
+    baseValue.resize(static_cast<std::size_t>(classes));
+    for (int k = 0; k < classes; ++k) {
+      const HsvEntry& e = colourTable[static_cast<std::size_t>(k)];
+      baseValue[static_cast<std::size_t>(k)] = ValueStep(std::clamp(e.value, 0.0, 1.0) * 255.0);
+      for (int v = 0; v < 256; ++v) {
+        shaded[static_cast<std::size_t>(k) * 256 + static_cast<std::size_t>(v)] =
+            HsvToRgb(HsvColour{e.hue, e.saturation, v / 255.0});
+      }
+    }
+    stepOfAngle.resize(kMaxAngle + 1);
+    for (int a = 0; a <= kMaxAngle; ++a) stepOfAngle[static_cast<std::size_t>(a)] = ShadeChange(a, shadeStrength_);
+  }
+  const int tableClasses = static_cast<int>(baseValue.size());
   std::span<std::uint8_t> pixels = image_.Pixels();
   const std::size_t stride = static_cast<std::size_t>(image_.Stride());
   for (int i = 0; i < height_; ++i) {
@@ -166,10 +192,15 @@ void GsiDemMesh::ColourWithShading(const ReliefSetting& settings, std::span<cons
       const int k = ClassOf(DecodeElevation(stored), settings.classValues.data(), count);
       if (k < 0 || k >= count) {
         PutPixel(p, kWhite);
-      } else if (shading && static_cast<std::size_t>(k) < colourTable.size()) {
-        const HsvEntry& e = colourTable[static_cast<std::size_t>(k)];
-        const double v = AdjustShadeValue(shade_[base + static_cast<std::size_t>(c)], e.value);
-        PutPixel(p, HsvToRgb(HsvColour{e.hue, e.saturation, v}));
+      } else if (shading && k < tableClasses) {
+        const int angle = shade_[base + static_cast<std::size_t>(c)];
+        int v = 0;
+        if (angle >= 0 && angle <= kMaxAngle) {
+          v = std::clamp(baseValue[static_cast<std::size_t>(k)] + stepOfAngle[static_cast<std::size_t>(angle)], 0, 255);
+        } else {
+          v = std::clamp(baseValue[static_cast<std::size_t>(k)] + ShadeChange(angle, shadeStrength_), 0, 255);
+        }
+        PutPixel(p, shaded[static_cast<std::size_t>(k) * 256 + static_cast<std::size_t>(v)]);
       } else {
         PutPixel(p, settings.classColors[static_cast<std::size_t>(k)]);
       }

@@ -13,8 +13,27 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 inline constexpr int kReliefCapacity = 24;
+// A stored class count has room for its count + 1 boundaries.
+inline constexpr int kReliefMaxClasses = kReliefCapacity - 1;
+
+// The legend window of a relief as a work-file line carries it: state 0 no window, 1 shown
+// (or minimised), 2 hidden; the rectangle in client coordinates of the main window, all 0
+// without a window or when minimised.
+struct DemLegendPlace {
+  static constexpr int kNone = 0;
+  static constexpr int kShown = 1;
+  static constexpr int kHidden = 2;
+  int state = kNone;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const DemLegendPlace&, const DemLegendPlace&) = default;
+};
 
 struct ReliefSetting {
   // valueMode: the unit of classValues.
@@ -77,6 +96,18 @@ struct ReliefSetting {
   // span fewer bins than classes (every occupied bin then starts its own class); classCount
   // itself is left to the caller. A total of 0 changes nothing and returns classCount.
   int DivideByHistogram(std::span<const std::int64_t> counts, int offset, std::int64_t total);
+
+  // The short work-file line "key=n,alpha,colours,boundaries,water,shadeFactor,shadeScale\n".
+  std::string PrintWorkLine(const char* key) const;
+  // Reads the short line's values (split at the commas). False when the class count is
+  // outside 1-23 or the line is shorter than the count requires; classCount and alpha are
+  // then already changed, which the caller's temporary record absorbs.
+  bool ParseWorkLine(std::span<const std::string> fields);
+  // The long line "key=..." up to no5AColor, without a line end: the owner appends the
+  // legend text styles.
+  std::string PrintLongWorkLine(const char* key, const DemLegendPlace& legend) const;
+  // Reads the long line's relief part (legend state, rectangle and styles are the owner's).
+  bool ParseLongWorkLine(std::span<const std::string> fields);
 };
 
 struct IntervalReliefSetting {
@@ -101,4 +132,14 @@ struct IntervalReliefSetting {
   void FillValues();
   // classValues[k] in metres with "%0.1f"; empty for k outside 0-23.
   std::string FormatValue(int k) const;
+
+  // "key=legend state,rectangle,elev,inter,n,alpha,multi,quad,water,0,0,0,0,colours,
+  // boundaries\n"; the legend place is the owner's (all 0 while another method is in force).
+  std::string PrintWorkLine(const char* key, const DemLegendPlace& legend) const;
+  // Reads positions 5 on of the split line; false for a class count outside 1-23 or a line
+  // shorter than the count requires.
+  bool ParseWorkLine(std::span<const std::string> fields);
 };
+
+// Splits the value of a work-file line at its commas into at most maxFields fields.
+std::vector<std::string> SplitReliefFields(std::string_view value, int maxFields);

@@ -117,8 +117,8 @@ std::vector<std::string> EveryKindOfLine() {
       "ReadonlyLayer=0,1,0",
       "DmFile=dm\\x.dm",
       "DmDisp=1,1,1",
-      "Dem5File=dem\\d.xml",
-      "Dem5Disp1=2,255,0,1,1,255,65280,0,10,20,16750230,16768180,5,6,0,0,0,0,0,0,0",
+      "SalFile=sal\\x.slm",
+      "SalDemDisp=2,255,255,65280,0,10,20,16750230,5,6",
       "FutureBackground=1,2,3",
       "GenFile=a.gen",
       "GenDisp=" + FormatGenDispValue(display),
@@ -139,7 +139,7 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   const fs::path work = dir_.path() / "w";
   LineFile(work / "a.gen");
   LineFile(work / "sub" / "b.gen");
-  for (const char* data : {"dm/x.dm", "dem/d.xml", "imp/s.shp"}) {
+  for (const char* data : {"dm/x.dm", "sal/x.slm", "imp/s.shp"}) {
     fs::create_directories((work / data).parent_path());
     WriteFileBytes(work / data, "data");
   }
@@ -168,8 +168,8 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   // layer, the paths relative to the work file with "/".
   const std::vector<std::string> kept = {
       "Azimuth=0,100,0,16777215,500,10,560,70",
-      "LinkMenu=\"リンク\"", "DmFile=dm/x.dm\r\n", "DmDisp=1,1,1\r\n", "Dem5File=dem/d.xml\r\n",
-      "Dem5Disp1=2,255", "FutureBackground=1,2,3\r\n", "GenNew=2,新規レイヤ\r\n",
+      "LinkMenu=\"リンク\"", "DmFile=dm/x.dm\r\n", "DmDisp=1,1,1\r\n", "SalFile=sal/x.slm\r\n",
+      "SalDemDisp=2,255", "FutureBackground=1,2,3\r\n", "GenNew=2,新規レイヤ\r\n",
       "GenExFile=imp/s.shp\r\nGenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6\r\n"};
   for (const std::string& text : kept) EXPECT_NE(once.find(Cp(text)), std::string::npos) << text;
   // The title and the legend are read into their windows and written by them again, their
@@ -452,10 +452,13 @@ TEST_F(WorkFile, EachManagerKeyHasOneOwner) {
   // Shapefile backgrounds: file, display and older display keys (3 + 3 + 2) and the group
   // key of the geographic kind (1); the fundamental
   // data: file, display and four older display keys of the levels (2 + 6 + 6); tiles: every
-  // tile key of the key table but the vector tiles' (2 + 52 + 40).
-  EXPECT_EQ(declared, 9 + 14 + 94);
+  // tile key of the key table but the vector tiles' (2 + 52 + 40); the elevation kinds: own
+  // elevation files, the interval and method lines, twelve file and display keys and eight
+  // older display keys (3 + 24 + 8).
+  EXPECT_EQ(declared, 9 + 14 + 94 + 35);
   for (const char* key : {"ShpFile", "ShpDisp1", "ShpDisp", "ShpxyFile", "ShputmDisp", "KbnFile", "KbnDisp",
-                          "Kbn2500Disp4", "Kbn25000Disp2", "Gsimap0", "AutoEtc1", "OpenStreetMap2"}) {
+                          "Kbn2500Disp4", "Kbn25000Disp2", "Gsimap0", "AutoEtc1", "OpenStreetMap2", "VleFile",
+                          "DemTiffDisp", "Dem50cmType", "DemGml250Disp"}) {
     EXPECT_EQ(owners.count(LookupWrkKey(key)), 1u) << key;
   }
 }
