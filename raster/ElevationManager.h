@@ -17,6 +17,7 @@
 
 #include "layers/DocLayerManager.h"
 #include "raster/GsiDem.h"
+#include "raster/Profile.h"
 
 class ManagerHost;
 
@@ -26,7 +27,7 @@ struct DemPainting {
   DemProgressMaker progress;
 };
 
-class ElevationManager : public DocLayerManager {
+class ElevationManager : public DocLayerManager, public ProfileElevationSource {
  public:
   ElevationManager(ManagerHost& doc, DemPainting painting);
 
@@ -71,6 +72,11 @@ class ElevationManager : public DocLayerManager {
   std::string FormatElevationPane(const FPOINT& point) const;
   // The grid size in metres of the finest data overlapping rect; 0 without data.
   double GetProfileSpacing(const FRECT& rect) const;
+  // The same two answers for a terrain profile.
+  double ProfileSpacing(const FRECT& area) const override { return GetProfileSpacing(area); }
+  bool ElevationAt(const FPOINT& point, double& metres) const override {
+    return GetElevationAt(point, metres);
+  }
 
  private:
   int KindIndex(int dataKind) const;
