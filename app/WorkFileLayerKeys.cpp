@@ -380,7 +380,11 @@ void CKivDoc::WorkFileReading::ProfileWindowLine(const WorkKeyLine& k) {
   };
   const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
   if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
-    window->setGeometry(platform::GetClampedWindowRect(mainWindow_, client));
+    // The stored rectangle is the window's with its frame.
+    const QRect outer = platform::GetClampedWindowRect(mainWindow_, client);
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->move(outer.topLeft());
+    window->resize(outer.size() - frame);
   }
   window->show();
 }

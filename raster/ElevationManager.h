@@ -80,6 +80,9 @@ class ElevationManager : public DocLayerManager, public ProfileElevationSource {
 
  private:
   int KindIndex(int dataKind) const;
+  // The backgrounds are made with the document, before the start-up has read whether the
+  // map shows Web Mercator: an empty one takes the display's form when files open into it.
+  void FollowDisplayForm();
   // Marks the kind opened and puts it at the top of the drawing order when it is not there.
   void NoteOpened(int dataKind);
   // The kind's last mesh went: it leaves the drawing order (its opened mark stays).

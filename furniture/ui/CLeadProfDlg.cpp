@@ -306,6 +306,8 @@ void CLeadProfDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CLeadProfDlg::CloseWindow() {
+  if (dragging_) releaseMouse();
+  dragging_ = false;
   InvalidateLeader();
   HideTip();
   DestroyWindow();
