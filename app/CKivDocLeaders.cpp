@@ -175,7 +175,8 @@ void CKivDoc::DrawProfileMarkers(platform::Dc& dc, const VcTransform& transform)
   for (CFloatingWnd* entry : furniture_->leaderWindows) {
     auto* window = qobject_cast<CLeadProfDlg*>(entry);
     FPOINT world;
-    if (window == nullptr || !window->HasWindow() || !window->isVisible() || !window->MarkerWorld(world)) {
+    if (window == nullptr || !window->HasWindow() || !window->isVisible() || !window->IsMarkerShown() ||
+        !window->MarkerWorld(world)) {
       continue;
     }
     const POINT p = LeaderPagePoint(transform, world);

@@ -61,6 +61,8 @@ class CLeadProfDlg : public CLeadDlg {
   int DisplayMode() const { return displayMode_; }
   const CProfile* Profile() const { return profile_.get(); }
   bool IsGraphValid() const { return graphValid_; }
+  // False while the marker moves: the repaint of its old place leaves it out.
+  bool IsMarkerShown() const { return markerShown_; }
   bool IsDragging() const { return dragging_; }
 
   // The marked sample (index into the profile's samples), -1 for none; its map position.

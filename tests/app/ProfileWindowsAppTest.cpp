@@ -195,6 +195,15 @@ TEST_F(ProfileWindowsApp, PanToolDragsTheMapMarkerAlongTheLineAndEditsRecalculat
   EXPECT_NEAR(moved.y, 35.75, 1e-4) << "the line is straight in the plane, not along the parallel";
   EXPECT_EQ(view_->Track()->CurrentExtent(), before) << "the map did not pan";
   EXPECT_NE(window->MarkerPixel().x, 60) << "the graph marker followed";
+  // The map shows the marker at its new place only.
+  view_->viewport()->repaint();
+  const QImage map = view_->viewport()->grab().toImage();
+  auto red = [&map](QPoint p) {
+    const QColor c(map.pixel(p));
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+  };
+  EXPECT_FALSE(red(at)) << "the old marker is gone";
+  EXPECT_TRUE(red(ClientOf(moved)));
 
   // The line edited: the profile follows and the marker starts again.
   Gen* layer = dynamic_cast<Gen*>(Doc().Users().Layers()[0].get());
