@@ -83,6 +83,7 @@ struct ViewPaintState {
 // Commands reach the document after the view and before the frame; the document offers
 // them to its own handlers, then to the command files of its areas.
 class CLeadCalcDlg;
+class CLeadProfDlg;
 class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, public ManagerHost {
   Q_OBJECT
 
@@ -400,6 +401,20 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // Opens one measurement window of kind (1 position, 2 distance, 3 area) and format bound
   // to object on the view; none when its window cannot be made.
   CLeadCalcDlg* OpenMeasureWindow(const ObjectRef& object, int kind, int format);
+
+  // The terrain profile windows of the lines at a world point (the click of the profile
+  // mode), in the display format of the display settings, at the mouse cursor: false
+  // without user layers, or (after the not-found message) without lines there.
+  bool OpenProfileWindows(const FPOINT& point) override;
+  // Opens one profile window of a line on the view at a screen point; none (after the
+  // warning) when the line has no profile.
+  CLeadProfDlg* OpenProfileWindow(const ObjectRef& object, int displayMode, const QPoint& at);
+  // The first visible profile window with a marker whose map marker lies within 8 pixels
+  // of a logical view point; none otherwise.
+  CLeadProfDlg* FindProfileMarkerAt(const POINT& logical) const;
+  // The map markers of the visible profile windows on the view's surface (logical
+  // coordinates of transform); each window learns where its marker stands.
+  void DrawProfileMarkers(platform::Dc& dc, const VcTransform& transform);
 
   // The user-layer objects under a world point for the hover tooltip and the link-file
   // click: the nearest points over every selectable user layer, else the nearest lines,

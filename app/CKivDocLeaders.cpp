@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMainWindow>
 
+#include <cstdlib>
 #include <vector>
 
 #include "app/CKivApp.h"
@@ -13,6 +14,8 @@
 #include "app/UserLayerManager.h"
 #include "furniture/ui/CLeadCalcDlg.h"
 #include "furniture/ui/CLeadDlg.h"
+#include "furniture/ui/CLeadProfDlg.h"
+#include "raster/ElevationManager.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
 #include "layers/ObjectRef.h"
@@ -111,4 +114,73 @@ void CKivDoc::OpenMeasureWindowsAt(const FPOINT& point) {
     return;
   }
   SelectionCommands::ShowNotFoundMessage(0);
+}
+
+// --- Terrain profile windows -------------------------------------------------------------------
+
+CLeadProfDlg* CKivDoc::OpenProfileWindow(const ObjectRef& object, int displayMode, const QPoint& at) {
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  auto* window = new CLeadProfDlg;
+  if (!window->Init(object, view, displayMode, Elevation()) ||
+      !window->Create(app_ != nullptr ? app_->MainWindow() : nullptr, at)) {
+    delete window;
+    return nullptr;
+  }
+  furniture_->leaderWindows.push_back(window);
+  return window;
+}
+
+bool CKivDoc::OpenProfileWindows(const FPOINT& point) {
+  if (Users().GetLayerCount() == 0) return false;
+  SelectionCommands::HitList hits;
+  if (selection_->HitTestObjects(kKindLine, point, hits) == 0) {
+    SelectionCommands::ShowNotFoundMessage(0);
+    return false;
+  }
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  const QPoint cursor = QCursor::pos();
+  for (const SelectionCommands::HitEntry& entry : hits) {
+    auto* layer = dynamic_cast<Gen*>(entry.layer);
+    if (layer == nullptr) continue;
+    for (int index : entry.objects) {
+      CLeadProfDlg* window =
+          OpenProfileWindow(MakeObjectRef(layer, index), displaySetting_.profileFormat, cursor);
+      if (window == nullptr) continue;
+      window->show();
+      FPOINT world;
+      if (view != nullptr && window->MarkerWorld(world)) {
+        view->RepaintAroundWorldPoint(world, CLeadProfDlg::kMarkerReach);
+      }
+    }
+  }
+  return true;
+}
+
+CLeadProfDlg* CKivDoc::FindProfileMarkerAt(const POINT& logical) const {
+  for (CFloatingWnd* entry : furniture_->leaderWindows) {
+    auto* window = qobject_cast<CLeadProfDlg*>(entry);
+    if (window == nullptr || !window->HasWindow() || !window->isVisible() || window->MarkerSample() < 0) {
+      continue;
+    }
+    const POINT p = window->MapMarkerPixel();
+    if (std::abs(p.x - logical.x) < CLeadProfDlg::kMarkerReach &&
+        std::abs(p.y - logical.y) < CLeadProfDlg::kMarkerReach) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+void CKivDoc::DrawProfileMarkers(platform::Dc& dc, const VcTransform& transform) {
+  for (CFloatingWnd* entry : furniture_->leaderWindows) {
+    auto* window = qobject_cast<CLeadProfDlg*>(entry);
+    FPOINT world;
+    if (window == nullptr || !window->HasWindow() || !window->isVisible() || !window->IsMarkerShown() ||
+        !window->MarkerWorld(world)) {
+      continue;
+    }
+    const POINT p = LeaderPagePoint(transform, world);
+    window->SetMapMarkerPixel(p);
+    if (!IsFarOffDevice(p)) DrawProfileMarker(dc, p);
+  }
 }

@@ -1,5 +1,7 @@
 #include "app/CKivView.h"
 
+#include "furniture/ui/CLeadProfDlg.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -400,8 +402,8 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     VcTool* tool = CurrentTool();
     // A pan shows its moved snapshot over the whole client area; the map is not needed.
     if (tool == nullptr || !tool->CoversView()) DrawMap(dc, *transform, client, drawing);
-    // The markers of the profile windows and the location marker join the leader lines
-    // here, before the tool's figure, as they are built.
+    // The location marker joins the leader lines and profile markers here, before the
+    // tool's figure, when it is built.
     if (!crossingCircles_.empty()) {
       // Drawn once: the next repaint of their area shows the map without them.
       DrawCrossingCircles(dc, *track_, crossingCircles_);
@@ -409,6 +411,7 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     }
     // The leader lines are never part of the cached map: every paint draws them over it.
     if (tool == nullptr || !tool->CoversView()) doc_->DrawAllLeaderLines(&dc);
+    if (tool == nullptr || !tool->CoversView()) doc_->DrawProfileMarkers(dc, *transform);
     if (tool != nullptr) tool->PaintFeedback(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();
@@ -1074,3 +1077,37 @@ void CKivView::SetScrollArea(int totalWidth, int totalHeight, int x, int y) {
 }
 
 void CKivView::InvalidateAll() { viewport()->update(); }
+
+// --- Terrain-profile markers under the pan tool ------------------------------------------------
+
+bool CKivView::PressProfileMarker(const POINT& logical) {
+  CLeadProfDlg* window = doc_ != nullptr ? doc_->FindProfileMarkerAt(logical) : nullptr;
+  if (window == nullptr) return false;
+  draggedMarker_ = window;
+  // The marker is drawn over the cached map by every paint: one full paint starts afresh.
+  fullRedraw_ = true;
+  viewport()->update();
+  return true;
+}
+
+void CKivView::DragProfileMarker(const POINT& client, const FPOINT& world) {
+  if (draggedMarker_.isNull()) return;
+  const int sample = draggedMarker_->FindNearestSample(world);
+  if (sample < 0) return;
+  if (sample != draggedMarker_->MarkerSample()) draggedMarker_->MoveMarker(sample);
+  draggedMarker_->ShowMarkerTip(viewport()->mapToGlobal(QPoint(client.x + CLeadProfDlg::kMarkerReach, client.y)));
+}
+
+void CKivView::ReleaseProfileMarker() { draggedMarker_.clear(); }
+
+void CKivView::HoverProfileMarker(const POINT& logical, const POINT& client) {
+  CLeadProfDlg* window = doc_ != nullptr ? doc_->FindProfileMarkerAt(logical) : nullptr;
+  if (window == nullptr) {
+    if (!hoveredMarker_.isNull()) hoveredMarker_->HideTip();
+    hoveredMarker_.clear();
+    return;
+  }
+  if (window == hoveredMarker_.data()) return;
+  hoveredMarker_ = window;
+  window->ShowMarkerTip(viewport()->mapToGlobal(QPoint(client.x + CLeadProfDlg::kMarkerReach, client.y)));
+}

@@ -14,6 +14,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPixmap>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ class GyoDraw;
 class MeshDraw;
 class WtzDraw;
 class CMainFrame;
+class CLeadProfDlg;
 class KivData;
 class QImage;
 class QPainter;
@@ -179,7 +181,7 @@ class CKivView : public QAbstractScrollArea,
   bool SetViewArea(const FRECT& r);
   void ClearViewHistory();
   // Moves the centre to p when p lies outside the client's world extent; true then.
-  bool EnsurePointVisible(const FPOINT& p);
+  bool EnsurePointVisible(const FPOINT& p) override;
   // Keeps the map centre on the middle of the client area after a resize or a scroll.
   void RecentreAfterResize();
   bool CentreOnRect(const FRECT& r);
@@ -224,7 +226,7 @@ class CKivView : public QAbstractScrollArea,
   void InvalidateChangedObjects(KivData& layer);
   void InvalidateDataExtent(KivData& layer);
   void InvalidateAroundPoint(const POINT& logical, int half);
-  void RepaintAroundWorldPoint(const FPOINT& p, int half);
+  void RepaintAroundWorldPoint(const FPOINT& p, int half) override;
   void RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy);
   void InvalidateSegmentBand(const POINT& a, const POINT& b, int half) override;
 
@@ -334,6 +336,10 @@ class CKivView : public QAbstractScrollArea,
   void SetPrintRangeFromTool(const FRECT& range) override;
   void ShowPrintRangeWhileMoving() override;
   void ShowContextMenu(const POINT& client) override;
+  bool PressProfileMarker(const POINT& logical) override;
+  void DragProfileMarker(const POINT& client, const FPOINT& world) override;
+  void ReleaseProfileMarker() override;
+  void HoverProfileMarker(const POINT& logical, const POINT& client) override;
   int SnapWorldPoint(FPOINT& point) override;
   void SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) override;
   int SelectByDistance(unsigned flags, const FPOINT& centre, double radius, bool allLayers,
@@ -374,6 +380,9 @@ class CKivView : public QAbstractScrollArea,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The profile window whose map marker the pan tool drags, and the one whose tip shows.
+  QPointer<CLeadProfDlg> draggedMarker_;
+  QPointer<CLeadProfDlg> hoveredMarker_;
   // Follows the document's DocumentChanged notification.
   void OnDocumentChanged(unsigned what, const FRECT& rect);
   void OnDraw(QPainter& painter, const RECT& clip);

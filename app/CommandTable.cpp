@@ -229,6 +229,7 @@ constexpr CommandRow kRows[] = {
     // Tools menu.
     Cmd(32922, kTopMenus[10], 110, "距離・面積・位置ウィンドウの表示", nullptr,
         "\n距離・面積・位置ウィンドウの表示"),
+    Cmd(32923, kTopMenus[10], 120, "地形断面図の表示", nullptr, "\n地形断面図の表示"),
     Sep(kTopMenus[10], 190),
     Cmd(33001, kTopMenus[10], 200, "距離計測\tL", "L", "\n距離計測"),
     Cmd(33002, kTopMenus[10], 210, "面積計測", nullptr, "\n面積計測"),
@@ -272,7 +273,6 @@ constexpr CommandRow kRows[] = {
     Bar(33087, "編集レイヤを色分けして表示します。\n色分け表示"),
     Bar(kEditLayerCombo, "編集レイヤを選択します。\n編集レイヤの選択"),
     Bar(32921, "\n情報ウィンドウの表示"),
-    Bar(32923, "\n地形断面図の表示"),
     Bar(32927, "\n情報ウィンドウを全て閉じる"),
     Bar(33046, "\n元に戻す（画像位置合せ）"),
     Bar(33047, "\nやり直し（画像位置合せ）"),

@@ -111,6 +111,9 @@ class DocCommandHost {
   // The click of the measurement-window mode: the measurement windows of the objects at a
   // world point.
   virtual void OpenMeasureWindowsAt(const FPOINT& /*point*/) {}
+  // The click of the terrain-profile mode: a profile window for every line at a world
+  // point; false without user layers or lines there.
+  virtual bool OpenProfileWindows(const FPOINT& /*point*/) { return false; }
 };
 
 // The tail every edit of the edit layer shares: the change counted, the extent computed

@@ -28,6 +28,7 @@ constexpr int kModeSelectSeveral = 2;
 constexpr int kModeEditAttributes = 34;
 constexpr int kModeSplitLine = 13;
 constexpr int kModeMeasureWindows = 37;
+constexpr int kModeProfileWindows = 38;
 
 // The kinds a click over all layers tries, first kind with a hit wins.
 constexpr int kClickKindOrder[] = {kKindPoint, kKindText, kKindLine, kKindPolygon};
@@ -289,6 +290,7 @@ void SelectionCommands::OnStandardToolClick(const FPOINT& point) {
     case kModeEditAttributes: EditAttributesAt(point); break;
     case kModeSplitLine: SplitLineAt(doc_, point); break;
     case kModeMeasureWindows: doc_.OpenMeasureWindowsAt(point); break;
+    case kModeProfileWindows: doc_.OpenProfileWindows(point); break;
     default: break;
   }
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kDistancePrompt = "距離を計測します。右ボタンクリックで終了。";
 constexpr const char* kAreaPrompt = "面積を計測します。右ボタンクリックで終了。";
 constexpr const char* kWindowsPrompt = "距離・面積・座標を表示します。";
+constexpr const char* kProfilePrompt = "地形断面図を表示します。";
 
 bool IsCurrent(const ViewCommandHost& view, int tool, int mode) {
   return view.Track() != nullptr && view.Track()->ToolIndex() == tool &&
@@ -48,6 +49,16 @@ ViewCommands ViewMeasureCommands(ViewCommandHost& view) {
          const CKivDoc* doc = view.GetDocument();
          ui.Enable(doc != nullptr && !doc->Users().AreAllLayersEmpty());
          ui.SetCheck(IsCurrent(view, tool::kStd, kModeMeasureWindows) ? 1 : 0);
+       }});
+  // The Digital Map 25000 mesh elevations have no reader in this build: the elevation
+  // backgrounds alone make profiles possible.
+  commands.push_back(
+      {kTerrainProfile,
+       [&view] { Toggle(view, tool::kStd, kModeProfileWindows, kProfilePrompt, true); },
+       [&view](CommandUI& ui) {
+         const CKivDoc* doc = view.GetDocument();
+         ui.Enable(doc != nullptr && !doc->Users().AreAllLayersEmpty() && !doc->IsElevationClosed());
+         ui.SetCheck(IsCurrent(view, tool::kStd, kModeProfileWindows) ? 1 : 0);
        }});
   return commands;
 }

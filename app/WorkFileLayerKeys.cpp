@@ -20,6 +20,7 @@
 #include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
 #include "furniture/ui/CLeadCalcDlg.h"
+#include "furniture/ui/CLeadProfDlg.h"
 #include "layers/Gen.h"
 #include "layers/UserLayerWorkLines.h"
 #include "platform/ui/WindowUtil.h"
@@ -54,6 +55,9 @@ constexpr int kMeasureWindowMinFields = 6;
 constexpr int kMeasureWindowMaxFields = 40;
 constexpr int kMeasureWindowFormatField = 6;
 constexpr long long kMaxWindowCoordinate = 1000000;
+// A profile window line: object number, leader line, rectangle, display mode.
+constexpr int kProfileWindowFields = 7;
+constexpr int kProfileWindowModeField = 6;
 // Object-bound windows: general keys that act on the layer named last.
 constexpr int kFirstObjectWindowKey = kWrkPointWnd;
 constexpr int kLastObjectWindowKey = kWrkProfWnd;
@@ -77,6 +81,7 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkPointWnd, &WorkFileReading::MeasureWindowLine},
       {kWrkPointWnd + 1, &WorkFileReading::MeasureWindowLine},
       {kWrkPointWnd + 2, &WorkFileReading::MeasureWindowLine},
+      {kWrkProfWnd, &WorkFileReading::ProfileWindowLine},
       {kWrkRank, &WorkFileReading::RankLine},
       {kWrkRank1, &WorkFileReading::RankLine},
       {kWrkRank2, &WorkFileReading::RankLine},
@@ -353,6 +358,33 @@ void CKivDoc::WorkFileReading::MeasureWindowLine(const WorkKeyLine& k) {
   const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
   if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
     window->setGeometry(platform::GetClampedWindowRect(mainWindow_, client));
+  }
+  window->show();
+}
+
+void CKivDoc::WorkFileReading::ProfileWindowLine(const WorkKeyLine& k) {
+  std::vector<std::string> f;
+  if (SplitCsvLine(k.line.value, kMeasureWindowMaxFields, f) < kProfileWindowFields) return;
+  auto* layer = dynamic_cast<Gen*>(LayerOfLine(k.line));
+  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return;
+  const long long object = ReadLeadingInteger(f[0]);
+  if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return;
+  const int mode = ReadLeadingInteger(f[kProfileWindowModeField]) == 1 ? 1 : 0;
+  const QPoint origin = mainWindow_ != nullptr ? mainWindow_->mapToGlobal(QPoint(0, 0)) : QPoint();
+  CLeadProfDlg* window = doc_.OpenProfileWindow(MakeObjectRef(layer, static_cast<int>(object)), mode, origin);
+  if (window == nullptr) return;
+  const bool leaderOn = ReadLeadingInteger(f[1]) != 0;
+  if (window->IsLeaderOn() != leaderOn) window->OnCommand(CLeadProfDlg::kToggleLeaderCommand);
+  auto coordinate = [&f](std::size_t i) {
+    return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -kMaxWindowCoordinate, kMaxWindowCoordinate));
+  };
+  const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
+  if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
+    // The stored rectangle is the window's with its frame.
+    const QRect outer = platform::GetClampedWindowRect(mainWindow_, client);
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->move(outer.topLeft());
+    window->resize(outer.size() - frame);
   }
   window->show();
 }

@@ -68,6 +68,7 @@ class CKivDoc::WorkFileReading {
   void LayerDataWindow(const WorkKeyLine& k);
   // "PointWnd", "DistWnd", "AreaWnd": a measurement window of the edit layer's object.
   void MeasureWindowLine(const WorkKeyLine& k);
+  void ProfileWindowLine(const WorkKeyLine& k);
   // "Rank", "Rank1", "Rank2" and "Rank3": the colour classes of the layer named last.
   void RankLine(const WorkKeyLine& k);
   // "GenGroup": the user layers opened last become a group.

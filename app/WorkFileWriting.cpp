@@ -28,6 +28,7 @@
 #include "furniture/MapLegend.h"
 #include "furniture/MapTitle.h"
 #include "furniture/ui/CLeadCalcDlg.h"
+#include "furniture/ui/CLeadProfDlg.h"
 #include "furniture/ui/CLegendDlg.h"
 #include "furniture/ui/CTitleDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
@@ -97,6 +98,7 @@ class CKivDoc::WorkFileWriting {
   void UserLayerLines();
   // The measurement windows of the layer's objects.
   void MeasureWindowLines(const Gen& layer);
+  void ProfileWindowLines(const Gen& layer);
   void GroupLine(const KivData& group);
   std::string LayerLine(const KivData& layer) const;
   std::vector<const KivData*> NamedLayers() const;
@@ -389,6 +391,7 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
       }
     }
     MeasureWindowLines(*gen);
+    ProfileWindowLines(*gen);
   }
 }
 
@@ -411,6 +414,29 @@ void CKivDoc::WorkFileWriting::MeasureWindowLines(const Gen& layer) {
                   window->IsLeaderOn() ? 1 : 0, empty ? 0 : rect.left(), empty ? 0 : rect.top(),
                   empty ? 0 : rect.left() + rect.width(), empty ? 0 : rect.top() + rect.height(),
                   window->DisplayFormat());
+    Put(buffer);
+  }
+}
+
+// One line per profile window of the layer: object, leader switch, window rectangle on the
+// main window (zeros while minimised), display mode.
+void CKivDoc::WorkFileWriting::ProfileWindowLines(const Gen& layer) {
+  for (CFloatingWnd* entry : doc_.furniture_->leaderWindows) {
+    const auto* window = qobject_cast<const CLeadProfDlg*>(entry);
+    if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
+    const int object = window->Target().index;
+    if (object <= 0) continue;
+    QRect rect;
+    if (mainWindow_ != nullptr && !window->isMinimized()) {
+      const QRect frame = window->frameGeometry();
+      rect = QRect(mainWindow_->mapFromGlobal(frame.topLeft()), frame.size());
+    }
+    const bool empty = rect.isNull();
+    char buffer[200];
+    std::snprintf(buffer, sizeof buffer, "ProfWnd=%d,%d,%d,%d,%d,%d,%d", object,
+                  window->IsLeaderOn() ? 1 : 0, empty ? 0 : rect.left(), empty ? 0 : rect.top(),
+                  empty ? 0 : rect.left() + rect.width(), empty ? 0 : rect.top() + rect.height(),
+                  window->DisplayMode());
     Put(buffer);
   }
 }

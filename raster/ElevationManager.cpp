@@ -171,9 +171,16 @@ bool ElevationManager::OpenFiles(const std::vector<std::string>& paths, int data
   return OpenElevationFiles(paths, dataKind) > 0;
 }
 
+void ElevationManager::FollowDisplayForm() {
+  for (auto& dem : dems_) {
+    if (dem->IsEmpty()) dem->SetWebMercator(MercatorDisplayFlag());
+  }
+}
+
 int ElevationManager::OpenElevationFiles(const std::vector<std::string>& paths, int dataKind) {
   GsiDem* dem = GetDemLayer(dataKind);
   if (dem == nullptr || paths.empty()) return 0;
+  FollowDisplayForm();
   const bool wasEmpty = doc_.IsEmpty();
   int added = 0;
   try {
@@ -194,6 +201,7 @@ int ElevationManager::OpenElevationFiles(const std::vector<std::string>& paths, 
 }
 
 int ElevationManager::OpenVleFiles(const std::vector<std::string>& paths) {
+  FollowDisplayForm();
   const bool wasEmpty = doc_.IsEmpty();
   int added = 0;
   for (const std::string& path : paths) {

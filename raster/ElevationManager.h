@@ -20,6 +20,7 @@
 #include "common/FontInfo.h"
 #include "layers/DocLayerManager.h"
 #include "raster/GsiDem.h"
+#include "raster/Profile.h"
 
 class ManagerHost;
 
@@ -43,7 +44,7 @@ struct DemPainting {
   DemProgressMaker progress;
 };
 
-class ElevationManager : public DocLayerManager {
+class ElevationManager : public DocLayerManager, public ProfileElevationSource {
  public:
   ElevationManager(ManagerHost& doc, DemPainting painting);
 
@@ -88,6 +89,11 @@ class ElevationManager : public DocLayerManager {
   std::string FormatElevationPane(const FPOINT& point) const;
   // The grid size in metres of the finest data overlapping rect; 0 without data.
   double GetProfileSpacing(const FRECT& rect) const;
+  // The same two answers for a terrain profile.
+  double ProfileSpacing(const FRECT& area) const override { return GetProfileSpacing(area); }
+  bool ElevationAt(const FPOINT& point, double& metres) const override {
+    return GetElevationAt(point, metres);
+  }
 
   // --- Relief ----------------------------------------------------------------------------
   void SetLegendWindows(DemLegendWindows* windows) { legends_ = windows; }
@@ -128,6 +134,9 @@ class ElevationManager : public DocLayerManager {
   void RedrawMeshes(const GsiDem& dem);
 
   int KindIndex(int dataKind) const;
+  // The backgrounds are made with the document, before the start-up has read whether the
+  // map shows Web Mercator: an empty one takes the display's form when files open into it.
+  void FollowDisplayForm();
   // Marks the kind opened and puts it at the top of the drawing order when it is not there.
   void NoteOpened(int dataKind);
   // The kind's last mesh went: it leaves the drawing order (its opened mark stays).

@@ -61,7 +61,11 @@ void VcToolZoomOut::OnRButtonUp(unsigned flags, const POINT& point) {
 
 void VcToolProf::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
-  // A press on a terrain-profile marker drags the marker instead, once profiles exist.
+  // A press on a terrain-profile marker drags the marker instead of the map.
+  if (view_.PressProfileMarker(DeviceToLogical(point))) {
+    draggingMarker_ = true;
+    return;
+  }
   BeginPan();
 }
 
@@ -69,9 +73,26 @@ void VcToolProf::OnLButtonDblClk(unsigned /*flags*/, const POINT& point) {
   if (HasTransform()) track_.MoveCentreTo(DeviceToWorld(point));
 }
 
-void VcToolProf::OnMouseMove(unsigned flags, const POINT& point) { StandardMouseMove(flags, point); }
+void VcToolProf::OnMouseMove(unsigned flags, const POINT& point) {
+  if (draggingMarker_) {
+    const bool inside = point.x >= 0 && point.y >= 0 && point.x < view_.ClientWidth() &&
+                        point.y < view_.ClientHeight();
+    if (inside && HasTransform()) view_.DragProfileMarker(point, DeviceToWorld(point));
+    return;
+  }
+  if (!IsDragging()) view_.HoverProfileMarker(DeviceToLogical(point), point);
+  StandardMouseMove(flags, point);
+}
 
-void VcToolProf::OnLButtonUp(unsigned flags, const POINT& point) { StandardLButtonUp(flags, point); }
+void VcToolProf::OnLButtonUp(unsigned flags, const POINT& point) {
+  if (draggingMarker_) {
+    draggingMarker_ = false;
+    ReleaseMouse();
+    view_.ReleaseProfileMarker();
+    return;
+  }
+  StandardLButtonUp(flags, point);
+}
 
 void VcToolProf::OnRButtonUp(unsigned flags, const POINT& point) {
   ReleaseMouse();

@@ -41,9 +41,12 @@ class VcToolZoomOut : public VcTool {
 class VcToolProf : public VcTool {
  public:
   using VcTool::VcTool;
+  bool IsDraggingMarker() const { return draggingMarker_; }
   void OnLButtonDown(unsigned flags, const POINT& point) override;
   void OnLButtonDblClk(unsigned flags, const POINT& point) override;
   void OnMouseMove(unsigned flags, const POINT& point) override;
   void OnLButtonUp(unsigned flags, const POINT& point) override;
   void OnRButtonUp(unsigned flags, const POINT& point) override;
+ private:
+  bool draggingMarker_ = false;
 };

@@ -113,6 +113,13 @@ class VcTrackView {
   virtual void ShowPrintRangeWhileMoving() {}
   // Opens the pan tool's context menu over the edit layer at a client point.
   virtual void ShowContextMenu(const POINT& /*client*/) {}
+  // The terrain-profile map markers under the pan tool (logical points): a press on one
+  // starts dragging it (true), a drag moves it to the sample nearest to world, the release
+  // ends the drag; hovering over a marker shows its tip.
+  virtual bool PressProfileMarker(const POINT& /*logical*/) { return false; }
+  virtual void DragProfileMarker(const POINT& /*client*/, const FPOINT& /*world*/) {}
+  virtual void ReleaseProfileMarker() {}
+  virtual void HoverProfileMarker(const POINT& /*logical*/, const POINT& /*client*/) {}
   // Snaps a world point onto the layers that take part in snapping: the snap kind (0 none,
   // 1 vertex or point, 2 segment), the point replaced when it is not 0.
   virtual int SnapWorldPoint(FPOINT& /*point*/) { return 0; }

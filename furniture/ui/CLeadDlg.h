@@ -47,6 +47,11 @@ class LeaderView {
   // Repaints, with the map under it, the segment from a to b lengthened by half pixels at
   // both ends and widened by half on both sides (logical points).
   virtual void InvalidateSegmentBand(const POINT& a, const POINT& b, int half) = 0;
+  // Repaints at once, with the map under it, the square of half pixels around a world
+  // point (a profile marker that moves).
+  virtual void RepaintAroundWorldPoint(const FPOINT& /*world*/, int /*half*/) {}
+  // Moves the map's centre to a world point outside the view; true when it moved.
+  virtual bool EnsurePointVisible(const FPOINT& /*world*/) { return false; }
 };
 
 class CLeadDlg : public CFloatingWnd {
