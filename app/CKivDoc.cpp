@@ -22,6 +22,7 @@
 #include "layers/BackgroundListManager.h"
 #include "app/CBakAdminDlg.h"
 #include "app/CKivApp.h"
+#include "app/DocInfoWindowHost.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DbfCommands.h"
@@ -42,6 +43,7 @@
 #include "draw/GyoDraw.h"
 #include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
+#include "furniture/ui/CAttrInfoDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "layers/ExtentUnion.h"
@@ -112,7 +114,7 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 };
 
 CKivDoc::CKivDoc(CKivApp* app)
-    : app_(app), furniture_(std::make_unique<FurnitureRegistry>()) {
+    : app_(app), infoHost_(MakeInfoWindowHost(*this, app)), furniture_(std::make_unique<FurnitureRegistry>()) {
   furniture_->drawAllLeaderLines = [this] { DrawAllLeaderLines(nullptr); };
   for (const DocManagerRow& row : DocManagerRows()) {
     managers_.push_back(row.make(*this, app, row));
@@ -138,6 +140,7 @@ CKivDoc::CKivDoc(CKivApp* app)
   MapCommands();
   MapSnapWindowCommands();
   MapPanelCommands();
+  MapInfoWindowCommands();
   selection_ = std::make_unique<SelectionCommands>(*this, app);
   lists_ = std::make_unique<ListCommands>(*this);
   bulk_ = std::make_unique<BulkChangeCommands>(*this, app);

@@ -111,6 +111,9 @@ class DocCommandHost {
   // The click of the measurement-window mode: the measurement windows of the objects at a
   // world point.
   virtual void OpenMeasureWindowsAt(const FPOINT& /*point*/) {}
+  // The click of the information tool and of the link-file mode at a world point.
+  virtual void OpenInfoWindowsAt(const FPOINT& /*point*/) {}
+  virtual void OpenLinksAt(const FPOINT& /*point*/) {}
 };
 
 // The tail every edit of the edit layer shares: the change counted, the extent computed
