@@ -62,6 +62,7 @@ class TileLayerManager;
 class KbnDispSetting;
 class FurnitureRegistry;
 class QPoint;
+class Ras;
 class GyoDraw;
 class UserLayerManager;
 struct ObjectRef;
@@ -262,8 +263,63 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const;
   // Closes the given layers or sheets of a kind (items of FillBackgroundList) and redraws.
   void CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items);
-  // Closes everything of a kind and redraws.
+  // Closes everything of a kind: the layers of a file-backed vector kind from the tail, each
+  // taken out of the order and its group first (a group left empty goes too), the images
+  // of kind 50 or 51 without any question; then the whole map is redrawn when a point
+  // layer went (its names and marks reach beyond its extent), else only the areas closed.
   void CloseBackgroundKind(int dataKind);
+  // Closes the given images of kind 50 or 51 (group entries are no images): a moved one
+  // (edit count not 0) first asks "%s の位置設定ファイルを保存しますか？" when position files
+  // can be written, then leaves its group and goes; the areas are redrawn.
+  void CloseImages(int dataKind, const std::vector<KivData*>& images);
+  // Where moved images write their position files; none: no question is asked.
+  void SetPositionFileSaver(std::function<bool(Ras&)> saver) { positionFileSaver_ = std::move(saver); }
+  // "閉じる" of the panel's vector tree: whole kinds close at once, layers by their kinds
+  // (members of chosen groups too, each once), DXF first, then the shapefile kinds.
+  void CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries);
+  // "閉じる" of the raster tree: tile kinds are reset and leave the order, other whole kinds
+  // close, images (members of chosen groups too, each once) through CloseImages.
+  void CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries);
+  // Resets the tile layer of a tile kind and takes the kind out of the tile order; false for
+  // a kind without a layer.
+  bool CloseTileKind(int dataKind);
+
+  // --- Groups of layers (CKivDocGroups.cpp) ---------------------------------------------
+  // The three group operations, one per family of lists: with a group, the group is
+  // refilled with layers (deleted when layers is empty) and the result is none; without
+  // one, a new group of kind is made at the tail of its list (on top) and returned. layers
+  // are listed first to last; a layer of another group or a group entry is left out. The
+  // members move to stand just before the group's entry, the last-listed first.
+  // SetLayerGroup: kind 30 over the user layers, the name stored as the group's path (the
+  // panel shows the text after its last backslash); SetVectorLayerGroup: 31 and 32 over
+  // the vector order; SetRasterLayerGroup: 33 and 34 over the images of kind 50 or 51.
+  KivData* SetLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers, int kind);
+  KivData* SetVectorLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
+                               int kind);
+  KivData* SetRasterLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
+                               int kind);
+  // The operation of kind's family.
+  KivData* SetGroupOfKind(KivData* group, const std::string& name, const std::vector<KivData*>& layers, int kind);
+  KivData* MakeGroup(const std::string& name, const std::vector<KivData*>& layers, int kind) override {
+    return SetGroupOfKind(nullptr, name, layers, kind);
+  }
+  // After a group operation: the bitmap of kind's family stale, the views and the layer
+  // windows refreshed, and a new group's item expanded in the panel when it exists.
+  void AfterLayerGroupChanged(KivData* group, int kind);
+  // The entries of the list that holds groups of kind, head first (layers only).
+  std::vector<KivData*> GroupFlatList(int kind);
+  // The groups of vector backgrounds, which the document owns; their entries stand in the
+  // vector order.
+  const LayerList& VectorGroups() const { return vectorGroups_; }
+  // Takes one entry out of the vector order (the first equal one); a layer leaves its
+  // group first, and a group left empty goes from the order and is deleted.
+  void RemoveVectorBackground(const DocOrderEntry& entry);
+  // An image leaves its group; a group left empty goes from its list and is deleted.
+  void LeaveImageGroup(KivData& image);
+  // "グループレイヤの設定": the kind chooser, then the group dialog of the chosen kind.
+  void OnLayerGroup();
+  // True when some kind of group has layers to group.
+  bool CanGroupLayers() const;
 
   // The save questions of every manager before the program closes: false when the user
   // cancels or a save he asked for did not succeed.
@@ -473,6 +529,14 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::vector<std::unique_ptr<DocLayerManager>> managers_;
   UserLayerManager* users_ = nullptr;
   std::vector<DocOrderEntry> vectorOrder_;
+  // The groups of vector backgrounds (kinds 31 and 32), owned here; declared after the
+  // managers so that they go before the layers they name.
+  LayerList vectorGroups_;
+  std::function<bool(Ras&)> positionFileSaver_;
+  // The redraw after backgrounds were closed: everything (full), or each area.
+  void RedrawClosedBackgrounds(bool raster, bool full, const std::vector<FRECT>& areas);
+  LayerList* ImageListOfGroupKind(int kind);
+  void DeleteVectorGroup(KivData* group);
   DrawerHost* host_ = nullptr;
   // What information windows ask of the document and the view; made before the windows and
   // gone after them.

@@ -10,9 +10,23 @@
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "layers/KivData.h"
+#include "layers/GenRecords.h"
+#include "layers/LayerGroups.h"
+#include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
+#include "raster/Ras.h"
+#include "tiles/TileLayerManager.h"
+#include "tiles/TileLayers.h"
 
 namespace {
+
+// The question before a moved image closes.
+constexpr const char* kAskSavePositionFile = "%s の位置設定ファイルを保存しますか？";
+
+// The vector kinds that stand in the order as one entry and close as a whole.
+bool IsClosedAsWholeVectorKind(int kind) {
+  return kind == kDataKindDigitalMap2500 || kind == kDataKindDigitalMap25000 || kind == kDataKindDm || IsFgdDataKind(kind);
+}
 
 // The kinds whose close list shows the layers of a plain list, newest first.
 bool IsListedNewestFirst(int dataKind) {
@@ -80,18 +94,20 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
   if (!IsListedNewestFirst(dataKind)) return;
   LayerList* layers = BackgroundListOf(*this, dataKind);
   if (layers == nullptr) return;
-  const auto chosen = [&items](const KivData* layer) {
-    return std::find(items.begin(), items.end(), static_cast<const void*>(layer)) != items.end();
-  };
-  std::vector<DocOrderEntry>& order = VectorOrder();
-  order.erase(std::remove_if(order.begin(), order.end(), [&](const DocOrderEntry& e) { return chosen(e.layer); }),
-              order.end());
-  const std::size_t before = layers->size();
-  layers->erase(std::remove_if(layers->begin(), layers->end(), [&](const auto& l) { return chosen(l.get()); }),
-                layers->end());
-  if (layers->size() == before) return;
-  SetLayerImageStale();
-  emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+  std::vector<FRECT> areas;
+  bool full = false;
+  for (const void* item : items) {
+    const auto at = std::find_if(layers->begin(), layers->end(),
+                                 [item](const auto& l) { return static_cast<const void*>(l.get()) == item; });
+    if (at == layers->end()) continue;
+    std::unique_ptr<KivData> layer = std::move(*at);
+    layers->erase(at);
+    areas.push_back(layer->Extent());
+    RemoveVectorBackground(DocOrderEntry{0, layer.get()});
+    // Points carry names and marks beyond their extents: they cannot be repaired in part.
+    full = full || layer->GeometryKind() == kKindPoint;
+  }
+  RedrawClosedBackgrounds(false, full, areas);
 }
 
 void CKivDoc::CloseBackgroundKind(int dataKind) {
@@ -107,9 +123,158 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   }
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
+  const bool images = dataKind == kDataKindNormalisedImages || dataKind == kDataKindAlignedImages;
+  if (IsListedNewestFirst(dataKind) || images) {
+    LayerList* layers = BackgroundListOf(*this, dataKind);
+    if (layers == nullptr) return;
+    std::vector<FRECT> areas;
+    bool full = false;
+    // From the tail: each leaves the order with its group before it goes.
+    while (!layers->empty()) {
+      std::unique_ptr<KivData> layer = std::move(layers->back());
+      layers->pop_back();
+      if (images) {
+        if (!layergroups::IsGroupEntry(*layer)) areas.push_back(layer->Extent());
+        continue;
+      }
+      areas.push_back(layer->Extent());
+      RemoveVectorBackground(DocOrderEntry{0, layer.get()});
+      // A drawing's texts, like points, reach beyond its extent.
+      const bool drawn = dataKind == kDataKindDxfBackground ? layer->GetTextCount() > 0 : layer->GeometryKind() == kKindPoint;
+      full = full || drawn;
+    }
+    RedrawClosedBackgrounds(images, full, areas);
+    return;
+  }
   manager->CloseAll();
   SetLayerImageStale();
+  SetRasterImageStale();
   emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+}
+
+void CKivDoc::CloseImages(int dataKind, const std::vector<KivData*>& images) {
+  if (dataKind != kDataKindNormalisedImages && dataKind != kDataKindAlignedImages) return;
+  LayerList* layers = BackgroundListOf(*this, dataKind);
+  if (layers == nullptr) return;
+  std::vector<FRECT> areas;
+  for (KivData* image : images) {
+    const auto at = std::find_if(layers->begin(), layers->end(), [image](const auto& l) { return l.get() == image; });
+    if (at == layers->end() || layergroups::IsGroupEntry(**at)) continue;
+    std::unique_ptr<KivData> layer = std::move(*at);
+    layers->erase(at);
+    // A moved image keeps its new place only in its position file.
+    auto* ras = dynamic_cast<Ras*>(layer.get());
+    if (ras != nullptr && layer->EditCount() != 0 && positionFileSaver_) {
+      const std::string_view format = kAskSavePositionFile;
+      const std::size_t at = format.find("%s");
+      const std::string text =
+          std::string(format.substr(0, at)) + layer->DisplayName() + std::string(format.substr(at + 2));
+      if (platform::Ui().AskYesNo(text) == platform::Answer::Yes) positionFileSaver_(*ras);
+    }
+    areas.push_back(layer->Extent());
+    LeaveImageGroup(*layer);
+  }
+  RedrawClosedBackgrounds(true, false, areas);
+}
+
+void CKivDoc::RedrawClosedBackgrounds(bool raster, bool full, const std::vector<FRECT>& areas) {
+  if (raster) {
+    SetRasterImageStale();
+  } else {
+    SetLayerImageStale();
+  }
+  if (full) {
+    emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+    return;
+  }
+  emit DocumentChanged(kChangeExtent, FRECT{});
+  for (const FRECT& area : areas) {
+    if (area != FRECT{}) emit DocumentChanged(kChangeLayers, area);
+  }
+}
+
+void CKivDoc::CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries) {
+  std::vector<KivData*> byKind[4];
+  const int kinds[4] = {kDataKindDxfBackground, kDataKindShpBackgroundGeographic, kDataKindShpBackgroundPlane,
+                        kDataKindShpBackgroundUtm};
+  auto add = [&](KivData* layer) {
+    for (int i = 0; i < 4; ++i) {
+      if (layer->DataKind() != kinds[i]) continue;
+      auto& list = byKind[i];
+      if (std::find(list.begin(), list.end(), layer) == list.end()) list.push_back(layer);
+    }
+  };
+  std::vector<KivData*> groups;
+  for (const DocOrderEntry& entry : entries) {
+    if (entry.layer == nullptr) {
+      if (IsClosedAsWholeVectorKind(entry.kind)) CloseBackgroundKind(entry.kind);
+      continue;
+    }
+    if (IsVectorGroupKind(entry.layer->DataKind())) {
+      groups.push_back(entry.layer);
+    } else {
+      add(entry.layer);
+    }
+  }
+  for (KivData* group : groups) {
+    const std::vector<KivData*> members = group->Members();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) add(*it);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (byKind[i].empty()) continue;
+    std::vector<const void*> items(byKind[i].begin(), byKind[i].end());
+    CloseBackgroundLayers(kinds[i], items);
+  }
+}
+
+void CKivDoc::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries) {
+  std::vector<KivData*> images[2];
+  auto add = [&images](KivData* layer) {
+    const int kind = layer->DataKind();
+    if (kind != kDataKindNormalisedImages && kind != kDataKindAlignedImages) return;
+    auto& list = images[kind == kDataKindNormalisedImages ? 0 : 1];
+    if (std::find(list.begin(), list.end(), layer) == list.end()) list.push_back(layer);
+  };
+  std::vector<KivData*> groups;
+  bool tileClosed = false;
+  for (const DocOrderEntry& entry : entries) {
+    if (entry.layer == nullptr) {
+      if (IsTileDataKind(entry.kind)) {
+        tileClosed = CloseTileKind(entry.kind) || tileClosed;
+      } else if (ManagerOfKind(entry.kind) != nullptr) {
+        CloseBackgroundKind(entry.kind);
+      }
+      continue;
+    }
+    if (IsImageGroupKind(entry.layer->DataKind())) {
+      groups.push_back(entry.layer);
+    } else {
+      add(entry.layer);
+    }
+  }
+  for (KivData* group : groups) {
+    const std::vector<KivData*> members = group->Members();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) add(*it);
+  }
+  if (!images[0].empty()) CloseImages(kDataKindNormalisedImages, images[0]);
+  if (!images[1].empty()) CloseImages(kDataKindAlignedImages, images[1]);
+  if (tileClosed) {
+    SetRasterImageStale();
+    emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+  }
+}
+
+bool CKivDoc::CloseTileKind(int dataKind) {
+  TileLayer* layer = TileLayers().LayerOfKind(dataKind);
+  if (layer == nullptr) return false;
+  layer->Reset();
+  DocDisplaySetting setting = DisplaySetting();
+  if (bool* shown = setting.ShownSwitch(dataKind)) {
+    *shown = false;
+    SetDisplaySetting(setting, false);
+  }
+  TileLayers().RemoveKind(dataKind);
+  return true;
 }
 
 int CKivDoc::OpenFgdFiles(const std::vector<std::string>& paths, int dataKind) {

@@ -113,6 +113,7 @@ bool CKivDoc::QuerySaveAll() {
 void CKivDoc::CloseAllLayers() {
   for (const auto& manager : managers_) manager->CloseAll();
   vectorOrder_.clear();
+  vectorGroups_.clear();
 }
 
 // --- Title -------------------------------------------------------------------------------

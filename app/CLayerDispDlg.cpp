@@ -31,8 +31,10 @@
 #include "layers/ui/CDispGenDlg.h"
 #include "layers/ui/CDispGenGrpDlg.h"
 #include "common/DataKinds.h"
+#include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
 #include "layers/dxf/Dxf.h"
+#include "layers/ui/CDispDenomiDlg.h"
 #include "layers/ui/CDispDxfDlg.h"
 #include "layers/ui/CDxfPropDlg.h"
 #include "layers/ui/CGenPropDlg.h"
@@ -107,6 +109,14 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     }
     // Switching a tile kind off closes its display window.
     if (i == 2) connect(model, &QAbstractItemModel::dataChanged, this, [this] { CheckTileWindow(); });
+    // A group's item keeps its expansion on the group, across refills and in work files.
+    connect(tree, &QTreeView::expanded, this, [this, i](const QModelIndex& item) {
+      if (KivData* group = models_[i]->GroupOf(item)) group->SetGroupExpanded(true);
+    });
+    connect(tree, &QTreeView::collapsed, this, [this, i](const QModelIndex& item) {
+      if (KivData* group = models_[i]->GroupOf(item); group != nullptr && !restoring_) group->SetGroupExpanded(false);
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, i] { RestoreExpansion(i); });
   }
   // Two rows of three buttons, as the panel's usual width takes them.
   const struct {
@@ -143,6 +153,7 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
       Refresh();
     }
   });
+  for (int i = 0; i < 3; ++i) RestoreExpansion(i);
   UpdateButtons();
 }
 
@@ -155,14 +166,14 @@ void CLayerDispDlg::Refresh() {
     // current row.
     std::vector<std::pair<KivData*, int>> selected;
     for (const QModelIndex& index : trees_[i]->selectionModel()->selectedRows()) {
-      selected.emplace_back(models_[i]->LayerAt(index.row()), models_[i]->KindAt(index.row()));
+      selected.emplace_back(models_[i]->LayerOf(index), models_[i]->KindOf(index));
     }
     models_[i]->Refresh();
+    RestoreExpansion(i);
     bool first = true;
     for (const auto& [layer, kind] : selected) {
-      const int r = layer != nullptr ? models_[i]->RowOf(layer) : models_[i]->RowOfKind(kind);
-      if (r < 0) continue;
-      const QModelIndex at = models_[i]->index(r, 0);
+      const QModelIndex at = layer != nullptr ? models_[i]->IndexOf(layer) : models_[i]->IndexOfKind(kind);
+      if (!at.isValid()) continue;
       trees_[i]->selectionModel()->select(at, QItemSelectionModel::Select);
       if (first) trees_[i]->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
       first = false;
@@ -202,13 +213,92 @@ void CLayerDispDlg::OnTreeSelChanged(int tree) {
 void CLayerDispDlg::OnUserTreeClicked(const QModelIndex& index) {
   if (!pressChooses_ || doc_.Environment().setCurLayer == 0) return;
   const auto rows = trees_[0]->selectionModel()->selectedRows();
-  if (rows.size() != 1 || rows.front().row() != index.row()) return;
-  KivData* layer = models_[0]->LayerAt(index.row());
+  if (rows.size() != 1 || rows.front() != index) return;
+  KivData* layer = models_[0]->LayerOf(index);
   // A group is no edit layer; clicking it only selects it.
-  if (layer == nullptr || !layer->Members().empty()) return;
+  if (layer == nullptr || layergroups::IsGroupEntry(*layer)) return;
   // The document's change notification refills the trees with the layer bold and checked;
   // the refill keeps the selection.
   doc_.Users().SelectEditLayer(layer);
+}
+
+// --- What the buttons do for each kind of entry ------------------------------------------
+//
+// One row per kind of entry of a tree: the first row of the tree whose test the one
+// selected entry passes decides what "詳細" and "プロパティ" open (none: the button is
+// off). The user tree's "詳細" also takes several entries at once (OnUserDetails). Kinds
+// built later add their rows here.
+namespace {
+
+using Entry = DocOrderEntry;
+
+bool IsUserGroupEntry(const CKivDoc&, const Entry& e) {
+  return e.layer != nullptr && CKivDoc::IsUserGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
+}
+bool IsUserLayerEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Gen*>(e.layer) != nullptr; }
+bool IsVectorGroupEntry(const CKivDoc&, const Entry& e) {
+  return e.layer != nullptr && CKivDoc::IsVectorGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
+}
+bool IsShapefileEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Shp*>(e.layer) != nullptr; }
+bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.layer) != nullptr; }
+bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
+  return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
+}
+bool IsMapImageEntry(const CKivDoc&, const Entry& e) {
+  if (e.layer == nullptr || dynamic_cast<Ras*>(e.layer) == nullptr) return false;
+  const int kind = e.layer->DataKind();
+  return kind == kDataKindNormalisedImages || kind == kDataKindAlignedImages;
+}
+// The ASTER GDEM background's properties are its position correction.
+bool IsAsterEntry(const CKivDoc&, const Entry& e) { return e.layer == nullptr && e.kind == kDataKindAster; }
+bool IsOpenTileEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && IsTileDataKind(e.kind) && doc.TileLayers().LayerOfKind(e.kind) != nullptr;
+}
+
+}  // namespace
+
+const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
+    // The user tree's "詳細" runs OnUserDetails over the whole selection.
+    {0, IsUserGroupEntry, &CLayerDispDlg::OnUserDetails, nullptr},
+    {0, IsUserLayerEntry, &CLayerDispDlg::OnUserDetails, &CLayerDispDlg::ShowLayerProperties},
+    {1, IsVectorGroupEntry, &CLayerDispDlg::ShowVectorGroupDetails, nullptr},
+    // A shapefile background's display settings come with its own dialog, not built yet.
+    {1, IsShapefileEntry, nullptr, &CLayerDispDlg::ShowLayerProperties},
+    {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
+    // The image window and the image group dialog are not built yet.
+    {2, IsImageGroupEntry, nullptr, nullptr},
+    {2, IsMapImageEntry, nullptr, &CLayerDispDlg::ShowImageProperties},
+    {2, IsOpenTileEntry, &CLayerDispDlg::ShowTileDetails, nullptr},
+    {2, IsAsterEntry, nullptr, &CLayerDispDlg::ShowAsterProperties},
+};
+
+const CLayerDispDlg::EntryRoute* CLayerDispDlg::RouteOf(int tree, const DocOrderEntry& entry) const {
+  for (const EntryRoute& route : kEntryRoutes) {
+    if (route.tree == tree && route.matches(doc_, entry)) return &route;
+  }
+  return nullptr;
+}
+
+std::vector<QModelIndex> CLayerDispDlg::SelectedItems(int tree) const {
+  std::vector<QModelIndex> items;
+  for (const QModelIndex& index : trees_[tree]->selectionModel()->selectedRows()) items.push_back(index);
+  // In display order: a group's row, then its members, then the next row.
+  auto place = [](const QModelIndex& i) {
+    return i.parent().isValid() ? std::make_pair(i.parent().row(), i.row() + 1) : std::make_pair(i.row(), 0);
+  };
+  std::sort(items.begin(), items.end(), [&](const QModelIndex& a, const QModelIndex& b) { return place(a) < place(b); });
+  return items;
+}
+
+DocOrderEntry CLayerDispDlg::EntryOf(int tree, const QModelIndex& item) const {
+  return DocOrderEntry{models_[tree]->KindOf(item), models_[tree]->LayerOf(item)};
+}
+
+bool CLayerDispDlg::OneSelected(int tree, DocOrderEntry& entry) const {
+  const auto items = SelectedItems(tree);
+  if (items.size() != 1) return false;
+  entry = EntryOf(tree, items.front());
+  return true;
 }
 
 void CLayerDispDlg::UpdateButtons() {
@@ -217,58 +307,39 @@ void CLayerDispDlg::UpdateButtons() {
   for (QPushButton* button : orderButtons_) {
     if (button != nullptr) button->setEnabled(one);
   }
-  // Of the backgrounds the DXF drawings and the tile kinds have their display settings here.
-  if (details_ != nullptr) {
-    bool enabled = false;
-    switch (activeTree_) {
-      case 0: enabled = !rows.isEmpty(); break;
-      case 1: enabled = SelectedDxfLayer() != nullptr; break;
-      case 2: enabled = SelectedTileKind() != 0; break;
-      default: break;
-    }
-    details_->setEnabled(enabled);
-  }
+  if (details_ != nullptr) details_->setEnabled(CanShowDetails());
   if (properties_ != nullptr) properties_->setEnabled(CanShowProperties());
 }
 
+bool CLayerDispDlg::CanShowDetails() const {
+  if (activeTree_ == 0) return !SelectedUserLayers().empty();
+  DocOrderEntry entry;
+  if (!OneSelected(activeTree_, entry)) return false;
+  const EntryRoute* route = RouteOf(activeTree_, entry);
+  return route != nullptr && route->details != nullptr;
+}
+
 std::vector<KivData*> CLayerDispDlg::SelectedUserLayers() const {
-  // In display order, top row first.
-  QModelIndexList rows = trees_[0]->selectionModel()->selectedRows();
-  std::sort(rows.begin(), rows.end(),
-            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  // In display order, top row first; a group gives its members as listed.
   std::vector<KivData*> layers;
-  for (const QModelIndex& index : rows) {
-    if (KivData* layer = models_[0]->LayerAt(index.row())) layers.push_back(layer);
+  for (const QModelIndex& index : SelectedItems(0)) {
+    KivData* layer = models_[0]->LayerOf(index);
+    if (layer == nullptr) continue;
+    const std::vector<KivData*> taken =
+        layergroups::IsGroupEntry(*layer) ? layergroups::ListedMembers(*layer) : std::vector<KivData*>{layer};
+    for (KivData* t : taken) {
+      if (std::find(layers.begin(), layers.end(), t) == layers.end()) layers.push_back(t);
+    }
   }
   return layers;
 }
 
-KivData* CLayerDispDlg::PropertiesLayer() const {
-  const auto rows = trees_[activeTree_]->selectionModel()->selectedRows();
-  if (rows.size() != 1) return nullptr;
-  KivData* layer = models_[activeTree_]->LayerAt(rows.front().row());
-  if (layer == nullptr) return nullptr;
-  switch (activeTree_) {
-    case 0: return dynamic_cast<Gen*>(layer) != nullptr ? layer : nullptr;
-    case 1: return dynamic_cast<Shp*>(layer) != nullptr || dynamic_cast<Dxf*>(layer) != nullptr ? layer : nullptr;
-    case 2: {
-      // Map images; tiles and sheets have nothing to show here.
-      const int kind = layer->DataKind();
-      const bool image = kind == kDataKindNormalisedImages || kind == kDataKindAlignedImages;
-      return image && dynamic_cast<Ras*>(layer) != nullptr ? layer : nullptr;
-    }
-    default: return nullptr;
-  }
+bool CLayerDispDlg::CanShowProperties() const {
+  DocOrderEntry entry;
+  if (!OneSelected(activeTree_, entry)) return false;
+  const EntryRoute* route = RouteOf(activeTree_, entry);
+  return route != nullptr && route->properties != nullptr;
 }
-
-bool CLayerDispDlg::IsAsterEntrySelected() const {
-  if (activeTree_ != 2) return false;
-  const auto rows = trees_[activeTree_]->selectionModel()->selectedRows();
-  return rows.size() == 1 && models_[activeTree_]->LayerAt(rows.front().row()) == nullptr &&
-         models_[activeTree_]->KindAt(rows.front().row()) == kDataKindAster;
-}
-
-bool CLayerDispDlg::CanShowProperties() const { return PropertiesLayer() != nullptr || IsAsterEntrySelected(); }
 
 void CLayerDispDlg::RepaintLayer(KivData& layer) {
   if (auto* view = dynamic_cast<CKivView*>(doc_.Host())) {
@@ -317,36 +388,32 @@ void CLayerDispDlg::CheckTileWindow() {
   if (row < 0 || !models_[2]->IsShown(row)) tileWindow_.reset();
 }
 
-Dxf* CLayerDispDlg::SelectedDxfLayer() const {
-  const auto rows = trees_[1]->selectionModel()->selectedRows();
-  if (rows.size() != 1) return nullptr;
-  return dynamic_cast<Dxf*>(models_[1]->LayerAt(rows.front().row()));
+void CLayerDispDlg::OnDetails() {
+  if (activeTree_ == 0) {
+    OnUserDetails(DocOrderEntry{});
+    return;
+  }
+  DocOrderEntry entry;
+  if (!OneSelected(activeTree_, entry)) return;
+  const EntryRoute* route = RouteOf(activeTree_, entry);
+  if (route != nullptr && route->details != nullptr) (this->*route->details)(entry);
 }
 
-void CLayerDispDlg::OnDetails() {
-  if (activeTree_ == 1) {
-    Dxf* dxf = SelectedDxfLayer();
-    if (dxf == nullptr) return;
-    DispDialogHooks hooks;
-    hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
-    hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
-      CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, false);
-      runModal_(textDialog);
-    };
-    CDispDxfDlg dialog(this, *dxf, hooks);
-    runModal_(dialog);
-    return;
-  }
-  if (activeTree_ == 2) {
-    if (const int kind = SelectedTileKind()) OpenTileWindow(kind);
-    return;
-  }
-  if (activeTree_ != 0) return;
+void CLayerDispDlg::ShowTileDetails(const DocOrderEntry& entry) { OpenTileWindow(entry.kind); }
+
+void CLayerDispDlg::OnUserDetails(const DocOrderEntry&) {
   std::vector<Gen*> layers;
   for (KivData* layer : SelectedUserLayers()) {
     if (auto* gen = dynamic_cast<Gen*>(layer)) layers.push_back(gen);
   }
   if (layers.empty()) return;
+  // One group chosen alone: its name titles the dialog, which is then the one of several
+  // layers even for a single member.
+  std::optional<std::string> groupName;
+  const auto items = SelectedItems(0);
+  if (items.size() == 1) {
+    if (KivData* group = models_[0]->GroupOf(items.front())) groupName = group->DisplayName();
+  }
   DispDialogHooks hooks;
   hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
   hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
@@ -358,44 +425,82 @@ void CLayerDispDlg::OnDetails() {
     return EditLabelFormula(parent, layer, runModal_);
   };
   std::unique_ptr<QDialog> dialog;
-  if (layers.size() == 1) {
+  if (layers.size() == 1 && !groupName.has_value()) {
     dialog = std::make_unique<CDispGenDlg>(this, *layers.front(), hooks);
   } else {
     // Every user layer takes the common settings, whatever file it was read from.
-    dialog = std::make_unique<CDispGenGrpDlg>(this, layers, std::nullopt, hooks);
+    dialog = std::make_unique<CDispGenGrpDlg>(this, layers, groupName, hooks);
   }
   runModal_(*dialog);
   // What is shown decides what the snap-layer window offers.
   doc_.RefreshSnapWindow();
 }
 
-void CLayerDispDlg::OnProperties() {
-  if (IsAsterEntrySelected()) {
-    doc_.ShowAsterProperties();
-    return;
+void CLayerDispDlg::ShowVectorGroupDetails(const DocOrderEntry& entry) {
+  KivData* group = entry.layer;
+  if (group == nullptr || !CKivDoc::IsVectorGroupKind(group->DataKind())) return;
+  CDispDenomiDlg dialog(this, group->Members(), group->DisplayName());
+  runModal_(dialog);
+  if (dialog.result() != QDialog::Accepted) return;
+  const std::vector<FRECT> changed = CDispDenomiDlg::ApplyToMembers(group->Members(), dialog.RangeState(),
+                                                                    dialog.MinDenominator(), dialog.MaxDenominator());
+  if (!changed.empty()) {
+    doc_.SetLayerImageStale();
+    for (const FRECT& area : changed) emit doc_.DocumentChanged(CKivDoc::kChangeLayers, area);
   }
-  KivData* layer = PropertiesLayer();
-  if (layer == nullptr) return;
-  if (auto* shp = dynamic_cast<Shp*>(layer)) {
+  doc_.RefreshSnapWindow();
+}
+
+void CLayerDispDlg::OnProperties() {
+  DocOrderEntry entry;
+  if (!OneSelected(activeTree_, entry)) return;
+  const EntryRoute* route = RouteOf(activeTree_, entry);
+  if (route != nullptr && route->properties != nullptr) (this->*route->properties)(entry);
+}
+
+void CLayerDispDlg::ShowDxfDetails(const DocOrderEntry& entry) {
+  auto* dxf = dynamic_cast<Dxf*>(entry.layer);
+  if (dxf == nullptr) return;
+  DispDialogHooks hooks;
+  hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
+  hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
+    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, false);
+    runModal_(textDialog);
+  };
+  CDispDxfDlg dialog(this, *dxf, hooks);
+  runModal_(dialog);
+}
+
+void CLayerDispDlg::ShowLayerProperties(const DocOrderEntry& entry) {
+  if (entry.layer == nullptr) return;
+  if (auto* shp = dynamic_cast<Shp*>(entry.layer)) {
     CShpPropDlg dialog(this, *shp);
     runModal_(dialog);
-  } else if (auto* dxf = dynamic_cast<Dxf*>(layer)) {
+    return;
+  }
+  if (auto* dxf = dynamic_cast<Dxf*>(entry.layer)) {
     CDxfPropDlg dialog(this, *dxf);
     runModal_(dialog);
-  } else if (auto* image = dynamic_cast<Ras*>(layer)) {
-    const FRECT before = image->Extent();
-    CImgPropDlg dialog(this, *image);
-    runModal_(dialog);
-    if (dialog.result() == QDialog::Accepted) {
-      // The image is drawn from its old place and its new one.
-      doc_.SetRasterImageStale();
-      emit doc_.DocumentChanged(CKivDoc::kChangeLayers, before);
-      emit doc_.DocumentChanged(CKivDoc::kChangeLayers, image->Extent());
-      doc_.UpdateTitle();
-    }
-  } else {
-    CGenPropDlg dialog(this, *layer);
-    runModal_(dialog);
+    return;
+  }
+  CGenPropDlg dialog(this, *entry.layer);
+  runModal_(dialog);
+}
+
+void CLayerDispDlg::ShowAsterProperties(const DocOrderEntry&) { doc_.ShowAsterProperties(); }
+
+void CLayerDispDlg::ShowImageProperties(const DocOrderEntry& entry) {
+  auto* image = dynamic_cast<Ras*>(entry.layer);
+  if (image == nullptr) return;
+  const FRECT before = image->Extent();
+  CImgPropDlg dialog(this, *image);
+  runModal_(dialog);
+  if (dialog.result() == QDialog::Accepted) {
+    // The image is drawn from its old place and its new one.
+    doc_.SetRasterImageStale();
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, before);
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, image->Extent());
+    doc_.UpdateTitle();
   }
 }
 
@@ -404,8 +509,10 @@ void CLayerDispDlg::MoveSelected(int how) {
   LayerTreeModel* model = models_[activeTree_];
   const auto rows = tree->selectionModel()->selectedRows();
   if (rows.size() != 1) return;
-  const int row = rows.front().row();
-  const int last = model->rowCount() - 1;
+  const QModelIndex item = rows.front();
+  // A member moves among its group's members, anything else among the top-level rows.
+  const int row = item.row();
+  const int last = model->rowCount(item.parent()) - 1;
   int to = row;
   switch (how) {
     case kToFront: to = 0; break;
@@ -415,17 +522,15 @@ void CLayerDispDlg::MoveSelected(int how) {
     default: break;
   }
   if (to < 0 || to > last) return;
-  KivData* layer = model->LayerAt(row);
-  const int kind = model->KindAt(row);
-  model->MoveEntry(row, to);
+  KivData* layer = model->LayerOf(item);
+  const int kind = model->KindOf(item);
+  model->MoveItem(item, to);
   // The moved entry stays selected.
-  int now = -1;
-  for (int r = 0; r < model->rowCount(); ++r) {
-    if (model->LayerAt(r) == layer && model->KindAt(r) == kind) now = r;
-  }
-  if (now >= 0) {
+  const QModelIndex now = layer != nullptr ? model->IndexOf(layer) : model->IndexOfKind(kind);
+  if (now.isValid()) {
     busy_ = true;
-    tree->selectionModel()->select(model->index(now, 0), QItemSelectionModel::ClearAndSelect);
+    tree->selectionModel()->select(now, QItemSelectionModel::ClearAndSelect);
+    tree->selectionModel()->setCurrentIndex(now, QItemSelectionModel::NoUpdate);
     busy_ = false;
   }
   UpdateButtons();
@@ -437,12 +542,23 @@ void CLayerDispDlg::OnBackward() { MoveSelected(kBackward); }
 void CLayerDispDlg::OnToBack() { MoveSelected(kToBack); }
 
 void CLayerDispDlg::OnCloseEntries() {
-  if (activeTree_ != 0) return;  // closing backgrounds from the panel comes with their kinds
-  std::vector<KivData*> layers;
-  for (const QModelIndex& index : trees_[0]->selectionModel()->selectedRows()) {
-    if (KivData* layer = models_[0]->LayerAt(index.row())) layers.push_back(layer);
+  const auto items = SelectedItems(activeTree_);
+  if (items.empty()) return;
+  if (activeTree_ == 0) {
+    // Groups close through their members: a group goes with its last member.
+    for (KivData* layer : SelectedUserLayers()) doc_.Users().CloseUserLayer(layer);
+    doc_.SetLayerImageStale();
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+    Refresh();
+    return;
   }
-  for (KivData* layer : layers) doc_.Users().CloseUserLayer(layer);
+  std::vector<DocOrderEntry> entries;
+  for (const QModelIndex& item : items) entries.push_back(EntryOf(activeTree_, item));
+  if (activeTree_ == 1) {
+    doc_.CloseVectorBackgrounds(entries);
+  } else {
+    doc_.CloseRasterBackgrounds(entries);
+  }
   Refresh();
 }
 
@@ -474,43 +590,64 @@ void CLayerDispDlg::ShowTreeContextMenu(CTriCheckStateTreeCtrl& tree) {
 
 void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   activeTree_ = tree;
-  if (tree == 1) {
-    QMenu menu(QStringLiteral("レイヤ表示設定"), this);
-    QAction* details = menu.addAction(QStringLiteral("詳細"));
-    details->setObjectName("33031");
-    details->setEnabled(SelectedDxfLayer() != nullptr);
-    QAction* properties = menu.addAction(QStringLiteral("プロパティ"));
-    properties->setObjectName("33032");
-    properties->setEnabled(CanShowProperties());
-    QAction* chosen = menu.exec(globalAt);
-    if (chosen == details) OnDetails();
-    if (chosen == properties) OnProperties();
-    return;
-  }
-  if (tree == 2) {
-    QMenu menu(QStringLiteral("レイヤ表示設定"), this);
-    QAction* details = menu.addAction(QStringLiteral("詳細"));
-    details->setObjectName("33031");
-    details->setEnabled(SelectedTileKind() != 0);
-    if (menu.exec(globalAt) == details) OnDetails();
-    return;
-  }
-  if (tree != 0) return;
+  // The tree's list holds nothing: every item is grey.
+  const bool empty = models_[tree]->rowCount() == 0;
   QMenu menu(QStringLiteral("レイヤ表示設定"), this);
-  QAction* details = menu.addAction(QStringLiteral("詳細"));
-  details->setObjectName("33031");
-  details->setEnabled(!trees_[0]->selectionModel()->selectedRows().isEmpty());
-  QAction* properties = menu.addAction(QStringLiteral("プロパティ"));
-  properties->setObjectName("33032");
-  properties->setEnabled(CanShowProperties());
+  auto add = [&menu](const char* id, const char* text, bool enabled) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    action->setObjectName(id);
+    action->setEnabled(enabled);
+    return action;
+  };
+  QAction* details = add("33031", "詳細", !empty && CanShowDetails());
+  QAction* properties = nullptr;
+  // The legend items stay grey until the thematic and elevation legend windows exist.
+  if (tree == 0) {
+    properties = add("33032", "プロパティ", !empty && CanShowProperties());
+    add("33036", "凡例（グラフ）", false);
+    add("33034", "凡例（色分け）", false);
+  } else if (tree == 2) {
+    properties = add("33032", "プロパティ", !empty && CanShowProperties());
+    add("33035", "凡例（段彩・陰影）", false);
+  }
   menu.addSeparator();
-  QAction* close = menu.addAction(QStringLiteral("閉じる"));
-  close->setObjectName("33033");
-  close->setEnabled(!trees_[0]->selectionModel()->selectedRows().isEmpty());
+  QAction* close = add("33033", "閉じる", !empty && !SelectedItems(tree).empty());
   QAction* chosen = menu.exec(globalAt);
+  if (chosen == nullptr) return;
   if (chosen == close) OnCloseEntries();
   if (chosen == details) OnDetails();
   if (chosen == properties) OnProperties();
+}
+
+void CLayerDispDlg::ExpandGroupItem(const KivData* group) {
+  for (int i = 0; i < 3; ++i) {
+    const QModelIndex item = models_[i]->IndexOf(group);
+    if (!item.isValid()) continue;
+    trees_[i]->expand(item);
+  }
+}
+
+bool CLayerDispDlg::IsGroupItemExpanded(const KivData* group) const {
+  for (int i = 0; i < 3; ++i) {
+    const QModelIndex item = models_[i]->IndexOf(group);
+    if (item.isValid()) return trees_[i]->isExpanded(item);
+  }
+  return false;
+}
+
+void CLayerDispDlg::RestoreExpansion(int tree) {
+  LayerTreeModel* model = models_[tree];
+  const bool groups = model->HasGroups();
+  // Lines at the root only while a group stands in the tree.
+  trees_[tree]->setRootIsDecorated(groups);
+  if (!groups) return;
+  restoring_ = true;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const QModelIndex item = model->index(r, 0);
+    KivData* group = model->GroupOf(item);
+    if (group != nullptr && group->IsGroupExpanded()) trees_[tree]->expand(item);
+  }
+  restoring_ = false;
 }
 
 void CLayerDispDlg::closeEvent(QCloseEvent* event) {

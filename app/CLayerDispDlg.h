@@ -1,10 +1,11 @@
 // CLayerDispDlg: the modeless display-items panel "表示項目の設定". It shows the user
 // layers, the vector backgrounds and the rasters in three multi-selection check trees
-// (CMultiSelTriCheckTreeCtrl) over the document's lists (LayerTreeModel), switches entries on
-// and off, changes their drawing order by its four order buttons, opens the display
-// settings ("詳細", or a double click) and
-// the properties of user layers, shapefiles and map images, and closes user layers (after the save question). It owns
-// no data and follows the document's change notification; closing the window hides it.
+// (CMultiSelTriCheckTreeCtrl) over the document's lists (LayerTreeModel), groups with their
+// members as children, switches entries on and off, changes their drawing order by its four
+// order buttons, opens the display settings ("詳細", or a double click) and the properties
+// of what is selected through one table of entry kinds, and closes entries (user layers
+// after their save questions, backgrounds through the document). It owns no data and
+// follows the document's change notification; closing the window hides it.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "draw/controls/ui/CTriCheckStateTreeCtrl.h"
+#include "layers/DocLayerManager.h"
 
 class CDispImgDlg2;
 class CKivDoc;
@@ -46,11 +48,18 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void OnForward();
   void OnBackward();
   void OnToBack();
-  // "閉じる": the selected user layers leave the document, each after its save question.
+  // "閉じる": the selected user layers (a group's members) leave the document, each after
+  // its save question; in the other trees the selected entries close through the
+  // document.
   void OnCloseEntries();
-  // "詳細": the display settings of the selected user layers, of one layer alone or of
-  // several at once; in the raster tree, the display window of the one selected tile kind.
+  // "詳細": the display settings of the selected user layers (one layer alone, or several
+  // at once, or a group titled with its name), or of the one selected entry of another
+  // tree: a vector group's scale range, a tile kind's window.
   void OnDetails();
+  // Expands the item of a group in the tree that shows it; its expansion is also kept on
+  // the group.
+  void ExpandGroupItem(const KivData* group);
+  bool IsGroupItemExpanded(const KivData* group) const;
   // The display window of a tile kind the panel holds (one at a time), or none.
   CDispImgDlg2* TileWindow() const { return tileWindow_.get(); }
   // "プロパティ": the properties of the one selected user layer, shapefile background or
@@ -86,17 +95,36 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void ShowContextMenu(int tree, const QPoint& globalAt);
   int TreeIndex(const CTriCheckStateTreeCtrl& tree) const;
   std::vector<KivData*> SelectedUserLayers() const;
-  // The one selected entry of the last used tree when it has a properties dialog.
-  KivData* PropertiesLayer() const;
-  // The raster tree's one selected entry is the ASTER GDEM background, whose properties are
-  // its position correction.
-  bool IsAsterEntrySelected() const;
   bool CanShowProperties() const;
+  bool CanShowDetails() const;
+
+  // One row of the table of entry kinds: the tree, the test of an entry, and what "詳細"
+  // and "プロパティ" run for it (none: nothing, the button off).
+  struct EntryRoute {
+    int tree;
+    bool (*matches)(const CKivDoc& doc, const DocOrderEntry& entry);
+    void (CLayerDispDlg::*details)(const DocOrderEntry& entry);
+    void (CLayerDispDlg::*properties)(const DocOrderEntry& entry);
+  };
+  static const EntryRoute kEntryRoutes[];
+  const EntryRoute* RouteOf(int tree, const DocOrderEntry& entry) const;
+  // The selected items of tree in display order, and the entry of an item.
+  std::vector<QModelIndex> SelectedItems(int tree) const;
+  DocOrderEntry EntryOf(int tree, const QModelIndex& item) const;
+  bool OneSelected(int tree, DocOrderEntry& entry) const;
+  void OnUserDetails(const DocOrderEntry& entry);
+  void ShowVectorGroupDetails(const DocOrderEntry& entry);
+  void ShowDxfDetails(const DocOrderEntry& entry);
+  void ShowTileDetails(const DocOrderEntry& entry);
+  void ShowLayerProperties(const DocOrderEntry& entry);
+  void ShowImageProperties(const DocOrderEntry& entry);
+  void ShowAsterProperties(const DocOrderEntry& entry);
+  // After a refill: lines at the root while a group stands in the tree, and the groups
+  // expanded that were.
+  void RestoreExpansion(int tree);
   void RepaintLayer(KivData& layer);
   // The tile kind of the one selected raster row; 0 when that is no tile kind.
   int SelectedTileKind() const;
-  // The DXF background of the one selected row of the background tree; nullptr otherwise.
-  Dxf* SelectedDxfLayer() const;
   // Opens the display window of a tile kind in place of the one open, where it stood.
   void OpenTileWindow(int kind);
   // Closes the tile window when its kind left the raster tree or was switched off.
@@ -115,5 +143,7 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   bool busy_ = false;
   // The last press in the user tree was a plain click on a row's text.
   bool pressChooses_ = false;
+  // True while a refill's expansion is being put back.
+  bool restoring_ = false;
   std::unique_ptr<CDispImgDlg2> tileWindow_;
 };

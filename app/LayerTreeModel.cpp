@@ -19,6 +19,7 @@
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"
 #include "layers/KivData.h"
+#include "layers/LayerGroups.h"
 #include "raster/ElevationManager.h"
 #include "raster/Ras.h"
 
@@ -27,13 +28,11 @@ namespace {
 // The drag payload: the source row as text; only drags inside one tree are taken.
 constexpr const char* kRowMime = "application/x-vandrelok-layer-row";
 
-// Group entries (kinds 30 to 34 with members) and their members have no rows while groups
-// are not built.
-bool HasNoRow(const KivData& layer) {
-  if (layer.ParentGroup() != nullptr) return true;
-  const int kind = layer.DataKind();
-  return kind >= 30 && kind <= 34 && !layer.Members().empty();
-}
+// Members stand under their group's row, not at the top level.
+bool HasNoRow(const KivData& layer) { return layer.ParentGroup() != nullptr; }
+
+// A member's id in its index: the row of its group plus one; top-level rows carry 0.
+quintptr MemberId(int groupRow) { return static_cast<quintptr>(groupRow) + 1; }
 
 // The row of the elevation backgrounds, which hold their kinds themselves.
 bool IsElevationRow(const DocManagerRow& row) {
@@ -43,7 +42,7 @@ bool IsElevationRow(const DocManagerRow& row) {
 }  // namespace
 
 LayerTreeModel::LayerTreeModel(CKivDoc& doc, Tree tree, QObject* parent)
-    : QAbstractListModel(parent), doc_(doc), tree_(tree) {}
+    : QAbstractItemModel(parent), doc_(doc), tree_(tree) {}
 
 std::string LayerTreeModel::KindText(int kind) {
   const DataKindInfo* row = FindDataKindInfo(kind);
@@ -55,7 +54,7 @@ std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {
   auto addList = [&rows](int list, const LayerList& layers) {
     for (std::size_t i = layers.size(); i-- > 0;) {
       if (HasNoRow(*layers[i])) continue;
-      rows.push_back({list, i, layers[i].get(), 0});
+      rows.push_back({list, i, layers[i].get(), 0, {}});
     }
   };
   switch (tree_) {
@@ -66,7 +65,7 @@ std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {
       const auto& order = doc_.VectorOrder();
       for (std::size_t i = order.size(); i-- > 0;) {
         if (order[i].layer != nullptr && HasNoRow(*order[i].layer)) continue;
-        rows.push_back({0, i, order[i].layer, order[i].layer == nullptr ? order[i].kind : 0});
+        rows.push_back({0, i, order[i].layer, order[i].layer == nullptr ? order[i].kind : 0, {}});
       }
       break;
     }
@@ -80,17 +79,64 @@ std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {
         } else if (IsTileDataKind(table[r].dataKinds.front())) {
           // The open tile maps, one row per kind, the last drawn at the top.
           const std::vector<int>& order = doc_.TileLayers().Order();
-          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i]});
+          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i], {}});
         } else if (IsElevationRow(table[r])) {
           // The elevation kinds with meshes, the last drawn at the top.
           const std::vector<int>& order = doc_.Elevation()->Order();
-          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i]});
+          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i], {}});
         }
       }
       break;
     }
   }
+  for (Row& row : rows) {
+    if (row.layer != nullptr && layergroups::IsGroupEntry(*row.layer)) row.children = layergroups::ListedMembers(*row.layer);
+  }
   return rows;
+}
+
+KivData* LayerTreeModel::LayerOf(const QModelIndex& item) const {
+  const auto rows = Rows();
+  if (!item.isValid() || item.model() != this) return nullptr;
+  if (item.internalId() == 0) return item.row() < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(item.row())].layer : nullptr;
+  const std::size_t group = static_cast<std::size_t>(item.internalId() - 1);
+  if (group >= rows.size() || item.row() >= static_cast<int>(rows[group].children.size())) return nullptr;
+  return rows[group].children[static_cast<std::size_t>(item.row())];
+}
+
+int LayerTreeModel::KindOf(const QModelIndex& item) const {
+  if (!item.isValid() || item.internalId() != 0) return 0;
+  return KindAt(item.row());
+}
+
+KivData* LayerTreeModel::GroupOf(const QModelIndex& item) const {
+  if (!item.isValid() || item.internalId() != 0) return nullptr;
+  KivData* layer = LayerAt(item.row());
+  return layer != nullptr && layergroups::IsGroupEntry(*layer) ? layer : nullptr;
+}
+
+bool LayerTreeModel::HasGroups() const {
+  for (const Row& row : Rows()) {
+    if (!row.children.empty()) return true;
+  }
+  return false;
+}
+
+QModelIndex LayerTreeModel::IndexOf(const KivData* layer) const {
+  if (layer == nullptr) return {};
+  const auto rows = Rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].layer == layer) return createIndex(static_cast<int>(i), 0, quintptr{0});
+    for (std::size_t c = 0; c < rows[i].children.size(); ++c) {
+      if (rows[i].children[c] == layer) return createIndex(static_cast<int>(c), 0, MemberId(static_cast<int>(i)));
+    }
+  }
+  return {};
+}
+
+QModelIndex LayerTreeModel::IndexOfKind(int kind) const {
+  const int row = RowOfKind(kind);
+  return row >= 0 ? index(row, 0) : QModelIndex();
 }
 
 KivData* LayerTreeModel::LayerAt(int row) const {
@@ -121,19 +167,68 @@ int LayerTreeModel::RowOfKind(int kind) const {
   return -1;
 }
 
+namespace {
+
+bool IsLayerShown(const KivData& layer) {
+  if (const auto* image = dynamic_cast<const Ras*>(&layer)) return image->Display().IsShown();
+  return (layer.GetDrawSettings().layerFlags & DrawSetting::kLayerShown) != 0;
+}
+
+// Stores a layer's shown switch; false when it was so already.
+bool StoreLayerShown(KivData& layer, bool shown) {
+  if (IsLayerShown(layer) == shown) return false;
+  if (auto* image = dynamic_cast<Ras*>(&layer)) {
+    ImageDispSetting setting = image->Display();
+    setting.flags = shown ? ImageDispSetting::kShown : 0;
+    image->ApplyDispSettings(setting);
+    return true;
+  }
+  DrawSetting settings = layer.GetDrawSettings();
+  // Off keeps only the low bits of the flag word, as the layer files write it.
+  settings.layerFlags = shown ? (settings.layerFlags | DrawSetting::kLayerShown) : (settings.layerFlags & 7);
+  layer.SetDrawSettings(settings);
+  return true;
+}
+
+}  // namespace
+
 bool LayerTreeModel::IsShown(int row) const {
   const auto rows = Rows();
   if (row < 0 || row >= static_cast<int>(rows.size())) return false;
   const Row& r = rows[static_cast<std::size_t>(row)];
   if (r.layer == nullptr) return doc_.DisplaySetting().IsBackgroundShown(r.kind);
-  if (const auto* image = dynamic_cast<const Ras*>(r.layer)) return image->Display().IsShown();
-  return (r.layer->GetDrawSettings().layerFlags & DrawSetting::kLayerShown) != 0;
+  if (!r.children.empty()) {
+    return std::all_of(r.children.begin(), r.children.end(), [](const KivData* m) { return IsLayerShown(*m); });
+  }
+  return IsLayerShown(*r.layer);
 }
 
-bool LayerTreeModel::SetShown(int row, bool shown) {
+bool LayerTreeModel::SetShown(int row, bool shown) { return SetShownAt(index(row, 0), shown); }
+
+bool LayerTreeModel::SetShownAt(const QModelIndex& item, bool shown) {
+  if (!item.isValid()) return false;
+  if (item.internalId() != 0) {
+    KivData* member = LayerOf(item);
+    if (member == nullptr || !StoreLayerShown(*member, shown)) return false;
+    Redraw(tree_ == Tree::kRaster);
+    emit dataChanged(item, item, {Qt::CheckStateRole});
+    const QModelIndex group = item.parent();
+    emit dataChanged(group, group, {Qt::CheckStateRole});
+    return true;
+  }
   const auto rows = Rows();
+  const int row = item.row();
   if (row < 0 || row >= static_cast<int>(rows.size())) return false;
   const Row& r = rows[static_cast<std::size_t>(row)];
+  if (!r.children.empty()) {
+    // A group shows or hides every member and the whole map is drawn again, changed or not.
+    for (KivData* member : r.layer->Members()) StoreLayerShown(*member, shown);
+    Redraw(tree_ == Tree::kRaster);
+    emit dataChanged(item, item, {Qt::CheckStateRole});
+    const int count = static_cast<int>(r.children.size());
+    emit dataChanged(index(0, 0, item), index(count - 1, 0, item), {Qt::CheckStateRole});
+    return true;
+  }
   if (IsShown(row) == shown) return false;
   if (r.layer == nullptr) {
     DocDisplaySetting setting = doc_.DisplaySetting();
@@ -146,53 +241,35 @@ bool LayerTreeModel::SetShown(int row, bool shown) {
     } else {
       doc_.SetDisplaySetting(setting, true);
     }
-  } else if (auto* image = dynamic_cast<Ras*>(r.layer)) {
-    ImageDispSetting setting = image->Display();
-    setting.flags = shown ? ImageDispSetting::kShown : 0;
-    image->ApplyDispSettings(setting);
-    Redraw(true);
   } else {
-    DrawSetting settings = r.layer->GetDrawSettings();
-    // Off keeps only the low bits of the flag word, as the layer files write it.
-    settings.layerFlags = shown ? (settings.layerFlags | DrawSetting::kLayerShown)
-                                : (settings.layerFlags & 7);
-    r.layer->SetDrawSettings(settings);
-    Redraw(false);
+    StoreLayerShown(*r.layer, shown);
+    Redraw(dynamic_cast<Ras*>(r.layer) != nullptr);
   }
-  const QModelIndex at = index(row, 0);
-  emit dataChanged(at, at, {Qt::CheckStateRole});
+  emit dataChanged(item, item, {Qt::CheckStateRole});
   return true;
 }
 
-void LayerTreeModel::MoveInList(int list, std::size_t from, std::size_t to) {
-  auto rotate = [from, to](auto& v) {
-    if (from < to) {
-      std::rotate(v.begin() + static_cast<std::ptrdiff_t>(from),
-                  v.begin() + static_cast<std::ptrdiff_t>(from) + 1,
-                  v.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    } else {
-      std::rotate(v.begin() + static_cast<std::ptrdiff_t>(to),
-                  v.begin() + static_cast<std::ptrdiff_t>(from),
-                  v.begin() + static_cast<std::ptrdiff_t>(from) + 1);
-    }
-  };
+void LayerTreeModel::ArrangeList(int list, const std::vector<Key>& order) {
+  auto ownedKey = [](const std::unique_ptr<KivData>& e) { return Key{e.get(), 0}; };
   switch (tree_) {
     case Tree::kUser:
-      rotate(doc_.Users().Layers());
+      layergroups::ArrangeAs(doc_.Users().Layers(), order, ownedKey);
       break;
     case Tree::kVector:
-      rotate(doc_.VectorOrder());
+      layergroups::ArrangeAs(doc_.VectorOrder(), order, [](const DocOrderEntry& e) {
+        return Key{e.layer, e.layer == nullptr ? e.kind : 0};
+      });
       break;
     case Tree::kRaster: {
       const auto& table = DocManagerRows();
       if (list < 0 || static_cast<std::size_t>(list) >= table.size()) return;
       const int kind = table[static_cast<std::size_t>(list)].dataKinds.front();
       if (LayerList* layers = BackgroundListOf(doc_, kind)) {
-        rotate(*layers);
+        layergroups::ArrangeAs(*layers, order, ownedKey);
       } else if (IsTileDataKind(kind)) {
-        rotate(doc_.TileLayers().Order());
+        layergroups::ArrangeAs(doc_.TileLayers().Order(), order, [](int k) { return Key{nullptr, k}; });
       } else if (IsElevationRow(table[static_cast<std::size_t>(list)])) {
-        rotate(doc_.Elevation()->Order());
+        layergroups::ArrangeAs(doc_.Elevation()->Order(), order, [](int k) { return Key{nullptr, k}; });
       }
       break;
     }
@@ -212,12 +289,68 @@ bool LayerTreeModel::MoveEntry(int row, int to) {
     last = r;
   }
   if (last == row) return false;
+  // The rows of the source's list in their new display order (top first).
+  std::vector<int> display;
+  for (int r = 0; r < count; ++r) {
+    if (rows[static_cast<std::size_t>(r)].list == from.list && r != row) display.push_back(r);
+  }
+  const auto at = std::find(display.begin(), display.end(), last);
+  display.insert(to > row ? at + 1 : at, row);
+  // The list head first: the bottom row first, each group's members (head first) before it.
+  std::vector<Key> order;
+  for (auto it = display.rbegin(); it != display.rend(); ++it) {
+    const Row& r = rows[static_cast<std::size_t>(*it)];
+    if (!r.children.empty()) {
+      for (const KivData* member : r.layer->Members()) order.emplace_back(member, 0);
+    }
+    order.emplace_back(r.layer, r.layer == nullptr ? r.kind : 0);
+  }
   beginResetModel();
-  MoveInList(from.list, from.index, rows[static_cast<std::size_t>(last)].index);
+  ArrangeList(from.list, order);
+  endResetModel();
+  if (tree_ == Tree::kUser) doc_.UpdateTitle();
+  const bool wholeRaster = tree_ == Tree::kRaster;
+  Redraw(wholeRaster);
+  return true;
+}
+
+bool LayerTreeModel::MoveMember(int groupRow, int row, int to) {
+  const auto rows = Rows();
+  if (groupRow < 0 || groupRow >= static_cast<int>(rows.size())) return false;
+  const Row& group = rows[static_cast<std::size_t>(groupRow)];
+  const int count = static_cast<int>(group.children.size());
+  if (row < 0 || row >= count || to < 0 || to >= count || row == to) return false;
+  std::vector<KivData*> listed = group.children;
+  KivData* moved = listed[static_cast<std::size_t>(row)];
+  listed.erase(listed.begin() + row);
+  listed.insert(listed.begin() + to, moved);
+  beginResetModel();
+  // The member list runs head first, the reverse of the listed order.
+  group.layer->Members().assign(listed.rbegin(), listed.rend());
+  std::vector<Key> order;
+  switch (tree_) {
+    case Tree::kUser:
+      layergroups::PlaceMembers(doc_.Users().Layers(), *group.layer, [](const auto& e) { return e.get(); });
+      break;
+    case Tree::kVector:
+      layergroups::PlaceMembers(doc_.VectorOrder(), *group.layer, [](const DocOrderEntry& e) { return e.layer; });
+      break;
+    case Tree::kRaster:
+      if (LayerList* layers = BackgroundListOf(doc_, group.layer->Members().front()->DataKind())) {
+        layergroups::PlaceMembers(*layers, *group.layer, [](const auto& e) { return e.get(); });
+      }
+      break;
+  }
   endResetModel();
   if (tree_ == Tree::kUser) doc_.UpdateTitle();
   Redraw(tree_ == Tree::kRaster);
   return true;
+}
+
+bool LayerTreeModel::MoveItem(const QModelIndex& item, int to) {
+  if (!item.isValid()) return false;
+  if (item.internalId() != 0) return MoveMember(static_cast<int>(item.internalId() - 1), item.row(), to);
+  return MoveEntry(item.row(), to);
 }
 
 void LayerTreeModel::Redraw(bool background) {
@@ -230,12 +363,21 @@ void LayerTreeModel::Redraw(bool background) {
 }
 
 void LayerTreeModel::Refresh() {
-  std::vector<std::pair<const KivData*, int>> entries;
-  for (const Row& r : Rows()) entries.emplace_back(r.layer, r.kind);
+  std::vector<Key> entries;
+  for (const Row& r : Rows()) {
+    entries.emplace_back(r.layer, r.kind);
+    for (const KivData* member : r.children) entries.emplace_back(member, -1);
+  }
   if (entries == entries_ && !entries.empty()) {
     // The same entries in the same order: the rows stay, so do their selection and the
     // trees' places in them; only their texts and switches are read again.
-    emit dataChanged(index(0, 0), index(static_cast<int>(entries.size()) - 1, 0));
+    const int count = rowCount();
+    emit dataChanged(index(0, 0), index(count - 1, 0));
+    for (int r = 0; r < count; ++r) {
+      const QModelIndex group = index(r, 0);
+      const int members = rowCount(group);
+      if (members > 0) emit dataChanged(index(0, 0, group), index(members - 1, 0, group));
+    }
     return;
   }
   beginResetModel();
@@ -243,14 +385,48 @@ void LayerTreeModel::Refresh() {
   endResetModel();
 }
 
+QModelIndex LayerTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return {};
+  if (!parent.isValid()) return row < rowCount() ? createIndex(row, 0, quintptr{0}) : QModelIndex();
+  if (parent.internalId() != 0 || row >= rowCount(parent)) return {};
+  return createIndex(row, 0, MemberId(parent.row()));
+}
+
+QModelIndex LayerTreeModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || child.internalId() == 0) return {};
+  return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr{0});
+}
+
+int LayerTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
+
 int LayerTreeModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return static_cast<int>(Rows().size());
+  const auto rows = Rows();
+  if (!parent.isValid()) return static_cast<int>(rows.size());
+  if (parent.internalId() != 0 || parent.row() >= static_cast<int>(rows.size())) return 0;
+  return static_cast<int>(rows[static_cast<std::size_t>(parent.row())].children.size());
 }
 
 QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (index.internalId() != 0) {
+    const KivData* member = LayerOf(index);
+    if (member == nullptr) return {};
+    switch (role) {
+      case Qt::DisplayRole: return QString::fromStdString(member->DisplayName());
+      case Qt::CheckStateRole: return IsLayerShown(*member) ? Qt::Checked : Qt::Unchecked;
+      case CCustomDrawTreeCtrl::kItemDataRole: return QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(member));
+      case Qt::FontRole:
+        if (tree_ == Tree::kUser && member == doc_.Users().EditLayer()) {
+          QFont bold;
+          bold.setBold(true);
+          return bold;
+        }
+        return {};
+      default: return {};
+    }
+  }
   const auto rows = Rows();
-  if (!index.isValid() || index.row() >= static_cast<int>(rows.size())) return {};
+  if (index.row() >= static_cast<int>(rows.size())) return {};
   const Row& r = rows[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
@@ -263,18 +439,27 @@ QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
       }
       return QString::fromStdString(r.layer != nullptr ? r.layer->DisplayName() : KindText(r.kind));
     case Qt::CheckStateRole:
+      if (!r.children.empty()) {
+        // A group has no switch of its own: all, none or some of its members are shown.
+        const auto shown = std::count_if(r.children.begin(), r.children.end(), [](const KivData* m) { return IsLayerShown(*m); });
+        if (shown == 0) return Qt::Unchecked;
+        return shown == static_cast<long>(r.children.size()) ? Qt::Checked : Qt::PartiallyChecked;
+      }
       return IsShown(index.row()) ? Qt::Checked : Qt::Unchecked;
     case CCustomDrawTreeCtrl::kItemDataRole:
       // The entry as the document's order lists hold it: a layer, or a kind number.
       return QVariant::fromValue<quintptr>(r.layer != nullptr ? reinterpret_cast<quintptr>(r.layer)
                                                               : static_cast<quintptr>(r.kind));
-    case Qt::FontRole:
-      if (tree_ == Tree::kUser && r.layer != nullptr && r.layer == doc_.Users().EditLayer()) {
+    case Qt::FontRole: {
+      // The edit layer's row is bold, and so is the row of its group.
+      const KivData* edit = tree_ == Tree::kUser ? doc_.Users().EditLayer() : nullptr;
+      if (edit != nullptr && r.layer != nullptr && (r.layer == edit || edit->ParentGroup() == r.layer)) {
         QFont bold;
         bold.setBold(true);
         return bold;
       }
       return {};
+    }
     default:
       return {};
   }
@@ -282,14 +467,18 @@ QVariant LayerTreeModel::data(const QModelIndex& index, int role) const {
 
 bool LayerTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::CheckStateRole) return false;
-  SetShown(index.row(), value.toInt() == Qt::Checked);
+  // The tree writes a partly checked group while its members differ; that switches nothing.
+  const int state = value.toInt();
+  if (state == Qt::PartiallyChecked) return true;
+  SetShownAt(index, state == Qt::Checked);
   return true;
 }
 
 Qt::ItemFlags LayerTreeModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::ItemIsDropEnabled;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-         Qt::ItemIsDragEnabled;
+  const Qt::ItemFlags common = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+  // Members move by the order buttons only: a drag would take them out of their group.
+  return index.internalId() != 0 ? common : common | Qt::ItemIsDragEnabled;
 }
 
 Qt::DropActions LayerTreeModel::supportedDropActions() const { return Qt::MoveAction; }
@@ -297,7 +486,7 @@ Qt::DropActions LayerTreeModel::supportedDropActions() const { return Qt::MoveAc
 QStringList LayerTreeModel::mimeTypes() const { return {QString::fromLatin1(kRowMime)}; }
 
 QMimeData* LayerTreeModel::mimeData(const QModelIndexList& indexes) const {
-  if (indexes.isEmpty()) return nullptr;
+  if (indexes.isEmpty() || indexes.front().internalId() != 0) return nullptr;
   auto* mime = new QMimeData;
   mime->setData(QString::fromLatin1(kRowMime), QByteArray::number(indexes.front().row()));
   return mime;
@@ -311,8 +500,14 @@ bool LayerTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, 
   bool ok = false;
   const int from = data->data(QString::fromLatin1(kRowMime)).toInt(&ok);
   if (!ok) return false;
+  // Dropped inside a group: the group's place.
+  QModelIndex target = parent;
+  if (target.isValid() && target.internalId() != 0) target = target.parent();
+  if (parent.isValid() && parent.internalId() == 0 && row >= 0) {
+    row = -1;  // between a group's members
+  }
   // Dropped on an item: it takes that item's place; between items: the gap's position.
-  int to = row >= 0 ? row : (parent.isValid() ? parent.row() : rowCount() - 1);
+  int to = row >= 0 ? row : (target.isValid() ? target.row() : rowCount() - 1);
   if (row >= 0 && to > from) --to;
   // The move itself is done here; the view's removal of the source afterwards finds no
   // removeRows and leaves the list alone.

@@ -88,6 +88,7 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkRank1, &WorkFileReading::RankLine},
       {kWrkRank2, &WorkFileReading::RankLine},
       {kWrkRank3, &WorkFileReading::RankLine},
+      {kWrkGenGroup, &WorkFileReading::UserGroup},
       {kWrkEditLayer, &WorkFileReading::EditLayerIndex},
       {kWrkSnapLayer, &WorkFileReading::SnapModes},
       {kWrkReadonlyLayer, &WorkFileReading::ReadOnlyFlags},
@@ -257,6 +258,40 @@ void CKivDoc::WorkFileReading::RankLine(const WorkKeyLine& k) {
   doc_.SetRankLegendFonts(title, items);
 }
 
+void CKivDoc::WorkFileReading::UserGroup(const WorkKeyLine& k) {
+  if (inBlock_) {
+    // The members include a layer this build keeps unopened: the line stays with it.
+    KeepWithLayer(k.line);
+    return;
+  }
+  // The name may hold commas: the two numbers are the last two fields.
+  const std::string_view value = k.line.value;
+  const std::size_t second = value.rfind(',');
+  const std::size_t first = second == std::string_view::npos || second == 0 ? std::string_view::npos
+                                                                            : value.rfind(',', second - 1);
+  if (first == std::string_view::npos) {
+    Refuse(k.line, "グループの値が不足");
+    return;
+  }
+  const std::string name(value.substr(0, first));
+  const long long count = ReadLeadingInteger(value.substr(first + 1, second - first - 1));
+  const long long expanded = ReadLeadingInteger(value.substr(second + 1));
+  if (name.empty() || count < 1 || count > kMaxLayerValues) {
+    Refuse(k.line, "グループの名称またはメンバー数が不正");
+    return;
+  }
+  // The members are the layers opened last, newest first (the order they were listed in).
+  std::vector<KivData*> members;
+  const LayerList& layers = doc_.users_->Layers();
+  for (auto it = layers.rbegin(); it != layers.rend() && static_cast<long long>(members.size()) < count; ++it) {
+    KivData* layer = it->get();
+    if (IsUserGroupKind(layer->DataKind()) || layer->ParentGroup() != nullptr) break;
+    members.push_back(layer);
+  }
+  KivData* group = doc_.SetLayerGroup(nullptr, name, members, kDataKindUserGroup);
+  if (group != nullptr) group->SetGroupExpanded(expanded == 1);
+}
+
 void CKivDoc::WorkFileReading::EditLayerIndex(const WorkKeyLine& k) {
   const long long index = ReadLeadingInteger(k.line.value);
   if (index < 0 || index >= kMaxLayerValues) {
@@ -281,12 +316,13 @@ void CKivDoc::WorkFileReading::ReadOnlyFlags(const WorkKeyLine& k) {
 // The lists name the layers by their place, so they wait until every layer is open; a list
 // of another length than the layers is ignored.
 void CKivDoc::WorkFileReading::ApplyLayerLists() {
-  const LayerList& layers = doc_.users_->Layers();
-  const int layerCount = static_cast<int>(layers.size());
-  if (editLayer_ >= 0 && editLayer_ < layerCount) {
-    KivData* layer = layers[static_cast<std::size_t>(editLayer_)].get();
-    if (!IsUserGroupKind(layer->DataKind())) doc_.users_->SetEditLayer(layer);
+  // The lists count the layers, not the group entries.
+  std::vector<KivData*> layers;
+  for (const auto& entry : doc_.users_->Layers()) {
+    if (!IsUserGroupKind(entry->DataKind())) layers.push_back(entry.get());
   }
+  const int layerCount = static_cast<int>(layers.size());
+  if (editLayer_ >= 0 && editLayer_ < layerCount) doc_.users_->SetEditLayer(layers[static_cast<std::size_t>(editLayer_)]);
   if (!snapModes_.empty() && static_cast<int>(snapModes_.size()) == layerCount) {
     for (int i = 0; i < layerCount; ++i) {
       layers[static_cast<std::size_t>(i)]->SetSnapMode(snapModes_[static_cast<std::size_t>(i)]);

@@ -72,6 +72,8 @@ class CKivDoc::WorkFileReading {
   void MeasureWindowLine(const WorkKeyLine& k);
   // "Rank", "Rank1", "Rank2" and "Rank3": the colour classes of the layer named last.
   void RankLine(const WorkKeyLine& k);
+  // "GenGroup": the user layers opened last become a group.
+  void UserGroup(const WorkKeyLine& k);
   void EditLayerIndex(const WorkKeyLine& k);
   void SnapModes(const WorkKeyLine& k);
   void ReadOnlyFlags(const WorkKeyLine& k);

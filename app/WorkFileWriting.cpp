@@ -101,6 +101,7 @@ class CKivDoc::WorkFileWriting {
   void MeasureWindowLines(const Gen& layer);
   // A window's outer rectangle relative to the main window; empty when minimised.
   QRect WindowRect(const QWidget& window) const;
+  void GroupLine(const KivData& group);
   std::string LayerLine(const KivData& layer) const;
   std::vector<const KivData*> NamedLayers() const;
 
@@ -351,6 +352,10 @@ void CKivDoc::WorkFileWriting::ManagerLines(DocLayerManager::Role role) {
 void CKivDoc::WorkFileWriting::UserLayerLines() {
   for (const auto& entry : doc_.users_->Layers()) {
     const KivData& layer = *entry;
+    if (IsUserGroupKind(layer.DataKind())) {
+      GroupLine(layer);
+      continue;
+    }
     const std::string line = LayerLine(layer);
     if (line.empty()) continue;
     Put(line);
@@ -432,6 +437,20 @@ void CKivDoc::WorkFileWriting::MeasureWindowLines(const Gen& layer) {
                   window->DisplayFormat());
     Put(buffer);
   }
+}
+
+// A group follows its members: its name, how many of the lines just written are its
+// members, and whether its panel item is expanded. Members the file cannot name are not
+// counted, so that the reading takes no layer that is not a member.
+void CKivDoc::WorkFileWriting::GroupLine(const KivData& group) {
+  int named = 0;
+  for (const KivData* member : group.Members()) {
+    if (!LayerLine(*member).empty()) ++named;
+  }
+  if (named == 0) return;
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, ",%d,%d", named, group.IsGroupExpanded() ? 1 : 0);
+  Put("GenGroup=" + group.DisplayName() + numbers);
 }
 
 std::string CKivDoc::FormatWorkFile(const std::string& path) const {

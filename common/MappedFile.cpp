@@ -15,7 +15,7 @@ void MappedFile::Close() {
   size_ = 0;
 }
 
-ResultCode MappedFile::Open(const std::filesystem::path& path) {
+ResultCode MappedFile::Open(const std::filesystem::path& path, Access access) {
   Close();
   const int fd = platform::OpenRegularFile(path.string());
   if (fd < 0) return kResultCannotOpen;
@@ -25,7 +25,9 @@ ResultCode MappedFile::Open(const std::filesystem::path& path) {
     return kResultCannotOpen;
   }
   if (st.st_size > 0) {
-    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // A whole-file parse touches every page: mapping them all at once spares a fault per page.
+    const int flags = access == Access::kSequential ? MAP_PRIVATE | MAP_POPULATE : MAP_PRIVATE;
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, flags, fd, 0);
     if (p == MAP_FAILED) {
       ::close(fd);
       return kResultCannotOpen;

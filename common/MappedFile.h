@@ -1,6 +1,6 @@
-// A file mapped read-only into memory, for the path wrappers of readers that take bytes
-// but look only at a few places of a possibly large file (headers, directories): only the
-// pages read are loaded. The bytes stay valid while the object lives.
+// A file mapped read-only into memory, for the path wrappers of readers that take bytes:
+// only the pages read are loaded, and a whole-file parse reads from the page cache without
+// a copy. The bytes stay valid while the object lives.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,11 @@ class MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
+  // How the reader walks the bytes: a whole-file parse reads ahead.
+  enum class Access { kRandom, kSequential };
+
   // kResultSuccess (an empty file gives no bytes), or kResultCannotOpen.
-  ResultCode Open(const std::filesystem::path& path);
+  ResultCode Open(const std::filesystem::path& path, Access access = Access::kRandom);
   std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
 
  private:

@@ -251,8 +251,14 @@ class KivData : public VcCoord,
   // --- Groups -----------------------------------------------------------------------
   KivData* ParentGroup() const { return parentGroup_; }
   void SetParentGroup(KivData* group) { parentGroup_ = group; }
+  // The members of a group entry, head first: the head is the member listed last, which
+  // stands first in the document's list; the panel shows them from the tail.
   std::vector<KivData*>& Members() { return members_; }
   const std::vector<KivData*>& Members() const { return members_; }
+  // Whether the group's item stands expanded in the display-items panel; kept here so that
+  // work files carry it whether or not the panel was ever opened.
+  bool IsGroupExpanded() const { return groupExpanded_; }
+  void SetGroupExpanded(bool expanded) { groupExpanded_ = expanded; }
 
   // --- Selection dispatch -------------------------------------------------------------
   // May objects of the layer be picked at the current scale: the drawer shows the
@@ -343,6 +349,7 @@ class KivData : public VcCoord,
   std::unique_ptr<KivUndo> redo_;
   KivData* parentGroup_ = nullptr;
   std::vector<KivData*> members_;
+  bool groupExpanded_ = false;
   const SysEnvSettings* environment_ = &kDefaultSysEnvSettings;
 };
 

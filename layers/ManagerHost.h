@@ -13,6 +13,7 @@
 #include "common/FPoint.h"
 
 class DocLayerManager;
+class KivData;
 struct DocOrderEntry;
 struct SysEnvSettings;
 
@@ -53,4 +54,9 @@ class ManagerHost {
   virtual void BackgroundChanged(unsigned changes, const FRECT& area) = 0;
   // Runs task once the event being handled is over (a paint must not wait for downloads).
   virtual void Defer(std::function<void()> task) = 0;
+  // Makes layers (listed first to last) a new group of kind named name, as the group
+  // dialog does; the group, or nullptr when none was made (a host without groups).
+  virtual KivData* MakeGroup(const std::string& /*name*/, const std::vector<KivData*>& /*layers*/, int /*kind*/) {
+    return nullptr;
+  }
 };

@@ -7,6 +7,7 @@
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
+#include "common/Numbers.h"
 #include "common/PathUtil.h"
 #include "common/SheetCorners.h"
 #include "formats/FormatDriver.h"
@@ -182,6 +183,10 @@ void ShpBackgroundManager::WriteWorkFileLinesFor(const std::string& workFile,
   if (dataKind_ != kDataKindShpBackgroundGeographic) return;
   for (const DocOrderEntry& entry : doc_.VectorOrder()) {
     if (entry.layer == nullptr) continue;
+    if (entry.layer->DataKind() == kDataKindShpGroup) {
+      WriteGroupLine(*entry.layer, lines);
+      continue;
+    }
     const auto* owner = dynamic_cast<const ShpBackgroundManager*>(doc_.ManagerOfKind(entry.layer->DataKind()));
     if (owner != nullptr) owner->WriteLayerLines(*entry.layer, workFile, lines);
   }
@@ -205,7 +210,41 @@ std::vector<std::string> ShpBackgroundManager::WorkFileKeys() const {
   const ShpWorkKeys keys = WorkKeysOf(dataKind_);
   std::vector<std::string> owned = {keys.file, keys.display};
   if (*keys.oldDisplay != '\0') owned.emplace_back(keys.oldDisplay);
+  // The groups of shapefile backgrounds stand in the order the geographic kind writes.
+  if (dataKind_ == kDataKindShpBackgroundGeographic) owned.emplace_back(kGroupKey);
   return owned;
+}
+
+// A group follows its members: its name, its member count and whether its panel item is
+// expanded.
+void ShpBackgroundManager::WriteGroupLine(const KivData& group, std::vector<std::string>& lines) const {
+  if (group.Members().empty()) return;
+  lines.push_back(std::string(kGroupKey) + "=" + group.DisplayName() + "," + std::to_string(group.Members().size()) +
+                  (group.IsGroupExpanded() ? ",1" : ",0"));
+}
+
+// The shapefile backgrounds opened last, newest first, become a group; false for a damaged
+// line, which the document keeps.
+bool ShpBackgroundManager::ReadGroupLine(std::string_view value) {
+  const std::size_t second = value.rfind(',');
+  if (second == std::string_view::npos || second == 0) return false;
+  const std::size_t first = value.rfind(',', second - 1);
+  if (first == std::string_view::npos || first == 0) return false;
+  const long long count = ReadLeadingInteger(value.substr(first + 1, second - first - 1));
+  if (count < 1 || count > kMaxGroupMembers) return false;
+  std::vector<KivData*> members;
+  const std::vector<DocOrderEntry>& order = doc_.VectorOrder();
+  for (auto it = order.rbegin(); it != order.rend() && static_cast<long long>(members.size()) < count; ++it) {
+    if (it->layer == nullptr) continue;
+    const int kind = it->layer->DataKind();
+    if (kind == kDataKindShpGroup || it->layer->ParentGroup() != nullptr) break;
+    if (kind < kDataKindShpBackgroundGeographic || kind > kDataKindShpBackgroundUtm) continue;
+    members.push_back(it->layer);
+  }
+  if (KivData* group = doc_.MakeGroup(std::string(value.substr(0, first)), members, kDataKindShpGroup)) {
+    group->SetGroupExpanded(ReadLeadingInteger(value.substr(second + 1)) == 1);
+  }
+  return true;
 }
 
 bool ShpBackgroundManager::ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
@@ -230,6 +269,7 @@ bool ShpBackgroundManager::ReadWorkFilePathLine(std::string_view key, const Work
 }
 
 bool ShpBackgroundManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
+  if (key == kGroupKey) return dataKind_ == kDataKindShpBackgroundGeographic && ReadGroupLine(value);
   const ShpWorkKeys keys = WorkKeysOf(dataKind_);
   const bool current = key == keys.display;
   const bool old = *keys.oldDisplay != '\0' && key == keys.oldDisplay;

@@ -44,11 +44,17 @@ class ShpBackgroundManager : public FileBackgroundManager {
   // The two lines of one layer of this kind (nothing for another layer).
   void WriteLayerLines(const KivData& layer, const std::string& workFile,
                        std::vector<std::string>& lines) const;
+  // The line of a group of shapefile backgrounds, written after its members:
+  // "ShpGroup=name,member count,1 when its panel item is expanded".
+  static constexpr const char* kGroupKey = "ShpGroup";
+  static constexpr int kMaxGroupMembers = 1000;
 
  protected:
   bool AskOpenOptions(const std::string& path, KindOpener opener, bool lastFile,
                       OpenOptions& answers) override;
   bool IsLayerOfKind(const KivData& layer) const override;
+  void WriteGroupLine(const KivData& group, std::vector<std::string>& lines) const;
+  bool ReadGroupLine(std::string_view value);
   void ToMapCoordinates(KivData& layer) override;
 
  private:

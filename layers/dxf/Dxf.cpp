@@ -7,9 +7,9 @@
 
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
+#include "common/MappedFile.h"
 #include "common/ProjGK.h"
 #include "common/WebMercator.h"
-#include "formats/FileBytes.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ void RadiusFromBox(Round& r) {
 }  // namespace
 
 ResultCode Dxf::Load(const std::string& path) {
-  FileBuffer buffer;
-  ResultCode rc = LoadFileBuffer(path, buffer, kMaxFileBytes);
-  if (rc == kResultBadFormat) return kResultNoMemory;  // larger than memory takes
-  if (rc == kResultReadFailed) return kResultCannotOpen;
-  if (rc != kResultSuccess) return rc;
-  return LoadBytes(buffer.Bytes(), path);
+  // Mapped rather than copied: reading a large drawing into fresh memory cost as much as
+  // parsing it.
+  MappedFile file;
+  if (file.Open(path, MappedFile::Access::kSequential) != kResultSuccess) return kResultCannotOpen;
+  if (file.Bytes().size() > kMaxFileBytes) return kResultNoMemory;  // larger than memory takes
+  return LoadBytes(file.Bytes(), path);
 }
 
 ResultCode Dxf::LoadBytes(std::span<const std::uint8_t> bytes, const std::string& path) {

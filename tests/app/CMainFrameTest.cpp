@@ -299,7 +299,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "33063:文字コード変換", "-", "32776:環境設定",
                                       "33092:プロキシサーバーの設定"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
-            (std::vector<std::string>{"33024:スナップレイヤの設定", "33027:読み取り専用レイヤの設定", "-",
+            (std::vector<std::string>{"33026:グループレイヤの設定", "33024:スナップレイヤの設定",
+                                      "33027:読み取り専用レイヤの設定", "-",
                                       "33022:属性別にレイヤ振り分け", "33023:選択データを別レイヤに移動"}));
 
   // A handler that appears later brings its command into its menu, in table order, with

@@ -180,4 +180,36 @@ TEST_F(ShpBackgroundWorkFile, HostileLinesAreRefused) {
   EXPECT_TRUE(ui.shown().empty());
 }
 
+TEST_F(ShpBackgroundWorkFile, AGroupOfShapefilesComesBackAfterItsMembers) {
+  platform::ScopedRecordingUi ui;
+  Make("a", {"-a_srs", "EPSG:6668"});
+  Make("b", {"-a_srs", "EPSG:6668"});
+  Make("c", {"-a_srs", "EPSG:6668"});
+  const fs::path work = dir_ / "g.wrk";
+  WriteWorkText(work, {"ShpFile=a.shp,0", "ShpFile=b.shp,0", "ShpGroup=道,路,2,1", "ShpFile=c.shp,0"});
+  ASSERT_EQ(doc_->ReadWorkFile(work.string()), kResultSuccess);
+  EXPECT_TRUE(ui.shown().empty()) << ui.shown().front().text;
+  const std::vector<DocOrderEntry>& order = doc_->VectorOrder();
+  ASSERT_EQ(order.size(), 4u);
+  KivData* group = order[2].layer;
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->DataKind(), kDataKindShpGroup);
+  EXPECT_EQ(group->DisplayName(), "道,路");
+  EXPECT_TRUE(group->IsGroupExpanded());
+  ASSERT_EQ(group->Members().size(), 2u);
+  EXPECT_EQ(group->Members()[0], order[0].layer) << "b, the newest, was listed first";
+  EXPECT_EQ(order[1].layer->ParentGroup(), group);
+  EXPECT_EQ(order[3].layer->ParentGroup(), nullptr);
+
+  ASSERT_EQ(doc_->WriteWorkFile(work.string()), kResultSuccess);
+  const std::string once = testsupport::ReadFileBytes(work);
+  const std::size_t line = once.find(platform::Cp932FromUtf8("ShpGroup=道,路,2,1\r\n"));
+  ASSERT_NE(line, std::string::npos) << once;
+  EXPECT_LT(once.find("ShpFile=b.shp"), line);
+  EXPECT_GT(once.find("ShpFile=c.shp"), line);
+  ASSERT_EQ(doc_->ReadWorkFile(work.string()), kResultSuccess);
+  ASSERT_EQ(doc_->WriteWorkFile(work.string()), kResultSuccess);
+  EXPECT_EQ(testsupport::ReadFileBytes(work), once);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/DocManagerTable.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
+#include "common/PathUtil.h"
 #include "common/WorkFileSyntax.h"
 #include "furniture/DocDisplaySetting.h"
 #include "layers/Gen.h"
@@ -448,14 +449,68 @@ TEST_F(WorkFile, EachManagerKeyHasOneOwner) {
       EXPECT_EQ(documentKeys.count(id), 0u) << key << " is read by the document";
     }
   }
-  // Shapefile backgrounds: file, display and older display keys (3 + 3 + 2); the fundamental
+  // Shapefile backgrounds: file, display and older display keys (3 + 3 + 2) and the group
+  // key of the geographic kind (1); the fundamental
   // data: file, display and four older display keys of the levels (2 + 6 + 6); tiles: every
   // tile key of the key table but the vector tiles' (2 + 52 + 40).
-  EXPECT_EQ(declared, 8 + 14 + 94);
+  EXPECT_EQ(declared, 9 + 14 + 94);
   for (const char* key : {"ShpFile", "ShpDisp1", "ShpDisp", "ShpxyFile", "ShputmDisp", "KbnFile", "KbnDisp",
                           "Kbn2500Disp4", "Kbn25000Disp2", "Gsimap0", "AutoEtc1", "OpenStreetMap2"}) {
     EXPECT_EQ(owners.count(LookupWrkKey(key)), 1u) << key;
   }
+}
+
+TEST_F(WorkFile, GroupsOfUserLayersComeBackWithTheirMembersOrderAndExpansion) {
+  platform::ScopedRecordingUi ui;
+  const fs::path work = dir_.path() / "groups";
+  for (const char* name : {"a.gen", "b.gen", "c.gen", "d.gen", "e.gen"}) LineFile(work / name);
+  // 道路 of a and b (b listed first), expanded, with the panel open; 河川 of c and d
+  // (named with a comma), collapsed; e alone on top.
+  WriteWorkText(work / "g.wrk", {"LayerWnd=1,40,50,340,450", "GenFile=a.gen", "GenFile=b.gen", "GenGroup=道路,2,1",
+                                 "GenFile=c.gen", "GenFile=d.gen", "GenGroup=河川,支流,2,0", "GenFile=e.gen",
+                                 "EditLayer=4", "SnapLayer=0,0,0,0,1"});
+  ASSERT_EQ(doc_->ReadWorkFile((work / "g.wrk").string()), kResultSuccess);
+  EXPECT_TRUE(ui.shown().empty()) << ui.shown().front().text;
+  std::vector<std::string> list;
+  // The panel's names: a layer's file name (its display name adds the geometry), a group's name.
+  for (const auto& layer : doc_->Users().Layers()) list.push_back(GetFileNamePart(layer->PathName()));
+  EXPECT_EQ(list, (std::vector<std::string>{"a.gen", "b.gen", "道路", "c.gen", "d.gen", "河川,支流", "e.gen"}));
+  const LayerList& layers = doc_->Users().Layers();
+  KivData* roads = layers[2].get();
+  KivData* rivers = layers[5].get();
+  ASSERT_EQ(roads->Members().size(), 2u);
+  EXPECT_EQ(roads->Members()[0], layers[0].get()) << "the head is the member listed last";
+  EXPECT_EQ(layers[1]->ParentGroup(), roads);
+  EXPECT_TRUE(roads->IsGroupExpanded());
+  EXPECT_FALSE(rivers->IsGroupExpanded());
+  EXPECT_EQ(doc_->Users().EditLayer(), layers[6].get()) << "the lists count layers, not groups";
+  EXPECT_EQ(layers[6]->SnapModeBits(), 1);
+  ASSERT_NE(doc_->LayerPanel(), nullptr);
+  EXPECT_TRUE(doc_->LayerPanel()->IsGroupItemExpanded(roads));
+  EXPECT_FALSE(doc_->LayerPanel()->IsGroupItemExpanded(rivers));
+
+  const fs::path saved = work / "saved.wrk";
+  ASSERT_EQ(doc_->WriteWorkFile(saved.string()), kResultSuccess);
+  const std::string once = ReadFileBytes(saved);
+  EXPECT_NE(once.find(Cp("GenFile=a.gen\r\nGenDisp=")), std::string::npos);
+  EXPECT_NE(once.find(Cp("GenFile=b.gen\r\n")), std::string::npos);
+  EXPECT_LT(once.find(Cp("GenFile=b.gen")), once.find(Cp("GenGroup=道路,2,1\r\n")));
+  EXPECT_LT(once.find(Cp("GenGroup=道路,2,1\r\n")), once.find(Cp("GenFile=c.gen")));
+  EXPECT_LT(once.find(Cp("GenFile=d.gen")), once.find(Cp("GenGroup=河川,支流,2,0\r\n")));
+  EXPECT_LT(once.find(Cp("GenGroup=河川,支流,2,0\r\n")), once.find(Cp("GenFile=e.gen")));
+  ASSERT_EQ(doc_->ReadWorkFile(saved.string()), kResultSuccess);
+  ASSERT_EQ(doc_->WriteWorkFile(saved.string()), kResultSuccess);
+  EXPECT_EQ(ReadFileBytes(saved), once) << "opened and saved again, byte for byte";
+
+  // A group whose member count no layer can fill takes what there is; a damaged line is
+  // refused and changes nothing.
+  WriteWorkText(work / "bad.wrk", {"GenFile=a.gen", "GenGroup=,1,0", "GenGroup=x", "GenGroup=多い,5000,0"});
+  ASSERT_EQ(doc_->ReadWorkFile((work / "bad.wrk").string()), kResultSuccess);
+  EXPECT_EQ(doc_->Users().Layers().size(), 1u);
+  ASSERT_EQ(ui.shown().size(), 1u);
+  EXPECT_NE(ui.shown()[0].text.find("2 行目"), std::string::npos);
+  EXPECT_NE(ui.shown()[0].text.find("3 行目"), std::string::npos);
+  EXPECT_NE(ui.shown()[0].text.find("4 行目"), std::string::npos);
 }
 
 }  // namespace

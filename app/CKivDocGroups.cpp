@@ -1,0 +1,174 @@
+// The document's groups of layers: making, refilling and deleting them in the lists that
+// hold them (the user layers, the vector background order, the lists of map images), and
+// the group rule of the removal of a background layer.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKivDoc.h"
+#include "app/CLayerDispDlg.h"
+#include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
+#include "layers/BackgroundListManager.h"
+#include "layers/LayerGroups.h"
+#include "platform/TextCodec.h"
+#include "raster/Ras.h"
+
+namespace {
+
+// A group's name is kept to the length of a path of the system.
+constexpr std::size_t kGroupNameBytes = 259;
+
+KivData* LayerOfOwned(const std::unique_ptr<KivData>& entry) { return entry.get(); }
+KivData* LayerOfOrder(const DocOrderEntry& entry) { return entry.layer; }
+
+// The layers that may join a group being refilled: none of another group, no group entry,
+// each once.
+std::vector<KivData*> Joinable(const std::vector<KivData*>& layers) {
+  std::vector<KivData*> joinable;
+  for (KivData* layer : layers) {
+    if (layer == nullptr || layer->ParentGroup() != nullptr || layergroups::IsGroupEntry(*layer)) continue;
+    if (std::find(joinable.begin(), joinable.end(), layer) != joinable.end()) continue;
+    joinable.push_back(layer);
+  }
+  return joinable;
+}
+
+// The one algorithm of the three group operations, over a flat list whose entries
+// layerOf reads. make creates and enters a new group; drop takes an emptied one out of the
+// lists and deletes it; name stores the name as the kind keeps it.
+template <class Entry, class LayerOf, class Make, class Drop, class Name>
+KivData* ApplyGroup(std::vector<Entry>& flat, KivData* group, const std::vector<KivData*>& layers,
+                    LayerOf layerOf, Make make, Drop drop, Name name) {
+  KivData* result = nullptr;
+  if (group != nullptr) {
+    layergroups::ReleaseMembers(*group);
+  } else {
+    group = make();
+    result = group;
+  }
+  const std::vector<KivData*> members = Joinable(layers);
+  if (members.empty()) {
+    drop(group);
+    return nullptr;
+  }
+  name(*group);
+  layergroups::FillGroup(flat, *group, members, layerOf);
+  return result;
+}
+
+}  // namespace
+
+KivData* CKivDoc::SetLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
+                                int kind) {
+  if (!IsUserGroupKind(kind)) return nullptr;
+  LayerList& flat = users_->Layers();
+  return ApplyGroup(
+      flat, group, layers, LayerOfOwned,
+      [&flat, kind] {
+        auto made = std::make_unique<KivData>();
+        made->SetDataKind(kind);
+        flat.push_back(std::move(made));
+        return flat.back().get();
+      },
+      [&flat](KivData* emptied) { std::erase_if(flat, [emptied](const auto& e) { return e.get() == emptied; }); },
+      // The name stands as the path; the panel shows what follows its last backslash.
+      [&name](KivData& g) { g.SetPathName(platform::CutToCp932Bytes(name, kGroupNameBytes)); });
+}
+
+KivData* CKivDoc::SetVectorLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
+                                      int kind) {
+  if (!IsVectorGroupKind(kind)) return nullptr;
+  return ApplyGroup(
+      vectorOrder_, group, layers, LayerOfOrder,
+      [this, kind] {
+        auto made = std::make_unique<KivData>();
+        made->SetDataKind(kind);
+        vectorOrder_.push_back(DocOrderEntry{0, made.get()});
+        vectorGroups_.push_back(std::move(made));
+        return vectorGroups_.back().get();
+      },
+      [this](KivData* emptied) { DeleteVectorGroup(emptied); },
+      [&name](KivData& g) { g.SetDisplayName(name); });
+}
+
+KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
+                                      int kind) {
+  if (!IsImageGroupKind(kind)) return nullptr;
+  LayerList* images = ImageListOfGroupKind(kind);
+  if (images == nullptr) return nullptr;
+  LayerList& flat = *images;
+  return ApplyGroup(
+      flat, group, layers, LayerOfOwned,
+      [&flat, kind] {
+        auto made = std::make_unique<Ras>();
+        made->SetDataKind(kind);
+        flat.push_back(std::move(made));
+        return flat.back().get();
+      },
+      [&flat](KivData* emptied) { std::erase_if(flat, [emptied](const auto& e) { return e.get() == emptied; }); },
+      [&name](KivData& g) { g.SetDisplayName(name); });
+}
+
+KivData* CKivDoc::SetGroupOfKind(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
+                                 int kind) {
+  if (IsUserGroupKind(kind)) return SetLayerGroup(group, name, layers, kind);
+  if (IsVectorGroupKind(kind)) return SetVectorLayerGroup(group, name, layers, kind);
+  return SetRasterLayerGroup(group, name, layers, kind);
+}
+
+void CKivDoc::AfterLayerGroupChanged(KivData* group, int kind) {
+  if (IsImageGroupKind(kind)) {
+    SetRasterImageStale();
+  } else {
+    SetLayerImageStale();
+  }
+  emit DocumentChanged(kChangeLayers, FRECT{});
+  RefreshSnapWindow();
+  // A new group opens in the panel that shows it.
+  if (group != nullptr && layerPanel_ != nullptr) layerPanel_->ExpandGroupItem(group);
+}
+
+LayerList* CKivDoc::ImageListOfGroupKind(int kind) {
+  if (kind == kDataKindNormalisedImageGroup) return BackgroundListOf(*this, kDataKindNormalisedImages);
+  if (kind == kDataKindAlignedImageGroup) return BackgroundListOf(*this, kDataKindAlignedImages);
+  return nullptr;
+}
+
+std::vector<KivData*> CKivDoc::GroupFlatList(int kind) {
+  std::vector<KivData*> flat;
+  if (IsUserGroupKind(kind)) {
+    for (const auto& entry : users_->Layers()) flat.push_back(entry.get());
+  } else if (IsVectorGroupKind(kind)) {
+    for (const DocOrderEntry& entry : vectorOrder_) {
+      if (entry.layer != nullptr) flat.push_back(entry.layer);
+    }
+  } else if (const LayerList* images = ImageListOfGroupKind(kind)) {
+    for (const auto& entry : *images) flat.push_back(entry.get());
+  }
+  return flat;
+}
+
+void CKivDoc::DeleteVectorGroup(KivData* group) {
+  std::erase_if(vectorOrder_, [group](const DocOrderEntry& e) { return e.layer == group; });
+  std::erase_if(vectorGroups_, [group](const auto& e) { return e.get() == group; });
+}
+
+void CKivDoc::RemoveVectorBackground(const DocOrderEntry& entry) {
+  if (entry.layer != nullptr) {
+    if (KivData* emptied = layergroups::LeaveGroup(*entry.layer)) DeleteVectorGroup(emptied);
+  }
+  const auto at = std::find_if(vectorOrder_.begin(), vectorOrder_.end(), [&entry](const DocOrderEntry& e) {
+    return e.layer == entry.layer && (entry.layer != nullptr || e.kind == entry.kind);
+  });
+  if (at != vectorOrder_.end()) vectorOrder_.erase(at);
+}
+
+void CKivDoc::LeaveImageGroup(KivData& image) {
+  KivData* emptied = layergroups::LeaveGroup(image);
+  if (emptied == nullptr) return;
+  if (LayerList* images = ImageListOfGroupKind(emptied->DataKind())) {
+    std::erase_if(*images, [emptied](const auto& e) { return e.get() == emptied; });
+  }
+}
