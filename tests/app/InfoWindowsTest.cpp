@@ -314,17 +314,18 @@ TEST_F(InfoWindowsTest, PhotosComeFromFilesAndFromHttp) {
        qRgb(200, 0, 0), "http"},
       {testsupport::LoopbackHttpServer::Url(server.SecurePort(), "/image.png", true), true, QSize(32, 24),
        qRgb(200, 0, 0), "https"},
-      {testsupport::LoopbackHttpServer::Url(server.PlainPort(), "/missing.png"), false, QSize(), 0, "404"},
+      {testsupport::LoopbackHttpServer::Url(server.PlainPort(), "/missing"), false, QSize(), 0, "404"},
       {Path("nothing.jpg"), false, QSize(), 0, "a missing file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
     spots_->GetAttributes(4)->fields[kAttrImageFile] = c.image;
+    const std::size_t messages = ui_.Texts().size();
     CAttrInfoDlg* w = Open(4);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->HasPhoto(), c.photo);
     EXPECT_EQ(w->PhotoShown(), c.photo);
-    EXPECT_TRUE(ui_.Texts().empty() || ui_.Texts().back().find("nothing") == std::string::npos) << "no message";
+    EXPECT_EQ(ui_.Texts().size(), messages) << "a photo that fails says nothing";
     Settle();
     const QImage body = w->BodyStatic()->grab().toImage();
     const QRgb centre = body.pixel(body.width() / 2, body.height() / 2);

@@ -137,7 +137,9 @@ void MakeHalves(const std::filesystem::path& path, const std::vector<std::string
   Ras ras;
   ASSERT_TRUE(ras.Bitmap().CreateFromBitmap(image));
   ASSERT_EQ(ras.WriteJpeg(path.string(), 95), kResultSuccess);
-  if (!exif.empty()) ASSERT_TRUE(photofixtures::Exiftool(path, exif));
+  if (!exif.empty()) {
+    ASSERT_TRUE(photofixtures::Exiftool(path, exif));
+  }
 }
 
 // Where PIL's exif_transpose puts the red half: "top", "bottom", "left" or "right".
@@ -207,7 +209,9 @@ TEST(InfoWindowRules, PhotoIsTurnedUprightOnlyWithAPosition) {
     ASSERT_TRUE(LoadInfoPhoto(path.string(), photo));
     EXPECT_EQ(photo.Bitmap().Width(), c.width);
     EXPECT_EQ(photo.Bitmap().Height(), c.height);
-    if (c.gps) EXPECT_EQ(OurRedSide(photo), PilRedSide(path)) << "as PIL turns it";
+    if (c.gps) {
+      EXPECT_EQ(OurRedSide(photo), PilRedSide(path)) << "as PIL turns it";
+    }
   }
 }
 
