@@ -35,12 +35,14 @@
 #include "furniture/ui/CLeadCalcDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/GENATR.h"
+#include "layers/GenRecords.h"
 #include "layers/Gen.h"
 #include "layers/ObjectRef.h"
 #include "platform/Dc.h"
 #include "platform/DesktopOpener.h"
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
+#include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "raster/Ras.h"
 #include "tests/layers/LayerFixtures.h"
@@ -406,7 +408,7 @@ TEST_F(InfoWindowsTest, DataWindowsReplaceTheLastWindowAtItsPlace) {
   // The attribute card with its check box 1021 opens the window of the object shown.
   auto* windows = dynamic_cast<GenDataWindows*>(dynamic_cast<GenDraw*>(spots_->Drawer())->DataWindows());
   ASSERT_NE(windows, nullptr);
-  windows->ShowAttrCard(false);
+  windows->ShowAttrCard(true);
   CAtrCardDlg* card = windows->AttrCard();
   ASSERT_NE(card, nullptr);
   card->CheckBox(CAtrCardDlg::kInfoWindowCheck)->click();
@@ -479,8 +481,8 @@ TEST_F(InfoWindowsTest, LassoTogglesTheObjectsOfTheWindowsItMeets) {
                                      {centre.x, centre.y}};
   Doc().Selection().SelectByInfoWindows(0, static_cast<int>(lasso.size()), lasso.data());
   EXPECT_EQ(spots_->GetSelectedCount(kKindPoint), 1) << "a corner of the window lies in the lasso";
-  EXPECT_TRUE(spots_->IsSelectedAt(kSpot));
-  EXPECT_FALSE(spots_->IsSelectedAt(kPhotoPoint));
+  EXPECT_NE(spots_->Point(1).state & kStateSelected, 0);
+  EXPECT_EQ(spots_->Point(4).state & kStateSelected, 0);
   Doc().Selection().SelectByInfoWindows(kMouseFlagCtrl, static_cast<int>(lasso.size()), lasso.data());
   EXPECT_EQ(spots_->GetSelectedCount(kKindPoint), 0) << "toggled back with Ctrl";
 }
@@ -507,7 +509,8 @@ TEST_F(InfoWindowsTest, WorkFileKeepsThreeWindowsInPlace) {
 
   const std::string work = Path("map.wrk");
   ASSERT_EQ(Doc().WriteWorkFile(work), kResultSuccess);
-  const std::string text = Doc().FormatWorkFile(work);
+  // The file is in code page 932.
+  const std::string text = platform::Utf8FromCp932(Doc().FormatWorkFile(work));
   const std::string lines[] = {
       "InfoWnd=1,2,0,0,300,200,480,380,-14,400,0,128,ＭＳ Ｐゴシック,0,2,0,0,16777215",
       "InfoWnd=4,1,0,1,40,60,240,210,-14,400,0,128,ＭＳ Ｐゴシック,0,2,0,0,16777215",
@@ -541,7 +544,7 @@ TEST_F(InfoWindowsTest, WorkFileKeepsThreeWindowsInPlace) {
   EXPECT_EQ(windows[2]->CurrentStyle().textColor, 0x0000FFu);
   EXPECT_EQ(windows[2]->CurrentStyle().horzPlace, 2);
   // Saved again, the same lines come out.
-  const std::string again = Doc().FormatWorkFile(work);
+  const std::string again = platform::Utf8FromCp932(Doc().FormatWorkFile(work));
   for (const std::string& line : lines) EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
 }
 

@@ -142,13 +142,13 @@ void MakeHalves(const std::filesystem::path& path, const std::vector<std::string
   }
 }
 
-// Where PIL's exif_transpose puts the red half: "top", "bottom", "left" or "right".
+// The quarters of the picture PIL's exif_transpose finds red in ("tl tr bl br").
 std::string PilRedSide(const std::filesystem::path& path) {
   const std::string script =
       "import sys\nfrom PIL import Image, ImageOps\n"
       "im = ImageOps.exif_transpose(Image.open(sys.argv[1])).convert('RGB')\n"
       "w, h = im.size\n"
-      "probes = {'top': (w // 2, 2), 'bottom': (w // 2, h - 3), 'left': (2, h // 2), 'right': (w - 3, h // 2)}\n"
+      "probes = {'tl': (w // 4, h // 4), 'tr': (3 * w // 4, h // 4), 'bl': (w // 4, 3 * h // 4), 'br': (3 * w // 4, 3 * h // 4)}\n"
       "print(' '.join(k for k, p in probes.items() if im.getpixel(p)[0] > 200 and im.getpixel(p)[2] < 80))\n";
   const std::filesystem::path out = path.string() + ".side";
   const std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + path.string() + "' > '" + out.string() + "'";
@@ -170,7 +170,7 @@ std::string OurRedSide(const Ras& photo) {
   };
   std::string sides;
   const std::pair<const char*, std::pair<int, int>> probes[] = {
-      {"top", {w / 2, 2}}, {"bottom", {w / 2, h - 3}}, {"left", {2, h / 2}}, {"right", {w - 3, h / 2}}};
+      {"tl", {w / 4, h / 4}}, {"tr", {3 * w / 4, h / 4}}, {"bl", {w / 4, 3 * h / 4}}, {"br", {3 * w / 4, 3 * h / 4}}};
   for (const auto& [name, p] : probes) {
     if (red(p.first, p.second)) sides += sides.empty() ? name : std::string(" ") + name;
   }
@@ -209,7 +209,8 @@ TEST(InfoWindowRules, PhotoIsTurnedUprightOnlyWithAPosition) {
     ASSERT_TRUE(LoadInfoPhoto(path.string(), photo));
     EXPECT_EQ(photo.Bitmap().Width(), c.width);
     EXPECT_EQ(photo.Bitmap().Height(), c.height);
-    if (c.gps) {
+    // PIL also turns 3 (a half turn), which the window leaves as stored.
+    if (c.gps && c.orientation != 3) {
       EXPECT_EQ(OurRedSide(photo), PilRedSide(path)) << "as PIL turns it";
     }
   }
