@@ -36,6 +36,7 @@
 #include "layers/dxf/Dxf.h"
 #include "layers/ui/CDispDenomiDlg.h"
 #include "layers/ui/CDispDxfDlg.h"
+#include "layers/ui/CDispShpDlg.h"
 #include "layers/ui/CDxfPropDlg.h"
 #include "layers/ui/CGenPropDlg.h"
 #include "layers/ui/CImgPropDlg.h"
@@ -262,8 +263,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {0, IsUserGroupEntry, &CLayerDispDlg::OnUserDetails, nullptr},
     {0, IsUserLayerEntry, &CLayerDispDlg::OnUserDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsVectorGroupEntry, &CLayerDispDlg::ShowVectorGroupDetails, nullptr},
-    // A shapefile background's display settings come with its own dialog, not built yet.
-    {1, IsShapefileEntry, nullptr, &CLayerDispDlg::ShowLayerProperties},
+    {1, IsShapefileEntry, &CLayerDispDlg::ShowShpDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
     // The image window and the image group dialog are not built yet.
     {2, IsImageGroupEntry, nullptr, nullptr},
@@ -458,17 +458,28 @@ void CLayerDispDlg::OnProperties() {
   if (route != nullptr && route->properties != nullptr) (this->*route->properties)(entry);
 }
 
-void CLayerDispDlg::ShowDxfDetails(const DocOrderEntry& entry) {
-  auto* dxf = dynamic_cast<Dxf*>(entry.layer);
-  if (dxf == nullptr) return;
+DispDialogHooks CLayerDispDlg::BackgroundDisplayHooks() {
   DispDialogHooks hooks;
   hooks.repaint = [this](KivData& layer) { RepaintLayer(layer); };
   hooks.textStyle = [this](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
     CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, false);
     runModal_(textDialog);
   };
-  CDispDxfDlg dialog(this, *dxf, hooks);
+  return hooks;
+}
+
+void CLayerDispDlg::ShowDxfDetails(const DocOrderEntry& entry) {
+  auto* dxf = dynamic_cast<Dxf*>(entry.layer);
+  if (dxf == nullptr) return;
+  CDispDxfDlg dialog(this, *dxf, BackgroundDisplayHooks());
   runModal_(dialog);
+}
+
+void CLayerDispDlg::ShowShpDetails(const DocOrderEntry& entry) {
+  auto* shp = dynamic_cast<Shp*>(entry.layer);
+  if (shp == nullptr) return;
+  std::unique_ptr<CDispShpDlgBase> dialog = MakeShpDisplayDialog(this, *shp, BackgroundDisplayHooks());
+  if (dialog != nullptr) runModal_(*dialog);
 }
 
 void CLayerDispDlg::ShowLayerProperties(const DocOrderEntry& entry) {

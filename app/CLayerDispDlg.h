@@ -16,6 +16,7 @@
 
 #include "draw/controls/ui/CTriCheckStateTreeCtrl.h"
 #include "layers/DocLayerManager.h"
+#include "layers/ui/DispDialogHooks.h"
 
 class CDispImgDlg2;
 class CKivDoc;
@@ -114,7 +115,10 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   bool OneSelected(int tree, DocOrderEntry& entry) const;
   void OnUserDetails(const DocOrderEntry& entry);
   void ShowVectorGroupDetails(const DocOrderEntry& entry);
+  // The hooks of the background display dialogs: the repaint and the text settings dialog.
+  DispDialogHooks BackgroundDisplayHooks();
   void ShowDxfDetails(const DocOrderEntry& entry);
+  void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
   void ShowLayerProperties(const DocOrderEntry& entry);
   void ShowImageProperties(const DocOrderEntry& entry);

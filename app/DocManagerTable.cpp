@@ -26,7 +26,9 @@
 #include "draw/ShpDraw.h"
 #include "draw/TileDraw.h"
 #include "draw/controls/ui/CProgressDlg.h"
+#include "draw/ui/CCharSetDlg.h"
 #include "layers/shp/Shp.h"
+#include "layers/ui/CDispShpDlg.h"
 #include "formats/ui/CFileOptionDlg.h"
 #include "raster/ImgNrm.h"
 
@@ -110,14 +112,26 @@ std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app,
   return std::make_unique<UserLayerManager>(doc, app);
 }
 
+// The first display dialog of a shapefile the list openers opened; false when cancelled.
+bool ShowShapefileFirstDisplay(Shp& layer) {
+  DispDialogHooks hooks;
+  hooks.textStyle = [](QWidget* parent, const FontInfo&, const DispDialogHooks::TextStyleEdit& edit) {
+    CCharSetDlg textDialog(parent, TextStyleTarget{edit.change, edit.reset, edit.current}, false);
+    textDialog.exec();
+  };
+  std::unique_ptr<CDispShpDlgBase> dialog = MakeShpFirstDisplayDialog(QApplication::activeWindow(), layer, hooks);
+  return dialog == nullptr || dialog->exec() == QDialog::Accepted;
+}
+
 std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp* app,
                                                           const DocManagerRow& row) {
   FillPatterns* patterns = app != nullptr ? &app->FillPatternBitmaps() : nullptr;
   auto makeDrawer = [&doc, patterns](KivData& layer) -> std::unique_ptr<LayerDrawer> {
     return std::make_unique<ShpDraw>(&dynamic_cast<Shp&>(layer), patterns, doc.Host());
   };
-  return std::make_unique<ShpBackgroundManager>(doc, row.dataKinds.front(), makeDrawer,
-                                                AskShapefileOptions);
+  // Without the application (tests of the document alone) no dialog is shown.
+  return std::make_unique<ShpBackgroundManager>(doc, row.dataKinds.front(), makeDrawer, AskShapefileOptions,
+                                                app != nullptr ? ShowShapefileFirstDisplay : nullptr);
 }
 
 std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row) {

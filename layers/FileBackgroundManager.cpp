@@ -39,7 +39,11 @@ bool FileBackgroundManager::OpenFiles(const std::vector<std::string>& paths, int
       if (IsOpenAlready(path, dataKind)) continue;
       if (!AskOpenOptions(path, opener, i + 1 == paths.size(), answers)) continue;
       OpenedLayer opened = opener(path, dataKind, answers);
-      if (opened.layer) Register(std::move(opened.layer), path);
+      if (!opened.layer) continue;
+      KivData* layer = opened.layer.get();
+      Register(std::move(opened.layer), path);
+      const bool registered = !layers_.empty() && layers_.back().get() == layer;
+      if (registered && !AcceptOpened(*layer)) Drop(*layer);
     } catch (const std::bad_alloc&) {
       ShowFileError(kResultNoMemory, path);
     }
@@ -62,6 +66,14 @@ void FileBackgroundManager::Register(std::unique_ptr<KivData> layer, const std::
   doc_.VectorOrder().push_back(DocOrderEntry{0, layer.get()});
   layers_.push_back(std::move(layer));
   doc_.SetLastFolderOfKind(dataKind_, GetFolderPart(path));
+}
+
+void FileBackgroundManager::Drop(const KivData& layer) {
+  std::vector<DocOrderEntry>& order = doc_.VectorOrder();
+  order.erase(std::remove_if(order.begin(), order.end(), [&layer](const DocOrderEntry& e) { return e.layer == &layer; }),
+              order.end());
+  layers_.erase(std::remove_if(layers_.begin(), layers_.end(), [&layer](const auto& held) { return held.get() == &layer; }),
+                layers_.end());
 }
 
 void FileBackgroundManager::CloseAll() {

@@ -66,6 +66,9 @@ class FileBackgroundManager : public DocLayerManager {
   }
   // True when layer is of the kind's layer class.
   virtual bool IsLayerOfKind(const KivData& layer) const = 0;
+  // What the kind asks of a layer the list openers registered, before the batch is shown;
+  // false drops the layer again.
+  virtual bool AcceptOpened(KivData& /*layer*/) { return true; }
   // Brings a layer read in degrees into the coordinates the map is shown in.
   virtual void ToMapCoordinates(KivData& /*layer*/) {}
 
@@ -76,5 +79,8 @@ class FileBackgroundManager : public DocLayerManager {
   bool displayLinePending_ = false;
 
  private:
+  // Takes a registered layer out of the list and of the vector order.
+  void Drop(const KivData& layer);
+
   DrawerMaker makeDrawer_;
 };

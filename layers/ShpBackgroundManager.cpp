@@ -151,8 +151,8 @@ OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind, const
 }
 
 ShpBackgroundManager::ShpBackgroundManager(ManagerHost& doc, int dataKind, DrawerMaker makeDrawer,
-                                           OptionsAsker ask)
-    : FileBackgroundManager(doc, dataKind, std::move(makeDrawer)), ask_(ask) {}
+                                           OptionsAsker ask, FirstDisplay firstDisplay)
+    : FileBackgroundManager(doc, dataKind, std::move(makeDrawer)), ask_(ask), firstDisplay_(std::move(firstDisplay)) {}
 
 bool ShpBackgroundManager::AskOpenOptions(const std::string& path, KindOpener opener, bool lastFile,
                                           OpenOptions& answers) {
@@ -166,6 +166,10 @@ bool ShpBackgroundManager::AskOpenOptions(const std::string& path, KindOpener op
 
 bool ShpBackgroundManager::IsLayerOfKind(const KivData& layer) const {
   return dynamic_cast<const Shp*>(&layer) != nullptr;
+}
+
+bool ShpBackgroundManager::AcceptOpened(KivData& layer) {
+  return !firstDisplay_ || firstDisplay_(static_cast<Shp&>(layer));
 }
 
 void ShpBackgroundManager::ToMapCoordinates(KivData& layer) {

@@ -4,9 +4,12 @@
 // latitude on JGD2011 when it is loaded (and to Web Mercator while the map is shown so).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "layers/FileBackgroundManager.h"
+
+class Shp;
 
 // Loads one shapefile as a background of dataKind (15, 16, 17): the kind test, the load
 // (tables only for point layers), the coordinate description and the conversions. tokyo:
@@ -23,10 +26,14 @@ OpenedLayer OpenShapefileBackground(const std::string& path, int dataKind,
 
 class ShpBackgroundManager : public FileBackgroundManager {
  public:
+  // The first display dialog of a layer the list openers opened; false when the user
+  // cancelled it, and the file is dropped.
+  using FirstDisplay = std::function<bool(Shp& layer)>;
+
   // ask: the questions for a file of kind 15 or 16 without a readable projection file
-  // (nullptr: none are asked).
+  // (nullptr: none are asked); firstDisplay: none leaves the drawer's settings.
   ShpBackgroundManager(ManagerHost& doc, int dataKind, DrawerMaker makeDrawer,
-                       OptionsAsker ask = nullptr);
+                       OptionsAsker ask = nullptr, FirstDisplay firstDisplay = nullptr);
 
   // Work files: per shapefile background, in the vector order, its path line (relative
   // to the work file) and its display line; the geographic kind's manager writes those of
@@ -53,10 +60,12 @@ class ShpBackgroundManager : public FileBackgroundManager {
   bool AskOpenOptions(const std::string& path, KindOpener opener, bool lastFile,
                       OpenOptions& answers) override;
   bool IsLayerOfKind(const KivData& layer) const override;
+  bool AcceptOpened(KivData& layer) override;
   void WriteGroupLine(const KivData& group, std::vector<std::string>& lines) const;
   bool ReadGroupLine(std::string_view value);
   void ToMapCoordinates(KivData& layer) override;
 
  private:
   OptionsAsker ask_;
+  FirstDisplay firstDisplay_;
 };

@@ -96,13 +96,7 @@ CDispBlgridDlg::CDispBlgridDlg(QWidget* parent, BlDraw* drawer, std::function<vo
   rangeLayout->addWidget(northEastText_, 0, 1);
   rangeLayout->addWidget(southWest, 1, 0);
   rangeLayout->addWidget(southWestText_, 1, 1);
-  QWidget* ok = nullptr;
-  QWidget* cancel = nullptr;
-  AddOkCancel(this, ok, cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = OkCancelRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(intervalGroup);

@@ -42,13 +42,7 @@ CDispGyoDlg::CDispGyoDlg(QWidget* parent, GyoDraw* drawer, std::function<void()>
   grid->addWidget(styles_[1], 1, 2);
   grid->addWidget(names_, 2, 0);
   grid->addWidget(colours_[2], 2, 1);
-  QWidget* ok = nullptr;
-  QWidget* cancel = nullptr;
-  AddOkCancel(this, ok, cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QHBoxLayout* buttons = OkCancelRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);

@@ -101,14 +101,7 @@ CDispMeshDlg::CDispMeshDlg(QWidget* parent, MeshDraw* drawer, std::function<void
   datumLayout->addWidget(world_);
   datumLayout->addWidget(japanese_);
   layout->addWidget(datumBox);
-  QWidget* ok = nullptr;
-  QWidget* cancel = nullptr;
-  AddOkCancel(this, ok, cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addLayout(OkCancelRow(this));
   EnableControls();
 
   for (QCheckBox* check : checks_) connect(check, &QCheckBox::clicked, this, [this] { Apply(); });

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -57,6 +58,17 @@ void AddOkCancel(QDialog* dialog, QWidget*& okOut, QWidget*& cancelOut) {
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   okOut = ok;
   cancelOut = cancel;
+}
+
+QHBoxLayout* OkCancelRow(QDialog* dialog) {
+  QWidget* ok = nullptr;
+  QWidget* cancel = nullptr;
+  AddOkCancel(dialog, ok, cancel);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  return buttons;
 }
 
 void PlaceAtCursor(QDialog* dialog) {

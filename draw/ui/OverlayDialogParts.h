@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -26,6 +27,8 @@ QComboBox* MakeStyleList(QWidget* parent, int id, const ComboLine& list, int cod
 int SelectedStyle(const QComboBox* combo);
 // OK (1) and Cancel (2), connected to accept and reject.
 void AddOkCancel(QDialog* dialog, QWidget*& okOut, QWidget*& cancelOut);
+// The same buttons in a row of their own, pushed to the right.
+QHBoxLayout* OkCancelRow(QDialog* dialog);
 // Moves dialog's top-left corner 100 pixels left of and 16 pixels above the mouse cursor.
 void PlaceAtCursor(QDialog* dialog);
 

@@ -93,15 +93,8 @@ CFileOptionDlg::CFileOptionDlg(int templateId, const std::string& caption, unsig
     apply_->setVisible(!hideApply);
     layout->addWidget(apply_);
   }
-  QWidget* ok = nullptr;
-  QWidget* cancel = nullptr;
-  overlay_dialog::AddOkCancel(this, ok, cancel);
   // The buttons are made without a place of their own: they go in a row under the groups.
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addLayout(overlay_dialog::OkCancelRow(this));
 }
 
 void CFileOptionDlg::accept() {

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The drop-downs are wide enough for "100,000,000".
-constexpr int kDenominatorChars = 11;
-
 // A whole denominator held in an int; texts beyond its range stop at its ends.
 int ToInt(double value) {
   if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -39,14 +36,6 @@ CDispDenomiDlg::CDispDenomiDlg(QWidget* parent, const std::vector<KivData*>& mem
   auto* group = new QGroupBox(QStringLiteral("縮尺による表示制御"), this);
   range_ = new QCheckBox(QStringLiteral("縮尺による表示制御"), group);
   range_->setObjectName(Number(1021));
-  const int ids[2] = {1231, 1232};
-  for (int i = 0; i < 2; ++i) {
-    denominators_[i] = new QComboBox(group);
-    denominators_[i]->setObjectName(Number(ids[i]));
-    denominators_[i]->setEditable(true);
-    denominators_[i]->setInsertPolicy(QComboBox::NoInsert);
-    denominators_[i]->setMinimumContentsLength(kDenominatorChars);
-  }
 
   // The members are visited from the tail of the list to its head, so the head member's
   // range is the one shown.
@@ -66,9 +55,8 @@ CDispDenomiDlg::CDispDenomiDlg(QWidget* parent, const std::vector<KivData*>& mem
   } else {
     range_->setChecked(anyOn);
   }
-  for (QComboBox* combo : denominators_) FillScaleCombo(combo);
-  denominators_[0]->setEditText(FormatDenominator(minimum));
-  denominators_[1]->setEditText(FormatDenominator(maximum));
+  denominators_[0] = MakeScaleBox(group, 1231, minimum);
+  denominators_[1] = MakeScaleBox(group, 1232, maximum);
 
   auto* grid = new QGridLayout(group);
   grid->addWidget(range_, 0, 0, 1, 2);

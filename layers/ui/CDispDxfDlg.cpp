@@ -5,13 +5,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
-#include "common/Numbers.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/ComboBoxImageList.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -27,19 +23,6 @@ constexpr std::int32_t kFiguresShown = 1;
 constexpr std::int32_t kTextsShown = 8;
 constexpr std::int32_t kOwnSize = 2;
 constexpr std::int32_t kColourNumbers = 2;
-// The drop-downs are wide enough for "100,000,000".
-constexpr int kDenominatorChars = 11;
-
-QComboBox* ScaleBox(QWidget* parent, int id, double denominator) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(Number(id));
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->setMinimumContentsLength(kDenominatorChars);
-  FillScaleCombo(combo);
-  combo->setEditText(FormatDenominator(denominator));
-  return combo;
-}
 
 const ComboLine& LineStyles() {
   static const ComboLine list;
@@ -92,18 +75,12 @@ CDispDxfDlg::CDispDxfDlg(QWidget* parent, Dxf& layer, DispDialogHooks hooks)
   layout->addWidget(colourNumbers_);
   layout->addWidget(ownSize_);
 
-  auto* range = new QGroupBox(QStringLiteral("縮尺による表示制御"), this);
-  auto* rangeRows = new QGridLayout(range);
-  scaleRange_ = MakeCheck(range, 1025, QString());
-  scaleRange_->setChecked(s.shapeRangeOn == 1);
-  largest_ = ScaleBox(range, 1231, s.shapeRangeMax);
-  smallest_ = ScaleBox(range, 1232, s.shapeRangeMin);
-  rangeRows->addWidget(scaleRange_, 0, 0, 2, 1);
-  rangeRows->addWidget(new QLabel(QStringLiteral("最小縮尺（分母）"), range), 0, 1);
-  rangeRows->addWidget(largest_, 1, 1);
-  rangeRows->addWidget(new QLabel(QStringLiteral("最大縮尺（分母）"), range), 0, 2);
-  rangeRows->addWidget(smallest_, 1, 2);
-  layout->addWidget(range);
+  const ScaleRangeControls range = MakeScaleRangeGroup(this, 1025, 1231, 1232, s.shapeRangeOn == 1,
+                                                      s.shapeRangeMax, s.shapeRangeMin);
+  scaleRange_ = range.on;
+  largest_ = range.largest;
+  smallest_ = range.smallest;
+  layout->addWidget(range.group);
 
   for (QCheckBox* check : {figures_, texts_, colourNumbers_, ownSize_, scaleRange_}) {
     connect(check, &QCheckBox::clicked, this, [this] { ApplySettings(); });
@@ -111,10 +88,7 @@ CDispDxfDlg::CDispDxfDlg(QWidget* parent, Dxf& layer, DispDialogHooks hooks)
   connect(style_, &QComboBox::activated, this, [this] { ApplySettings(); });
   connect(colour_, &ColorButton::ColourChanged, this, [this] { ApplySettings(); });
   connect(textStyle, &QPushButton::clicked, this, [this] { OnTextStyle(); });
-  for (QComboBox* combo : {largest_, smallest_}) {
-    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo] { OnScaleEdited(combo); });
-    connect(combo, &QComboBox::activated, this, [this, combo] { OnScaleSelected(combo); });
-  }
+  ConnectScaleBoxes(this, range, [this](QComboBox* combo, double value) { StoreDenominator(combo, value); });
 }
 
 void CDispDxfDlg::ApplySettings() {
@@ -138,29 +112,8 @@ void CDispDxfDlg::StoreDenominator(QComboBox* combo, double value) {
   if (layer_.SetDrawSettings(s) && hooks_.repaint) hooks_.repaint(layer_);
 }
 
-void CDispDxfDlg::OnScaleEdited(QComboBox* combo) {
-  const double value = ReadDenominator(combo->currentText());
-  combo->setEditText(FormatDenominator(value));
-  StoreDenominator(combo, value);
-}
+void CDispDxfDlg::OnScaleEdited(QComboBox* combo) { StoreDenominator(combo, TakeTypedDenominator(combo)); }
 
-void CDispDxfDlg::OnScaleSelected(QComboBox* combo) {
-  const double value = ParseNumber(combo->currentText().toStdString());
-  StoreDenominator(combo, value == kNoNumber ? 0.0 : std::trunc(value));
-}
+void CDispDxfDlg::OnScaleSelected(QComboBox* combo) { StoreDenominator(combo, ChosenDenominator(combo)); }
 
-void CDispDxfDlg::OnTextStyle() {
-  if (!hooks_.textStyle) return;
-  DispDialogHooks::TextStyleEdit edit;
-  edit.change = [this](const FontInfo& style) {
-    if (layer_.SetLabelTextStyle(style) && hooks_.repaint) hooks_.repaint(layer_);
-  };
-  edit.reset = [this] {
-    FontInfo style;
-    style.SetDefaults();
-    layer_.GetDefaultLabelFont(style);
-    if (layer_.SetLabelTextStyle(style) && hooks_.repaint) hooks_.repaint(layer_);
-  };
-  edit.current = [this] { return layer_.GetLabelTextStyle(); };
-  hooks_.textStyle(this, layer_.GetLabelTextStyle(), edit);
-}
+void CDispDxfDlg::OnTextStyle() { EditLabelTextStyle(this, layer_, hooks_, true); }

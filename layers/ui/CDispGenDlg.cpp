@@ -95,20 +95,6 @@ QCheckBox* Check(QWidget* parent, int id, const char* text) {
   return check;
 }
 
-// The drop-downs are wide enough for "100,000,000".
-constexpr int kDenominatorChars = 11;
-
-QComboBox* ScaleBox(QWidget* parent, int id, double denominator) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(Number(id));
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->setMinimumContentsLength(kDenominatorChars);
-  FillScaleCombo(combo);
-  combo->setEditText(FormatDenominator(denominator));
-  return combo;
-}
-
 }  // namespace
 
 CDispGenDlg::CDispGenDlg(QWidget* parent, Gen& layer, DispDialogHooks hooks)
@@ -134,10 +120,10 @@ CDispGenDlg::CDispGenDlg(QWidget* parent, Gen& layer, DispDialogHooks hooks)
   expression_ = NumberedButton(QStringLiteral("複数項目の表示"), 1072, this);
   shapeRange_ = Check(this, 1023, "形状");
   labelRange_ = Check(this, 1024, "属性");
-  denominators_[kShapeMin] = ScaleBox(this, 1232, s.shapeRangeMin);
-  denominators_[kShapeMax] = ScaleBox(this, 1233, s.shapeRangeMax);
-  denominators_[kLabelMin] = ScaleBox(this, 1234, s.labelRangeMin);
-  denominators_[kLabelMax] = ScaleBox(this, 1235, s.labelRangeMax);
+  denominators_[kShapeMin] = MakeScaleBox(this, 1232, s.shapeRangeMin);
+  denominators_[kShapeMax] = MakeScaleBox(this, 1233, s.shapeRangeMax);
+  denominators_[kLabelMin] = MakeScaleBox(this, 1234, s.labelRangeMin);
+  denominators_[kLabelMax] = MakeScaleBox(this, 1235, s.labelRangeMax);
 
   // The value source: a table of its own names the first radio after it; without joined
   // rows only the attribute record can give values.

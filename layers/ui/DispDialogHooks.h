@@ -32,3 +32,8 @@ struct DispDialogHooks {
   // expression text after OK, none after Cancel.
   std::function<std::optional<std::string>(QWidget* parent, Gen& layer)> labelExpression;
 };
+
+// Runs the hooks' text settings dialog over layer's label style: each style the dialog
+// sends is stored at once, the default being the drawer's default label font; repaint: the
+// layer is repainted after each change.
+void EditLabelTextStyle(QWidget* parent, KivData& layer, const DispDialogHooks& hooks, bool repaint);

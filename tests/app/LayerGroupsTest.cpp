@@ -469,9 +469,9 @@ TEST_F(Groups, TheButtonsOfThePanelOpenWhatBelongsToEachKindOfEntry) {
       {0, lone, 0, "751", "361", "lone.gen"},
       {0, userGroup, 0, "753", "", "一人"},  // one member, still the dialog of several
       {0, first, 0, "751", "361", "first.gen"},
-      {1, s, 0, "", "363", nullptr},
+      {1, s, 0, "754", "363", "s.shp"},
       {1, vectorGroup, 0, "768", "", nullptr},
-      {1, t, 0, "", "363", nullptr},
+      {1, t, 0, "754", "363", "t.shp"},
       {2, image, 0, "", "362", nullptr},
       {2, imageGroup, 0, "", "", nullptr},
       {2, nullptr, kDataKindOsm, "tile", "", nullptr},
