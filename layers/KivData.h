@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -304,6 +305,16 @@ class KivData : public VcCoord,
                            FPOINT* nearest = nullptr) const;
   // The segment (0-based) within 0.9 pixel of point with the smallest distance; -1 none.
   int NearestSegment(const FPOINT& point, int n, const FPOINT* points);
+  // The snap searches of layers that hold their lines as point lists: linesOf(i) gives the
+  // vertices of object i (first <= i < end), or nullptr for an object to pass over (deleted,
+  // or its box outside the hit square). The object with the nearest segment foot, or with
+  // the nearest vertex inside the hit square (skipVertex of skipObject left out), within
+  // the snap tolerance; -1 none. distanceSq receives the best squared distance.
+  using PointListOf = std::function<const std::vector<FPOINT>*(std::size_t object)>;
+  int SnapToListSegment(const FPOINT& point, std::size_t first, std::size_t end, const PointListOf& linesOf,
+                        FPOINT& snapped, double& distanceSq);
+  int SnapToListVertex(const FPOINT& point, std::size_t first, std::size_t end, const PointListOf& linesOf,
+                       FPOINT& snapped, double& distanceSq, int skipObject, int skipVertex);
   // kOnFirstVertex / kOnLastVertex / kOnInnerVertex for an exactly equal vertex (the
   // first match), kOnSegment for a segment within 0.9 pixel, else kOnNothing.
   int LocatePointOnPolyline(const FPOINT& point, int n, const FPOINT* points, int& index);

@@ -351,3 +351,47 @@ int CollectLineCrossings(KivData& layer, int cutCount, const FPOINT* cut, int n,
                    });
   return static_cast<int>(crossings.size());
 }
+
+int KivData::SnapToListSegment(const FPOINT& point, std::size_t first, std::size_t end, const PointListOf& linesOf,
+                               FPOINT& snapped, double& distanceSq) {
+  double best = SetHitRect(point, kHitPixelsSegment);
+  int found = -1;
+  for (std::size_t i = first; i < end; ++i) {
+    const std::vector<FPOINT>* points = linesOf(i);
+    if (points == nullptr) continue;
+    for (std::size_t k = 1; k < points->size(); ++k) {
+      FPOINT foot;
+      const double d = SegmentDistanceSq(point, (*points)[k - 1], (*points)[k], &foot);
+      if (d >= 0.0 && d < best) {
+        best = d;
+        found = static_cast<int>(i);
+        snapped = foot;
+      }
+    }
+  }
+  distanceSq = best;
+  return found;
+}
+
+int KivData::SnapToListVertex(const FPOINT& point, std::size_t first, std::size_t end, const PointListOf& linesOf,
+                              FPOINT& snapped, double& distanceSq, int skipObject, int skipVertex) {
+  double best = SetHitRect(point, kHitPixelsVertex);
+  int found = -1;
+  for (std::size_t i = first; i < end; ++i) {
+    const std::vector<FPOINT>* points = linesOf(i);
+    if (points == nullptr) continue;
+    for (std::size_t k = 0; k < points->size(); ++k) {
+      if (static_cast<int>(i) == skipObject && static_cast<int>(k) == skipVertex) continue;
+      const FPOINT& v = (*points)[k];
+      if (ClipCode(v) != 0) continue;
+      const double d = SquaredDistance(point, v);
+      if (d < best) {
+        best = d;
+        found = static_cast<int>(i);
+        snapped = v;
+      }
+    }
+  }
+  distanceSq = best;
+  return found;
+}

@@ -158,9 +158,11 @@ class Reader {
   bool ReadHeaderSection();
   bool ReadTablesSection();
   bool ReadLayerTable();
-  bool ReadLayerEntry();
   bool ReadStyleTable();
-  bool ReadStyleEntry();
+  // A LAYER or STYLE entry: its name (group 2) and one number (group numberCode); an entry
+  // that ends without both fails its table with warning.
+  template <typename Entry>
+  bool ReadTableEntry(int numberCode, std::int32_t Entry::*number, const char* warning, std::vector<Entry>& into);
   bool ReadEntitiesSection();
 
   // --- Entities --------------------------------------------------------------------------
@@ -311,7 +313,7 @@ bool Reader::ReadLayerTable() {
     if (Is(0, "ENDTAB")) return true;
     if (code_ == 0) {
       if (value_ == "LAYER") {
-        if (!ReadLayerEntry()) return false;
+        if (!ReadTableEntry(62, &DxfLayer::colour, "readLayerSub\n", c_.layers)) return false;
       } else {
         ShowWarning("readLayer GroupVal %s \n", ToText(value_).c_str());
       }
@@ -322,29 +324,30 @@ bool Reader::ReadLayerTable() {
   return true;
 }
 
-bool Reader::ReadLayerEntry() {
-  DxfLayer entry;
+template <typename Entry>
+bool Reader::ReadTableEntry(int numberCode, std::int32_t Entry::*number, const char* warning, std::vector<Entry>& into) {
+  Entry entry;
   bool haveName = false;
-  bool haveColour = false;
+  bool haveNumber = false;
   while (ReadPair()) {
     if (code_ == 0) {
       PushBack();
-      if (!haveName || !haveColour) {
-        ShowWarning("readLayerSub\n");
+      if (!haveName || !haveNumber) {
+        ShowWarning(warning);
         return false;
       }
-      c_.layers.push_back(std::move(entry));
+      into.push_back(std::move(entry));
       return true;
     }
     if (code_ == 2) {
       entry.name = ToText(value_);
       haveName = true;
-    } else if (code_ == 62) {
-      entry.colour = ToInt(value_);
-      haveColour = true;
+    } else if (code_ == numberCode) {
+      entry.*number = ToInt(value_);
+      haveNumber = true;
     }
   }
-  c_.layers.push_back(std::move(entry));
+  into.push_back(std::move(entry));
   return true;
 }
 
@@ -353,37 +356,11 @@ bool Reader::ReadStyleTable() {
     if (Is(0, "ENDTAB")) return true;
     if (code_ != 0) continue;
     if (value_ == "STYLE") {
-      if (!ReadStyleEntry()) return false;
+      if (!ReadTableEntry(70, &DxfStyle::flags, "readStyleSub\n", c_.styles)) return false;
     } else {
       ShowWarning("readStyle GroupVal %s \n", ToText(value_).c_str());
     }
   }
-  return true;
-}
-
-bool Reader::ReadStyleEntry() {
-  DxfStyle entry;
-  bool haveName = false;
-  bool haveFlags = false;
-  while (ReadPair()) {
-    if (code_ == 0) {
-      PushBack();
-      if (!haveName || !haveFlags) {
-        ShowWarning("readStyleSub\n");
-        return false;
-      }
-      c_.styles.push_back(std::move(entry));
-      return true;
-    }
-    if (code_ == 2) {
-      entry.name = ToText(value_);
-      haveName = true;
-    } else if (code_ == 70) {
-      entry.flags = ToInt(value_);
-      haveFlags = true;
-    }
-  }
-  c_.styles.push_back(std::move(entry));
   return true;
 }
 

@@ -216,48 +216,20 @@ bool Dxf::ToWebMercator() {
 }
 
 int Dxf::SnapToSegment(const FPOINT& point, FPOINT& snapped, double& distanceSq) {
-  const double tolerance = SetHitRect(point, kHitPixelsSegment);
-  double best = tolerance;
-  int found = -1;
-  for (std::size_t i = 0; i < contents_.polylines.size(); ++i) {
-    const DxfPolyline& p = contents_.polylines[i];
-    if (p.points.empty() || IsRectOutside(p.box)) continue;
-    for (std::size_t k = 1; k < p.points.size(); ++k) {
-      FPOINT foot;
-      const double d = SegmentDistanceSq(point, p.points[k - 1], p.points[k], &foot);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        snapped = foot;
-      }
-    }
-  }
-  distanceSq = best;
-  return found;
+  return SnapToListSegment(point, 0, contents_.polylines.size(), PolylinePoints(), snapped, distanceSq);
 }
 
 int Dxf::SnapToVertex(const FPOINT& point, FPOINT& snapped, double& distanceSq, int skipObject,
                       int skipVertex) {
-  const double tolerance = SetHitRect(point, kHitPixelsVertex);
-  double best = tolerance;
-  int found = -1;
-  for (std::size_t i = 0; i < contents_.polylines.size(); ++i) {
+  return SnapToListVertex(point, 0, contents_.polylines.size(), PolylinePoints(), snapped, distanceSq, skipObject,
+                          skipVertex);
+}
+
+KivData::PointListOf Dxf::PolylinePoints() const {
+  return [this](std::size_t i) -> const std::vector<FPOINT>* {
     const DxfPolyline& p = contents_.polylines[i];
-    if (p.points.empty() || IsRectOutside(p.box)) continue;
-    for (std::size_t k = 0; k < p.points.size(); ++k) {
-      if (static_cast<int>(i) == skipObject && static_cast<int>(k) == skipVertex) continue;
-      const FPOINT& v = p.points[k];
-      if (ClipCode(v) != 0) continue;
-      const double d = SquaredDistance(point, v);
-      if (d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        snapped = v;
-      }
-    }
-  }
-  distanceSq = best;
-  return found;
+    return p.points.empty() || IsRectOutside(p.box) ? nullptr : &p.points;
+  };
 }
 
 int Dxf::FindNearestPoint(const FPOINT& point, FPOINT& position, double& distanceSq) {

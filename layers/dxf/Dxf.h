@@ -82,6 +82,9 @@ class Dxf : public KivData {
   int FindNearestPoint(const FPOINT& point, FPOINT& position, double& distanceSq) override;
 
  private:
+  // The snap searches' view of the polylines: those with points and a box meeting the hit square.
+  PointListOf PolylinePoints() const;
+
   DxfContents contents_;
   int sourceUnit_ = 0;
 };

@@ -434,48 +434,20 @@ bool Shp::ConvertTokyoDatum() {
 // --- Snapping ----------------------------------------------------------------------------
 
 int Shp::SnapToSegment(const FPOINT& point, FPOINT& snapped, double& distanceSq) {
-  const double tolerance = SetHitRect(point, kHitPixelsSegment);
-  double best = tolerance;
-  int found = -1;
-  for (std::size_t i = 1; i < contents_.parts.size(); ++i) {
-    const ShpPart& part = contents_.parts[i];
-    if (part.state == kObjectDeleted || IsRectOutside(part.box)) continue;
-    for (std::size_t k = 1; k < part.points.size(); ++k) {
-      FPOINT foot;
-      const double d = SegmentDistanceSq(point, part.points[k - 1], part.points[k], &foot);
-      if (d >= 0.0 && d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        snapped = foot;
-      }
-    }
-  }
-  distanceSq = best;
-  return found;
+  return SnapToListSegment(point, 1, contents_.parts.size(), PartPoints(), snapped, distanceSq);
 }
 
 int Shp::SnapToVertex(const FPOINT& point, FPOINT& snapped, double& distanceSq, int skipObject,
                       int skipVertex) {
-  const double tolerance = SetHitRect(point, kHitPixelsVertex);
-  double best = tolerance;
-  int found = -1;
-  for (std::size_t i = 1; i < contents_.parts.size(); ++i) {
+  return SnapToListVertex(point, 1, contents_.parts.size(), PartPoints(), snapped, distanceSq, skipObject,
+                          skipVertex);
+}
+
+KivData::PointListOf Shp::PartPoints() const {
+  return [this](std::size_t i) -> const std::vector<FPOINT>* {
     const ShpPart& part = contents_.parts[i];
-    if (part.state == kObjectDeleted || IsRectOutside(part.box)) continue;
-    for (std::size_t k = 0; k < part.points.size(); ++k) {
-      if (static_cast<int>(i) == skipObject && static_cast<int>(k) == skipVertex) continue;
-      const FPOINT& v = part.points[k];
-      if (ClipCode(v) != 0) continue;
-      const double d = SquaredDistance(point, v);
-      if (d < best) {
-        best = d;
-        found = static_cast<int>(i);
-        snapped = v;
-      }
-    }
-  }
-  distanceSq = best;
-  return found;
+    return part.state == kObjectDeleted || IsRectOutside(part.box) ? nullptr : &part.points;
+  };
 }
 
 int Shp::FindNearestPoint(const FPOINT& point, FPOINT& position, double& distanceSq) {

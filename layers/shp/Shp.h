@@ -126,6 +126,8 @@ class Shp : public KivData {
   int FindNearestPoint(const FPOINT& point, FPOINT& position, double& distanceSq) override;
 
  private:
+  // The snap searches' view of the parts: those not deleted whose box meets the hit square.
+  PointListOf PartPoints() const;
   template <typename Convert>
   void ConvertAll(Convert convert);
 
