@@ -74,8 +74,7 @@ class AppDataWindowHost final : public DataWindowHost {
   void Undo() override { doc_.Users().OnUndo(); }
   void Redo() override { doc_.Users().OnRedo(); }
 
-  // Information windows are not part of the program yet.
-  void ShowInfoWindowFor(Gen&, int) override {}
+  void ShowInfoWindowFor(Gen& layer, int index) override { doc_.ShowInfoWindowFor(&layer, index); }
   void SendSelectedKeywords() override { doc_.SendSelectedKeywords(); }
 
   void RunViewCommand(int id) override {

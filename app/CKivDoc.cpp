@@ -24,6 +24,7 @@
 #include "app/CBakAdminDlg.h"
 
 #include "app/CKivApp.h"
+#include "app/DocInfoWindowHost.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DbfCommands.h"
@@ -44,6 +45,7 @@
 #include "draw/GyoDraw.h"
 #include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
+#include "furniture/ui/CAttrInfoDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "layers/ExtentUnion.h"
@@ -114,7 +116,7 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 };
 
 CKivDoc::CKivDoc(CKivApp* app)
-    : app_(app), furniture_(std::make_unique<FurnitureRegistry>()) {
+    : app_(app), infoHost_(MakeInfoWindowHost(*this, app)), furniture_(std::make_unique<FurnitureRegistry>()) {
   furniture_->drawAllLeaderLines = [this] { DrawAllLeaderLines(nullptr); };
   for (const DocManagerRow& row : DocManagerRows()) {
     managers_.push_back(row.make(*this, app, row));
@@ -140,6 +142,7 @@ CKivDoc::CKivDoc(CKivApp* app)
   MapCommands();
   MapSnapWindowCommands();
   MapPanelCommands();
+  MapInfoWindowCommands();
   selection_ = std::make_unique<SelectionCommands>(*this, app);
   lists_ = std::make_unique<ListCommands>(*this);
   bulk_ = std::make_unique<BulkChangeCommands>(*this, app);

@@ -83,7 +83,10 @@ struct ViewPaintState {
 // Commands reach the document after the view and before the frame; the document offers
 // them to its own handlers, then to the command files of its areas.
 class CLeadCalcDlg;
+class CAttrInfoDlg;
 class CLeadProfDlg;
+class Gen;
+class InfoWindowHost;
 class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, public ManagerHost {
   Q_OBJECT
 
@@ -415,6 +418,33 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // The map markers of the visible profile windows on the view's surface (logical
   // coordinates of transform); each window learns where its marker stands.
   void DrawProfileMarkers(platform::Dc& dc, const VcTransform& transform);
+  // --- Information windows (CKivDocInfoWindows.cpp) ---------------------------------------
+  // Makes the information window of target in format and size index (not shown, not drawn
+  // a line for) and appends it to the leader windows; none when its window cannot be made.
+  CAttrInfoDlg* CreateInfoWindow(const ObjectRef& target, int format, int sizeIndex);
+  // The window of target in the display settings' format and size, shown, with its line
+  // when the information windows' lines are on.
+  CAttrInfoDlg* OpenInfoWindow(const ObjectRef& target);
+  // The click of the information tool: the objects under the point (of every layer, or of
+  // the edit layer, as the view's target choice says) open a cascade of windows; none: the
+  // not-found message.
+  void OpenInfoWindowsAt(const FPOINT& point) override;
+  // "情報ウィンドウを全て開く": a window for every object of the edit layer in view that has
+  // none shown, at its anchor.
+  void OpenAllInfoWindows();
+  // An object picked in a data window: nothing when the most recent shown leader window is
+  // its; otherwise that window makes way for the object's window at its place (or the new
+  // one opens at the top right of the view).
+  void ShowInfoWindowFor(Gen* layer, int index);
+  // Stores style as the enlarged or the normal information-window style: true when it
+  // differed.
+  bool SetInfoWindowStyle(const FontInfo& style, bool enlarged);
+  // "情報ウィンドウ・リストを全て閉じる": every leader window closed and every user layer's
+  // data windows hidden; and whether there is any of them to close.
+  void CloseInfoWindowsAndLists();
+  bool AnyInfoWindowOrListShown() const;
+  // The link files of the objects under the point opened; none there: the not-found message.
+  void OpenLinksAt(const FPOINT& point) override;
 
   // The user-layer objects under a world point for the hover tooltip and the link-file
   // click: the nearest points over every selectable user layer, else the nearest lines,
@@ -522,6 +552,9 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   LayerList* ImageListOfGroupKind(int kind);
   void DeleteVectorGroup(KivData* group);
   DrawerHost* host_ = nullptr;
+  // What information windows ask of the document and the view; made before the windows and
+  // gone after them.
+  std::unique_ptr<InfoWindowHost> infoHost_;
   std::unique_ptr<FurnitureRegistry> furniture_;
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
   GyoDraw* coastline_ = nullptr;
@@ -546,6 +579,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<CLayerSnapDlg> snapWindow_;
   std::unique_ptr<CLayerSetDlg> readOnlyWindow_;
   void MapPanelCommands();
+  void MapInfoWindowCommands();
   void MapSnapWindowCommands();
   // What the last work file held that this build does not use, kept to be written back
   // (WorkFileKeep.h).

@@ -227,6 +227,7 @@ constexpr CommandRow kRows[] = {
     Cmd(33013, kTopMenus[9], 130, "位置情報付きJPEGファイルの編集", nullptr, "\n位置情報付きJPEGファイルの編集"),
 
     // Tools menu.
+    Cmd(32921, kTopMenus[10], 100, "情報ウィンドウの表示\tI", "I", "\n情報ウィンドウの表示"),
     Cmd(32922, kTopMenus[10], 110, "距離・面積・位置ウィンドウの表示", nullptr,
         "\n距離・面積・位置ウィンドウの表示"),
     Cmd(32923, kTopMenus[10], 120, "地形断面図の表示", nullptr, "\n地形断面図の表示"),
@@ -241,6 +242,11 @@ constexpr CommandRow kRows[] = {
     Cmd(32956, kTopMenus[10], 390, "方位記号作成", nullptr, "\n方位記号作成"),
     Cmd(32928, kTopMenus[10], 310, "情報ウィンドウでデータを選択", nullptr,
         "情報ウィンドウでデータを選択します。\n情報ウィンドウでデータを選択"),
+    Cmd(32926, kTopMenus[10], 320, "情報ウィンドウを全て開く", nullptr,
+        "編集レイヤの情報ウィンドウを全て開きます。\n情報ウィンドウを全て開く"),
+    Cmd(32927, kTopMenus[10], 330, "情報ウィンドウ・リストを全て閉じる", nullptr,
+        "全ての情報・距離・面積・位置ウィンドウとリスト表示を閉じます。\n情報ウィンドウを全て閉じる"),
+    Cmd(32924, kTopMenus[10], 340, "リンクファイルを開く", nullptr, "\nリンクファイルを開く"),
     Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
     Sep(kTopMenus[10], 590),
     Cmd(33062, kTopMenus[10], 600, "測地系変換", nullptr,
@@ -272,8 +278,6 @@ constexpr CommandRow kRows[] = {
     Bar(32891, "\nグラフ表示"),
     Bar(33087, "編集レイヤを色分けして表示します。\n色分け表示"),
     Bar(kEditLayerCombo, "編集レイヤを選択します。\n編集レイヤの選択"),
-    Bar(32921, "\n情報ウィンドウの表示"),
-    Bar(32927, "\n情報ウィンドウを全て閉じる"),
     Bar(33046, "\n元に戻す（画像位置合せ）"),
     Bar(33047, "\nやり直し（画像位置合せ）"),
     Bar(33041, "\n移動・変形"),

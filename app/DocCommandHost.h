@@ -114,6 +114,9 @@ class DocCommandHost {
   // The click of the terrain-profile mode: a profile window for every line at a world
   // point; false without user layers or lines there.
   virtual bool OpenProfileWindows(const FPOINT& /*point*/) { return false; }
+  // The click of the information tool and of the link-file mode at a world point.
+  virtual void OpenInfoWindowsAt(const FPOINT& /*point*/) {}
+  virtual void OpenLinksAt(const FPOINT& /*point*/) {}
 };
 
 // The tail every edit of the edit layer shares: the change counted, the extent computed

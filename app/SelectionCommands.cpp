@@ -1,8 +1,13 @@
 // The document's selection of user-layer objects: the select tool's click and drag, the
 // area selection, the hit test over all user layers, the edit layer's select-all, invert
 // and clear commands, the standard tool's click, and snapping over the user layers.
+#include <QScrollBar>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,13 @@
 #include "app/SelectionCommands.h"
 #include "common/DataKinds.h"
 #include "app/UserLayerManager.h"
+#include "common/PlaneGeometry.h"
+#include "common/PointArray.h"
+#include "attributes/ui/GenDataWindows.h"
+#include "draw/GenDraw.h"
+#include "furniture/ui/CLeadDlg.h"
+#include "furniture/ui/FurnitureRegistry.h"
+#include "layers/Gen.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
 #include "platform/UiServices.h"
@@ -29,6 +41,10 @@ constexpr int kModeEditAttributes = 34;
 constexpr int kModeSplitLine = 13;
 constexpr int kModeMeasureWindows = 37;
 constexpr int kModeProfileWindows = 38;
+constexpr int kModeInfoWindows = 36;
+constexpr int kModeLinkFiles = 39;
+// The data windows' shared check box "情報ウィンドウの表示".
+constexpr int kInfoWindowCheck = 1021;
 
 // The kinds a click over all layers tries, first kind with a hit wins.
 constexpr int kClickKindOrder[] = {kKindPoint, kKindText, kKindLine, kKindPolygon};
@@ -46,6 +62,22 @@ constexpr int kDeselectCommand = 32787;
 constexpr int kSelectAllCommand = 57642;
 
 bool IsGroup(const KivData& layer) { return DocCommandHost::IsUserGroupKind(layer.DataKind()); }
+
+// A window's world rectangle meets the lasso: a corner lies inside it or an edge crosses it.
+bool RectMeetsOutline(const FRECT& r, int n, const FPOINT* outline) {
+  const FPOINT corners[4] = {{r.xmin, r.ymin}, {r.xmax, r.ymin}, {r.xmax, r.ymax}, {r.xmin, r.ymax}};
+  for (const FPOINT& c : corners) {
+    if (PointInPolygon(c, n, outline)) return true;
+  }
+  std::vector<FPOINT> ring(outline, outline + n);
+  ring.push_back(outline[0]);
+  for (int i = 0; i < 4; ++i) {
+    if (SegmentCrossesPolyline(corners[i], corners[(i + 1) % 4], static_cast<int>(ring.size()), ring.data()) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -237,8 +269,36 @@ void SelectionCommands::SelectInPolygon(int flags, int n, const FPOINT* points) 
 void SelectionCommands::SelectByInfoWindows(int flags, int n, const FPOINT* points) {
   if (doc_.Users().GetLayerCount() == 0 || n <= 0 || points == nullptr) return;
   if ((flags & kMouseFlagCtrl) == 0) DeselectAll();
-  // The information windows bound to objects by a leader line toggle their objects here
-  // once those windows exist; there is no not-found message and no keyword hand-over.
+  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+  const std::optional<VcTransform> transform = view != nullptr ? view->GetTransform() : std::nullopt;
+  if (!transform) return;
+  FurnitureRegistry& furniture = doc_.Furniture();
+  furniture.StoreFloatingWindowPlaces(
+      view->viewport()->mapToGlobal(QPoint(0, 0)),
+      QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()), *transform);
+  // Each object once, however many of its windows the lasso meets; no not-found message.
+  std::set<std::pair<KivData*, int>> seen;
+  std::vector<std::pair<KivData*, int>> hits;
+  for (CFloatingWnd* w : furniture.leaderWindows) {
+    auto* leader = qobject_cast<CLeadDlg*>(w);
+    if (leader == nullptr || !leader->HasWindow() || !leader->isVisible() || leader->isMinimized()) continue;
+    KivData* layer = leader->Target().layer;
+    const int index = leader->Target().index;
+    if (layer == nullptr || !RectMeetsOutline(leader->worldRect, n, points)) continue;
+    if (seen.insert({layer, index}).second) hits.emplace_back(layer, index);
+  }
+  for (const auto& [layer, index] : hits) {
+    // The data windows would open an information window for the changed selection: the
+    // windows the lasso picked by are there already.
+    const auto* drawer = dynamic_cast<const GenDraw*>(layer->Drawer());
+    auto* windows = drawer != nullptr ? dynamic_cast<GenDataWindows*>(drawer->DataWindows()) : nullptr;
+    const bool info = windows != nullptr && windows->IsCheckedInOtherWindow(nullptr, kInfoWindowCheck);
+    if (info) windows->SyncCheckButton(nullptr, kInfoWindowCheck, false);
+    layer->ToggleSelectionList(layer->GeometryKind(), {index});
+    layer->RedrawSelectionChange(nullptr);
+    layer->ShowSelectionWindow();
+    if (info) windows->SyncCheckButton(nullptr, kInfoWindowCheck, true);
+  }
 }
 
 int SelectionCommands::SelectByDistance(int flags, const FPOINT& centre, double radius, bool allLayers,
@@ -283,14 +343,16 @@ void SelectionCommands::InvertEditLayerSelection() {
 }
 
 // The click of the standard tool acts by the pending operation. The operations whose
-// windows or services are not built yet (line split, information, measure and profile
-// windows, link files, web maps) join this dispatch with them.
+// windows or services are not built yet (profile windows, web maps) join this dispatch
+// with them.
 void SelectionCommands::OnStandardToolClick(const FPOINT& point) {
   switch (ReadView(app_).pending) {
     case kModeEditAttributes: EditAttributesAt(point); break;
     case kModeSplitLine: SplitLineAt(doc_, point); break;
     case kModeMeasureWindows: doc_.OpenMeasureWindowsAt(point); break;
     case kModeProfileWindows: doc_.OpenProfileWindows(point); break;
+    case kModeInfoWindows: doc_.OpenInfoWindowsAt(point); break;
+    case kModeLinkFiles: doc_.OpenLinksAt(point); break;
     default: break;
   }
 }

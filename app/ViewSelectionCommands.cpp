@@ -6,6 +6,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "attributes/ui/CAttrSelDlg.h"
 #include "attributes/ui/CAttrTooltipDlg.h"
 #include "common/SysEnvSettings.h"
@@ -34,6 +35,14 @@ constexpr const char* kFindByDistancePrompt = "中心からの距離で検索し
 constexpr int kEditAttributesCommand = 32782;
 constexpr int kModeEditAttributes = 34;
 constexpr const char* kEditAttributesPrompt = "属性情報の確認や変更を行います。";
+// The information tool: a click of the standard tool opens the windows of the objects under it.
+constexpr int kInfoWindowsCommand = 32921;
+constexpr int kModeInfoWindows = 36;
+constexpr const char* kInfoWindowsPrompt = "属性情報を表示します。";
+// The link-file mode: a click opens the link files of the objects under it.
+constexpr int kLinkFilesCommand = 32924;
+constexpr int kModeLinkFiles = 39;
+constexpr const char* kLinkFilesPrompt = "リンクファイルを開きます。";
 
 bool IsTool(const ViewCommandHost& view, int tool) {
   return view.Track() != nullptr && view.Track()->ToolIndex() == tool;
@@ -98,6 +107,7 @@ ViewCommands ViewSelectionCommands(ViewCommandHost& view) {
       {kSelectMultipleCommand, kModeSelectSeveral, tool::kSelect, kSelectPrompt},
       {kSelectByAreaCommand, kModeSelectByArea, tool::kAddPol, kAreaPrompt},
       {kEditAttributesCommand, kModeEditAttributes, tool::kStd, kEditAttributesPrompt},
+      {kInfoWindowsCommand, kModeInfoWindows, tool::kStd, kInfoWindowsPrompt},
   };
   ViewCommands commands;
   for (const Row& row : kRows) {
@@ -105,16 +115,43 @@ ViewCommands ViewSelectionCommands(ViewCommandHost& view) {
                         [&view, row](CommandUI& ui) {
                           const CKivDoc* doc = view.GetDocument();
                           // The attribute mode asks for objects on any user layer; the
-                          // select tools for objects of the edit layer.
-                          const bool objects = doc != nullptr && (row.id == kEditAttributesCommand
-                                                                      ? !doc->Users().AreAllLayersEmpty()
-                                                                      : !doc->Users().IsEditLayerEmpty());
+                          // information tool also for an edit layer of the standard
+                          // layouts; the select tools for objects of the edit layer.
+                          bool objects = false;
+                          if (doc != nullptr && row.id == kEditAttributesCommand) {
+                            objects = !doc->Users().AreAllLayersEmpty();
+                          } else if (doc != nullptr && row.id == kInfoWindowsCommand) {
+                            objects = !doc->Users().AreAllLayersEmpty() && !doc->Users().IsEditLayerSpecialLayout();
+                          } else if (doc != nullptr) {
+                            objects = !doc->Users().IsEditLayerEmpty();
+                          }
                           ui.Enable(objects);
                           ui.SetCheck(IsTool(view, row.tool) && view.ViewMode() == row.mode ? 1 : 0);
                         }});
   }
-  // The lasso and the distance search work without a pending operation.
-  commands.push_back(ToolOfUserLayers(view, kLassoCommand, tool::kLasso, kLassoPrompt));
+  // The lasso and the distance search work without a pending operation; the lasso picks
+  // by leader windows and wants some.
+  ViewCommand lasso = ToolOfUserLayers(view, kLassoCommand, tool::kLasso, kLassoPrompt);
+  lasso.update = [&view](CommandUI& ui) {
+    CKivDoc* doc = view.GetDocument();
+    ui.Enable(doc != nullptr && !doc->Furniture().leaderWindows.empty());
+    ui.SetCheck(IsTool(view, tool::kLasso) ? 1 : 0);
+  };
+  commands.push_back(std::move(lasso));
+  commands.push_back({kLinkFilesCommand,
+                      [&view] {
+                        if (view.Track() == nullptr) return;
+                        if (IsTool(view, tool::kStd) && view.ViewMode() == kModeLinkFiles) {
+                          view.SetDefaultTool();
+                        } else {
+                          view.StartTool(kModeLinkFiles, tool::kStd, kLinkFilesPrompt);
+                        }
+                      },
+                      [&view](CommandUI& ui) {
+                        const CKivDoc* doc = view.GetDocument();
+                        ui.Enable(doc != nullptr && !doc->Users().AreAllLayersEmpty());
+                        ui.SetCheck(IsTool(view, tool::kStd) && view.ViewMode() == kModeLinkFiles ? 1 : 0);
+                      }});
   commands.push_back(ToolOfUserLayers(view, kFindByDistanceCommand, tool::kFindArea, kFindByDistancePrompt));
   commands.push_back({kInfoTipSettingsCommand, [&view] { RunInfoTipSettings(view); },
                       [&view](CommandUI& ui) { ui.Enable(UserLayerCount(view) > 0); }});

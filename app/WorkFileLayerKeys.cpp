@@ -19,6 +19,7 @@
 #include "common/PathUtil.h"
 #include "draw/GenDraw.h"
 #include "draw/KivDraw.h"
+#include "furniture/ui/CAttrInfoDlg.h"
 #include "furniture/ui/CLeadCalcDlg.h"
 #include "furniture/ui/CLeadProfDlg.h"
 #include "layers/Gen.h"
@@ -58,6 +59,11 @@ constexpr long long kMaxWindowCoordinate = 1000000;
 // A profile window line: object number, leader line, rectangle, display mode.
 constexpr int kProfileWindowFields = 7;
 constexpr int kProfileWindowModeField = 6;
+// An information window line: object number, format, photo shown, leader line, rectangle,
+// then the text style in the settings order.
+constexpr int kInfoWindowMinFields = 18;
+constexpr int kInfoWindowMaxFields = 40;
+constexpr int kInfoWindowStyleField = 8;
 // Object-bound windows: general keys that act on the layer named last.
 constexpr int kFirstObjectWindowKey = kWrkPointWnd;
 constexpr int kLastObjectWindowKey = kWrkProfWnd;
@@ -78,6 +84,7 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkCsvCardWnd, &WorkFileReading::LayerDataWindow},
       {kWrkFindCsvWnd, &WorkFileReading::LayerDataWindow},
       {kWrkFindCsvNumWnd, &WorkFileReading::LayerDataWindow},
+      {kWrkInfoWnd, &WorkFileReading::InfoWindowLine},
       {kWrkPointWnd, &WorkFileReading::MeasureWindowLine},
       {kWrkPointWnd + 1, &WorkFileReading::MeasureWindowLine},
       {kWrkPointWnd + 2, &WorkFileReading::MeasureWindowLine},
@@ -332,6 +339,43 @@ void CKivDoc::WorkFileReading::ApplyLayerLists() {
       if (!layer.IsReadOnly() && readOnly_[static_cast<std::size_t>(i)] != 0) layer.SetReadOnly(true);
     }
   }
+}
+
+// The window is bound to the object of the layer opened last (the edit layer) and opened
+// over the stored rectangle (kept on the screens) in the stored format with the stored
+// style, photo or contents and leader switch. A line without a rectangle (the window was
+// minimised) opens it at the top right of the view.
+void CKivDoc::WorkFileReading::InfoWindowLine(const WorkKeyLine& k) {
+  std::vector<std::string> f;
+  if (SplitCsvLine(k.line.value, kInfoWindowMaxFields, f) < kInfoWindowMinFields) return;
+  auto* layer = dynamic_cast<Gen*>(LayerOfLine(k.line));
+  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return;
+  const long long object = ReadLeadingInteger(f[0]);
+  if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return;
+  const int format = static_cast<int>(std::clamp(ReadLeadingInteger(f[1]), 1LL, 5LL));
+  auto coordinate = [&f](std::size_t i) {
+    return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -kMaxWindowCoordinate, kMaxWindowCoordinate));
+  };
+  const QRect client(QPoint(coordinate(4), coordinate(5)), QPoint(coordinate(6) - 1, coordinate(7) - 1));
+  ObjectRef target = MakeObjectRef(layer, static_cast<int>(object));
+  target.flag = 1;
+  QRect placed;
+  if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
+    placed = platform::GetClampedWindowRect(mainWindow_, client);
+    target.flag = 2;
+    target.rect = {placed.left(), placed.top(), placed.left() + placed.width(), placed.top() + placed.height()};
+  }
+  CAttrInfoDlg* window = doc_.CreateInfoWindow(target, format, 0);
+  if (window == nullptr) return;
+  FontInfo style;
+  style.SetDefaults();
+  style.ParseSettingFields(std::span<const std::string>(f).subspan(kInfoWindowStyleField));
+  window->ApplyStyle(style);
+  if (window->PhotoShown() && ReadLeadingInteger(f[2]) == 0) window->OnCommand(CAttrInfoDlg::kContentsButton);
+  const bool leaderOn = ReadLeadingInteger(f[3]) != 0;
+  if (window->IsLeaderOn() != leaderOn) window->OnCommand(CAttrInfoDlg::kToggleLeaderCommand);
+  if (!placed.isNull()) window->setGeometry(placed);
+  window->show();
 }
 
 // The window is bound to the object of the layer opened last (the edit layer), given the

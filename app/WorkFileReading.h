@@ -66,6 +66,8 @@ class CKivDoc::WorkFileReading {
   void LayerDisplay(const WorkKeyLine& k);
   void LayerTooltips(const WorkKeyLine& k);
   void LayerDataWindow(const WorkKeyLine& k);
+  // "InfoWnd": an information window of the edit layer's object.
+  void InfoWindowLine(const WorkKeyLine& k);
   // "PointWnd", "DistWnd", "AreaWnd": a measurement window of the edit layer's object.
   void MeasureWindowLine(const WorkKeyLine& k);
   void ProfileWindowLine(const WorkKeyLine& k);

@@ -27,6 +27,7 @@
 #include "furniture/DocDisplaySetting.h"
 #include "furniture/MapLegend.h"
 #include "furniture/MapTitle.h"
+#include "furniture/ui/CAttrInfoDlg.h"
 #include "furniture/ui/CLeadCalcDlg.h"
 #include "furniture/ui/CLeadProfDlg.h"
 #include "furniture/ui/CLegendDlg.h"
@@ -96,9 +97,12 @@ class CKivDoc::WorkFileWriting {
   void VectorBackgroundLines() { ManagerLines(DocLayerManager::Role::kVectorBackground); }
   void RasterLines() { ManagerLines(DocLayerManager::Role::kRaster); }
   void UserLayerLines();
-  // The measurement windows of the layer's objects.
+  // The information and measurement windows of the layer's objects.
+  void InfoWindowLines(const Gen& layer);
   void MeasureWindowLines(const Gen& layer);
   void ProfileWindowLines(const Gen& layer);
+  // A window's outer rectangle relative to the main window; empty when minimised.
+  QRect WindowRect(const QWidget& window) const;
   void GroupLine(const KivData& group);
   std::string LayerLine(const KivData& layer) const;
   std::vector<const KivData*> NamedLayers() const;
@@ -390,8 +394,32 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
         for (const std::string& raw : kept->second.raw) PutRaw(raw);
       }
     }
+    InfoWindowLines(*gen);
     MeasureWindowLines(*gen);
     ProfileWindowLines(*gen);
+  }
+}
+
+QRect CKivDoc::WorkFileWriting::WindowRect(const QWidget& window) const {
+  if (mainWindow_ == nullptr || window.isMinimized()) return {};
+  const QRect frame = window.frameGeometry();
+  return {mainWindow_->mapFromGlobal(frame.topLeft()), frame.size()};
+}
+
+void CKivDoc::WorkFileWriting::InfoWindowLines(const Gen& layer) {
+  for (CFloatingWnd* entry : doc_.furniture_->leaderWindows) {
+    const auto* window = qobject_cast<const CAttrInfoDlg*>(entry);
+    if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
+    const int object = window->Target().index;
+    if (object <= 0) continue;
+    const QRect rect = WindowRect(*window);
+    const bool empty = rect.isNull();
+    char buffer[200];
+    std::snprintf(buffer, sizeof buffer, "InfoWnd=%d,%d,%d,%d,%d,%d,%d,%d,", object, window->Format(),
+                  window->PhotoShown() ? 1 : 0, window->IsLeaderOn() ? 1 : 0, empty ? 0 : rect.left(),
+                  empty ? 0 : rect.top(), empty ? 0 : rect.left() + rect.width(),
+                  empty ? 0 : rect.top() + rect.height());
+    Put(std::string(buffer) + FormatTextStyleSetting(window->CurrentStyle()));
   }
 }
 
@@ -403,11 +431,7 @@ void CKivDoc::WorkFileWriting::MeasureWindowLines(const Gen& layer) {
     const int object = window->Target().index;
     const int kind = window->MeasureKind();
     if (object <= 0 || kind < CLeadCalcDlg::kPosition || kind > CLeadCalcDlg::kArea) continue;
-    QRect rect;
-    if (mainWindow_ != nullptr && !window->isMinimized()) {
-      const QRect frame = window->frameGeometry();
-      rect = QRect(mainWindow_->mapFromGlobal(frame.topLeft()), frame.size());
-    }
+    const QRect rect = WindowRect(*window);
     const bool empty = rect.isNull();
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d,%d,%d", kKeys[kind - 1], object,

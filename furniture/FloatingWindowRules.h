@@ -31,12 +31,17 @@ enum HitCode : int {
   kHitClient = 1,
   kHitCaption = 2,
   kHitSysMenu = 3,
+  kHitMinButton = 8,
+  kHitMaxButton = 9,
   kHitLeft = 10,
   kHitRight = 11,
+  kHitTop = 12,
   kHitTopLeft = 13,
   kHitTopRight = 14,
+  kHitBottom = 15,
   kHitBottomLeft = 16,
   kHitBottomRight = 17,
+  kHitClose = 20,
 };
 
 // Side of the sizing squares in the corners of legends, north arrow and thematic legends.

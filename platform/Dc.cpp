@@ -146,6 +146,8 @@ QFont ToQFont(const LogFont& lf) {
 
 }  // namespace
 
+QFont QtFontOf(const LogFont& font) { return ToQFont(font); }
+
 const std::vector<int>& DashLengths(int basePattern) {
   if (basePattern < 0 || basePattern >= static_cast<int>(kCosmeticDashes.size())) {
     return kCosmeticDashes[0];

@@ -19,6 +19,7 @@
 #include "platform/DeviceCoords.h"
 #include "platform/LogFont.h"
 
+class QFont;
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -94,6 +95,10 @@ inline constexpr int kDefaultFontPixels = 12;
 // IPAPGothic; a leading "@" for vertical faces is ignored); other names are returned as
 // they are and left to the font matching of the system.
 std::string FontFamilyForFace(std::string_view face);
+
+// The toolkit font a Dc selects for font, for windows that lay their text out themselves
+// and must measure and draw it as printed and exported pages do.
+QFont QtFontOf(const LogFont& font);
 
 // Text alignment flags for TextOut; the point given is the left, centre or right of the
 // text and its top, baseline or bottom.

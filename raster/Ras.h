@@ -215,8 +215,9 @@ class Ras : public KivData {
   // of its image kind (never a part of the URL) and loads it. kResultDecoderFailed when the
   // download fails, kResultReadFailed without a temporary name, kResultBadFormat when the
   // bytes are no image this system reads. The layer's path is then the temporary file's:
-  // callers put the URL in its place.
-  ResultCode DownloadImage(const std::string& url);
+  // callers put the URL in its place. bytes, when given, receives the downloaded file (for
+  // callers that read more of it than the picture, such as a photo's Exif).
+  ResultCode DownloadImage(const std::string& url, std::vector<std::uint8_t>* bytes = nullptr);
   // The Exif thumbnail of a JPEG photo into the bitmap: the Exif read's result when it is
   // not kResultSuccess (so a photo without a GPS position gives none), kResultNoData without
   // a thumbnail or with one that does not lie inside the file, kResultCannotOpen, else the

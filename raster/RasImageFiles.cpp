@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/FileUtil.h"
 #include "common/MappedFile.h"
@@ -226,7 +227,7 @@ ResultCode Ras::LoadExifThumbnail(const std::string& photoPath) {
   return DecodeJpeg(bytes);
 }
 
-ResultCode Ras::DownloadImage(const std::string& url) {
+ResultCode Ras::DownloadImage(const std::string& url, std::vector<std::uint8_t>* bytes) {
   const std::string temp = MakeTempFileName();
   if (temp.empty()) return kResultReadFailed;
   // The reserved name stays taken until the image file beside it is gone.
@@ -248,6 +249,9 @@ ResultCode Ras::DownloadImage(const std::string& url) {
   if (f == nullptr) return kResultCannotOpen;
   const bool written = std::fwrite(body.data(), 1, body.size(), f) == body.size();
   const bool closed = std::fclose(f) == 0;
+  if (bytes != nullptr) {
+    *bytes = std::move(body);
+  }
   body.clear();
   body.shrink_to_fit();
   ResultCode result = kResultCannotOpen;

@@ -50,7 +50,7 @@ void CFloatingWnd::DestroyWindow() {
 int CFloatingWnd::HitTest(const QPoint& screenPoint) const {
   const QRect client(mapToGlobal(QPoint(0, 0)), size());
   lastHit_ = FloatingHitTest(kind_, ToRect(client), {screenPoint.x(), screenPoint.y()},
-                             kHitClient, isMinimized(), IsPositionFixed());
+                             DefaultHit(screenPoint), isMinimized(), IsPositionFixed());
   return lastHit_;
 }
 
@@ -70,7 +70,7 @@ QRect CFloatingWnd::TrackedGeometry(const QRect& asked, int handle) const {
   }
   // The corner or edge opposite the handle stays.
   const bool movesLeft = handle == kHitTopLeft || handle == kHitBottomLeft || handle == kHitLeft;
-  const bool movesTop = handle == kHitTopLeft || handle == kHitTopRight;
+  const bool movesTop = handle == kHitTopLeft || handle == kHitTopRight || handle == kHitTop;
   const int left = movesLeft ? asked.right() + 1 - w : asked.left();
   const int top = movesTop ? asked.bottom() + 1 - h : asked.top();
   return {left, top, w, h};
@@ -133,6 +133,8 @@ void CFloatingWnd::mouseMoveEvent(QMouseEvent* event) {
     case kHitBottomRight: asked.setBottomRight(asked.bottomRight() + d); break;
     case kHitLeft: asked.setLeft(asked.left() + d.x()); break;
     case kHitRight: asked.setRight(asked.right() + d.x()); break;
+    case kHitTop: asked.setTop(asked.top() + d.y()); break;
+    case kHitBottom: asked.setBottom(asked.bottom() + d.y()); break;
     default: return;
   }
   setGeometry(TrackedGeometry(asked.normalized(), tracking_));
@@ -150,6 +152,8 @@ void CFloatingWnd::UpdateCursor(int hit) {
     case kHitBottomLeft: setCursor(Qt::SizeBDiagCursor); break;
     case kHitLeft:
     case kHitRight: setCursor(Qt::SizeHorCursor); break;
+    case kHitTop:
+    case kHitBottom: setCursor(Qt::SizeVerCursor); break;
     default: setCursor(Qt::ArrowCursor); break;
   }
 }

@@ -59,7 +59,7 @@ class CFloatingWnd : public QWidget {
   // press is remembered (the scale bar sizes by it).
   int HitTest(const QPoint& screenPoint) const;
   int LastHit() const { return lastHit_; }
-  TrackingLimits Limits() const;
+  virtual TrackingLimits Limits() const;
 
   // The class's layout: measures the contents, sets the window to its natural size and
   // renders the picture (through SetPicture). The base has nothing to lay out.
@@ -87,6 +87,9 @@ class CFloatingWnd : public QWidget {
   void SetPicture(QImage picture);
   // Fills the class's window menu; an empty menu does not open.
   virtual void FillWindowMenu(QMenu& /*menu*/) {}
+  // What the window system would answer for a screen point: the client area, except in
+  // the windows that draw a frame and caption of their own.
+  virtual int DefaultHit(const QPoint& /*screenPoint*/) const { return kHitClient; }
   // The user sized the window by handle (a hit-test answer); the geometry is set.
   virtual void UserResized(int /*handle*/) {}
 

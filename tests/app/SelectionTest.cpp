@@ -32,8 +32,10 @@
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "draw/controls/ui/CComboListCtrl.h"
+#include "furniture/ui/CLeadCalcDlg.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "layers/Gen.h"
+#include "layers/ObjectRef.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"
@@ -604,6 +606,10 @@ TEST_F(SelectionTest, TheLassoClearsWithoutCtrlAndEndsByTheRightButton) {
   Gen* A = NewLayer("A", kKindPoint);
   AddPoint(*A, 139.5, 35.5);
   Show({139.0, 35.0, 140.0, 36.0});
+  // The lasso picks by leader windows: it waits for one, which here stays hidden.
+  EXPECT_FALSE(Router().Update(32928).enabled());
+  ASSERT_NE(Doc().OpenMeasureWindow(MakeObjectRef(A, 1), CLeadCalcDlg::kPosition, 0), nullptr);
+  EXPECT_TRUE(Router().Update(32928).enabled());
   Run(32928);
   ASSERT_EQ(view_->Track()->ToolIndex(), tool::kLasso);
   EXPECT_EQ(view_->ViewMode(), 0);

@@ -181,7 +181,9 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   const std::size_t b = once.find("GenFile=sub/b.gen\r\n");
   ASSERT_NE(a, std::string::npos);
   ASSERT_NE(b, std::string::npos);
-  for (const char* text : {"AtrListWnd=1,10,10", "Graph3=1,10,10", "InfoWnd=1,1,1", "FutureLayerKey=x"}) {
+  // The information window is read into its window (the line object has no photo) and
+  // written by it again.
+  for (const char* text : {"AtrListWnd=1,10,10", "Graph3=1,10,10", "InfoWnd=1,1,0,", "FutureLayerKey=x"}) {
     const std::size_t at = once.find(text);
     EXPECT_TRUE(at > a && at < b) << text << " stays with the first layer";
   }
