@@ -232,15 +232,25 @@ TEST_F(ProfileWindowsApp, WorkFileLineIsWrittenAndReadBack) {
                            std::to_string(200 + frame.height()) + ",1";
   EXPECT_NE(text.find(line), std::string::npos) << text;
 
-  // Reading it back recomputes the profile: the elevation data is closed with everything
-  // else, so the window is refused with the warning.
+  // Reading it back recomputes the profile: the elevation files come back before the
+  // layer, so the window reopens at its place with its line off and its profile.
+  const double distance = window->Profile()->DistanceMax();
   ui_.Clear();
   ASSERT_EQ(Doc().ReadWorkFile(work), kResultSuccess);
   Settle();
-  EXPECT_TRUE(Windows().empty());
-  ASSERT_FALSE(ui_.Texts().empty());
-  EXPECT_NE(ui_.Texts()[0].find("標高データがありません。"), std::string::npos);
-
+  EXPECT_TRUE(ui_.Texts().empty()) << ui_.Texts()[0];
+  const std::vector<CLeadProfDlg*> back = Windows();
+  ASSERT_EQ(back.size(), 1u);
+  ASSERT_NE(back[0]->Profile(), nullptr);
+  EXPECT_NEAR(back[0]->Profile()->DistanceMax(), distance, 1e-6);
+  ASSERT_EQ(Doc().WriteWorkFile(work), kResultSuccess);
+  // The offscreen platform places a reopened frame a few pixels off; the object, the
+  // leader line and the display mode must come back.
+  const std::string again = Doc().FormatWorkFile(work);
+  const std::size_t at = again.find("ProfWnd=1,0,");
+  ASSERT_NE(at, std::string::npos) << again;
+  const std::string written = again.substr(at, again.find('\r', at) - at);
+  EXPECT_EQ(written.substr(written.rfind(',')), ",1") << written;
 }
 
 }  // namespace
