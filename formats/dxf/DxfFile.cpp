@@ -333,7 +333,7 @@ bool Reader::ReadTableEntry(int numberCode, std::int32_t Entry::*number, const c
     if (code_ == 0) {
       PushBack();
       if (!haveName || !haveNumber) {
-        ShowWarning(warning);
+        ShowWarning("%s", warning);
         return false;
       }
       into.push_back(std::move(entry));
