@@ -26,17 +26,6 @@ namespace {
 
 constexpr int kColumnWidth = 200;
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName("2");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
-
 }  // namespace
 
 CLayerDivisionDlg::CLayerDivisionDlg(UserLayerManager& layers, QWidget* parent)
@@ -91,7 +80,7 @@ CLayerDivisionDlg::CLayerDivisionDlg(UserLayerManager& layers, QWidget* parent)
   layout->addLayout(top);
   layout->addWidget(list_, 1);
   layout->addLayout(rowButtons);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelButtons(this));
   resize(2 * kColumnWidth + 40, 360);
 
   connect(choose, &QPushButton::clicked, this, [this] { OnChooseField(); });
@@ -197,7 +186,7 @@ CLayerDivisionItemDlg::CLayerDivisionItemDlg(const std::string& name, QWidget* p
   row->addWidget(edit_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelButtons(this));
 }
 
 std::string CLayerDivisionItemDlg::Name() const { return edit_->text().toStdString(); }

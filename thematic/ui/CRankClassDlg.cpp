@@ -160,13 +160,7 @@ void CRankClassDlg::Build() {
   }
   classes->setRowStretch(kMaxRangeClasses + 1, 1);
 
-  auto* okCancel = new QDialogButtonBox(this);
-  QPushButton* ok = okCancel->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  ok->setDefault(true);
-  okCancel->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName("2");
-  connect(okCancel, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(okCancel, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* okCancel = OkCancelButtons(this);
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(form, 1);

@@ -178,13 +178,7 @@ void CRankUniqueDlg::Build() {
   auto* files = new QHBoxLayout;
   for (QPushButton* b : {load, save, preview_, fonts}) files->addWidget(b);
 
-  auto* okCancel = new QDialogButtonBox(this);
-  QPushButton* ok = okCancel->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  ok->setDefault(true);
-  okCancel->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName("2");
-  connect(okCancel, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(okCancel, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* okCancel = OkCancelButtons(this);
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(list_, 1);

@@ -20,17 +20,6 @@
 
 namespace {
 
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName("2");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
-
 // The message of a text at or over the limit, its placeholder filled with the limit.
 std::string TooLong(const char* format, std::size_t limit) {
   std::string text = format;
@@ -118,7 +107,7 @@ CRankUniqueItemDlg::CRankUniqueItemDlg(Legend& row, QWidget* parent)
   grid->addLayout(style, 4, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelButtons(this));
 }
 
 void CRankUniqueItemDlg::WriteStyle() {
@@ -157,7 +146,7 @@ CRankUniqueItemPolDlg::CRankUniqueItemPolDlg(Legend& row, QWidget* parent)
   grid->addWidget(borderCombo_, 4, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(OkCancelButtons(this));
 }
 
 void CRankUniqueItemPolDlg::WriteStyle() {

@@ -1,5 +1,7 @@
 #include "draw/controls/ui/DialogParts.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPushButton>
 
@@ -18,6 +20,17 @@ QPushButton* NumberedButton(const QString& text, int id, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(Number(id));
   return button;
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(Number(1));
+  ok->setDefault(true);
+  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName(Number(2));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
 }
 
 QString Number(int id) { return QString::number(id); }

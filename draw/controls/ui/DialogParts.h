@@ -13,6 +13,8 @@
 
 #include "platform/Dc.h"
 
+class QDialog;
+class QDialogButtonBox;
 class QPainter;
 class QPushButton;
 class QWidget;
@@ -30,6 +32,9 @@ QFont PointFont(const char* face, int points);
 
 // A push button whose objectName is its control number.
 QPushButton* NumberedButton(const QString& text, int id, QWidget* parent);
+
+// "OK" (1, the default) and "キャンセル" (2) in a button box, connected to accept and reject.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 QString Number(int id);
 QString FromUtf8(const std::string& text);
