@@ -31,6 +31,7 @@
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/CircleTools.h"
 #include "tools/ToolTable.h"
@@ -129,28 +130,8 @@ std::vector<double> GeodSolveDistances(const FPOINT& centre, const std::vector<F
   return out;
 }
 
-class CircleToolsTest : public ::testing::Test {
+class CircleToolsTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
-  void Start(bool mercator = false) {
-    Settings::Instance().SetInt("Config", "projMerca", mercator ? 1 : 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
-    ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
-  }
   Gen* NewLayer(const char* name, int kind, const FPOINT& centre, double scale) {
     auto* layer = dynamic_cast<Gen*>(Users().CreateUserLayer(name, kDataKindGen, kind, 0));
     FPOINT c = centre;
@@ -204,12 +185,6 @@ class CircleToolsTest : public ::testing::Test {
   }
 
   static constexpr FPOINT kTokyo{139.7, 35.7};
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 // --- Radius by number --------------------------------------------------------------------------

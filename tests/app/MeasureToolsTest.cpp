@@ -35,6 +35,7 @@
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/MeasureTools.h"
 #include "tools/ToolTable.h"
@@ -160,28 +161,8 @@ struct ResultBox {
   QPoint topLeft;
 };
 
-class MeasureToolsTest : public ::testing::Test {
+class MeasureToolsTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
-  void Start(bool mercator = false) {
-    Settings::Instance().SetInt("Config", "projMerca", mercator ? 1 : 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
-    ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
-  }
   // Tokyo Bay at about 1:200,000 (an empty layer gives the view its extent).
   void ShowTokyoBay() {
     Users().CreateUserLayer("空", kDataKindGen, kKindPoint, 0);
@@ -249,12 +230,6 @@ class MeasureToolsTest : public ::testing::Test {
   }
 
   static constexpr FPOINT kBayCentre{139.85, 35.5};
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 // --- Lengths ---------------------------------------------------------------------------------
