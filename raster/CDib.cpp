@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/FileUtil.h"
+#include "common/LargeBuffer.h"
 
 namespace {
 
@@ -180,7 +181,9 @@ bool CDib::Create(int width, int height, int bitsPerPixel) {
   const std::uint64_t packed = GetPackedSize(probe);
   if (packed == 0 || packed + kFileHeaderBytes > kMaxBmpFileBytes) return false;
   try {
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(packed), 0);
+    std::vector<std::uint8_t> block;
+    ReserveLarge(block, static_cast<std::size_t>(packed));
+    block.resize(static_cast<std::size_t>(packed), 0);
     EncodeInfoHeader(NewHeader(width, height, bitsPerPixel), block.data());
     block_.swap(block);
   } catch (const std::bad_alloc&) {
@@ -396,7 +399,9 @@ ResultCode CDib::ReadBmp(std::span<const std::uint8_t> bytes) {
   h.sizeImage = static_cast<std::uint32_t>(imageSize);
   h.clrUsed = entries;
   try {
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(packed), 0);
+    std::vector<std::uint8_t> block;
+    ReserveLarge(block, static_cast<std::size_t>(packed));
+    block.resize(static_cast<std::size_t>(packed), 0);
     EncodeInfoHeader(h, block.data());
     if (bits <= 8) {
       std::memcpy(block.data() + kInfoHeaderBytes, bytes.data() + kBmpHeadersBytes,

@@ -111,16 +111,18 @@ SampleLayout ReadLayout(TIFF* tif) {
   return s;
 }
 
-// Reads the whole image of one sample per pixel, rows from the top, into out (width x height
-// samples of bytesPerSample each); false when a strip or tile cannot be read.
-bool ReadAllSamples(TIFF* tif, const SampleLayout& s, std::size_t bytesPerSample, std::vector<std::uint8_t>& out) {
+// Reads the whole image of one sample per pixel, rows from the top, handing each piece of a
+// row to put(row, firstColumn, samples, count) as it comes (a row at a time from strips, a
+// tile's width at a time from tiles), so no second copy of the image is ever held; false
+// when a strip or tile cannot be read.
+template <class Put>
+bool ReadAllSamples(TIFF* tif, const SampleLayout& s, std::size_t bytesPerSample, Put put) {
   const std::size_t rowBytes = static_cast<std::size_t>(s.width) * bytesPerSample;
-  out.assign(rowBytes * s.height, 0);
   if (!s.tiled) {
     std::vector<std::uint8_t> line(std::max<std::size_t>(rowBytes, static_cast<std::size_t>(s.scanline)));
     for (std::uint32_t y = 0; y < s.height; ++y) {
       if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
-      std::memcpy(out.data() + rowBytes * y, line.data(), rowBytes);
+      put(y, 0, line.data(), s.width);
     }
     return true;
   }
@@ -140,8 +142,7 @@ bool ReadAllSamples(TIFF* tif, const SampleLayout& s, std::size_t bytesPerSample
       const std::uint32_t rows = std::min(th, s.height - ty);
       const std::uint32_t cols = std::min(tw, s.width - tx);
       for (std::uint32_t r = 0; r < rows; ++r) {
-        std::memcpy(out.data() + rowBytes * (ty + r) + tx * bytesPerSample,
-                    tile.data() + static_cast<std::size_t>(r) * tw * bytesPerSample, cols * bytesPerSample);
+        put(ty + r, tx, tile.data() + static_cast<std::size_t>(r) * tw * bytesPerSample, cols);
       }
     }
   }
@@ -203,19 +204,13 @@ ResultCode GsiDemMesh::ReadAsterGdem(std::span<const std::uint8_t> bytes, const 
     ShowWarning("%s\nASTER GDEMのファイルではありません。", path.c_str());
     return kResultDecoderFailed;
   }
-  std::vector<std::uint8_t> samples;
-  try {
-    if (!ReadAllSamples(tif.get(), s, 2, samples)) return kResultDecoderFailed;
-  } catch (const std::bad_alloc&) {
-    ShowWarning("%s\nメモリの確保に失敗しました。", path.c_str());
-    return kResultDecoderFailed;
-  }
-  tif.reset();
   if (!AllocateGrid(kAsterCells, kAsterCells, kDemNoData, path)) return kResultDecoderFailed;
-  for (int r = 0; r < kAsterCells; ++r) {
-    const std::uint8_t* in = samples.data() + static_cast<std::size_t>(r + 1) * kAsterFileCells * 2;
-    std::int16_t* out = grid_.data() + static_cast<std::size_t>(r) * kAsterCells;
-    for (int c = 0; c < kAsterCells; ++c) {
+  // The file's first row and last column repeat the neighbouring tiles' edges.
+  auto put = [this](std::uint32_t row, std::uint32_t column, const std::uint8_t* in, std::uint32_t count) {
+    if (row == 0 || column >= static_cast<std::uint32_t>(kAsterCells)) return;
+    const std::uint32_t n = std::min(count, static_cast<std::uint32_t>(kAsterCells) - column);
+    std::int16_t* out = grid_.data() + static_cast<std::size_t>(row - 1) * kAsterCells + column;
+    for (std::uint32_t c = 0; c < n; ++c) {
       std::int16_t v = 0;
       std::memcpy(&v, in + 2 * c, 2);
       if (v == 0) {
@@ -225,7 +220,19 @@ ResultCode GsiDemMesh::ReadAsterGdem(std::span<const std::uint8_t> bytes, const 
       }
       out[c] = v;
     }
+  };
+  bool read = false;
+  try {
+    read = ReadAllSamples(tif.get(), s, 2, put);
+  } catch (const std::bad_alloc&) {
+    ShowWarning("%s\nメモリの確保に失敗しました。", path.c_str());
   }
+  if (!read) {
+    std::vector<std::int16_t>().swap(grid_);
+    std::vector<std::int16_t>().swap(shade_);
+    return kResultDecoderFailed;
+  }
+  tif.reset();
   sourcePath_ = path;
   SetDisplayName(GetFileTitlePart(path));
   extent_ = e;
@@ -301,37 +308,39 @@ ResultCode GsiDemMesh::ReadGeoTiff(std::span<const std::uint8_t> bytes, const st
   if (!AllocateGrid(static_cast<int>(s.width), static_cast<int>(s.height), kDemNoData, path)) {
     return kResultDecoderFailed;
   }
-  std::vector<std::uint8_t> samples;
+  tenths_ = !whole;
+  // Rows go straight into the grid: whole metres as they are, floating point as tenths.
+  auto put = [this, &s](std::uint32_t row, std::uint32_t column, const std::uint8_t* in, std::uint32_t count) {
+    std::int16_t* out = grid_.data() + static_cast<std::size_t>(row) * width_ + column;
+    if (!tenths_) {
+      std::memcpy(out, in, static_cast<std::size_t>(count) * 2);
+    } else if (s.bits == 32) {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        float v = 0.0f;
+        std::memcpy(&v, in + 4 * static_cast<std::size_t>(i), 4);
+        out[i] = TenthsOf(v);
+      }
+    } else {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        double v = 0.0;
+        std::memcpy(&v, in + 8 * static_cast<std::size_t>(i), 8);
+        out[i] = TenthsOf(v);
+      }
+    }
+  };
   bool read = false;
   try {
-    read = ReadAllSamples(tif.get(), s, bytesPerSample, samples);
+    read = ReadAllSamples(tif.get(), s, bytesPerSample, put);
   } catch (const std::bad_alloc&) {
     read = false;
   }
   if (!read) {
     std::vector<std::int16_t>().swap(grid_);
     std::vector<std::int16_t>().swap(shade_);
+    tenths_ = false;
     return kResultDecoderFailed;
   }
   tif.reset();
-  const std::size_t cells = grid_.size();
-  if (whole) {
-    std::memcpy(grid_.data(), samples.data(), cells * 2);
-  } else if (s.bits == 32) {
-    tenths_ = true;
-    for (std::size_t i = 0; i < cells; ++i) {
-      float v = 0.0f;
-      std::memcpy(&v, samples.data() + 4 * i, 4);
-      grid_[i] = TenthsOf(v);
-    }
-  } else {
-    tenths_ = true;
-    for (std::size_t i = 0; i < cells; ++i) {
-      double v = 0.0;
-      std::memcpy(&v, samples.data() + 8 * i, 8);
-      grid_[i] = TenthsOf(v);
-    }
-  }
   sourcePath_ = path;
   SetDisplayName(GetFileTitlePart(path));
   extent_ = e;

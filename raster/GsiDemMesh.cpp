@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/ByteCursor.h"
+#include "common/LargeBuffer.h"
 #include "common/PathUtil.h"
 #include "common/PointArray.h"
 #include "common/ProjGK.h"
@@ -39,7 +40,9 @@ bool GsiDemMesh::AllocateGrid(int width, int height, int fill, const std::string
     return false;
   }
   try {
+    ReserveLarge(grid_, static_cast<std::size_t>(cells));
     grid_.assign(static_cast<std::size_t>(cells), static_cast<std::int16_t>(fill));
+    ReserveLarge(shade_, static_cast<std::size_t>(cells));
     shade_.assign(static_cast<std::size_t>(cells), 0);
   } catch (const std::bad_alloc&) {
     std::vector<std::int16_t>().swap(grid_);

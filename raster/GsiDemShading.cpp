@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/ColorRamp.h"
+#include "common/ParallelRows.h"
 #include "common/ProjDistance.h"
 #include "common/WebMercator.h"
 #include "raster/GsiDem.h"
@@ -23,6 +24,8 @@ constexpr double kLightY = -0.5;
 constexpr double kLightZ = 0.70711;
 constexpr double kReferenceAngle = 45.0;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
+// Below this many rows a band is not worth a thread of its own.
+constexpr int kMinRowsPerBand = 256;
 
 void PutPixel(std::uint8_t* p, std::uint32_t colour) {
   p[0] = static_cast<std::uint8_t>((colour >> 16) & 0xFF);
@@ -120,24 +123,27 @@ void GsiDemMesh::ComputeShadeAngles(const ReliefSetting& settings) {
     cellHeight_ *= 10.0;
   }
   if (cellWidth_ == 0.0 || cellHeight_ == 0.0 || !std::isfinite(cellWidth_) || !std::isfinite(cellHeight_)) return;
-  const std::size_t span = static_cast<std::size_t>(width_) + 2;
-  std::vector<std::int16_t> above(span);
-  std::vector<std::int16_t> middle(span);
-  std::vector<std::int16_t> below(span);
-  GetRowWithBorders(-1, above.data());
-  GetRowWithBorders(0, middle.data());
-  for (int i = 0; i < height_; ++i) {
-    GetRowWithBorders(i + 1, below.data());
-    const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
-    for (int c = 0; c < width_; ++c) {
-      const std::int16_t v = grid_[base + static_cast<std::size_t>(c)];
-      if (DecodeElevation(v) <= waterValue_) continue;
-      shade_[base + static_cast<std::size_t>(c)] =
-          static_cast<std::int16_t>(ShadeAngle(above.data(), middle.data(), below.data(), c));
+  // Bands of rows in parallel, each with its own three-row window.
+  ForEachRowBand(height_, kMinRowsPerBand, [this](int first, int last) {
+    const std::size_t span = static_cast<std::size_t>(width_) + 2;
+    std::vector<std::int16_t> above(span);
+    std::vector<std::int16_t> middle(span);
+    std::vector<std::int16_t> below(span);
+    GetRowWithBorders(first - 1, above.data());
+    GetRowWithBorders(first, middle.data());
+    for (int i = first; i < last; ++i) {
+      GetRowWithBorders(i + 1, below.data());
+      const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
+      for (int c = 0; c < width_; ++c) {
+        const std::int16_t v = grid_[base + static_cast<std::size_t>(c)];
+        if (DecodeElevation(v) <= waterValue_) continue;
+        shade_[base + static_cast<std::size_t>(c)] =
+            static_cast<std::int16_t>(ShadeAngle(above.data(), middle.data(), below.data(), c));
+      }
+      std::swap(above, middle);
+      std::swap(middle, below);
     }
-    std::swap(above, middle);
-    std::swap(middle, below);
-  }
+  });
 }
 
 double GsiDemMesh::AdjustShadeValue(int angle, double value) const {
@@ -175,37 +181,36 @@ void GsiDemMesh::ColourWithShading(const ReliefSetting& settings, std::span<cons
   const int tableClasses = static_cast<int>(baseValue.size());
   std::span<std::uint8_t> pixels = image_.Pixels();
   const std::size_t stride = static_cast<std::size_t>(image_.Stride());
-  for (int i = 0; i < height_; ++i) {
-    // Grid row 0 is the top row of the image, which a bottom-up bitmap stores last.
-    std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
-    const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
-    for (int c = 0; c < width_; ++c, p += 3) {
-      const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
-      if (stored == kDemNoData) {
-        PutPixel(p, kWhite);
-        continue;
-      }
-      if (stored == waterValue_) {
-        PutPixel(p, settings.waterColor);
-        continue;
-      }
-      const int k = ClassOf(DecodeElevation(stored), settings.classValues.data(), count);
-      if (k < 0 || k >= count) {
-        PutPixel(p, kWhite);
-      } else if (shading && k < tableClasses) {
-        const int angle = shade_[base + static_cast<std::size_t>(c)];
-        int v = 0;
-        if (angle >= 0 && angle <= kMaxAngle) {
-          v = std::clamp(baseValue[static_cast<std::size_t>(k)] + stepOfAngle[static_cast<std::size_t>(angle)], 0, 255);
-        } else {
-          v = std::clamp(baseValue[static_cast<std::size_t>(k)] + ShadeChange(angle, shadeStrength_), 0, 255);
+  ForEachRowBand(height_, kMinRowsPerBand, [&](int first, int last) {
+    for (int i = first; i < last; ++i) {
+      // Grid row 0 is the top row of the image, which a bottom-up bitmap stores last.
+      std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
+      const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
+      for (int c = 0; c < width_; ++c, p += 3) {
+        const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
+        if (stored == kDemNoData) {
+          PutPixel(p, kWhite);
+          continue;
         }
-        PutPixel(p, shaded[static_cast<std::size_t>(k) * 256 + static_cast<std::size_t>(v)]);
-      } else {
-        PutPixel(p, settings.classColors[static_cast<std::size_t>(k)]);
+        if (stored == waterValue_) {
+          PutPixel(p, settings.waterColor);
+          continue;
+        }
+        const int k = ClassOf(DecodeElevation(stored), settings.classValues.data(), count);
+        if (k < 0 || k >= count) {
+          PutPixel(p, kWhite);
+        } else if (shading && k < tableClasses) {
+          const int angle = shade_[base + static_cast<std::size_t>(c)];
+          const int change = angle >= 0 && angle <= kMaxAngle ? stepOfAngle[static_cast<std::size_t>(angle)]
+                                                               : ShadeChange(angle, shadeStrength_);
+          const int v = std::clamp(baseValue[static_cast<std::size_t>(k)] + change, 0, 255);
+          PutPixel(p, shaded[static_cast<std::size_t>(k) * 256 + static_cast<std::size_t>(v)]);
+        } else {
+          PutPixel(p, settings.classColors[static_cast<std::size_t>(k)]);
+        }
       }
     }
-  }
+  });
   CutSubImages();
 }
 
@@ -214,21 +219,23 @@ void GsiDemMesh::ColourIntervalRelief(const IntervalReliefSetting& record) {
   const int count = std::clamp(record.classCount, 0, kReliefCapacity - 1);
   std::span<std::uint8_t> pixels = image_.Pixels();
   const std::size_t stride = static_cast<std::size_t>(image_.Stride());
-  for (int i = 0; i < height_; ++i) {
-    std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
-    const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
-    for (int c = 0; c < width_; ++c, p += 3) {
-      const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
-      if (stored == kDemNoData) {
-        PutPixel(p, kWhite);
-      } else if (stored == waterValue_) {
-        PutPixel(p, record.waterColor);
-      } else {
-        const int k = ClassOf(DecodeElevation(stored), record.classValues.data(), count);
-        PutPixel(p, k < 0 || k >= count ? kWhite : record.classColors[static_cast<std::size_t>(k)]);
+  ForEachRowBand(height_, kMinRowsPerBand, [&](int first, int last) {
+    for (int i = first; i < last; ++i) {
+      std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
+      const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
+      for (int c = 0; c < width_; ++c, p += 3) {
+        const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
+        if (stored == kDemNoData) {
+          PutPixel(p, kWhite);
+        } else if (stored == waterValue_) {
+          PutPixel(p, record.waterColor);
+        } else {
+          const int k = ClassOf(DecodeElevation(stored), record.classValues.data(), count);
+          PutPixel(p, k < 0 || k >= count ? kWhite : record.classColors[static_cast<std::size_t>(k)]);
+        }
       }
     }
-  }
+  });
   CutSubImages();
 }
 

@@ -1,7 +1,8 @@
 """Reference for the hill shading of elevation grids, computed with numpy.
 
   ReliefShading.py grids FOLDER
-      writes ramp.tif and cone.tif (int16 GeoTIFF in degrees, through gdal_translate) and
+      writes ramp.tif, cone.tif and hills.tif (int16 GeoTIFF in degrees, through gdal_translate;
+      hills is tall enough to be shaded in several bands of rows at once) and
       hillshade_cone.asc (gdaldem hillshade of cone.tif, as text).
   ReliefShading.py angles NAME CELL_W CELL_H K SHADE_STRENGTH V0
       prints one line of shade angles (hundredths of a degree, rows from the north) and one
@@ -20,8 +21,10 @@ WEST, NORTH, CELL = 139.5, 35.7, 0.0001
 
 
 def grid(name):
-    rows, cols = 48, 64
+    rows, cols = (1100, 64) if name == "hills" else (48, 64)
     r, c = np.mgrid[0:rows, 0:cols]
+    if name == "hills":
+        return (300 + 200 * np.sin(r / 37.0) * np.cos(c / 11.0)).round().astype(np.int16)
     if name == "ramp":
         # Rises to the east and to the south: its slope faces the north-west.
         return (100 + 3 * c + 2 * r).astype(np.int16)
@@ -40,7 +43,7 @@ def write_asc(path, z, cell=CELL, west=WEST, south=None):
 
 
 def grids(folder):
-    for name in ("ramp", "cone"):
+    for name in ("ramp", "cone", "hills"):
         asc = os.path.join(folder, name + ".asc")
         write_asc(asc, grid(name))
         subprocess.run(["gdal_translate", "-q", "-ot", "Int16", "-a_srs", "EPSG:4326", asc,

@@ -90,6 +90,7 @@ TEST_F(ReliefShading, AnglesAndShadedValuesMatchTheReference) {
       {"cone", 5, 6},
       {"cone", 12, 20},  // strong shading, steep: angles beyond 90 degrees darken at half rate
       {"cone", 1, 1},
+      {"hills", 5, 6},  // rows shaded in bands: the band edges must see their neighbours
   };
   constexpr int kGrey = 128;
   for (const Case& c : cases) {
