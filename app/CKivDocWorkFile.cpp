@@ -10,6 +10,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/ElevationCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/WorkFileReading.h"
 #include "common/FileUtil.h"
@@ -91,6 +92,7 @@ void CKivDoc::OnWorkFileSaveAs() {
   }
   const std::optional<platform::SaveFileChoice> choice = platform::Ui().ChooseFileToSave(request);
   if (!choice || choice->path.empty()) return;
+  if (elevationCommands_) elevationCommands_->OfferVlePacking();
   const ResultCode result = WriteWorkFile(choice->path);
   if (result != kResultSuccess) {
     ShowFileError(result, choice->path);
@@ -107,6 +109,7 @@ void CKivDoc::OnWorkFileSave() {
     return;
   }
   if (!QuerySaveAll()) return;
+  if (elevationCommands_) elevationCommands_->OfferVlePacking();
   const ResultCode result = WriteWorkFile(workFilePath_);
   if (result != kResultSuccess) {
     ShowFileError(result, workFilePath_);

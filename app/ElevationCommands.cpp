@@ -9,6 +9,7 @@
 #include "common/PathUtil.h"
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
+#include "raster/GsiDem.h"
 #include "app/ElevationLegends.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "raster/ui/CBakDemMenuDlg.h"
@@ -125,6 +126,16 @@ void ElevationCommands::OnSaveBackgroundAs() {
   const int kind = menu.exec();
   if (kind == CBakKindMenuDlg::kCancelResult) return;
   if (IsMeshKind(kind)) SaveElevationAsVle(kind);
+}
+
+void ElevationCommands::OfferVlePacking() {
+  ElevationManager* elevation = doc_.Elevation();
+  if (elevation == nullptr) return;
+  const std::vector<int> order = elevation->Order();
+  for (int kind : order) {
+    const GsiDem* dem = elevation->GetDemLayer(kind);
+    if (IsMeshKind(kind) && dem != nullptr && dem->AskSaveAsVle()) SaveElevationAsVle(kind);
+  }
 }
 
 void ElevationCommands::SaveElevationAsVle(int dataKind) {

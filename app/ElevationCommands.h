@@ -38,6 +38,9 @@ class ElevationCommands : public CommandTarget {
   // The save dialog of an own elevation file, then the save of the kind (35-44); the
   // failure is reported.
   void SaveElevationAsVle(int dataKind);
+  // Before a work file is written: for each mesh kind whose meshes come from several files,
+  // the offer to save them as one own elevation file, so the work file names that file.
+  void OfferVlePacking();
   // The kind last chosen in the elevation open or close menu (the area tools act on it).
   int LastChosenKind() const { return lastKind_; }
 

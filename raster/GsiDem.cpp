@@ -12,6 +12,7 @@
 #include "common/PathUtil.h"
 #include "common/ColorRamp.h"
 #include "common/TextHelpers.h"
+#include "platform/UiServices.h"
 
 namespace {
 
@@ -562,4 +563,25 @@ ResultCode GsiDem::SaveVle(const std::string& path) {
     return kResultNoMemory;
   }
   return kResultSuccess;
+}
+
+bool GsiDem::AskSaveAsVle() const {
+  auto lower = [](std::string path) {
+    for (char& c : path) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return path;
+  };
+  std::vector<std::string> sources;
+  for (const auto& m : meshes_) {
+    std::string path = lower(m->SourcePath());
+    if (std::find(sources.begin(), sources.end(), path) == sources.end()) sources.push_back(std::move(path));
+    if (sources.size() > 1) break;
+  }
+  if (sources.size() < 2) return false;
+  const std::string question = GetKindName() +
+                               "を\nVandrelok専用ファイル（.vle）として保存しますか？\n\nVandrelok専用ファイルの利点\n"
+                               "　・読み込みが速くなります。\n　・ファイルサイズが小さくなります。\n"
+                               "　・複数のファイルが１つになります。\n";
+  return platform::Ui().AskYesNo(question) == platform::Answer::Yes;
 }

@@ -109,6 +109,10 @@ class GsiDem {
   // file would reach kVleMaxFileBytes, which its size field cannot hold (refused with a
   // message, nothing written).
   ResultCode SaveVle(const std::string& path);
+  // Whether the work file should name one own elevation file instead of the meshes' many
+  // sources: asked when the meshes come from more than one file (paths compared ignoring
+  // case); true only when the user answers Yes.
+  bool AskSaveAsVle() const;
   // The bytes SaveVle writes; false when they would reach kVleMaxFileBytes.
   bool FormatVle(const std::string& vlePath, std::string& out);
   // Size of the file SaveVle would write.

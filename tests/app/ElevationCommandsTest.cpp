@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,54 @@ TEST_F(ElevationCommandsOnDoc, SaveMenuWritesAnOwnElevationFile) {
   EXPECT_EQ(doc_->Elevation()->GetDemLayer(36)->Meshes().size(), 4u);
   EXPECT_EQ(doc_->FormatElevationText(FPOINT{139.81357, 35.74631}), " H: 422 m");
   EXPECT_TRUE(ui_.Texts().empty());
+}
+
+// Saving the work file offers to pack meshes read from several files into one own
+// elevation file; Yes saves it first so the work file names it, No keeps the sheets.
+TEST_F(ElevationCommandsOnDoc, WorkFileSaveOffersOneOwnElevationFile) {
+  OpenThroughMenu("1072", sheets_);
+  const fs::path vle = dir_ / "packed.vle";
+  // The lines of the work file that name the kind's files.
+  auto fileLines = [](const fs::path& work) {
+    std::vector<std::string> lines;
+    std::istringstream in(testsupport::ReadFileBytes(work));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.starts_with("DemGml10File=") || line.starts_with("VleFile=")) lines.push_back(line);
+    }
+    return lines;
+  };
+  const std::string question =
+      "基盤地図情報 10mメッシュを\nVandrelok専用ファイル（.vle）として保存しますか？\n\nVandrelok専用ファイルの利点\n"
+      "　・読み込みが速くなります。\n　・ファイルサイズが小さくなります。\n　・複数のファイルが１つになります。\n";
+
+  ui_.ScriptSaveFile(platform::SaveFileChoice{(dir_ / "sheets.wrk").string(), 0});
+  ui_.Script({platform::Answer::No});
+  doc_->OnCommand(CKivDoc::kWorkFileSaveAsCommand);
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{question});
+  const std::vector<std::string> sheets = fileLines(dir_ / "sheets.wrk");
+  ASSERT_EQ(sheets.size(), 4u);
+  for (const std::string& line : sheets) EXPECT_TRUE(line.ends_with("-DEM10B.xml")) << line;
+  EXPECT_FALSE(fs::exists(vle));
+
+  ui_.Clear();
+  ui_.ScriptSaveFile(platform::SaveFileChoice{(dir_ / "packed.wrk").string(), 0});
+  ui_.ScriptSaveFile(platform::SaveFileChoice{vle.string(), 0});
+  ui_.Script({platform::Answer::Yes});
+  doc_->OnCommand(CKivDoc::kWorkFileSaveAsCommand);
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{question});
+  ASSERT_EQ(ui_.saveDialogs().size(), 2u);
+  EXPECT_EQ(ui_.saveDialogs()[1].filter, "Vandrelok用 標高メッシュ形式 (*.vle)|*.vle||");
+  EXPECT_TRUE(fs::exists(vle));
+  EXPECT_EQ(fileLines(dir_ / "packed.wrk"), std::vector<std::string>{"VleFile=packed.vle"});
+
+  // Once packed, the meshes come from one file: no more questions.
+  ui_.Clear();
+  ui_.ScriptSaveFile(platform::SaveFileChoice{(dir_ / "again.wrk").string(), 0});
+  doc_->OnCommand(CKivDoc::kWorkFileSaveAsCommand);
+  EXPECT_TRUE(ui_.Texts().empty());
+  EXPECT_EQ(ui_.unscripted(), 0);
 }
 
 TEST_F(ElevationCommandsOnDoc, CloseMenuAndCloseList) {
