@@ -5,9 +5,12 @@
 
 #include "draw/controls/ui/DialogParts.h"
 #include "platform/Dc.h"
+#include "tools/ToolModifierKey.h"
 
 CDemLegendDlg::CDemLegendDlg() : CScaledLegendWnd(FloatingKind::kElevationLegend) {
   setObjectName(Number(kTemplateId));
+  // The map tool's Shift and Space gestures work while the legend has the focus.
+  toolkeys::RouteToolModifierKeys(this);
 }
 
 void CDemLegendDlg::Layout() {

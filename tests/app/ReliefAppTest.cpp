@@ -4,10 +4,13 @@
 // and the elevation legend window (layout, sizing, menu, printing).
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
 #include "raster/ui/CDemLegendDlg.h"
+#include "tools/ToolModifierKey.h"
 #include "raster/ui/CDispDemDlg.h"
 #include "tests/support/TestSupport.h"
 
@@ -328,6 +332,29 @@ TEST_F(ReliefApp, LegendLayoutSizingMenuAndPrint) {
   Elevation().UpdateLegendWindow(kTiff);
   ASSERT_NE(Legends().Window(kTiff), nullptr);
   EXPECT_EQ(Doc().Furniture().FindElevationLegendWindow(Legends().Window(kTiff)), Legends().Window(kTiff));
+}
+
+// Shift and Space reach the map tool while the legend has the focus; Esc and Enter do not
+// close it.
+TEST(DemLegendKeys, ToolKeysGoToTheMapAndClosingKeysAreSwallowed) {
+  std::vector<int> handed;
+  toolkeys::SetHandler([&handed](const QKeyEvent& event) {
+    handed.push_back(event.type() == QEvent::KeyPress ? event.key() : -event.key());
+    return true;
+  });
+  {
+    CDemLegendDlg legend;
+    legend.show();
+    for (const int key : {int(Qt::Key_Shift), int(Qt::Key_Space), int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(&legend, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(&legend, &release);
+    }
+    EXPECT_TRUE(legend.isVisible());
+  }
+  toolkeys::SetHandler({});
+  EXPECT_EQ(handed, (std::vector<int>{Qt::Key_Shift, -Qt::Key_Shift, Qt::Key_Space, -Qt::Key_Space}));
 }
 
 }  // namespace
