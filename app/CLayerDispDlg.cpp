@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/ElevationCommands.h"
+#include "app/ElevationLegends.h"
 #include "app/CKivDoc.h"
 #include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
@@ -44,6 +45,7 @@
 #include "layers/ui/CShpPropDlg.h"
 #include "raster/GsiDem.h"
 #include "raster/Ras.h"
+#include "raster/ui/CDemLegendDlg.h"
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
 #include "tiles/ui/CDispImgDlg2.h"
@@ -623,14 +625,18 @@ void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   };
   QAction* details = add("33031", "詳細", !empty && CanShowDetails());
   QAction* properties = nullptr;
-  // The legend items stay grey until the thematic and elevation legend windows exist.
+  QAction* demLegend = nullptr;
+  // The thematic legend items stay grey until their windows exist.
   if (tree == 0) {
     properties = add("33032", "プロパティ", !empty && CanShowProperties());
     add("33036", "凡例（グラフ）", false);
     add("33034", "凡例（色分け）", false);
   } else if (tree == 2) {
     properties = add("33032", "プロパティ", !empty && CanShowProperties());
-    add("33035", "凡例（段彩・陰影）", false);
+    bool shown = false;
+    demLegend = add("33035", "凡例（段彩・陰影）", !empty && QueryDemLegend(&shown) != nullptr);
+    demLegend->setCheckable(true);
+    demLegend->setChecked(shown);
   }
   menu.addSeparator();
   QAction* close = add("33033", "閉じる", !empty && !SelectedItems(tree).empty());
@@ -639,6 +645,23 @@ void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   if (chosen == close) OnCloseEntries();
   if (chosen == details) OnDetails();
   if (chosen == properties) OnProperties();
+  if (chosen == demLegend) OnDemLegend();
+}
+
+CDemLegendDlg* CLayerDispDlg::QueryDemLegend(bool* visible) const {
+  if (visible != nullptr) *visible = false;
+  const auto rows = trees_[2]->selectionModel()->selectedRows();
+  if (rows.size() != 1 || rows.front().parent().isValid()) return nullptr;
+  const int kind = models_[2]->KindAt(rows.front().row());
+  const ElevationLegends* legends = doc_.ElevationMenus().Legends();
+  CDemLegendDlg* legend = legends != nullptr ? legends->Window(kind) : nullptr;
+  if (legend != nullptr && visible != nullptr) *visible = legend->isVisible();
+  return legend;
+}
+
+void CLayerDispDlg::OnDemLegend() {
+  bool shown = false;
+  if (CDemLegendDlg* legend = QueryDemLegend(&shown)) legend->setVisible(!shown);
 }
 
 void CLayerDispDlg::ExpandGroupItem(const KivData* group) {

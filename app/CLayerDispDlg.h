@@ -18,6 +18,7 @@
 #include "layers/DocLayerManager.h"
 #include "layers/ui/DispDialogHooks.h"
 
+class CDemLegendDlg;
 class CDispImgDlg2;
 class CKivDoc;
 class Dxf;
@@ -66,6 +67,12 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   // "プロパティ": the properties of the one selected user layer, shapefile background or
   // map image.
   void OnProperties();
+  // "凡例（段彩・陰影）": the legend of the one selected elevation entry shown when hidden,
+  // hidden when shown.
+  void OnDemLegend();
+  // The legend window of the one selected elevation entry, or nullptr; visible tells
+  // whether it shows.
+  CDemLegendDlg* QueryDemLegend(bool* visible = nullptr) const;
 
   // How the panel runs its modal dialogs; tests replace the event loop with their own
   // steps.

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -23,6 +24,9 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/CLayerDispDlg.h"
+#include "app/LayerTreeModel.h"
+#include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "app/CMainFrame.h"
 #include "app/ElevationCommands.h"
 #include "app/ElevationLegends.h"
@@ -332,6 +336,30 @@ TEST_F(ReliefApp, LegendLayoutSizingMenuAndPrint) {
   Elevation().UpdateLegendWindow(kTiff);
   ASSERT_NE(Legends().Window(kTiff), nullptr);
   EXPECT_EQ(Doc().Furniture().FindElevationLegendWindow(Legends().Window(kTiff)), Legends().Window(kTiff));
+}
+
+// The display-items panel's "凡例（段彩・陰影）" shows and hides the legend of the selected
+// elevation entry; without a selection or a legend it is grey.
+TEST_F(ReliefApp, PanelLegendItemShowsAndHidesTheLegend) {
+  platform::ScopedRecordingUi ui;
+  OpenCone();
+  Doc().OnShowLayerPanel();
+  CLayerDispDlg& panel = *Doc().LayerPanel();
+  EXPECT_EQ(panel.QueryDemLegend(), nullptr) << "nothing selected";
+  const QModelIndex entry = panel.Model(2)->IndexOfKind(kTiff);
+  ASSERT_TRUE(entry.isValid());
+  panel.RasterTree()->selectionModel()->select(entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  bool shown = false;
+  ASSERT_EQ(panel.QueryDemLegend(&shown), Legends().Window(kTiff));
+  EXPECT_TRUE(shown);
+  panel.OnDemLegend();
+  EXPECT_FALSE(Legends().Window(kTiff)->isVisible());
+  EXPECT_EQ(Legends().Place(Tiff()).state, DemLegendPlace::kHidden);
+  panel.OnDemLegend();
+  EXPECT_TRUE(Legends().Window(kTiff)->isVisible());
+  // A closed legend leaves the item nothing to show.
+  Legends().Window(kTiff)->RunCommand(CDemLegendDlg::kCloseCommand);
+  EXPECT_EQ(panel.QueryDemLegend(), nullptr);
 }
 
 // Shift and Space reach the map tool while the legend has the focus; Esc and Enter do not
