@@ -7,7 +7,9 @@
 // Two figures of ours: the whole opening of the file as an elevation background (reading,
 // shade angles, classes from the histogram, coloured image), and a new shading pass alone
 // (the shade angles again after a new height factor, and the colouring), both against the
-// sum of the two gdaldem runs. Goal: at most 1.0.
+// sum of the two gdaldem runs. Goal: at most 1.0. Ours shades and colours in bands of rows on
+// every core, gdaldem (as installed) in one thread: run under `taskset -c 0` for the figure of
+// one core.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -55,6 +55,25 @@ int ClassOf(int value, const std::int32_t* boundaries, int count) {
   return k;
 }
 
+// Colours every cell of a grid into its 24-bit image in bands of rows on every core:
+// colourOf(stored value, cell index) gives the cell's colour.
+template <class ColourOf>
+void ColourCells(CDib& image, std::span<const std::int16_t> grid, int width, int height, ColourOf colourOf) {
+  std::span<std::uint8_t> pixels = image.Pixels();
+  const std::size_t stride = static_cast<std::size_t>(image.Stride());
+  ForEachRowBand(height, kMinRowsPerBand, [&](int first, int last) {
+    for (int i = first; i < last; ++i) {
+      // Grid row 0 is the top row of the image, which a bottom-up bitmap stores last.
+      std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height - 1 - i) * stride;
+      const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+      for (int c = 0; c < width; ++c, p += 3) {
+        const std::size_t at = base + static_cast<std::size_t>(c);
+        PutPixel(p, colourOf(grid[at], at));
+      }
+    }
+  });
+}
+
 }  // namespace
 
 void GsiDemMesh::GetRowWithBorders(int r, std::int16_t* buffer) const {
@@ -179,37 +198,17 @@ void GsiDemMesh::ColourWithShading(const ReliefSetting& settings, std::span<cons
     for (int a = 0; a <= kMaxAngle; ++a) stepOfAngle[static_cast<std::size_t>(a)] = ShadeChange(a, shadeStrength_);
   }
   const int tableClasses = static_cast<int>(baseValue.size());
-  std::span<std::uint8_t> pixels = image_.Pixels();
-  const std::size_t stride = static_cast<std::size_t>(image_.Stride());
-  ForEachRowBand(height_, kMinRowsPerBand, [&](int first, int last) {
-    for (int i = first; i < last; ++i) {
-      // Grid row 0 is the top row of the image, which a bottom-up bitmap stores last.
-      std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
-      const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
-      for (int c = 0; c < width_; ++c, p += 3) {
-        const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
-        if (stored == kDemNoData) {
-          PutPixel(p, kWhite);
-          continue;
-        }
-        if (stored == waterValue_) {
-          PutPixel(p, settings.waterColor);
-          continue;
-        }
-        const int k = ClassOf(DecodeElevation(stored), settings.classValues.data(), count);
-        if (k < 0 || k >= count) {
-          PutPixel(p, kWhite);
-        } else if (shading && k < tableClasses) {
-          const int angle = shade_[base + static_cast<std::size_t>(c)];
-          const int change = angle >= 0 && angle <= kMaxAngle ? stepOfAngle[static_cast<std::size_t>(angle)]
-                                                               : ShadeChange(angle, shadeStrength_);
-          const int v = std::clamp(baseValue[static_cast<std::size_t>(k)] + change, 0, 255);
-          PutPixel(p, shaded[static_cast<std::size_t>(k) * 256 + static_cast<std::size_t>(v)]);
-        } else {
-          PutPixel(p, settings.classColors[static_cast<std::size_t>(k)]);
-        }
-      }
-    }
+  ColourCells(image_, grid_, width_, height_, [&](std::int16_t stored, std::size_t at) -> std::uint32_t {
+    if (stored == kDemNoData) return kWhite;
+    if (stored == waterValue_) return settings.waterColor;
+    const int k = ClassOf(DecodeElevation(stored), settings.classValues.data(), count);
+    if (k < 0 || k >= count) return kWhite;
+    if (!shading || k >= tableClasses) return settings.classColors[static_cast<std::size_t>(k)];
+    const int angle = shade_[at];
+    const int change = angle >= 0 && angle <= kMaxAngle ? stepOfAngle[static_cast<std::size_t>(angle)]
+                                                         : ShadeChange(angle, shadeStrength_);
+    const int v = std::clamp(baseValue[static_cast<std::size_t>(k)] + change, 0, 255);
+    return shaded[static_cast<std::size_t>(k) * 256 + static_cast<std::size_t>(v)];
   });
   CutSubImages();
 }
@@ -217,24 +216,11 @@ void GsiDemMesh::ColourWithShading(const ReliefSetting& settings, std::span<cons
 void GsiDemMesh::ColourIntervalRelief(const IntervalReliefSetting& record) {
   if (image_.IsEmpty() || grid_.empty()) return;
   const int count = std::clamp(record.classCount, 0, kReliefCapacity - 1);
-  std::span<std::uint8_t> pixels = image_.Pixels();
-  const std::size_t stride = static_cast<std::size_t>(image_.Stride());
-  ForEachRowBand(height_, kMinRowsPerBand, [&](int first, int last) {
-    for (int i = first; i < last; ++i) {
-      std::uint8_t* p = pixels.data() + static_cast<std::size_t>(height_ - 1 - i) * stride;
-      const std::size_t base = static_cast<std::size_t>(i) * static_cast<std::size_t>(width_);
-      for (int c = 0; c < width_; ++c, p += 3) {
-        const std::int16_t stored = grid_[base + static_cast<std::size_t>(c)];
-        if (stored == kDemNoData) {
-          PutPixel(p, kWhite);
-        } else if (stored == waterValue_) {
-          PutPixel(p, record.waterColor);
-        } else {
-          const int k = ClassOf(DecodeElevation(stored), record.classValues.data(), count);
-          PutPixel(p, k < 0 || k >= count ? kWhite : record.classColors[static_cast<std::size_t>(k)]);
-        }
-      }
-    }
+  ColourCells(image_, grid_, width_, height_, [&](std::int16_t stored, std::size_t) -> std::uint32_t {
+    if (stored == kDemNoData) return kWhite;
+    if (stored == waterValue_) return record.waterColor;
+    const int k = ClassOf(DecodeElevation(stored), record.classValues.data(), count);
+    return k < 0 || k >= count ? kWhite : record.classColors[static_cast<std::size_t>(k)];
   });
   CutSubImages();
 }
