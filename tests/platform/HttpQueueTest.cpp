@@ -89,6 +89,10 @@ TEST_F(HttpQueueTest, EveryRequestIsAnsweredOnceThroughTheEventLoop) {
        "certificate of the test CA"},
       {"ftp", "ftp://127.0.0.1/ok", kDownloadFailed, "", "refused without sending"},
   };
+  // A limit that a TLS handshake with the test server meets even on a machine busy with
+  // other tests; the stalled requests wait it out.
+  constexpr int kLimitMs = 4000;
+  server_->UseForRequests(kLimitMs);
   HttpQueue queue;
   QElapsedTimer asking;
   asking.start();
@@ -96,7 +100,7 @@ TEST_F(HttpQueueTest, EveryRequestIsAnsweredOnceThroughTheEventLoop) {
   EXPECT_LT(asking.elapsed(), 500) << "asking never waits on the network";
   EXPECT_EQ(queue.Pending(), std::size(cases));
   EXPECT_TRUE(answers_.empty()) << "not even a refused URL is told inside Get";
-  RunUntilDone(queue, 10000);
+  RunUntilDone(queue, 3 * kLimitMs);
   for (const Case& c : cases) {
     const Answer& a = answers_[c.name];
     EXPECT_EQ(a.calls, 1) << c.note;
@@ -105,7 +109,7 @@ TEST_F(HttpQueueTest, EveryRequestIsAnsweredOnceThroughTheEventLoop) {
   }
   // The time limit ends the stalled requests; the others do not wait for them.
   EXPECT_LT(answers_["ok"].atMs, answers_["stall"].atMs);
-  EXPECT_GE(answers_["trickle"].atMs, 1400);
+  EXPECT_GE(answers_["trickle"].atMs, kLimitMs - 100);
 }
 
 // While a request waits on a server, the event loop runs free: a timer keeps its pace and a
