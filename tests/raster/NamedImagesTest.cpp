@@ -1,15 +1,20 @@
 // Images that carry their place in their names: map-viewer sheets, saved GSI map tiles and
-// relief images with their sheet description CSV.
+// relief images with their sheet description CSV; the frames of candidate images; overlay
+// images fetched from an address.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/WebMercator.h"
 #include "draw/WtzDraw.h"
+#include "platform/HttpClient.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "raster/ImageOpeners.h"
 #include "raster/ImgNrm.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -191,6 +196,32 @@ TEST_F(NamedImages, FramesOfCandidateImages) {
     EXPECT_NEAR(e.xmax, c.extent.xmax, 1e-9) << c.path;
     EXPECT_NEAR(e.ymax, c.extent.ymax, 1e-9) << c.path;
   }
+}
+
+// An overlay image named by an address is fetched through the HTTP client; the layer
+// keeps the address, never the temporary file's name.
+TEST_F(NamedImages, OverlayImagesFromAnAddress) {
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
+  Ras small;
+  ASSERT_TRUE(small.Bitmap().Create(2, 1, 24));
+  std::vector<std::uint8_t> png;
+  ASSERT_EQ(small.EncodePng(png, 6), kResultSuccess);
+  testsupport::LoopbackHttpServer server(std::string(png.begin(), png.end()));
+  ASSERT_TRUE(server.Ok()) << server.Error();
+  HttpOptions options;
+  options.caFile = server.CaFile();
+  SetHttpOptions(options);
+  const std::string url = testsupport::LoopbackHttpServer::Url(server.PlainPort(), "/image.png");
+  ImgNrm image;
+  ASSERT_EQ(OpenOverlayImageInBox(image, url, FRECT{139, 35, 140, 36}), kResultSuccess);
+  EXPECT_EQ(image.PathName(), url);
+  EXPECT_EQ(image.Extent(), (FRECT{139, 35, 140, 36}));
+  EXPECT_DOUBLE_EQ(image.PixelScaleX(), 2.0);
+  ImgNrm missing;
+  EXPECT_EQ(OpenOverlayImageInBox(missing, testsupport::LoopbackHttpServer::Url(server.PlainPort(), "/missing"),
+                                  FRECT{139, 35, 140, 36}),
+            kResultDecoderFailed);
+  SetHttpOptions({});
 }
 
 }  // namespace
