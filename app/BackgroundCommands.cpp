@@ -7,6 +7,7 @@
 #include "app/DataKindInfo.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "app/DocCommandHost.h"
+#include "basemaps/ui/CBakRasOpenMenuDlg.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "basemaps/ui/CFileDxfDlg.h"
 #include "common/DataKinds.h"
@@ -22,6 +23,10 @@ constexpr const char* kNoFiles = "%sがありません。";
 
 constexpr int kOpenVectorBackgroundCommand = 33101;
 constexpr int kCloseVectorBackgroundCommand = 33102;
+constexpr int kOpenRasterBackgroundCommand = 33103;
+constexpr int kCloseRasterBackgroundCommand = 33104;
+
+constexpr const char* kAskCloseGsiTiles = "地理院地図（手動で読み込み）を閉じますか？";
 
 DocCommandHost::LastFolder FolderOfKind(int dataKind) {
   return static_cast<DocCommandHost::LastFolder>(DocCommandHost::kFolderKbn + (dataKind - kDataKindKbnBasic));
@@ -30,10 +35,15 @@ DocCommandHost::LastFolder FolderOfKind(int dataKind) {
 }  // namespace
 
 BackgroundCommands::BackgroundCommands(DocCommandHost& doc, OpenFilesOfKind openFiles,
-                                       ShowCloseList showCloseList)
-    : doc_(doc), openFiles_(std::move(openFiles)), showCloseList_(std::move(showCloseList)) {
+                                       ShowCloseList showCloseList, CloseKind closeKind)
+    : doc_(doc),
+      openFiles_(std::move(openFiles)),
+      showCloseList_(std::move(showCloseList)),
+      closeKind_(std::move(closeKind)) {
   MapCommand(kOpenVectorBackgroundCommand, [this] { OnOpenVectorBackground(); });
   MapCommand(kCloseVectorBackgroundCommand, [this] { OnCloseVectorBackground(); });
+  MapCommand(kOpenRasterBackgroundCommand, [this] { OnOpenRasterBackground(); });
+  MapCommand(kCloseRasterBackgroundCommand, [this] { OnCloseRasterBackground(); });
 }
 
 void BackgroundCommands::OnOpenVectorBackground() {
@@ -92,6 +102,36 @@ void BackgroundCommands::OnCloseVectorBackground() {
   if (kind == kDataKindDxfBackground) {
     CFileDxfDlg how(QApplication::activeWindow());
     if (how.exec() != CFileDxfDlg::kByFileName) return;  // the map pick: see the open command
+  }
+  showCloseList_(kind);
+}
+
+void BackgroundCommands::OnOpenRasterBackground() {
+  CBakRasOpenMenuDlg menu(QApplication::activeWindow());
+  const int kind = menu.exec();
+  if (kind == CBakRasOpenMenuDlg::kCancelResult) return;
+  // The map-viewer and tile images are opened by dragging an area over their frames, which
+  // the view does not offer yet.
+  if (kind == kDataKindMapViewerImages || kind == kDataKindGsiTileImages) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  openFiles_(kind);
+  QApplication::restoreOverrideCursor();
+}
+
+void BackgroundCommands::OnCloseRasterBackground() {
+  CBakRasCloseMenuDlg menu(
+      [this](int kind) {
+        const DocLayerManager* manager = doc_.ManagerOfKind(kind);
+        return manager != nullptr && !manager->IsClosed();
+      },
+      QApplication::activeWindow());
+  const int kind = menu.exec();
+  if (kind == CBakRasCloseMenuDlg::kCancelResult) return;
+  if (kind == kDataKindGsiTileImages) {
+    if (platform::Ui().AskYesNo(kAskCloseGsiTiles) == platform::Answer::Yes && closeKind_) {
+      closeKind_(kind);
+    }
+    return;
   }
   showCloseList_(kind);
 }

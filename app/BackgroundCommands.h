@@ -1,7 +1,7 @@
 // The background commands of the File menu for the national vector data: the vector open
 // menu (33101), then the opener of the chosen kind (fundamental geospatial data by folder,
 // the other kinds by file dialog); and the vector close menu (33102), then the close list of
-// the chosen kind.
+// the chosen kind; and the same two menus for the raster images (33103, 33104).
 #pragma once
 
 #include <functional>
@@ -15,7 +15,10 @@ class BackgroundCommands : public CommandTarget {
   // The document's file-dialog opener of a data kind, and its close list of a kind's files.
   using OpenFilesOfKind = std::function<void(int dataKind)>;
   using ShowCloseList = std::function<void(int dataKind)>;
-  BackgroundCommands(DocCommandHost& doc, OpenFilesOfKind openFiles, ShowCloseList showCloseList);
+  // Closes every file of a kind (the GSI tile images).
+  using CloseKind = std::function<void(int dataKind)>;
+  BackgroundCommands(DocCommandHost& doc, OpenFilesOfKind openFiles, ShowCloseList showCloseList,
+                     CloseKind closeKind = nullptr);
 
   // The vector open menu, then the opener of the chosen kind.
   void OnOpenVectorBackground();
@@ -26,9 +29,16 @@ class BackgroundCommands : public CommandTarget {
   // The vector close menu with the kinds that are not open greyed, then the close list of
   // the chosen kind.
   void OnCloseVectorBackground();
+  // The raster open menu, then the file dialog of the chosen kind (the map-viewer and GSI
+  // tile images are picked by area on the map).
+  void OnOpenRasterBackground();
+  // The raster close menu with the kinds without images greyed: the GSI tile images after a
+  // question, every other kind through its close list.
+  void OnCloseRasterBackground();
 
  private:
   DocCommandHost& doc_;
   OpenFilesOfKind openFiles_;
   ShowCloseList showCloseList_;
+  CloseKind closeKind_;
 };

@@ -1,4 +1,5 @@
 #include "app/CKivDoc.h"
+#include "raster/Ras.h"
 #include "raster/ElevationManager.h"
 #include "app/ElevationCommands.h"
 #include "raster/ui/CDemPropDlg.h"
@@ -156,7 +157,10 @@ CKivDoc::CKivDoc(CKivApp* app)
       [this](int dataKind) {
         CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
         list.exec();
-      });
+      },
+      [this](int dataKind) { CloseBackgroundKind(dataKind); });
+  // A moved image asked about when it closes writes its position file.
+  positionFileSaver_ = [](Ras& image) { return image.SavePositionFile() == kResultSuccess; };
   elevationCommands_ = std::make_unique<ElevationCommands>(
       *this,
       [this](int dataKind) {

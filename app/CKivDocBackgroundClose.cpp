@@ -2,6 +2,7 @@
 // fundamental geospatial data and their display settings, the lines of the close list and
 // the closing of chosen files or of a whole kind.
 #include <algorithm>
+#include <iterator>
 
 #include "layers/BackgroundListManager.h"
 #include "app/CBakAdminDlg.h"
@@ -41,6 +42,21 @@ bool IsListedNewestFirst(int dataKind) {
   }
 }
 
+// The image kinds the raster close menu lists image by image.
+bool IsClosedImageKind(int dataKind) {
+  switch (dataKind) {
+    case kDataKindReliefImages:
+    case kDataKindMapViewerImages:
+    case kDataKindGsiTileImages:
+    case kDataKindNormalisedImages:
+    case kDataKindAlignedImages:
+    case kDataKindKmlOverlays:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
@@ -67,7 +83,7 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
     }
     return;
   }
-  if (!IsListedNewestFirst(dataKind)) return;
+  if (!IsListedNewestFirst(dataKind) && !IsClosedImageKind(dataKind)) return;
   const LayerList* layers = BackgroundListOf(*this, dataKind);
   if (layers == nullptr) return;
   for (auto it = layers->rbegin(); it != layers->rend(); ++it) list.push_back({(*it)->DisplayName(), it->get()});
@@ -89,6 +105,12 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     std::vector<const GsiDemMesh*> meshes;
     for (const void* item : items) meshes.push_back(static_cast<const GsiDemMesh*>(item));
     elevation->CloseMeshes(dataKind, meshes);
+    return;
+  }
+  if (IsClosedImageKind(dataKind)) {
+    std::vector<KivData*> images;
+    for (const void* item : items) images.push_back(const_cast<KivData*>(static_cast<const KivData*>(item)));
+    CloseImages(dataKind, images);
     return;
   }
   if (!IsListedNewestFirst(dataKind)) return;
@@ -123,7 +145,7 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   }
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
-  const bool images = dataKind == kDataKindNormalisedImages || dataKind == kDataKindAlignedImages;
+  const bool images = IsClosedImageKind(dataKind);
   if (IsListedNewestFirst(dataKind) || images) {
     LayerList* layers = BackgroundListOf(*this, dataKind);
     if (layers == nullptr) return;
@@ -153,7 +175,7 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
 }
 
 void CKivDoc::CloseImages(int dataKind, const std::vector<KivData*>& images) {
-  if (dataKind != kDataKindNormalisedImages && dataKind != kDataKindAlignedImages) return;
+  if (!IsClosedImageKind(dataKind)) return;
   LayerList* layers = BackgroundListOf(*this, dataKind);
   if (layers == nullptr) return;
   std::vector<FRECT> areas;
@@ -164,7 +186,8 @@ void CKivDoc::CloseImages(int dataKind, const std::vector<KivData*>& images) {
     layers->erase(at);
     // A moved image keeps its new place only in its position file.
     auto* ras = dynamic_cast<Ras*>(layer.get());
-    if (ras != nullptr && layer->EditCount() != 0 && positionFileSaver_) {
+    const bool placed = dataKind == kDataKindNormalisedImages || dataKind == kDataKindAlignedImages;
+    if (placed && ras != nullptr && layer->EditCount() != 0 && positionFileSaver_) {
       const std::string_view format = kAskSavePositionFile;
       const std::size_t at = format.find("%s");
       const std::string text =
@@ -228,11 +251,14 @@ void CKivDoc::CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries) 
 }
 
 void CKivDoc::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries) {
-  std::vector<KivData*> images[2];
-  auto add = [&images](KivData* layer) {
-    const int kind = layer->DataKind();
-    if (kind != kDataKindNormalisedImages && kind != kDataKindAlignedImages) return;
-    auto& list = images[kind == kDataKindNormalisedImages ? 0 : 1];
+  // The images by kind, 50 and 51 closed last (in that order) as their groups want.
+  constexpr int kKinds[] = {kDataKindReliefImages, kDataKindMapViewerImages, kDataKindGsiTileImages,
+                            kDataKindKmlOverlays, kDataKindNormalisedImages, kDataKindAlignedImages};
+  std::vector<KivData*> images[std::size(kKinds)];
+  auto add = [&](KivData* layer) {
+    const auto at = std::find(std::begin(kKinds), std::end(kKinds), layer->DataKind());
+    if (at == std::end(kKinds)) return;
+    auto& list = images[at - std::begin(kKinds)];
     if (std::find(list.begin(), list.end(), layer) == list.end()) list.push_back(layer);
   };
   std::vector<KivData*> groups;
@@ -256,8 +282,9 @@ void CKivDoc::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries) 
     const std::vector<KivData*> members = group->Members();
     for (auto it = members.rbegin(); it != members.rend(); ++it) add(*it);
   }
-  if (!images[0].empty()) CloseImages(kDataKindNormalisedImages, images[0]);
-  if (!images[1].empty()) CloseImages(kDataKindAlignedImages, images[1]);
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    if (!images[i].empty()) CloseImages(kKinds[i], images[i]);
+  }
   if (tileClosed) {
     SetRasterImageStale();
     emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});

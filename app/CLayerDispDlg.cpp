@@ -49,6 +49,11 @@
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
 #include "tiles/ui/CDispImgDlg2.h"
+#include "raster/ui/CDispImgDlg.h"
+#include "layers/BackgroundListManager.h"
+#include "raster/ui/CDispImggrpDlg.h"
+#include "platform/UiServices.h"
+#include "app/RasterImageSettings.h"
 #include "app/TileCommands.h"
 
 namespace {
@@ -249,6 +254,13 @@ bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.la
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
+// An image of a kind whose images share one display record.
+bool IsSharedImageEntry(const CKivDoc&, const Entry& e) {
+  if (e.layer == nullptr || dynamic_cast<Ras*>(e.layer) == nullptr) return false;
+  const int kind = e.layer->DataKind();
+  return kind == kDataKindReliefImages || kind == kDataKindMapViewerImages || kind == kDataKindGsiTileImages ||
+         kind == kDataKindKmlOverlays;
+}
 bool IsMapImageEntry(const CKivDoc&, const Entry& e) {
   if (e.layer == nullptr || dynamic_cast<Ras*>(e.layer) == nullptr) return false;
   const int kind = e.layer->DataKind();
@@ -273,9 +285,9 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsVectorGroupEntry, &CLayerDispDlg::ShowVectorGroupDetails, nullptr},
     {1, IsShapefileEntry, &CLayerDispDlg::ShowShpDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
-    // The image window and the image group dialog are not built yet.
-    {2, IsImageGroupEntry, nullptr, nullptr},
-    {2, IsMapImageEntry, nullptr, &CLayerDispDlg::ShowImageProperties},
+    {2, IsImageGroupEntry, &CLayerDispDlg::ShowImageGroupDetails, nullptr},
+    {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
+    {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
     {2, IsOpenTileEntry, &CLayerDispDlg::ShowTileDetails, nullptr},
     {2, IsAsterEntry, &CLayerDispDlg::ShowReliefDetails, &CLayerDispDlg::ShowAsterProperties},
     {2, IsElevationEntry, &CLayerDispDlg::ShowReliefDetails, nullptr},
@@ -392,6 +404,14 @@ void CLayerDispDlg::OpenTileWindow(int kind) {
 }
 
 void CLayerDispDlg::CheckTileWindow() {
+  // The image window goes with its image: closed images leave every list.
+  if (imageWindow_ != nullptr) {
+    const LayerList* list = BackgroundListOf(doc_, imageWindow_->DataKind());
+    const bool present = list != nullptr && std::any_of(list->begin(), list->end(), [this](const auto& l) {
+                           return l.get() == imageWindowLayer_;
+                         });
+    if (!present) imageWindow_.reset();
+  }
   if (tileWindow_ == nullptr) return;
   const int row = models_[2]->RowOfKind(tileWindow_->DataKind());
   if (row < 0 || !models_[2]->IsShown(row)) tileWindow_.reset();
@@ -409,6 +429,57 @@ void CLayerDispDlg::OnDetails() {
 }
 
 void CLayerDispDlg::ShowTileDetails(const DocOrderEntry& entry) { OpenTileWindow(entry.kind); }
+
+void CLayerDispDlg::ShowImageDetails(const DocOrderEntry& entry) {
+  auto* image = dynamic_cast<Ras*>(entry.layer);
+  if (image == nullptr) return;
+  const int kind = image->DataKind();
+  ImageDisplayHost host;
+  const bool own = GetImageDispSetting(doc_, kind) == nullptr;
+  host.current = [this, image, kind, own] {
+    const ImageDispSetting* shared = own ? nullptr : GetImageDispSetting(doc_, kind);
+    return shared != nullptr ? *shared : image->Display();
+  };
+  host.apply = [this, image, kind](const ImageDispSetting& setting) {
+    if (ApplyImageDispSetting(doc_, setting, kind)) return;
+    if (!image->ApplyDispSettings(setting)) return;
+    doc_.SetRasterImageStale();
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, image->Extent());
+  };
+  host.chooseColour = [](std::uint32_t colour) { return platform::Ui().ChooseColour(colour, false); };
+  // The window of a kind with a shared record stands for every image of the kind.
+  const std::optional<QPoint> place =
+      imageWindow_ != nullptr ? std::optional<QPoint>(imageWindow_->pos()) : std::nullopt;
+  imageWindow_ = std::make_unique<CDispImgDlg>(kind, image->DisplayName(), image->Bitmap().BitsPerPixel(),
+                                               std::move(host), this);
+  imageWindowLayer_ = image;
+  if (place.has_value()) imageWindow_->move(*place);
+  imageWindow_->show();
+  imageWindow_->raise();
+}
+
+void CLayerDispDlg::ShowImageGroupDetails(const DocOrderEntry& entry) {
+  KivData* group = entry.layer;
+  if (group == nullptr || !CKivDoc::IsImageGroupKind(group->DataKind())) return;
+  std::vector<Ras*> members;
+  std::vector<ImageDispSetting> records;
+  for (KivData* member : group->Members()) {
+    if (auto* image = dynamic_cast<Ras*>(member)) {
+      members.push_back(image);
+      records.push_back(image->Display());
+    }
+  }
+  CDispImggrpDlg dialog(group->DisplayName(), records, group->DataKind() == kDataKindAlignedImageGroup, this);
+  runModal_(dialog);
+  if (dialog.result() != QDialog::Accepted) return;
+  bool changed = false;
+  for (Ras* image : members) {
+    if (!image->ApplyDispSettings(CDispImggrpDlg::ApplyToMember(image->Display(), dialog.Choice()))) continue;
+    if (!changed) doc_.SetRasterImageStale();
+    changed = true;
+    emit doc_.DocumentChanged(CKivDoc::kChangeLayers, image->Extent());
+  }
+}
 
 void CLayerDispDlg::ShowReliefDetails(const DocOrderEntry& entry) {
   doc_.ElevationMenus().ShowReliefFromPanel(entry.kind);

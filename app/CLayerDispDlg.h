@@ -19,6 +19,7 @@
 #include "layers/ui/DispDialogHooks.h"
 
 class CDemLegendDlg;
+class CDispImgDlg;
 class CDispImgDlg2;
 class CKivDoc;
 class Dxf;
@@ -64,6 +65,8 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   bool IsGroupItemExpanded(const KivData* group) const;
   // The display window of a tile kind the panel holds (one at a time), or none.
   CDispImgDlg2* TileWindow() const { return tileWindow_.get(); }
+  // The display window of raster images the panel holds (one at a time), or none.
+  CDispImgDlg* ImageWindow() const { return imageWindow_.get(); }
   // "プロパティ": the properties of the one selected user layer, shapefile background or
   // map image.
   void OnProperties();
@@ -127,6 +130,11 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void ShowDxfDetails(const DocOrderEntry& entry);
   void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
+  // The display window of a map image (50, 51) or of the kind of a published image or
+  // overlay (47, 48, 49, 55), in place of the one open, where it stood.
+  void ShowImageDetails(const DocOrderEntry& entry);
+  // The display dialog of every image of a raster group, applied to the members after OK.
+  void ShowImageGroupDetails(const DocOrderEntry& entry);
   // The relief dialog of an elevation kind (for the 0.5 m laser kind the method first).
   void ShowReliefDetails(const DocOrderEntry& entry);
   void ShowLayerProperties(const DocOrderEntry& entry);
@@ -159,4 +167,6 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   // True while a refill's expansion is being put back.
   bool restoring_ = false;
   std::unique_ptr<CDispImgDlg2> tileWindow_;
+  std::unique_ptr<CDispImgDlg> imageWindow_;
+  const KivData* imageWindowLayer_ = nullptr;  // the image the window was opened for
 };

@@ -158,6 +158,8 @@ constexpr CommandRow kRows[] = {
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),
     Cmd(33102, kTopMenus[7], 110, "ベクタ地図を閉じる", nullptr, nullptr),
+    Cmd(33103, kTopMenus[7], 120, "ラスタ地図を開く", nullptr, nullptr),
+    Cmd(33104, kTopMenus[7], 130, "ラスタ地図を閉じる", nullptr, nullptr),
     Sep(kTopMenus[7], 190),
     Cmd(33105, kTopMenus[7], 200, "標高メッシュを開く", nullptr, nullptr),
     Cmd(33106, kTopMenus[7], 210, "標高メッシュを閉じる", nullptr, nullptr),

@@ -7,6 +7,7 @@
 #include "app/ExchangeCommands.h"
 #include "app/GeoJsonImportCommands.h"
 #include "app/KmlImportCommands.h"
+#include "app/RasterOpeners.h"
 #include "layers/ShpBackgroundManager.h"
 #include "app/ShpImportCommands.h"
 #include "common/DataKinds.h"
@@ -185,15 +186,17 @@ const DataKindInfo kRows[] = {
      .folder = CKivDoc::kFolderDemTiff, .opener = ReadByElevationManager},
     {.dataKind = kDataKindReliefImages, .name = "段彩・陰影画像（日本地図センター）",
      .panelText = "段彩・陰影画像（日本地図センター）", .managerPlace = 12, .role = Role::kRaster,
-     .make = MakeBackgroundList, .filter = kFilterImage,
-     .dialogTitle = "25000段彩・陰影画像（日本地図センター）ファイルの選択", .folder = CKivDoc::kFolderImgJmc},
+     .make = MakeRasterImages, .filter = kFilterImage,
+     .dialogTitle = "25000段彩・陰影画像（日本地図センター）ファイルの選択", .folder = CKivDoc::kFolderImgJmc,
+     .opener = OpenReliefImageFile},
     {.dataKind = kDataKindMapViewerImages, .name = "ウォッちず（国土地理院）", .panelText = "ウォッちず（国土地理院）",
-     .managerPlace = 10, .role = Role::kRaster, .make = MakeBackgroundList},
+     .managerPlace = 10, .role = Role::kRaster, .make = MakeRasterImages},
     {.dataKind = kDataKindGsiTileImages, .name = "地理院地図（手動で読み込み）", .panelText = "地理院地図（手動で読み込み）",
-     .managerPlace = 11, .role = Role::kRaster, .make = MakeBackgroundList},
+     .managerPlace = 11, .role = Role::kRaster, .make = MakeRasterImages},
     {.dataKind = kDataKindNormalisedImages, .name = "地図画像（正規化処理済）", .managerPlace = 13,
      .role = Role::kRaster, .make = MakeRasterImages, .filter = kFilterImage,
-     .dialogTitle = "地図画像（正規化処理済）ファイルの選択", .folder = CKivDoc::kFolderImgNrm},
+     .dialogTitle = "地図画像（正規化処理済）ファイルの選択", .folder = CKivDoc::kFolderImgNrm,
+     .opener = OpenNormalizedImageFile},
     {.dataKind = kDataKindAlignedImages, .name = "地図画像（画像位置合せ）", .managerPlace = 15,
      .role = Role::kRaster, .make = MakeBackgroundList, .filter = kFilterImage,
      .dialogTitle = kTitleImageToAlign, .folder = CKivDoc::kFolderImgMap},
@@ -208,8 +211,8 @@ const DataKindInfo kRows[] = {
      .dialogTitle = "地図画像（平面直角座標系）ファイルの選択", .folder = CKivDoc::kFolderImgMap},
     {.dataKind = kDataKindKmlOverlays, .name = "Google Earth イメージ オーバーレイ",
      .panelText = "Google Earth イメージ オーバーレイ", .managerPlace = 16, .role = Role::kRaster,
-     .make = MakeBackgroundList, .filter = kFilterKml, .dialogTitle = kTitleKml,
-     .folder = CKivDoc::kFolderKml},
+     .make = MakeRasterImages, .filter = kFilterKml, .dialogTitle = kTitleKml,
+     .folder = CKivDoc::kFolderKml, .opener = OpenKmlOverlayFile},
     {.dataKind = kDataKindPhotoPeriodTiles, .panelText = "シームレス空中写真撮影期間"},
     {.dataKind = kDataKindMap500k, .panelText = "1/50万地図画像", .managerPlace = kTileManagerPlace,
      .role = Role::kRaster, .make = MakeTileLayers},

@@ -69,6 +69,14 @@ bool CanDivideLayer(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users
 bool CanPasteObjects(const CKivDoc& doc) { return doc.Users().CanPasteObjects(); }
 bool HasOpenTileMap(const CKivDoc& doc) { return !doc.IsTileMapClosed(); }
 bool HasElevation(const CKivDoc& doc) { return !doc.IsElevationClosed(); }
+// An image of a kind the raster close menu offers.
+bool HasRasterImage(const CKivDoc& doc) {
+  for (int kind : {kDataKindGsiTileImages, kDataKindMapViewerImages, kDataKindReliefImages, kDataKindKmlOverlays,
+                   kDataKindNormalisedImages, kDataKindAlignedImages}) {
+    if (doc.IsBackgroundKindOpen(kind)) return true;
+  }
+  return false;
+}
 // A fundamental-data background or one of the ten mesh kinds (not GeoTIFF or ASTER).
 bool HasSavableBackground(const CKivDoc& doc) {
   for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
@@ -112,6 +120,7 @@ constexpr DocCommandState kRows[] = {
     {33022, CanDivideLayer, nullptr, DocCommandState::kFixedText},         // divide by attribute
     {33109, HasOpenTileMap, nullptr, DocCommandState::kFixedText},  // close a tile map
     {33106, HasElevation, nullptr, DocCommandState::kFixedText},  // close elevation meshes
+    {33104, HasRasterImage, nullptr, DocCommandState::kFixedText},  // close raster maps
     {33107, HasSavableBackground, nullptr, DocCommandState::kFixedText},  // save a background as
     {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
     {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation

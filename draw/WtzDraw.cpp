@@ -10,6 +10,9 @@
 #include "common/PointArray.h"
 #include "common/SheetCorners.h"
 #include "common/WebMercator.h"
+#include "raster/ImageOpeners.h"
+#include "raster/ImagePositions.h"
+#include "raster/ImgNrm.h"
 #include "raster/TiffGeoInfo.h"
 
 namespace {
@@ -85,6 +88,24 @@ bool GmlMeshExtent(const std::string& path, FRECT& out) {
     return false;
   }
   out = {lon, lat, lon + width, lat + height};
+  return true;
+}
+
+bool ImageFrameExtent(const std::string& path, FRECT& out) {
+  // The name first (map-viewer sheets and own raster files), then a world file in degrees,
+  // then the GeoTIFF tags.
+  if (GetWatchizuImageExtent(path, out)) return true;
+  int width = 0;
+  int height = 0;
+  if (Ras::ReadImageInfo(path, &width, &height, nullptr, nullptr) != kResultSuccess) return false;
+  ImgNrm probe;
+  if (probe.ReadWorldFile(path, width, height) == kResultSuccess && AreGeographicCorners(probe.Corners())) {
+    CalcBounds(probe.Corners().data(), 4, out);
+    return true;
+  }
+  TiffGeoInfo info;
+  if (info.Read(path) != kResultSuccess) return false;
+  CalcBounds(info.corners.data(), 4, out);
   return true;
 }
 
@@ -181,14 +202,7 @@ bool WtzDraw::SetFramesFromFiles(const std::vector<std::string>& paths, int kind
     bool withCorners = false;
     bool ok = false;
     switch (kind) {
-      case kFrameGeoImage: {
-        TiffGeoInfo info;
-        if (info.Read(path) == kResultSuccess) {
-          CalcBounds(info.corners.data(), 4, extent);
-          ok = true;
-        }
-        break;
-      }
+      case kFrameGeoImage: ok = ImageFrameExtent(path, extent); break;
       case kFrameTileImage: ok = TileImageExtent(path, extent); break;
       case kFrameGmlDem: ok = GmlMeshExtent(path, extent); break;
       case kFrameQuarterSheet:

@@ -50,6 +50,9 @@ enum FrameSourceKind {
 // name: "FG-GML-<first-order>-<2 digits>[-<2 digits>]-DEM...", a third-, second- or
 // first-order mesh; false for any other name.
 bool GmlMeshExtent(const std::string& path, FRECT& out);
+// The extent (degrees) of an image for its frame: from a map-viewer name or own raster
+// file, a world file in degrees, or GeoTIFF tags; false when none gives one.
+bool ImageFrameExtent(const std::string& path, FRECT& out);
 // The extent (degrees) of a saved map tile of the layers "std", "pale" or "seamlessphoto"
 // from its path .../<layer>/<zoom>/<x>/<y>.<extension>; false for other paths.
 bool TileImageExtent(const std::string& path, FRECT& out);

@@ -165,6 +165,26 @@ class Ras : public KivData {
   // The tools and the document never pick a hidden image.
   bool IsSelectableNow() const override { return display_.IsShown(); }
 
+  // --- Where the image lies (RasPosition.cpp) -------------------------------------------
+  // Corners from an image position file (empty path: the layer's positionPath); the extent
+  // is not touched. kResultSuccess; the file's kResultCannotOpen or kResultNoMemory;
+  // kResultBadFormat when no line holds eight fields.
+  ResultCode ReadPositionFile(const std::string& path = {});
+  // Corners from the image's world file (FindWorldFile); width and height 0 take the
+  // bitmap's. kResultCannotOpen when there is none, kResultDecoderFailed when it holds fewer
+  // than six numbers.
+  ResultCode ReadWorldFile(const std::string& imagePath, int width = 0, int height = 0);
+  // Writes the corners (in degrees, also from Web Mercator) to positionPath, asking first
+  // when the file exists; the edit counter goes to 0 (the position is saved).
+  // kResultSuccess, or kResultReported (refused, or the write failed and was reported).
+  ResultCode SavePositionFile();
+  // Places the image on placement (the view's placement rectangle for it): axis-parallel
+  // corners, extent, and one unsaved edit.
+  void FitToView(const FRECT& placement);
+  // Path, position path (folder, title, ".imw") and display name (file name) of an image
+  // about to be read; the result of its header read.
+  ResultCode BeginOpening(const std::string& path);
+
   // --- Other members ------------------------------------------------------------------
   int Level() const { return level_; }
   void SetLevel(int level) { level_ = level; }

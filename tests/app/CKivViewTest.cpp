@@ -271,9 +271,9 @@ TEST_F(ViewTest, ExtentsOfTheEditLayerAndOfEverythingShown) {
   add(doc.Users().Layers(), 30, {0, 0, 200, 80}, true);      // a group entry
   add(*BackgroundListOf(doc, kDataKindShpBackgroundPlane), 16, {141, 34, 142, 35.5}, true);
   add(*BackgroundListOf(doc, kDataKindDxfBackground), 19, {130, 33, 131, 34}, true);
-  add(*BackgroundListOf(doc, kDataKindGsiTileImages), 49, {-180, -85, 180, 85}, true);  // not counted yet
+  add(*BackgroundListOf(doc, kDataKindGsiTileImages), 49, {138, 32, 139, 33}, true);  // shown images count
   EXPECT_TRUE(doc.GetDataExtent(r));
-  EXPECT_EQ(r, (FRECT{130, 33, 142, 36}));
+  EXPECT_EQ(r, (FRECT{130, 32, 142, 36}));
   doc.Users().SetEditLayer(a);
   EXPECT_TRUE(doc.Users().GetEditLayerExtent(r));
   EXPECT_EQ(r, (FRECT{139, 35, 140, 36}));

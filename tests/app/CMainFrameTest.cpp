@@ -228,7 +228,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
       "32808:線の延長・トリム\tP", "-", "32812:面の形状変更\tT", "32813:面の２分割\t2",
       "32814:面の結合", "32815:面のリージョン化", "32816:面の中抜き（ドーナツ化）",
       "32817:面の中抜け・リージョン解除"};
-  // The background menu holds the document's vector open command and the tile map commands.
+  // The background menu holds the document's vector and raster commands and the tile map
+  // commands.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
                                            "レイヤ(&L)", "CSVデータ(&C)", "グラフ・色分け(&R)",
                                            "背景地図(&B)", "Exif・GPS(&X)", "ツール(&T)",
@@ -247,7 +248,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "33095:測量成果の複製・使用に必要な手続き", "-",
                                       "33082:著作権と制限事項", "57664:バージョン情報"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "背景地図(&B)")),
-            (std::vector<std::string>{"33101:ベクタ地図を開く", "33102:ベクタ地図を閉じる", "-",
+            (std::vector<std::string>{"33101:ベクタ地図を開く", "33102:ベクタ地図を閉じる",
+                                      "33103:ラスタ地図を開く", "33104:ラスタ地図を閉じる", "-",
                                       "33105:標高メッシュを開く", "33106:標高メッシュを閉じる", "-",
                                       "33108:タイル地図を開く（Webメルカトル）",
                                       "33109:タイル地図を閉じる", "-",

@@ -33,6 +33,7 @@
 #include "layers/shp/Shp.h"
 #include "platform/UiServices.h"
 #include "raster/ImgNrm.h"
+#include "raster/ui/CDispImgDlg.h"
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
 
@@ -461,7 +462,8 @@ TEST_F(Groups, TheButtonsOfThePanelOpenWhatBelongsToEachKindOfEntry) {
     int tree;
     const KivData* layer;
     int kind;
-    const char* details;     // the dialog "詳細" opens ("" none, "tile" the tile window)
+    const char* details;     // the dialog "詳細" opens ("" none, "tile" the tile window, "image" the
+                             // image window)
     const char* properties;  // the dialog "プロパティ" opens ("" none)
     const char* title;       // the details dialog's title, where it matters
   };
@@ -472,8 +474,8 @@ TEST_F(Groups, TheButtonsOfThePanelOpenWhatBelongsToEachKindOfEntry) {
       {1, s, 0, "754", "363", "s.shp"},
       {1, vectorGroup, 0, "768", "", nullptr},
       {1, t, 0, "754", "363", "t.shp"},
-      {2, image, 0, "", "362", nullptr},
-      {2, imageGroup, 0, "", "", nullptr},
+      {2, image, 0, "image", "362", nullptr},
+      {2, imageGroup, 0, "767", "", "像"},
       {2, nullptr, kDataKindOsm, "tile", "", nullptr},
   };
   CMultiSelTriCheckTreeCtrl* trees[3] = {panel.UserTree(), panel.VectorTree(), panel.RasterTree()};
@@ -491,6 +493,10 @@ TEST_F(Groups, TheButtonsOfThePanelOpenWhatBelongsToEachKindOfEntry) {
     panel.OnDetails();
     if (std::string(c.details) == "tile") {
       EXPECT_NE(panel.TileWindow(), nullptr);
+      EXPECT_TRUE(opened.empty());
+    } else if (std::string(c.details) == "image") {
+      ASSERT_NE(panel.ImageWindow(), nullptr);
+      EXPECT_EQ(panel.ImageWindow()->windowTitle().toStdString(), c.layer->DisplayName());
       EXPECT_TRUE(opened.empty());
     } else if (*c.details != 0) {
       ASSERT_EQ(opened, (Names{c.details}));

@@ -1,0 +1,53 @@
+// The readers that fill a new axis-parallel image (ImgNrm) when the document opens one: a
+// normalised map image (its place from its position file, world file, GeoTIFF tags, the
+// sheet its name gives, or typed by the user), the image of a KML ground overlay, and the
+// published images that carry their place in their names: map-viewer sheets named by the
+// south-west corner or a third-order mesh code, saved GSI map tiles in their
+// layer/zoom/column/row folders, and relief images named by a second-order mesh code or
+// described by a sheet CSV.
+//
+// Each gives a result code; messages the user must see (a name that gives no place, a
+// tilted image) are shown here, and kResultReported says so. Extents are in degrees; the
+// document converts to Web Mercator afterwards.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/FPoint.h"
+#include "common/Messages.h"
+
+class ImgNrm;
+class Ras;
+
+// What the normalised-image reader may ask of the view; without it the last resort (the
+// user typing the corners) is not offered.
+struct ImagePlacementHooks {
+  // The view's placement rectangle for an image of width x height pixels.
+  std::function<FRECT(int width, int height)> placementRect;
+  // The image property dialog over image; false when the user cancelled.
+  std::function<bool(Ras& image)> editCorners;
+};
+
+// A normalised map image (data kind 50). hooks may be null.
+ResultCode OpenNormalizedImage(ImgNrm& image, const std::string& path, const ImagePlacementHooks* hooks);
+
+// The image of an unrotated KML ground overlay: reference is a file path or an http(s)
+// address (fetched through the HTTP client), extent the overlay's box.
+ResultCode OpenOverlayImageInBox(ImgNrm& image, const std::string& reference, const FRECT& extent);
+
+// A map-viewer image (data kind 48).
+ResultCode OpenWatchizuImage(ImgNrm& image, const std::string& path);
+// The extent of a map-viewer file without reading its pixels: true when it has a width.
+bool GetWatchizuImageExtent(const std::string& path, FRECT& extent);
+// The extent of a saved GSI tile from its path .../<std|pale|seamlessphoto>/<z>/<x>/<y>.ext
+// (the layer folder compared exactly); false for other paths.
+bool ParseGsiTilePath(const std::string& path, FRECT& extent);
+// A saved GSI tile image (data kind 49).
+ResultCode OpenGsiTileImage(ImgNrm& image, const std::string& path);
+// A relief image named by a second-order mesh code, or its sheet description CSV (data kind
+// 47).
+ResultCode OpenReliefImage(ImgNrm& image, const std::string& path);
+// Reads the sheet description CSV at the image's path into its extent and label.
+// kResultSuccess, the file's result, or kResultBadFormat.
+ResultCode ReadReliefSheetCsv(ImgNrm& image);
