@@ -611,13 +611,13 @@ bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
+  // Every key goes to the cell's editor while one is open, Esc included (it cancels the edit).
+  if (list_->Editor() != nullptr) return false;
   if (key->key() == Qt::Key_Escape) {
     OnEscape();
     return true;
   }
   if (watched != list_) return false;
-  // Typing goes to the cell's editor while one is open.
-  if (list_->Editor() != nullptr) return false;
   switch (key->key()) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:

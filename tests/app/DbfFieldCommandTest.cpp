@@ -146,6 +146,17 @@ TEST(DbfFieldCommand, AShapefileEditedWithItsTableIsSavedAndReadBackByOgrinfo) {
   EXPECT_TRUE(Contains(info, "name (String) = 大阪①")) << info;
   EXPECT_TRUE(Contains(info, "備考 (String) = メモ")) << info;
   EXPECT_TRUE(Contains(info, "pop (Integer") && Contains(info, "pop (Integer) = 120")) << info;
+
+  // Reopened, the layer has its three fields and the values saved.
+  CKivDoc again(nullptr);
+  ui.ScriptFiles({shp});
+  ASSERT_TRUE(again.OnCommand(kOpenCommand));
+  auto* reopened = dynamic_cast<GenEx*>(again.Users().EditLayer());
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_EQ(reopened->Table().FieldCount(), 3);
+  EXPECT_EQ(reopened->Table().GetField(2)->Name(), "備考");
+  EXPECT_EQ(reopened->Table().GetText(2, 0).value_or(""), "大阪①");
+  EXPECT_EQ(reopened->Table().GetText(1, 2).value_or(""), "メモ");
 }
 
 }  // namespace
