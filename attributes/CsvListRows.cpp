@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
+#include <span>
 
 #include "common/Numbers.h"
 #include "layers/Gen.h"
@@ -172,7 +174,12 @@ void SortDbfListRows(const GenEx& layer, std::vector<AttrListRow>& rows, int col
     if (column == 0) {
       k.number = row.row;
     } else if (byText) {
-      k.text = table.GetText(row.objectIndex, field).value_or(std::string());
+      // The stored CP932 bytes up to their zero fill: the order of the table's own code page.
+      const std::span<const std::uint8_t> buffer = table.GetRecordBuffer(row.objectIndex);
+      if (buffer.size() >= static_cast<std::size_t>(descriptor->offset + descriptor->size)) {
+        const auto* begin = reinterpret_cast<const char*>(buffer.data()) + descriptor->offset;
+        k.text.assign(begin, strnlen(begin, static_cast<std::size_t>(descriptor->size)));
+      }
     } else if (descriptor->kind == kDbaseInteger) {
       k.number = table.GetInt(row.objectIndex, field);
     } else {
@@ -181,6 +188,7 @@ void SortDbfListRows(const GenEx& layer, std::vector<AttrListRow>& rows, int col
     keyed.push_back(std::move(k));
   }
   const auto less = [&](const Keyed& a, const Keyed& b) {
+    // Texts compare as unsigned bytes, a prefix first (the standard character traits).
     if (byText ? a.text != b.text : a.number != b.number) return byText ? a.text < b.text : a.number < b.number;
     return a.row.row < b.row.row;
   };

@@ -192,6 +192,16 @@ TEST(DbfList, ColumnsCellsAndTheSortOfEachFieldKind) {
     EXPECT_EQ(Column(list, 0), c.numbers) << c.note;
   }
 
+  // Text keys sort by their CP932 bytes: a half-width kana (0xB1) before a kanji of the
+  // second level (0xEA 0xA4), though their UTF-8 forms sort the other way.
+  d.layer->Table().SetText(3, 0, "熙");
+  d.layer->Table().SetText(4, 0, "ｱ");
+  list.Refresh();
+  list.SetSort(1, true);
+  EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"b", "大阪", "ｱ", "熙"}));
+  d.layer->Table().SetText(3, 0, "B");
+  d.layer->Table().SetText(4, 0, "");
+
   // Equal keys keep the row number order, reversed when descending.
   d.layer->Table().SetText(1, 1, "7");
   list.Refresh();
