@@ -35,6 +35,9 @@ constexpr int kUnjoinCsvCommand = 32862;
 constexpr int kSaveSelectedJoinedCommand = 32867;
 constexpr int kSaveAllJoinedCommand = 32868;
 constexpr int kJoinedListCommand = 32863;
+constexpr int kDbfListCommand = 32871;
+// Ours: a shapefile opened to be edited as it is, its dBase table kept as the layer's table.
+constexpr int kOpenShapefileBackedCommand = 32882;
 constexpr int kSaveSelectedAttributesCommand = 32948;
 constexpr int kImportCommand = 32774;
 constexpr int kExportCommand = 32775;
@@ -54,6 +57,7 @@ LayerDataWindows* JoinedTableWindows(UserLayerManager& users) {
 void CKivDoc::MapCommands() {
   MapWorkFileCommands();
   MapCommand(kOpenCommand, [this] { users_->OnOpenUserLayer(); });
+  MapCommand(kOpenShapefileBackedCommand, [this] { OpenFilesOfKind(kDataKindGenEx); });
   MapCommand(kSaveCommand, [this] { users_->OnSaveEditLayer(); });
   MapCommand(kSaveAsCommand, [this] { users_->OnSaveEditLayerAs(); });
   MapCommand(kNewLayerCommand, [this] { users_->OnNewUserLayer(); });
@@ -79,14 +83,17 @@ void CKivDoc::MapCommands() {
   }
   // The joined-table list of the edit layer: enabled while the layer has joined rows,
   // checked while the list shows.
-  MapCommand(kJoinedListCommand, [this] {
-    if (LayerDataWindows* windows = JoinedTableWindows(*users_)) windows->ShowJoinedCsvList();
-  });
-  MapUpdate(kJoinedListCommand, [this](CommandUI& ui) {
-    const auto* windows = dynamic_cast<const GenDataWindows*>(JoinedTableWindows(*users_));
-    ui.Enable(windows != nullptr);
-    ui.SetCheck(windows != nullptr && windows->CsvList() != nullptr && windows->CsvList()->isVisible() ? 1 : 0);
-  });
+  // The same list shows the dBase table of a shapefile-backed layer.
+  for (const int id : {kJoinedListCommand, kDbfListCommand}) {
+    MapCommand(id, [this] {
+      if (LayerDataWindows* windows = JoinedTableWindows(*users_)) windows->ShowJoinedCsvList();
+    });
+    MapUpdate(id, [this](CommandUI& ui) {
+      const auto* windows = dynamic_cast<const GenDataWindows*>(JoinedTableWindows(*users_));
+      ui.Enable(windows != nullptr);
+      ui.SetCheck(windows != nullptr && windows->CsvList() != nullptr && windows->CsvList()->isVisible() ? 1 : 0);
+    });
+  }
 }
 
 void CKivDoc::OpenFilesOfKind(int dataKind) {

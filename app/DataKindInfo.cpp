@@ -9,6 +9,7 @@
 #include "app/KmlImportCommands.h"
 #include "app/RasterOpeners.h"
 #include "layers/ShpBackgroundManager.h"
+#include "app/ShapefileBackedOpen.h"
 #include "app/ShpImportCommands.h"
 #include "common/DataKinds.h"
 
@@ -43,6 +44,8 @@ constexpr const char* kFilterImw = "画像位置合せファイル(*.imw)|*.imw|
 constexpr const char* kFilterImage =
     "画像ファイル(*.bmp, *.jpg, *.png, *.tif)|*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff||";
 
+// Ours: no other dialog chooses a shapefile to be edited as it is.
+constexpr const char* kTitleShpEdit = "編集するシェープファイルの選択";
 constexpr const char* kTitleShpGeographic = "シェープファイル（経緯度座標系）の選択";
 constexpr const char* kTitleShpPlane = "シェープファイル（平面直角座標系）の選択";
 constexpr const char* kTitleShpUtm = "シェープファイル（UTM座標系）の選択";
@@ -74,7 +77,8 @@ const DataKindInfo kRows[] = {
      .make = MakeUserLayers, .filter = kFilterShp, .dialogTitle = kTitleShpUtm,
      .folder = CKivDoc::kFolderGenShp, .opener = OpenShapefileImport},
     {.dataKind = kDataKindGenEx, .managerPlace = 0, .role = Role::kUserLayers,
-     .make = MakeUserLayers},
+     .make = MakeUserLayers, .filter = kFilterShp, .dialogTitle = kTitleShpEdit,
+     .folder = CKivDoc::kFolderGenShp, .opener = OpenShapefileBackedLayer},
     {.dataKind = kDataKindDxfImport, .managerPlace = 0, .role = Role::kUserLayers,
      .make = MakeUserLayers, .filter = kFilterDxf, .dialogTitle = kTitleDxf,
      .folder = CKivDoc::kFolderDxf, .opener = OpenDxfImport},

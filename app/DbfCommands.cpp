@@ -11,8 +11,13 @@
 #include "app/DocCommandHost.h"
 #include "app/UserLayerManager.h"
 #include "attributes/ui/CDbfFieldCalcDlg.h"
+#include "attributes/ui/CDbfFieldDlg.h"
+#include "attributes/ui/CDbfJoinCsvDlg.h"
+#include "attributes/ui/CTransferDlgs.h"
+#include "attributes/ui/GenDataWindows.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
+#include "draw/GenDraw.h"
 #include "layers/GenEx.h"
 #include "platform/UiServices.h"
 
@@ -21,6 +26,16 @@ namespace {
 constexpr int kNumericCalculationCommand = 32873;
 constexpr int kStringCalculationCommand = 32874;
 constexpr int kWriteSelectedCsvCommand = 32879;
+constexpr int kFieldEditCommand = 32878;
+constexpr int kJoinCsvCommand = 32880;
+constexpr int kReleaseCsvCommand = 32881;
+constexpr int kCsvToAttributesCommand = 32866;
+constexpr int kDbfToAttributesCommand = 32876;
+constexpr int kAttributesToDbfCommand = 32877;
+constexpr const char* kEditedBeforeJoin =
+    "このレイヤは編集されています。\nファイルを保存してから、CSVファイルの結合を行ってください。\n";
+constexpr const char* kEditedLayer =
+    "このレイヤは編集されています。\nファイルを保存してから、DBFのフィールド編集を行ってください。\n";
 
 constexpr const char* kCsvFilter = "カンマ区切りテキストファイル (*.csv, *.txt)|*.csv;*.txt||";
 constexpr const char* kCsvExtension = "csv";
@@ -49,6 +64,91 @@ DbfCommands::DbfCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(ap
     });
   }
   MapCommand(kWriteSelectedCsvCommand, [this] { OnWriteSelectedCsv(); });
+  MapCommand(kFieldEditCommand, [this] { OnEditFields(); });
+  MapCommand(kJoinCsvCommand, [this] { OnJoinCsv(); });
+  MapCommand(kReleaseCsvCommand, [this] { OnReleaseCsv(); });
+  MapCommand(kCsvToAttributesCommand, [this] { OnTransferToAttributes(); });
+  MapCommand(kDbfToAttributesCommand, [this] { OnTransferToAttributes(); });
+  MapCommand(kAttributesToDbfCommand, [this] { OnTransferToDbf(); });
+}
+
+void DbfCommands::OnTransferToAttributes() {
+  UserLayerManager& users = doc_.Users();
+  if (users.GetLayerCount() == 0 || users.IsEditLayerCsvEmpty() || users.IsEditLayerReadOnly()) return;
+  auto* layer = dynamic_cast<Gen*>(users.EditLayer());
+  if (layer == nullptr || layer->AttributeLayout() != 0) return;
+  QWidget* owner = app_ != nullptr ? app_->Frame() : nullptr;
+  std::unique_ptr<QDialog> dialog;
+  if (auto* dbf = dynamic_cast<GenEx*>(layer); dbf != nullptr && users.IsEditLayerDbf()) {
+    dialog = std::make_unique<CDbfToAtrDlg>(*dbf, owner);
+  } else {
+    dialog = std::make_unique<CCsvToAtrDlg>(*layer, owner);
+  }
+  if (dialog->exec() != QDialog::Accepted) return;
+  doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
+  doc_.SetLayerImageStale();
+  doc_.Notify(DocCommandHost::kChangeEditLayerData, FRECT{});
+}
+
+void DbfCommands::OnTransferToDbf() {
+  if (!doc_.Users().IsEditLayerDbf() || doc_.Users().IsEditLayerReadOnly()) return;
+  auto* layer = dynamic_cast<GenEx*>(doc_.Users().EditLayer());
+  if (layer == nullptr) return;
+  CAtrToDbfDlg dialog(*layer, app_ != nullptr ? app_->Frame() : nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
+  doc_.SetLayerImageStale();
+  doc_.Notify(DocCommandHost::kChangeEditLayerData, FRECT{});
+}
+
+void DbfCommands::AfterFieldsChanged(GenEx& layer, const std::vector<int>* mapping) {
+  layer.AddEdits(1);
+  doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
+  auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer());
+  auto* windows = drawer != nullptr ? dynamic_cast<GenDataWindows*>(drawer->DataWindows()) : nullptr;
+  if (windows != nullptr) windows->RebuildTableWindows(mapping);
+  layer.RefreshDataWindows(nullptr);
+}
+
+void DbfCommands::OnJoinCsv() {
+  if (!doc_.Users().IsEditLayerDbf() || doc_.Users().IsEditLayerReadOnly()) return;
+  auto* layer = dynamic_cast<GenEx*>(doc_.Users().EditLayer());
+  if (layer == nullptr) return;
+  if (layer->GetUndoCount() > 0) {
+    ShowWarning("%s", kEditedBeforeJoin);
+    return;
+  }
+  CDbfJoinCsvDlg dialog(*layer, doc_.GetLastFolder(DocCommandHost::kFolderCsv),
+                        app_ != nullptr ? app_->Frame() : nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  AfterFieldsChanged(*layer, nullptr);
+}
+
+void DbfCommands::OnReleaseCsv() {
+  if (!doc_.Users().IsEditLayerDbf()) return;
+  auto* layer = dynamic_cast<GenEx*>(doc_.Users().EditLayer());
+  if (layer == nullptr || !layer->Table().HasJoinedFields()) return;
+  std::vector<std::string> sources;
+  layer->Table().GetJoinedSources(sources);
+  CDbfRelCsvDlg dialog(sources, app_ != nullptr ? app_->Frame() : nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  bool removed = false;
+  for (const std::string& path : dialog.Chosen()) removed = layer->Table().RemoveJoinedFields(path) || removed;
+  if (removed) AfterFieldsChanged(*layer, nullptr);
+}
+
+void DbfCommands::OnEditFields() {
+  if (!doc_.Users().IsEditLayerDbf() || doc_.Users().IsEditLayerReadOnly()) return;
+  auto* layer = dynamic_cast<GenEx*>(doc_.Users().EditLayer());
+  if (layer == nullptr) return;
+  if (layer->GetUndoCount() > 0) {
+    ShowWarning("%s", kEditedLayer);
+    return;
+  }
+  CDbfFieldDlg dialog(layer->Table(), app_ != nullptr ? app_->Frame() : nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::vector<int> mapping = dialog.Working().Mapping();
+  AfterFieldsChanged(*layer, &mapping);
 }
 
 void DbfCommands::OnWriteSelectedCsv() {

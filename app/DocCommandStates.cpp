@@ -8,6 +8,7 @@
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/KivUndo.h"
 #include "platform/TextCodec.h"
 #include "thematic/RankSetting.h"
@@ -42,6 +43,17 @@ bool CanJoinCsv(const CKivDoc& doc) { return HasUserLayers(doc) && doc.Users().C
 // The edit layer is shapefile-backed and may be changed.
 bool CanEditDbf(const CKivDoc& doc) {
   return IsWritable(doc) && doc.Users().EditLayer()->DataKind() == kDataKindGenEx;
+}
+
+bool HasJoinedDbfFields(const CKivDoc& doc) {
+  if (!doc.Users().IsEditLayerDbf()) return false;
+  const auto* layer = dynamic_cast<const GenEx*>(doc.Users().EditLayer());
+  return layer != nullptr && layer->Table().HasJoinedFields();
+}
+
+// A table joined (or a dBase table) whose values may go into the standard attributes.
+bool CanTransferToAttributes(const CKivDoc& doc) {
+  return IsWritable(doc) && !doc.Users().IsEditLayerCsvEmpty() && doc.Users().EditLayer()->AttributeLayout() == 0;
 }
 
 bool CanWriteDbfCsv(const CKivDoc& doc) {
@@ -124,6 +136,12 @@ constexpr DocCommandState kRows[] = {
     {33107, HasSavableBackground, nullptr, DocCommandState::kFixedText},  // save a background as
     {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
     {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation
+    {32878, CanEditDbf, nullptr, DocCommandState::kFixedText},  // field definitions
+    {32866, CanTransferToAttributes, nullptr, DocCommandState::kFixedText},  // joined CSV to attributes
+    {32876, CanTransferToAttributes, nullptr, DocCommandState::kFixedText},  // dBase to attributes
+    {32877, CanEditDbf, nullptr, DocCommandState::kFixedText},  // attributes to dBase
+    {32880, CanEditDbf, nullptr, DocCommandState::kFixedText},  // join a CSV file to the table
+    {32881, HasJoinedDbfFields, nullptr, DocCommandState::kFixedText},  // release it
     {32893, CanClassify, IsRankShownByRanges, DocCommandState::kFixedText},  // class ranges
     {32894, CanClassify, IsRankShownByValues, DocCommandState::kFixedText},  // unique values
     {32895, IsRankShown, nullptr, DocCommandState::kFixedText},              // classes off

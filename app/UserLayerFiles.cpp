@@ -21,6 +21,7 @@
 #include "app/CsvImportCommands.h"
 #include "app/DxfImportCommands.h"
 #include "app/GeoJsonImportCommands.h"
+#include "app/ShapefileBackedOpen.h"
 #include "app/ShpImportCommands.h"
 #include "common/LoadProgress.h"
 #include "common/MercatorDisplay.h"
@@ -30,6 +31,7 @@
 #include "draw/controls/ui/CProgressDlg.h"
 #include "formats/FormatDriver.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/KivUndo.h"
 #include "layers/attrcsv/AttributeCsvFormat.h"
 #include "platform/UiServices.h"
@@ -246,7 +248,7 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
 }
 
 bool UserLayerManager::IsOpenAlready(std::string_view path, int dataKind) {
-  return dataKind == kDataKindGen && RefuseReopening(layers_, path, true);
+  return (dataKind == kDataKindGen || dataKind == kDataKindGenEx) && RefuseReopening(layers_, path, true);
 }
 
 OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
@@ -287,6 +289,25 @@ OpenedLayer OpenUserLayerFile(const std::string& path, int /*dataKind*/, const O
   if (!ConvertOpenedUserLayer(*layer)) return opened;
   opened.layer = std::move(layer);
   opened.dataKind = kind;
+  return opened;
+}
+
+OpenedLayer OpenShapefileBackedLayer(const std::string& path, int /*dataKind*/, const OpenOptions& /*options*/) {
+  OpenedLayer opened;
+  auto layer = std::make_unique<GenEx>();
+  ResultCode result = kResultSuccess;
+  {
+    LayerLoadProgress progress(path);
+    ScopedLoadProgress installed(progress);
+    result = layer->Load(path);
+  }
+  if (result != kResultSuccess) {
+    ShowFileError(result, path);
+    return opened;
+  }
+  if (!ConvertOpenedUserLayer(*layer)) return opened;
+  opened.layer = std::move(layer);
+  opened.dataKind = kDataKindGenEx;
   return opened;
 }
 

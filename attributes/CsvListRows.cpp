@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
+#include <span>
 
 #include "common/Numbers.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
 #include "layers/GenRecords.h"
 #include "layers/JoinedCsvTable.h"
 
@@ -139,5 +142,71 @@ void ApplyCsvListSelection(Gen& layer, std::vector<AttrListRow>& rows, const std
       key = std::to_string(layer.GetObjectId(index));
     }
     if (selectedKeys.count(key) == 0) layer.ToggleSelection(kind, index);
+  }
+}
+
+// --- dBase mode ----------------------------------------------------------------------------------
+
+std::string DbfListCellText(const GenEx& layer, const AttrListRow& row, int column) {
+  if (column == 0) return std::to_string(row.row);
+  return layer.Table().GetText(row.objectIndex, column - 1).value_or(std::string());
+}
+
+bool IsDbfListColumnRightAligned(const GenEx& layer, int column) {
+  return column == 0 || layer.Table().IsNumericField(column - 1);
+}
+
+void SortDbfListRows(const GenEx& layer, std::vector<AttrListRow>& rows, int column, bool ascending) {
+  const Dbase& table = layer.Table();
+  if (column < 0 || column > table.FieldCount()) return;
+  struct Keyed {
+    AttrListRow row;
+    double number = 0.0;
+    std::string text;
+  };
+  const int field = column - 1;
+  const DbaseField* descriptor = table.GetField(field);
+  const bool byText = descriptor != nullptr && descriptor->kind == kDbaseText;
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows.size());
+  for (const AttrListRow& row : rows) {
+    Keyed k{row, 0.0, {}};
+    if (column == 0) {
+      k.number = row.row;
+    } else if (byText) {
+      // The stored CP932 bytes up to their zero fill: the order of the table's own code page.
+      const std::span<const std::uint8_t> buffer = table.GetRecordBuffer(row.objectIndex);
+      if (buffer.size() >= static_cast<std::size_t>(descriptor->offset + descriptor->size)) {
+        const auto* begin = reinterpret_cast<const char*>(buffer.data()) + descriptor->offset;
+        k.text.assign(begin, strnlen(begin, static_cast<std::size_t>(descriptor->size)));
+      }
+    } else if (descriptor->kind == kDbaseInteger) {
+      k.number = table.GetInt(row.objectIndex, field);
+    } else {
+      k.number = table.GetDouble(row.objectIndex, field);
+    }
+    keyed.push_back(std::move(k));
+  }
+  const auto less = [&](const Keyed& a, const Keyed& b) {
+    // Texts compare as unsigned bytes, a prefix first (the standard character traits).
+    if (byText ? a.text != b.text : a.number != b.number) return byText ? a.text < b.text : a.number < b.number;
+    return a.row.row < b.row.row;
+  };
+  if (ascending) {
+    std::sort(keyed.begin(), keyed.end(), less);
+  } else {
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return less(b, a); });
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(keyed[i].row);
+}
+
+void ApplyDbfListSelection(Gen& layer, std::vector<AttrListRow>& rows, const std::vector<char>& states) {
+  const int kind = layer.GeometryKind();
+  for (std::size_t k = 0; k < rows.size() && k < states.size(); ++k) {
+    AttrListRow& row = rows[k];
+    const int state = states[k] != 0 ? 1 : 0;
+    if (state == row.selected) continue;
+    row.selected = state;
+    layer.ToggleSelection(kind, row.objectIndex);
   }
 }

@@ -13,6 +13,7 @@
 #include "layers/AttrListRow.h"
 
 class Gen;
+class GenEx;
 
 // The text of a cell; empty for a field the row does not have.
 std::string CsvListCellText(const Gen& layer, const AttrListRow& row, int column);
@@ -31,3 +32,16 @@ void SortCsvListRows(const Gen& layer, std::vector<AttrListRow>& rows, int colum
 // row has is deselected. The rows' flags take the states. The changed objects are left
 // marked for the caller's redraw.
 void ApplyCsvListSelection(Gen& layer, std::vector<AttrListRow>& rows, const std::vector<char>& states);
+
+// The dBase mode of the same window, over a shapefile-backed layer: one row per live (or
+// selected) object, whose object index is its record. Column 0 is the row's number, then
+// one column per field of the table.
+std::string DbfListCellText(const GenEx& layer, const AttrListRow& row, int column);
+// "No" and the numeric fields read from the right.
+bool IsDbfListColumnRightAligned(const GenEx& layer, int column);
+// Column 0 by the row number; a text field by its text in byte order, an integer field by
+// its integer, a real field by its number, each followed by the row number. Descending
+// reverses keys and tie-breaks. Nothing for a column outside the list.
+void SortDbfListRows(const GenEx& layer, std::vector<AttrListRow>& rows, int column, bool ascending);
+// Each row whose state differs from its flag takes the state and toggles its object.
+void ApplyDbfListSelection(Gen& layer, std::vector<AttrListRow>& rows, const std::vector<char>& states);

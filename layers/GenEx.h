@@ -93,6 +93,9 @@ class GenEx : public Gen {
   // after the warning, without a block, with an empty block or one of other fields; false
   // when no record changed.
   bool PasteDbfRecords(const std::vector<int>& records) override;
+  // The record block of one record on the clipboard as "SHP_DBF"; false after the message
+  // when the clipboard would not take it, false without a message for no such record.
+  bool CopyDbfRecordToClipboard(int record) const;
   // The clipboard's text written into field of each listed record, under "DBFの変更".
   bool PasteDbfFields(const std::vector<int>& records, int field) override;
   // One value of the card's in-place edit: field of record set to text under "DBFの変更"

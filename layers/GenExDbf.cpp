@@ -23,6 +23,7 @@ constexpr const char* kRecordBlockFormat = "SHP_DBF";
 constexpr const char* kChangeGroup = "DBFの変更";
 constexpr const char* kBulkChangeGroup = "DBFの一括変更";
 constexpr const char* kCalculationGroup = "DBFのフィールド演算";
+constexpr const char* kCopyFailed = "クリップボードへのコピーに失敗しました。";
 constexpr const char* kNoClipboardData = "クリップボードのデータ取得に失敗しました。";
 constexpr const char* kNothingToPaste = "貼り付けるデータがありません。";
 constexpr const char* kOtherFields = "DBFのフィールド定義が異なるため、貼り付けることができません。";
@@ -118,6 +119,17 @@ bool GenEx::PasteDbfRecords(const std::vector<int>& records) {
   }
   EndRecordEdits(changed);
   return changed > 0;
+}
+
+bool GenEx::CopyDbfRecordToClipboard(int record) const {
+  if (record < 1 || record > table_.RecordCount()) return false;
+  std::string block;
+  table_.MakeRecordBlock(record, &block);
+  if (!platform::PutClipboardBytes(kRecordBlockFormat, block.size(), block.data())) {
+    ShowWarning("%s", kCopyFailed);
+    return false;
+  }
+  return true;
 }
 
 bool GenEx::PasteDbfFields(const std::vector<int>& records, int field) {

@@ -1,5 +1,6 @@
 #include "layers/GenUndo.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -145,6 +146,9 @@ bool GenUndo::RestoreRecord(std::int32_t kind, int index, std::span<const std::u
   if (kind == kUndoCsvRowSnapshot) {
     JoinedCsvRow* row = owner_->JoinedCsv().Row(index);
     if (row == nullptr) return false;
+    // The snapshot holds every field of the row with its zero byte: the row takes back as
+    // many fields as it had then, since a record paste may have left it with fewer.
+    row->fields.resize(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), std::uint8_t{0})));
     row->Deserialize(bytes);
     return true;
   }

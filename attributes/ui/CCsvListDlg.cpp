@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -20,7 +21,11 @@
 #include "attributes/ui/GenDataWindows.h"
 #include "attributes/ui/ListRowSelection.h"
 #include "draw/controls/ui/GridListCtrl.h"
+#include "layers/CsvRowClipboard.h"
 #include "layers/Gen.h"
+#include "layers/GenEx.h"
+#include "platform/Clipboard.h"
+#include "platform/ui/WindowUtil.h"
 #include "layers/JoinedCsvTable.h"
 #include "tools/ToolModifierKey.h"
 
@@ -41,14 +46,20 @@ constexpr int kWideWidth = 660;
 constexpr int kControlHeight = 20;
 constexpr int kButtonWidth = 80;
 constexpr int kSaveAllJoinedCommand = 32868;
+constexpr const char* kRecordBlockFormat = "SHP_DBF";
+constexpr const char* kCsvRowFormat = "GEN_CSV";
+constexpr const char* kCopyFailed = "クリップボードへのコピーに失敗しました。";
 
 }  // namespace
 
-// The table model: cells are made from the layer's joined rows only when the view asks.
+// The table model: cells are made from the layer's joined rows or dBase records only when the
+// view asks.
 class CsvListModel : public QAbstractTableModel {
  public:
-  explicit CsvListModel(const Gen& layer) : layer_(layer) {}
+  explicit CsvListModel(const Gen& layer) : layer_(layer), dbf_(dynamic_cast<const GenEx*>(&layer)) {}
 
+  bool IsDbf() const { return dbf_ != nullptr; }
+  const GenEx* Dbf() const { return dbf_; }
   std::vector<AttrListRow>& Rows() { return rows_; }
   void ResetRows(std::vector<AttrListRow> rows) {
     beginResetModel();
@@ -58,18 +69,28 @@ class CsvListModel : public QAbstractTableModel {
   void RowsReordered() {
     if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   }
+  void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+  // The columns follow the table again (after its fields changed).
+  void ResetColumns() {
+    beginResetModel();
+    ReadAlignments();
+    endResetModel();
+  }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
   int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(layer_.JoinedCsv().Header().size());
+    if (parent.isValid()) return 0;
+    if (dbf_ != nullptr) return dbf_->Table().FieldCount() > 0 ? dbf_->Table().FieldCount() + 1 : 0;
+    return static_cast<int>(layer_.JoinedCsv().Header().size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole) {
       const AttrListRow& row = rows_[static_cast<std::size_t>(index.row())];
-      return QString::fromStdString(CsvListCellText(layer_, row, index.column()));
+      return QString::fromStdString(dbf_ != nullptr ? DbfListCellText(*dbf_, row, index.column())
+                                                    : CsvListCellText(layer_, row, index.column()));
     }
     if (role == Qt::TextAlignmentRole) return Alignment(index.column());
     return {};
@@ -77,6 +98,11 @@ class CsvListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::DisplayRole) {
+      if (dbf_ != nullptr) {
+        if (section == 0) return QStringLiteral("No");
+        const DbaseField* field = dbf_->Table().GetField(section - 1);
+        return field != nullptr ? QString::fromStdString(field->Name()) : QString();
+      }
       return QString::fromStdString(layer_.JoinedCsv().Header()[static_cast<std::size_t>(section)]);
     }
     if (role == Qt::TextAlignmentRole) return Alignment(section);
@@ -85,7 +111,9 @@ class CsvListModel : public QAbstractTableModel {
   // Which columns read from the right is fixed while the window lists the same table.
   void ReadAlignments() {
     right_.clear();
-    for (int c = 0; c < columnCount(); ++c) right_.push_back(IsCsvListColumnRightAligned(layer_, c));
+    for (int c = 0; c < columnCount(); ++c) {
+      right_.push_back(dbf_ != nullptr ? IsDbfListColumnRightAligned(*dbf_, c) : IsCsvListColumnRightAligned(layer_, c));
+    }
   }
 
  private:
@@ -96,12 +124,13 @@ class CsvListModel : public QAbstractTableModel {
   }
 
   const Gen& layer_;
+  const GenEx* dbf_;
   std::vector<AttrListRow> rows_;
   std::vector<bool> right_;
 };
 
 CCsvListDlg::CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner, QWidget* parent)
-    : QWidget(parent, Qt::Tool), host_(host), layer_(layer), owner_(owner) {
+    : QWidget(parent, Qt::Tool), host_(host), layer_(layer), owner_(owner), dbfMode_(layer.HasDbf()) {
   setObjectName(QString::number(kTemplateId));
   setMinimumSize(kMinWidth, kMinHeight);
   if (QWidget* main = host.MainWindow()) setWindowIcon(main->windowIcon());
@@ -137,14 +166,7 @@ CCsvListDlg::CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
 
   // Each column as wide as its heading; the window as wide as its columns, within the main
   // window. A table without column names leaves the window as it is made.
-  int columnsWidth = 0;
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    const QString heading = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int width = std::max(kFirstColumnWidth,
-                               header->fontMetrics().horizontalAdvance(heading) + kHeadingPadding);
-    header->resizeSection(c, width);
-    columnsWidth += width;
-  }
+  const int columnsWidth = SizeColumnsToHeadings(0);
   if (model_->columnCount() > 0) {
     centre->setChecked(owner_.IsCheckedInOtherWindow(this, kCentreCheck));
     int width = kWidthOverColumns + columnsWidth;
@@ -180,6 +202,15 @@ CCsvListDlg::CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
     owner_.SetSelectedOnlyDisplay(display->isChecked());
     host_.InvalidateLayer(layer_);
   });
+  connect(list_, &GridListCtrl::BeginLabelEdit, this, &CCsvListDlg::OnBeginEdit);
+  connect(list_, &GridListCtrl::EndLabelEdit, this, &CCsvListDlg::OnEndEdit);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu* menu = BuildContextMenu(pos);
+    if (menu == nullptr) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(list_->viewport()->mapToGlobal(pos));
+  });
   list_->installEventFilter(this);
   list_->viewport()->installEventFilter(this);
   toolkeys::RouteToolModifierKeys(this);
@@ -195,6 +226,20 @@ CCsvListDlg::~CCsvListDlg() {
 const std::vector<AttrListRow>& CCsvListDlg::Rows() const { return model_->Rows(); }
 
 int CCsvListDlg::ColumnCount() const { return model_->columnCount(); }
+
+int CCsvListDlg::TableColumnCount() const { return model_->columnCount(); }
+
+int CCsvListDlg::SizeColumnsToHeadings(int firstColumn) {
+  QHeaderView* header = list_->horizontalHeader();
+  int sum = 0;
+  for (int c = firstColumn; c < model_->columnCount(); ++c) {
+    const QString heading = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int width = std::max(kFirstColumnWidth, header->fontMetrics().horizontalAdvance(heading) + kHeadingPadding);
+    header->resizeSection(c, width);
+    sum += width;
+  }
+  return sum;
+}
 
 QCheckBox* CCsvListDlg::AddCheck(int id, const char* text) {
   auto* box = new QCheckBox(QString::fromUtf8(text), this);
@@ -223,10 +268,27 @@ QCheckBox* CCsvListDlg::CheckBox(int id) const {
 
 // --- Rows ------------------------------------------------------------------------------------
 
+namespace {
+
+void SortRows(const Gen& layer, CsvListModel& model, int column, bool ascending) {
+  if (const GenEx* dbf = model.Dbf()) {
+    SortDbfListRows(*dbf, model.Rows(), column, ascending);
+  } else {
+    SortCsvListRows(layer, model.Rows(), column, ascending);
+  }
+}
+
+}  // namespace
+
 void CCsvListDlg::Refresh() {
   std::vector<AttrListRow> rows;
   const QCheckBox* selectedOnly = CheckBox(kSelectedOnlyCheck);
-  layer_.CollectCsvListRows(rows, selectedOnly != nullptr && selectedOnly->isChecked(), false);
+  const bool onlySelected = selectedOnly != nullptr && selectedOnly->isChecked();
+  if (const GenEx* dbf = model_->Dbf()) {
+    dbf->ListDbfRows(rows, onlySelected);
+  } else {
+    layer_.CollectCsvListRows(rows, onlySelected, false);
+  }
   model_->ResetRows(std::move(rows));
   ShowRows();
 }
@@ -248,7 +310,7 @@ void CCsvListDlg::ShowRowsFrom(const std::vector<AttrListRow>& rows) {
 }
 
 bool CCsvListDlg::ShowRows() {
-  SortCsvListRows(layer_, model_->Rows(), sortColumn_, ascending_);
+  SortRows(layer_, *model_, sortColumn_, ascending_);
   model_->RowsReordered();
   ApplyRowStates();
   UpdateCaption();
@@ -260,7 +322,7 @@ void CCsvListDlg::SetSort(int column, bool ascending) {
   sortColumn_ = column;
   ascending_ = ascending;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  SortCsvListRows(layer_, model_->Rows(), sortColumn_, ascending_);
+  SortRows(layer_, *model_, sortColumn_, ascending_);
   model_->RowsReordered();
   ApplyRowStates();
   list_->horizontalHeader()->setSortIndicator(sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -272,8 +334,17 @@ void CCsvListDlg::OnColumnClicked(int column) {
 }
 
 void CCsvListDlg::UpdateCaption() {
-  std::string caption = layer_.JoinedEditCount() > 0 ? "* " : "";
-  caption += layer_.JoinedTablePath() + "  [ " + std::to_string(SelectedRowCount()) + " 選択 ]";
+  std::string caption;
+  if (dbfMode_) {
+    std::vector<int> live;
+    layer_.ListLiveObjects(live);
+    caption = layer_.EditCount() > 0 ? "* " : "";
+    caption += layer_.JoinedTablePath() + "  [ " + std::to_string(SelectedRowCount()) + "/" +
+               std::to_string(live.size()) + " 選択 ]";
+  } else {
+    caption = layer_.JoinedEditCount() > 0 ? "* " : "";
+    caption += layer_.JoinedTablePath() + "  [ " + std::to_string(SelectedRowCount()) + " 選択 ]";
+  }
   setWindowTitle(QString::fromStdString(caption));
 }
 
@@ -333,7 +404,11 @@ std::vector<char> CCsvListDlg::ListStates() const {
 int CCsvListDlg::SelectedRowCount() const { return CountFlaggedRows(model_->Rows()); }
 
 void CCsvListDlg::SyncSelectionFromList() {
-  ApplyCsvListSelection(layer_, model_->Rows(), ListStates());
+  if (dbfMode_) {
+    ApplyDbfListSelection(layer_, model_->Rows(), ListStates());
+  } else {
+    ApplyCsvListSelection(layer_, model_->Rows(), ListStates());
+  }
   FRECT extent;
   const QCheckBox* centre = CheckBox(kCentreCheck);
   if (centre != nullptr && centre->isChecked() && SelectedRowCount() > 0 &&
@@ -359,6 +434,162 @@ void CCsvListDlg::OnEscape() {
   hide();
 }
 
+// --- In-place editing -----------------------------------------------------------------------------
+
+void CCsvListDlg::OnBeginEdit(int row, int column, const QString& text) {
+  if (column < 1 || row < 0 || row >= model_->rowCount()) return;
+  if (host_.IsReadOnly(layer_)) return;
+  // Numbers are typed without the input method.
+  if (const GenEx* dbf = model_->Dbf(); dbf != nullptr && dbf->Table().IsNumericField(column - 1)) {
+    platform::SetImeOpen(this, false);
+  }
+  if (InPlaceEdit* editor = list_->OpenEditor(row, column, text)) editor->FitToText();
+}
+
+void CCsvListDlg::OnEndEdit(int row, int column, const std::optional<QString>& text) {
+  if (!text || column < 1 || row < 0 || row >= model_->rowCount()) return;
+  const AttrListRow& entry = model_->Rows()[static_cast<std::size_t>(row)];
+  const std::string value = text->toStdString();
+  if (auto* dbf = dynamic_cast<GenEx*>(&layer_); dbf != nullptr && dbfMode_) {
+    if (!dbf->SetDbfValue(entry.objectIndex, column - 1, value)) return;
+    model_->RowChanged(row);
+    host_.AfterAttributeChange(layer_, this);
+  } else {
+    if (entry.joinedRow == nullptr) return;
+    if (!layer_.ChangeCsvField(entry.objectIndex, column - 1, value)) return;
+    model_->RowChanged(row);
+    host_.AfterJoinedValueChange(layer_, this);
+  }
+  UpdateCaption();
+}
+
+// --- Context menu and its commands -------------------------------------------------------------
+
+QMenu* CCsvListDlg::BuildContextMenu(const QPoint& listPos) {
+  chosen_.clear();
+  const std::vector<AttrListRow>& rows = model_->Rows();
+  const int selected = CountFlaggedRows(rows);
+  if (selected == 0) return nullptr;
+  if (selected == 1) {
+    const QModelIndex at = list_->indexAt(listPos);
+    if (!at.isValid()) return nullptr;
+    chosen_.push_back(rows[static_cast<std::size_t>(at.row())]);
+  } else {
+    for (const AttrListRow& row : rows) {
+      if (row.selected != 0) chosen_.push_back(row);
+    }
+  }
+  auto* menu = new QMenu(this);
+  menu->setTitle(QString::fromUtf8("CSVのリスト"));
+  const auto add = [&](int command, const char* text, bool enabled) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setData(command);
+    action->setObjectName(QString::number(command));
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+  };
+  const bool readOnly = host_.IsReadOnly(layer_);
+  const bool edit = host_.IsEditLayer(layer_);
+  const bool one = chosen_.size() == 1;
+  const bool fieldColumn = list_->CurrentColumnIndex() >= 1;
+  const bool hasRecord = platform::HasClipboardFormat(dbfMode_ ? kRecordBlockFormat : kCsvRowFormat);
+  std::string clipboardText;
+  const bool hasText = platform::GetClipboardText(clipboardText);
+  add(kCopyRecordCommand, dbfMode_ ? "DBFのコピー（レコード）" : "CSVのコピー（レコード）", one);
+  add(kCopyFieldCommand, dbfMode_ ? "DBFのコピー（フィールド）" : "CSVのコピー（フィールド）", one && fieldColumn);
+  add(kPasteRecordCommand, dbfMode_ ? "DBFの貼り付け（レコード）" : "CSVの貼り付け（レコード）", !readOnly && hasRecord);
+  add(kPasteFieldCommand, dbfMode_ ? "DBFの貼り付け（フィールド）" : "CSVの貼り付け（フィールド）",
+      !readOnly && hasText && fieldColumn);
+  menu->addSeparator();
+  add(kDeleteObjectsCommand, "図形の削除", !readOnly && edit);
+  add(kCopyObjectsCommand, "図形のコピー", edit);
+  return menu;
+}
+
+void CCsvListDlg::OnCommand(int command) {
+  auto* dbf = dbfMode_ ? dynamic_cast<GenEx*>(&layer_) : nullptr;
+  const int field = list_->CurrentColumnIndex() - 1;
+  std::vector<int> records;
+  std::vector<const JoinedCsvRow*> joined;
+  for (const AttrListRow& row : chosen_) {
+    records.push_back(row.objectIndex);
+    if (row.joinedRow != nullptr) joined.push_back(row.joinedRow);
+  }
+  bool pasted = false;
+  switch (command) {
+    case kCopyRecordCommand:
+      if (chosen_.empty()) break;
+      if (dbf != nullptr) {
+        dbf->CopyDbfRecordToClipboard(records.front());
+      } else if (!joined.empty()) {
+        CopyCsvRowToClipboard(layer_, *joined.front());
+      }
+      break;
+    case kCopyFieldCommand: {
+      if (chosen_.empty() || field < 0) break;
+      std::string text;
+      if (dbf != nullptr) {
+        text = dbf->Table().GetText(records.front(), field).value_or(std::string());
+      } else if (!joined.empty() && field < static_cast<int>(joined.front()->fields.size())) {
+        text = joined.front()->fields[static_cast<std::size_t>(field)];
+      }
+      if (!platform::PutClipboardText(text)) ShowWarning("%s", kCopyFailed);
+      break;
+    }
+    case kPasteRecordCommand:
+      if (chosen_.empty()) break;
+      pasted = dbf != nullptr ? dbf->PasteDbfRecords(records) : PasteCsvRecord(layer_, joined);
+      break;
+    case kPasteFieldCommand:
+      if (chosen_.empty() || field < 0) break;
+      pasted = dbf != nullptr ? dbf->PasteDbfFields(records, field) : PasteCsvField(layer_, joined, field);
+      break;
+    case kDeleteObjectsCommand:
+      if (host_.IsEditLayer(layer_)) host_.DeleteSelection(layer_);
+      break;
+    case kCopyObjectsCommand:
+      if (host_.IsEditLayer(layer_) && layer_.AnySelected()) host_.CopySelection(layer_);
+      break;
+    default: break;
+  }
+  if (pasted) {
+    host_.AfterRecordPaste(layer_);
+    UpdateCaption();
+  }
+}
+
+// --- Columns after the fields changed ----------------------------------------------------------
+
+bool CCsvListDlg::RebuildDbfColumns(const std::vector<int>* mapping) {
+  if (!dbfMode_ || model_->Dbf() == nullptr || model_->Dbf()->Table().FieldCount() == 0) return false;
+  QHeaderView* header = list_->horizontalHeader();
+  // The table has its new fields already; the header keeps the old columns until the model
+  // is reset.
+  std::vector<int> oldWidths;
+  for (int c = 0; c < header->count(); ++c) oldWidths.push_back(header->sectionSize(c));
+  model_->ResetColumns();
+  const int columns = model_->columnCount();
+  for (int c = 0; c < columns; ++c) header->moveSection(header->visualIndex(c), c);
+  header->resizeSection(0, oldWidths.empty() ? kFirstColumnWidth : oldWidths[0]);
+  for (int c = 1; c < columns; ++c) {
+    int width = kFirstColumnWidth;
+    if (mapping != nullptr) {
+      const std::size_t k = static_cast<std::size_t>(c - 1);
+      const int old = k < mapping->size() ? (*mapping)[k] : -1;
+      if (old >= 0 && old + 1 < static_cast<int>(oldWidths.size())) width = oldWidths[static_cast<std::size_t>(old + 1)];
+    } else if (c < static_cast<int>(oldWidths.size())) {
+      width = oldWidths[static_cast<std::size_t>(c)];
+    } else {
+      const QString heading = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+      width = std::max(kFirstColumnWidth, header->fontMetrics().horizontalAdvance(heading) + kHeadingPadding);
+    }
+    header->resizeSection(c, width);
+  }
+  if (sortColumn_ >= columns) sortColumn_ = 0;
+  header->setSortIndicator(sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  return true;
+}
+
 // --- Events ------------------------------------------------------------------------------------
 
 bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -380,6 +611,8 @@ bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
+  // Every key goes to the cell's editor while one is open, Esc included (it cancels the edit).
+  if (list_->Editor() != nullptr) return false;
   if (key->key() == Qt::Key_Escape) {
     OnEscape();
     return true;
@@ -406,7 +639,7 @@ bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
       if (ctrl && host_.IsEditLayer(layer_) && layer_.AnySelected()) host_.CopySelection(layer_);
       return true;
     case Qt::Key_S:
-      if (ctrl) host_.RunViewCommand(kSaveAllJoinedCommand);
+      if (ctrl && !dbfMode_) host_.RunViewCommand(kSaveAllJoinedCommand);
       return true;
     case Qt::Key_Z:
       if (ctrl) host_.Undo();

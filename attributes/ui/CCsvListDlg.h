@@ -9,11 +9,17 @@
 // (shared with the layer's other windows); 1023 "選択データだけをリスト表示"; buttons 1071
 // "文字列検索" and 1072 "数値検索", which open the two searches of the joined table.
 // Closing hides the window; Esc clears the layer's selection, empties and hides it.
+//
+// Over a shapefile-backed layer the window lists the layer's dBase table instead (the mode
+// is fixed when the window is made): one row per live object, "No" and one column per
+// field. In both modes a cell outside column 0 is edited in place (one undo step per
+// changed value), and the context menu copies and pastes whole rows and single fields.
 #pragma once
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "layers/AttrListRow.h"
@@ -23,6 +29,7 @@ class DataWindowHost;
 class Gen;
 class GenDataWindows;
 class QCheckBox;
+class QMenu;
 class QPushButton;
 class GridListCtrl;
 struct ListWindowLine;
@@ -38,11 +45,20 @@ class CCsvListDlg : public QWidget {
   static constexpr int kNumberSearchButton = 1072;
   static constexpr int kTextSearchCommand = 32944;
   static constexpr int kNumberSearchCommand = 32945;
+  // Commands of the context menu.
+  static constexpr int kCopyRecordCommand = 32855;
+  static constexpr int kPasteRecordCommand = 32856;
+  static constexpr int kCopyFieldCommand = 32857;
+  static constexpr int kPasteFieldCommand = 32858;
+  static constexpr int kDeleteObjectsCommand = 32859;
+  static constexpr int kCopyObjectsCommand = 57634;
 
   CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner, QWidget* parent = nullptr);
   ~CCsvListDlg() override;
 
   Gen& Layer() const { return layer_; }
+  // True when the window lists the layer's dBase table.
+  bool IsDbfMode() const { return dbfMode_; }
   GridListCtrl* List() const { return list_; }
   const std::vector<AttrListRow>& Rows() const;
   int ColumnCount() const;
@@ -69,6 +85,18 @@ class CCsvListDlg : public QWidget {
   void SyncSelectionFromList();
   void UpdateCaption();
 
+  // dBase mode, after the table's fields changed: the columns made again; mapping gives
+  // for each new field its old field (negative for a new one), whose column width it keeps;
+  // without one the old widths are taken in order. False in the other mode or for a table
+  // without fields.
+  bool RebuildDbfColumns(const std::vector<int>* mapping);
+
+  // The rows the context menu acts on, chosen when it opens (every selected row when
+  // several are, else the row under the click), and the menu built for them (null when no
+  // menu opens); its actions carry the command numbers as object names.
+  QMenu* BuildContextMenu(const QPoint& listPos);
+  void OnCommand(int command);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -81,6 +109,12 @@ class CCsvListDlg : public QWidget {
   int SelectedRowCount() const;
   bool CentreOnSelection();
   void OnEscape();
+  void OnBeginEdit(int row, int column, const QString& text);
+  void OnEndEdit(int row, int column, const std::optional<QString>& text);
+  // The column count the mode's table has now.
+  int TableColumnCount() const;
+  // Sizes the columns to their headings; the sum of the widths.
+  int SizeColumnsToHeadings(int firstColumn);
   QCheckBox* AddCheck(int id, const char* text);
   QPushButton* AddButton(int id, const char* text, int command);
 
@@ -96,4 +130,6 @@ class CCsvListDlg : public QWidget {
   bool settingStates_ = false;
   bool mouseDown_ = false;
   bool pendingSync_ = false;
+  bool dbfMode_ = false;
+  std::vector<AttrListRow> chosen_;
 };

@@ -207,6 +207,20 @@ void GenDataWindows::CloseCsvWindows() {
   delete findCsvNum_.data();
 }
 
+void GenDataWindows::RebuildTableWindows(const std::vector<int>* mapping) {
+  // The card lists the fields once, when it is made; the searches name fields by number.
+  delete csvCard_.data();
+  delete findCsv_.data();
+  delete findCsvNum_.data();
+  if (CCsvListDlg* list = csvList_.data()) {
+    if (!list->RebuildDbfColumns(mapping)) {
+      delete list;
+      return;
+    }
+    list->Refresh();
+  }
+}
+
 bool GenDataWindows::IsAttrListVisible() const { return Visible(attrList_.data()); }
 bool GenDataWindows::IsFindListVisible() const { return Visible(findList_.data()); }
 bool GenDataWindows::IsCsvListVisible() const { return Visible(csvList_.data()); }

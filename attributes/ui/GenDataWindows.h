@@ -55,6 +55,11 @@ class GenDataWindows : public LayerDataWindows {
   void MoveWindows(int dx, int dy) override;
   bool IsPointInWindows(int x, int y) const override;
   void CloseCsvWindows() override;
+  // After the fields of a shapefile-backed layer's table changed: the table's list keeps
+  // its place and the widths of the columns that stayed (mapping: the old field of each new
+  // one, negative for a new field; none: the old widths in order); the card and the search
+  // dialogs are made anew on their next request.
+  void RebuildTableWindows(const std::vector<int>* mapping);
   bool IsAttrListVisible() const override;
   bool AttrListRows(std::vector<AttrListRow>& rows) const override;
   bool IsFindListVisible() const override;

@@ -207,6 +207,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                        "32772:ワークファイルを上書き保存",
                                        "32773:ワークファイルを名前を付けて保存", "-",
                                        "32774:他形式を編集レイヤに読み込み",
+                                       "32882:シェープファイルをDBF付きで編集",
                                        "32775:他形式で編集レイヤを書き出し", "-"};
   // The recent-file slots, named and shown by their update handler when the menu opens.
   for (int id = 57616; id <= 57631; ++id) fileMenu.push_back(std::to_string(id) + ":最近使ったファイル");
@@ -256,15 +257,18 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "33107:背景地図を名前を付けて保存"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "CSVデータ(&C)")),
             (std::vector<std::string>{"32861:結合", "32862:結合解除", "32863:結合CSVのリスト表示",
-                                      "32864:結合CSVのカード表示", "32865:結合CSVの一括変更", "-",
+                                      "32864:結合CSVのカード表示", "32865:結合CSVの一括変更",
+                                      "32871:DBFのリスト表示", "-",
                                       "32867:結合CSVを保存（選択・検索データ）",
-                                      "32868:結合CSVを保存（全データ）", "-",
+                                      "32868:結合CSVを保存（全データ）", "32866:結合CSVを属性情報へ転記", "-",
                                       "32873:DBFのフィールド演算（数値）",
-                                      "32874:DBFのフィールド演算（文字列）",
+                                      "32874:DBFのフィールド演算（文字列）", "32876:DBFを属性情報へ転記",
+                                      "32877:属性情報をDBFへ転記", "32878:DBFのフィールド編集",
+                                      "32880:CSVファイルを結合", "32881:CSVファイルの結合解除",
                                       "32879:CSVファイル書き出し"}));
   // The map view adds the print command.
   std::vector<std::string> fileMenuWithView = fileMenu;
-  fileMenuWithView.insert(fileMenuWithView.begin() + 13, {"-", "32777:印刷(&P)\tCtrl+P",
+  fileMenuWithView.insert(fileMenuWithView.begin() + 14, {"-", "32777:印刷(&P)\tCtrl+P",
                                                           "57609:印刷プレビュー(&V)", "32778:印刷範囲",
                                                           "32779:印刷イメージの作成",
                                                           "32780:画面イメージの作成"});

@@ -31,6 +31,7 @@ TEST(FileKindDispatch, DialogsOfTheKinds) {
       {6, "シェープファイル（経緯度座標系）の選択", "GenShp", "シェープファイル (*.shp)|*.shp||"},
       {7, "シェープファイル（平面直角座標系）の選択", "GenShp", "シェープファイル (*.shp)|*.shp||"},
       {8, "シェープファイル（UTM座標系）の選択", "GenShp", "シェープファイル (*.shp)|*.shp||"},
+      {9, "編集するシェープファイルの選択", "GenShp", "シェープファイル (*.shp)|*.shp||"},
       {10, "DXFファイルの選択", "Dxf", "AutoCAD DXFファイル (*.dxf)|*.dxf||"},
       {11, "総務省 統計GISからダウンロードしたシェープファイルの選択", "Plaza",
        "シェープファイル (*.shp)|*.shp||"},
@@ -135,7 +136,7 @@ TEST(FileKindDispatch, KindsWithoutAFileDialogDoNothing) {
     CKivDoc doc(nullptr);
     ScopedRecordingUi ui;
     // User layers, map-viewer and tile images, meshes opened by area, tiles, and no kind.
-    for (int kind : {0, 1, 2, 5, 9, 12, 14, 25, 35, 44, 48, 49, 56, 152, 153, -1}) {
+    for (int kind : {0, 1, 2, 5, 12, 14, 25, 35, 44, 48, 49, 56, 152, 153, -1}) {
       EXPECT_EQ(FindFileKindEntry(kind), nullptr) << kind;
       doc.OpenFilesOfKind(kind);
     }

@@ -542,4 +542,31 @@ TEST(AttrRecordClipboard, CopyFromLinesPasteOntoPointsAndLines) {
   EXPECT_EQ(ui.shown().back().text, "クリップボードのデータ取得に失敗しました。");
 }
 
+TEST(AttrRecordClipboard, AnEmptyRecordIsAValidPayloadThatEmptiesTheTexts) {
+  platform::ScopedRecordingUi ui;
+  Gen source;
+  MakePoints(source, 1);
+  source.Attributes()[1] = GENATR();
+  AttrListRow row;
+  row.objectIndex = 1;
+  source.GetObjectStyle(row);
+  ASSERT_TRUE(source.CopyRecordToClipboard(row));
+  std::vector<std::uint8_t> block;
+  ASSERT_EQ(platform::GetClipboardBytes("GEN_ATR", block), 33u) << "24 bytes of head and nine zero bytes";
+
+  Gen target;
+  MakePoints(target, 2);
+  std::vector<AttrListRow> rows(2);
+  rows[0].objectIndex = 1;
+  rows[1].objectIndex = 2;
+  ASSERT_TRUE(target.PasteRecordFromClipboard(rows));
+  for (int i = 1; i <= 2; ++i) EXPECT_EQ(target.Attributes()[static_cast<std::size_t>(i)].fields, GENATR().fields);
+  std::vector<FRECT> rects;
+  std::vector<int> restored, removed;
+  int objects = 0, joined = 0;
+  ASSERT_TRUE(target.Undo().Replay(rects, restored, removed, objects, joined));
+  EXPECT_EQ(target.Attributes()[2].fields[0], "点2");
+  EXPECT_TRUE(ui.Texts().empty());
+}
+
 }  // namespace
