@@ -212,6 +212,9 @@ constexpr CommandRow kRows[] = {
         "選択しているデータのDBFデータをCSVファイルに書き出します。\nCSVファイル書き出し"),
 
     // Graphs and colour classes.
+    Cmd(32891, "グラフ・色分け(&R)", 100, "グラフ表示", nullptr, nullptr),
+    Cmd(32892, "グラフ・色分け(&R)", 110, "グラフ表示解除", nullptr, nullptr),
+    Sep("グラフ・色分け(&R)", 200),
     Cmd(32893, "グラフ・色分け(&R)", 300, "色分け表示（クラス）", nullptr, nullptr),
     Cmd(32894, "グラフ・色分け(&R)", 310, "色分け表示（種別）", nullptr, nullptr),
     Cmd(32895, "グラフ・色分け(&R)", 320, "色分け表示解除", nullptr, nullptr),

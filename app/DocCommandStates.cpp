@@ -86,6 +86,7 @@ bool CanClassify(const CKivDoc& doc) {
   const KivData* edit = doc.Users().EditLayer();
   return edit->AttributeLayout() == kAttributeLayoutStandard && edit->GeometryKind() != kKindText;
 }
+bool IsGraphShown(const CKivDoc& doc) { return doc.Users().IsEditLayerGraphShown(); }
 bool IsRankShownBy(const CKivDoc& doc, std::int32_t method) {
   return IsRankShown(doc) && doc.Users().EditLayer()->GetRankSetting()->type == method;
 }
@@ -115,6 +116,8 @@ constexpr DocCommandState kRows[] = {
     {33107, HasSavableBackground, nullptr, DocCommandState::kFixedText},  // save a background as
     {32873, CanEditDbf, nullptr, DocCommandState::kFixedText},  // numeric field calculation
     {32874, CanEditDbf, nullptr, DocCommandState::kFixedText},  // string field calculation
+    {32891, CanClassify, IsGraphShown, DocCommandState::kFixedText},  // graphs on
+    {32892, IsGraphShown, nullptr, DocCommandState::kFixedText},      // graphs off
     {32893, CanClassify, IsRankShownByRanges, DocCommandState::kFixedText},  // class ranges
     {32894, CanClassify, IsRankShownByValues, DocCommandState::kFixedText},  // unique values
     {32895, IsRankShown, nullptr, DocCommandState::kFixedText},              // classes off

@@ -417,7 +417,7 @@ TEST_F(FrameTest, UpdateHandlersGreyAndCheckItemsBeforeAMenuShowsAndWhenIdle) {
 
   // Idle updates: toolbar buttons without a handler are greyed, a handler enables them.
   frame.OnIdleUpdateCmdUI();
-  EXPECT_FALSE(frame.Action(32891)->isEnabled()) << "graphs have no handler yet";
+  EXPECT_FALSE(frame.Action(32891)->isEnabled()) << "no user layer to show graphs of";
   EXPECT_TRUE(frame.Action(32771)->isEnabled()) << "the document opens work files";
   EXPECT_TRUE(frame.Action(57600)->isEnabled()) << "the document makes new layers";
   EXPECT_FALSE(frame.Action(57643)->isEnabled()) << "nothing to undo";
