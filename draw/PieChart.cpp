@@ -25,8 +25,10 @@ constexpr int kBehindWordHeight = -16;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-// Arc points per degree of a slice's outline.
+// A slice's arc is a polygon whose sides are at most this many degrees and, on small
+// charts, about this many pixels long: the sides then lie well within a pixel of the arc.
 constexpr double kArcStepDegrees = 2.0;
+constexpr double kArcStepPixels = 3.0;
 
 // The slice of the ellipse in the box from start radians (counter-clockwise from three
 // o'clock) clockwise over sweep degrees, as a polygon from the centre along the arc.
@@ -36,7 +38,9 @@ void Slice(Dc& dc, int left, int top, int right, int bottom, double start, doubl
   const double cy = (top + bottom) / 2.0;
   const double rx = (right - left) / 2.0;
   const double ry = (bottom - top) / 2.0;
-  const int steps = std::max(2, static_cast<int>(std::ceil(sweep / kArcStepDegrees)));
+  const double arcPixels = Radians(sweep) * std::max(rx, ry);
+  const double byDegrees = std::ceil(sweep / kArcStepDegrees);
+  const int steps = std::max(2, static_cast<int>(std::min(byDegrees, std::ceil(arcPixels / kArcStepPixels))));
   std::vector<POINT> points;
   points.reserve(static_cast<std::size_t>(steps) + 2);
   points.push_back({RoundToInt(cx), RoundToInt(cy)});
