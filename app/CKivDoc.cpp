@@ -181,6 +181,14 @@ CKivDoc::CKivDoc(CKivApp* app)
   rankItemStyle_.SetDefaults();
   rankItemStyle_.font.height = -14;
   rankItemStyle_.font.faceName = "ＭＳ ゴシック";
+  graphTitleStyle_.SetDefaults();
+  graphTitleStyle_.font.height = -13;
+  graphTitleStyle_.font.weight = 700;
+  graphTitleStyle_.font.faceName = "ＭＳ Ｐゴシック";
+  graphItemStyle_.SetDefaults();
+  graphItemStyle_.font.height = -12;
+  graphItemStyle_.font.weight = 400;
+  graphItemStyle_.font.faceName = "ＭＳ Ｐゴシック";
   for (int i = 0; i < kFurnitureStyleCount; ++i) {
     FontInfo& style = furnitureStyles_[static_cast<std::size_t>(i)];
     style.SetDefaults();
@@ -542,6 +550,18 @@ bool CKivDoc::RedrawScaleBar() { return furniture_->RedrawScaleBar(); }
 void CKivDoc::GetRankLegendFonts(FontInfo* title, FontInfo* items) const {
   if (title != nullptr) *title = rankTitleStyle_;
   if (items != nullptr) *items = rankItemStyle_;
+}
+
+void CKivDoc::GetGraphLegendFonts(FontInfo* title, FontInfo* items) const {
+  if (title != nullptr) *title = graphTitleStyle_;
+  if (items != nullptr) *items = graphItemStyle_;
+}
+
+bool CKivDoc::SetGraphLegendFonts(const FontInfo& title, const FontInfo& items) {
+  const bool changed = !(title == graphTitleStyle_) || !(items == graphItemStyle_);
+  graphTitleStyle_ = title;
+  graphItemStyle_ = items;
+  return changed;
 }
 
 bool CKivDoc::SetRankLegendFonts(const FontInfo& title, const FontInfo& items) {

@@ -134,6 +134,9 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // the destinations given (either may be nullptr); replaced, true when either differed.
   void GetRankLegendFonts(FontInfo* title, FontInfo* items) const;
   bool SetRankLegendFonts(const FontInfo& title, const FontInfo& items);
+  // The same for the graph legends of every layer.
+  void GetGraphLegendFonts(FontInfo* title, FontInfo* items) const;
+  bool SetGraphLegendFonts(const FontInfo& title, const FontInfo& items);
 
   // The user layers, the first manager.
   UserLayerManager& Users() override { return *users_; }
@@ -539,6 +542,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::array<FontInfo, kFurnitureStyleCount> furnitureStyles_;
   FontInfo rankTitleStyle_;
   FontInfo rankItemStyle_;
+  FontInfo graphTitleStyle_;
+  FontInfo graphItemStyle_;
   // One manager per row of the manager table, in row order.
   std::vector<std::unique_ptr<DocLayerManager>> managers_;
   UserLayerManager* users_ = nullptr;

@@ -106,6 +106,7 @@ bool CanClassify(const CKivDoc& doc) {
   const KivData* edit = doc.Users().EditLayer();
   return edit->AttributeLayout() == kAttributeLayoutStandard && edit->GeometryKind() != kKindText;
 }
+bool IsGraphShown(const CKivDoc& doc) { return doc.Users().IsEditLayerGraphShown(); }
 bool IsRankShownBy(const CKivDoc& doc, std::int32_t method) {
   return IsRankShown(doc) && doc.Users().EditLayer()->GetRankSetting()->type == method;
 }
@@ -142,6 +143,8 @@ constexpr DocCommandState kRows[] = {
     {32877, CanEditDbf, nullptr, DocCommandState::kFixedText},  // attributes to dBase
     {32880, CanEditDbf, nullptr, DocCommandState::kFixedText},  // join a CSV file to the table
     {32881, HasJoinedDbfFields, nullptr, DocCommandState::kFixedText},  // release it
+    {32891, CanClassify, IsGraphShown, DocCommandState::kFixedText},  // graphs on
+    {32892, IsGraphShown, nullptr, DocCommandState::kFixedText},      // graphs off
     {32893, CanClassify, IsRankShownByRanges, DocCommandState::kFixedText},  // class ranges
     {32894, CanClassify, IsRankShownByValues, DocCommandState::kFixedText},  // unique values
     {32895, IsRankShown, nullptr, DocCommandState::kFixedText},              // classes off

@@ -58,6 +58,10 @@ bool UserLayerManager::CanJoinCsv() const {
 static void ResetThematicDisplay(CKivDoc& doc, KivData& layer) {
   // What the key fields named belonged to the old table.
   layer.ResetRankSetting();
+  if (auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer())) {
+    drawer->SetGraphSettings(GraphSetting::Reset());
+    drawer->BuildGraphData();
+  }
   DrawSetting settings = layer.GetDrawSettings();
   const std::int32_t shown = DrawSetting::kGraphsShown | DrawSetting::kClassesShown;
   if ((settings.thematicFlags & shown) == 0) return;

@@ -10,12 +10,16 @@
 #include "app/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "layers/DrawSetting.h"
+#include "draw/GenDraw.h"
+#include "thematic/ui/CGraphDlg.h"
 #include "thematic/ui/CRankClassDlg.h"
 #include "thematic/ui/CRankToAtrDlg.h"
 #include "thematic/ui/CRankUniqueDlg.h"
 
 namespace {
 
+constexpr int kGraphShowCommand = 32891;
+constexpr int kGraphHideCommand = 32892;
 constexpr int kRankClassCommand = 32893;
 constexpr int kRankUniqueCommand = 32894;
 constexpr int kRankOffCommand = 32895;
@@ -31,6 +35,8 @@ int& Remembered() {
 }  // namespace
 
 ThematicCommands::ThematicCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(app) {
+  MapCommand(kGraphShowCommand, [this] { GraphShow(); });
+  MapCommand(kGraphHideCommand, [this] { GraphHide(); });
   MapCommand(kRankClassCommand, [this] { RankClass(); });
   MapCommand(kRankUniqueCommand, [this] { RankUnique(); });
   MapCommand(kRankOffCommand, [this] { RankOff(); });
@@ -42,6 +48,38 @@ Gen* ThematicCommands::PrepareEditLayer() {
   auto* layer = dynamic_cast<Gen*>(doc_.Users().EditLayer());
   if (layer != nullptr) layer->EnsureRankSetting();
   return layer;
+}
+
+void ThematicCommands::GraphShow() {
+  if (doc_.Users().Layers().empty()) return;
+  auto* layer = dynamic_cast<Gen*>(doc_.Users().EditLayer());
+  if (layer == nullptr || dynamic_cast<GenDraw*>(layer->Drawer()) == nullptr) return;
+  ShowGraphDialog(*layer);
+}
+
+void ThematicCommands::GraphHide() {
+  KivData* layer = doc_.Users().Layers().empty() ? nullptr : doc_.Users().EditLayer();
+  if (layer == nullptr) return;
+  DrawSetting settings = layer->GetDrawSettings();
+  // The settings and the data stay with the drawer for the next dialog.
+  if (!settings.ClearGraphFlag()) return;
+  layer->SetDrawSettings(settings);
+  doc_.SetLayerImageStale();
+  doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
+}
+
+void ThematicCommands::ShowGraphDialog(Gen& layer) {
+  auto* document = dynamic_cast<CKivDoc*>(&doc_);
+  FontInfo title;
+  FontInfo items;
+  if (document != nullptr) document->GetGraphLegendFonts(&title, &items);
+  QWidget* owner = app_ != nullptr ? app_->Frame() : nullptr;
+  CGraphDlg dialog(layer, title, items, [this, &layer] { RepaintLayer(layer); }, owner);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (document != nullptr) document->SetGraphLegendFonts(dialog.TitleStyle(), dialog.ItemStyle());
+  if (app_ == nullptr) return;
+  if (CKivView* view = app_->View()) view->SetDefaultTool();
+  if (CMainFrame* frame = app_->Frame()) frame->activateWindow();
 }
 
 void ThematicCommands::RankClass() {

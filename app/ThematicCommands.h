@@ -1,3 +1,7 @@
+// The graph commands of the edit layer: 32891 "グラフ表示" opens the graph settings dialog,
+// which applies and shows the graphs itself; 32892 "グラフ表示解除" hides them and keeps the
+// settings and data, so that the next dialog starts from them.
+//
 // The colour classification commands of the edit layer: 32893 "色分け表示（クラス）" and 32894
 // "色分け表示（種別）" open the class-range and the unique-value dialog of the layer's geometry,
 // which apply and show the classes themselves; 32895 "色分け表示解除" hides the classes and
@@ -30,6 +34,13 @@ class ThematicCommands : public CommandTarget {
   // The transfer of the edit layer's class styles (command 32896); chooser replaces the
   // dialog when given.
   void RankToAttributes(const FlagsChooser& chooser = {});
+
+  // Commands 32891 and 32892 on the edit layer.
+  void GraphShow();
+  void GraphHide();
+  // The graph settings dialog of layer; after OK the legend text styles go to the
+  // document, the view returns to its default tool and the main window is activated.
+  void ShowGraphDialog(Gen& layer);
 
   // Commands 32893, 32894 and 32895 on the edit layer.
   void RankClass();

@@ -25,6 +25,7 @@
 #include "layers/Gen.h"
 #include "layers/UserLayerWorkLines.h"
 #include "platform/ui/WindowUtil.h"
+#include "thematic/GraphSetting.h"
 #include "thematic/RankSetting.h"
 
 namespace {
@@ -44,6 +45,11 @@ constexpr int kImportShapefileKinds[] = {kDataKindShpGeographic, kDataKindShpPla
                                          kDataKindStatistics};
 // A plane zone field outside 1-19 is no zone: the import asks for one.
 constexpr int kMaxPlaneZone = 19;
+// The graph lines, oldest first.
+constexpr int kWrkGraph = 111;
+constexpr int kWrkGraph1 = 112;
+constexpr int kWrkGraph2 = 113;
+constexpr int kWrkGraph3 = 114;
 // The colour-class lines, oldest first.
 constexpr int kWrkRank = 115;
 constexpr int kWrkRank1 = 116;
@@ -89,6 +95,10 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkPointWnd + 1, &WorkFileReading::MeasureWindowLine},
       {kWrkPointWnd + 2, &WorkFileReading::MeasureWindowLine},
       {kWrkProfWnd, &WorkFileReading::ProfileWindowLine},
+      {kWrkGraph, &WorkFileReading::GraphLine},
+      {kWrkGraph1, &WorkFileReading::GraphLine},
+      {kWrkGraph2, &WorkFileReading::GraphLine},
+      {kWrkGraph3, &WorkFileReading::GraphLine},
       {kWrkRank, &WorkFileReading::RankLine},
       {kWrkRank1, &WorkFileReading::RankLine},
       {kWrkRank2, &WorkFileReading::RankLine},
@@ -261,6 +271,50 @@ void CKivDoc::WorkFileReading::RankLine(const WorkKeyLine& k) {
   title.ParseFields(all.subspan(static_cast<std::size_t>(styles), kLegendStyleFields));
   items.ParseFields(all.subspan(static_cast<std::size_t>(styles + kLegendStyleFields), kLegendStyleFields));
   doc_.SetRankLegendFonts(title, items);
+}
+
+void CKivDoc::WorkFileReading::GraphLine(const WorkKeyLine& k) {
+  KivData* layer = LayerOfLine(k.line);
+  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return;
+  auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
+  if (drawer == nullptr) return;
+  std::vector<std::string> f;
+  SplitCsvLine(k.line.value, GraphSetting::kMaxLineFields, f);
+  GraphSetting graph;
+  GraphSetting::LegendPlace place{};
+  bool computeLegend = k.id == kWrkGraph;
+  const GraphSetting::LineResult result = k.id == kWrkGraph3 ? graph.ParseWorkLine(f, place)
+                                          : k.id == kWrkGraph  ? graph.ParseGraph0Line(f, place)
+                                                               : graph.ParseGraph12Line(f, place, computeLegend);
+  if (result == GraphSetting::LineResult::kBadCount) {
+    Refuse(k.line, "グラフの項目数が範囲外");
+    return;
+  }
+  if (result != GraphSetting::LineResult::kRead) return;
+  drawer->SetGraphSettings(graph);
+  DrawSetting setting = layer->GetDrawSettings();
+  setting.thematicFlags |= DrawSetting::kGraphsShown;
+  layer->SetDrawSettings(setting);
+  drawer->BuildGraphData();
+  if (computeLegend) {
+    std::string maxText;
+    std::string midText;
+    if (drawer->GetGraphLegendValues(maxText, midText)) {
+      graph.SetLegendValues(maxText, midText);
+      drawer->SetGraphSettings(graph);
+    }
+  }
+  drawer->SetGraphLegendPlace(place);
+  if (k.id != kWrkGraph3 || place[0] == 0) return;
+  const std::size_t styles = static_cast<std::size_t>(2 * graph.ItemCount() + GraphSetting::kGraph3ItemStart);
+  if (f.size() < styles + 2 * GraphSetting::kStyleFields) return;
+  FontInfo title;
+  FontInfo items;
+  doc_.GetGraphLegendFonts(&title, &items);
+  const std::span<const std::string> all(f);
+  title.ParseFields(all.subspan(styles, GraphSetting::kStyleFields));
+  items.ParseFields(all.subspan(styles + GraphSetting::kStyleFields, GraphSetting::kStyleFields));
+  doc_.SetGraphLegendFonts(title, items);
 }
 
 void CKivDoc::WorkFileReading::UserGroup(const WorkKeyLine& k) {

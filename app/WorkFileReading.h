@@ -73,6 +73,8 @@ class CKivDoc::WorkFileReading {
   void ProfileWindowLine(const WorkKeyLine& k);
   // "Rank", "Rank1", "Rank2" and "Rank3": the colour classes of the layer named last.
   void RankLine(const WorkKeyLine& k);
+  // "Graph", "Graph1", "Graph2" and "Graph3": the graphs of the layer named last.
+  void GraphLine(const WorkKeyLine& k);
   // "GenGroup": the user layers opened last become a group.
   void UserGroup(const WorkKeyLine& k);
   void EditLayerIndex(const WorkKeyLine& k);

@@ -38,6 +38,7 @@
 #include "layers/UserLayerWorkLines.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "platform/TextCodec.h"
+#include "thematic/GraphSetting.h"
 #include "thematic/RankSetting.h"
 
 namespace {
@@ -370,6 +371,14 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
     }
     Put("GenDisp=" + FormatGenDispValue(layer.GetDrawSettings()));
     Put("InfoToolTip2=" + FormatInfoToolTipValue(layer.GetTooltipSettings()));
+    if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer()); drawer != nullptr && drawer->GraphsShown()) {
+      std::string graph;
+      drawer->GraphSettings().PrintWorkLine(graph, "Graph3", drawer->GraphLegendPlace());
+      FontInfo title;
+      FontInfo items;
+      doc_.GetGraphLegendFonts(&title, &items);
+      Put(graph + FormatGraphLegendStyles(title, items));
+    }
     if (layer.AreClassesShown()) {
       std::string rank;
       layer.GetRankSetting()->PrintWorkLine(rank, "Rank3", layer.RankLegendPlace());

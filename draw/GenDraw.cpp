@@ -219,7 +219,7 @@ void GenDraw::Draw() {
       case kKindText: DrawTextAnchors(0); break;
       default: break;
     }
-    // The graphs of points, lines and polygons are drawn here once graphs exist.
+    if (gen_->GeometryKind() != kKindText) DrawGraphs(0);
   }
   // Text objects are shown inside the label range only; their anchor marks follow the
   // shape range.
@@ -468,8 +468,7 @@ bool GenDraw::PaintVectorMark(Dc& dc, int x, int y, int code, Colour colour, boo
 
 // --- Lines --------------------------------------------------------------------------------
 
-template <typename Paint>
-void GenDraw::PaintTranslucent(Paint paint) {
+void GenDraw::PaintTranslucent(const std::function<bool(Dc&)>& paint, int opacity) {
   const RECT& u = PrintRect();
   const int w = u.right - u.left;
   const int h = u.bottom - u.top;
@@ -488,7 +487,7 @@ void GenDraw::PaintTranslucent(Paint paint) {
     layerDc.SetBrushOrigin(BrushOriginX(), BrushOriginY());
     drawn = paint(layerDc);
   }
-  if (drawn) dc_->BlendNonWhite(ox, oy, layer, ShownRankSetting()->alpha);
+  if (drawn) dc_->BlendNonWhite(ox, oy, layer, opacity);
 }
 
 void GenDraw::DrawLines(int object) {
@@ -506,7 +505,7 @@ void GenDraw::DrawLines(int object) {
     PaintTranslucent([&](Dc& layerDc) {
       layerDc.SelectBrush(Brush{BrushKind::Null, 0});
       return StrokeLines(layerDc, object, true, buffer);
-    });
+    }, ShownRankSetting()->alpha);
   } else {
     StrokeLines(*dc_, object, ClassesShown(), buffer);
   }
@@ -714,7 +713,7 @@ void GenDraw::DrawPolygons(int object) {
       }
       lastBrushDc_ = nullptr;
       return classified;
-    });
+    }, ShownRankSetting()->alpha);
   } else {
     for (bool selectedPass : {false, true}) {
       for (int i = range.first; i <= range.last; ++i) {
@@ -966,7 +965,12 @@ bool GenDraw::CanPrintOpaque(const VcTransform& transform, const RECT& rect) {
       if (code >= kBrushFirstPattern && code <= kBrushLastPattern) return false;
     }
   }
-  // Translucent graphs join this test once graphs exist.
+  // Translucent graphs are laid over the map at their opacity.
+  if (GraphsShown() && graph_.IsTranslucent()) {
+    for (const GraphEntry& e : graphEntries_) {
+      if (gen_->GetObjectState(e.object) != kStateDeleted && !IsRectOutside(e.extent)) return false;
+    }
+  }
   return true;
 }
 

@@ -2,8 +2,8 @@
 // view, on the printer and into map images: points with their marks, lines with their line
 // styles, vertex and end-point marks and arrowheads, polygons with fills (holes left open by
 // the alternate rule), translucent colour classes and outlines, and the anchor marks of text
-// objects; its labels (GenDrawLabels.cpp) and the text objects of text layers. The graphs
-// join it later.
+// objects; its labels (GenDrawLabels.cpp), the text objects of text layers and the graphs
+// of the objects (GenDrawGraphs.cpp).
 //
 // Every user layer owns one GenDraw. Each Draw starts from PrepareColors; between paints it
 // keeps only the label positions stored for printing and the last label formula's state. Object loops run twice (normal objects, then selected ones, drawn in the
@@ -20,6 +20,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,40 @@ class GenDraw : public KivDraw {
   void DrawMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy, double angle);
   bool GetMarkDeviceRect(int point, int code, double dx, double dy, double angle, RECT& out) const;
 
+  // --- Graphs (GenDrawGraphs.cpp) ------------------------------------------------------------
+  // One object's graph data: its values of the items in item order, their sum and largest,
+  // the world box that culls it, and the world place printing draws it at.
+  struct GraphEntry {
+    int object = 0;
+    FRECT extent{};
+    double maxValue = 0.0;
+    double total = 0.0;
+    std::array<double, GraphSetting::kMaxItems> values{};
+    FPOINT printAnchor{0.0, 0.0};
+  };
+  // Device pixels by which graphs of objects outside the drawn area are still drawn.
+  static constexpr int kGraphReach = 75;
+  // Rebuilds the entries from the live objects: an object with a missing value in any item
+  // gets none. Sorted by total, largest first, so that small graphs lie on top.
+  void BuildGraphData();
+  const std::vector<GraphEntry>& GraphEntries() const { return graphEntries_; }
+  // The legend maximum of the entries: the largest total (pies), first value (squares) or
+  // value (bars), not below 0; 0 without entries.
+  double GetGraphLegendMaximum() const;
+  // The legend maximum and middle value as texts of as many decimals as the maximum needs;
+  // false, texts untouched, when the maximum is not positive.
+  bool GetGraphLegendValues(std::string& maxText, std::string& midText) const;
+  // The chart radius (half height for bars) of entry in screen pixels; none when the entry
+  // has no size: a total or first value that is not positive, or a legend maximum of 0 for
+  // graphs sized by it.
+  std::optional<int> GraphChartSize(const GraphEntry& entry) const;
+  // The layer's graphs on the surface of the paint, inside the drawn area widened by
+  // kGraphReach; object 0 draws every graph, n only object n's.
+  void DrawGraphs(int object);
+  // The charts onto dc; their number. Stored anchors are moved by the print offset (as
+  // labels are) when subtractOffset is set.
+  int DrawGraphCharts(platform::Dc& dc, int object, bool subtractOffset);
+
   // Pixels by which the labels drawn with settings reach beyond their objects.
   RECT ComputeLabelMargin(const DrawSetting& settings, bool selectedOnly) const override;
 
@@ -179,9 +214,14 @@ class GenDraw : public KivDraw {
   bool DrawsSelected(int state) const;
 
   // Paints with paint into a white image of the update rectangle and lays its drawn pixels
-  // over the surface at the class opacity when paint answers true.
-  template <typename Paint>
-  void PaintTranslucent(Paint paint);
+  // over the surface at opacity when paint answers true.
+  void PaintTranslucent(const std::function<bool(platform::Dc&)>& paint, int opacity);
+  // The print magnification of graphs: output pixels per screen pixel of the printed area.
+  double GraphPrintRatio() const;
+  // Where entry's graph stands on the surface; false when it has no place.
+  bool GraphAnchor(const GraphEntry& entry, bool subtractOffset, POINT& out);
+  // Stores each entry's world place for printing (PrepareLabelPositions).
+  void StoreGraphAnchors();
 
   bool StrokeLines(platform::Dc& dc, int object, bool classes, std::vector<POINT>& buffer);
   void DrawSpecialLine(platform::Dc& dc, const POINT* points, int n, int selector, int width,
@@ -260,4 +300,7 @@ class GenDraw : public KivDraw {
   StrCalculator formulaCalculator_;
   std::vector<POINT> labelBuffer_;
   std::unique_ptr<LayerDataWindows> windows_;
+  std::vector<GraphEntry> graphEntries_;
+  // The screen's x scale when the print anchors were stored; 0 before.
+  double graphScreenScale_ = 0.0;
 };

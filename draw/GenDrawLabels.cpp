@@ -549,6 +549,8 @@ void GenDraw::PrepareLabelPositions(const VcTransform& transform, const RECT& cl
     if (!DeviceToWorld(d, w)) w = {kNoLabelPoint, kNoLabelPoint};
     return w;
   };
+  graphScreenScale_ = transform.scaleX;
+  StoreGraphAnchors();
   const int kind = gen_->GeometryKind();
   if (kind == kKindLine && (settings_.lineFlags & DrawSetting::kLabelBit) != 0 &&
       MaxVisibleLineVertices() > 0) {

@@ -49,6 +49,12 @@ bool KivDraw::SetDisplaySettings(const DrawSetting& settings) {
   return true;
 }
 
+bool KivDraw::SetGraphSettings(const GraphSetting& graph) {
+  if (graph == graph_) return false;
+  graph_ = graph;
+  return true;
+}
+
 bool KivDraw::SetLabelFont(const FontInfo& font) {
   if (font == settings_.labelStyle) return false;
   previous_ = settings_;

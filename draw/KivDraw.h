@@ -24,6 +24,7 @@
 #include "layers/DrawSetting.h"
 #include "layers/LayerDrawer.h"
 #include "platform/Dc.h"
+#include "thematic/GraphSetting.h"
 #include "thematic/RankSetting.h"
 
 class DrawerHost;
@@ -146,6 +147,15 @@ class KivDraw : public VcCoord, public LayerDrawer {
   // Logical rectangles of the graphs drawn in the last pass (filled by the graph painter).
   std::vector<RECT>& GraphRects() { return graphRects_; }
 
+  // The layer's graph settings; replaced only when the new record differs, true then.
+  const GraphSetting& GraphSettings() const { return graph_; }
+  bool SetGraphSettings(const GraphSetting& graph);
+  // The graph legend window's state and rectangle as the work file last gave them, written
+  // back with the graph line.
+  const GraphSetting::LegendPlace& GraphLegendPlace() const { return graphLegendPlace_; }
+  void SetGraphLegendPlace(const GraphSetting::LegendPlace& place) { graphLegendPlace_ = place; }
+  bool GraphsShown() const { return (settings_.thematicFlags & DrawSetting::kGraphsShown) != 0; }
+
   // Sets the drawer up for the paint (PrepareDrawer), draws and leaves no surface behind.
   void DrawOnto(platform::Dc& dc, const VcTransform& transform, const RECT& client,
                 const RECT& update) override;
@@ -186,6 +196,8 @@ class KivDraw : public VcCoord, public LayerDrawer {
   platform::Colour nodeColour_ = 0;
   std::vector<FPOINT> crossingPoints_;
   std::vector<RECT> graphRects_;
+  GraphSetting graph_;
+  GraphSetting::LegendPlace graphLegendPlace_{};
   DrawSetting settings_;
   DrawSetting previous_;
   TooltipSettings tooltips_;

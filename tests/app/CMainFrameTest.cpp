@@ -237,7 +237,8 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                            "ヘルプ(&H)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   EXPECT_EQ(MenuItems(TopMenu(bar, "グラフ・色分け(&R)")),
-            (std::vector<std::string>{"32893:色分け表示（クラス）", "32894:色分け表示（種別）",
+            (std::vector<std::string>{"32891:グラフ表示", "32892:グラフ表示解除", "-",
+                                      "32893:色分け表示（クラス）", "32894:色分け表示（種別）",
                                       "32895:色分け表示解除", "32896:色分けを属性情報へ転記"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "Exif・GPS(&X)")),
             (std::vector<std::string>{"33011:位置情報付きJPEGファイルを点データとして開く",
@@ -423,7 +424,7 @@ TEST_F(FrameTest, UpdateHandlersGreyAndCheckItemsBeforeAMenuShowsAndWhenIdle) {
 
   // Idle updates: toolbar buttons without a handler are greyed, a handler enables them.
   frame.OnIdleUpdateCmdUI();
-  EXPECT_FALSE(frame.Action(32891)->isEnabled()) << "graphs have no handler yet";
+  EXPECT_FALSE(frame.Action(32891)->isEnabled()) << "no user layer to show graphs of";
   EXPECT_TRUE(frame.Action(32771)->isEnabled()) << "the document opens work files";
   EXPECT_TRUE(frame.Action(57600)->isEnabled()) << "the document makes new layers";
   EXPECT_FALSE(frame.Action(57643)->isEnabled()) << "nothing to undo";
