@@ -118,6 +118,7 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   // The hooks of the background display dialogs: the repaint and the text settings dialog.
   DispDialogHooks BackgroundDisplayHooks();
   void ShowDxfDetails(const DocOrderEntry& entry);
+  void ShowDmDetails(const DocOrderEntry& entry);
   void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
   // The relief dialog of an elevation kind (for the 0.5 m laser kind the method first).
