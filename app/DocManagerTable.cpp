@@ -137,12 +137,12 @@ std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp*
 }
 
 std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row) {
-  MarkManager* marks = app != nullptr ? app->GetMarkManager() : nullptr;
   FillPatterns* patterns = app != nullptr ? &app->FillPatternBitmaps() : nullptr;
   KbnPainting painting;
-  painting.draw = [marks, patterns](const Kbn& kbn, const MapDrawTarget& target, int first, int end,
-                                    bool suppressLabels) {
-    KbnDraw drawer(marks, patterns);
+  // The application makes its point marks after the document: they are looked up per paint.
+  painting.draw = [app, patterns](const Kbn& kbn, const MapDrawTarget& target, int first, int end,
+                                  bool suppressLabels) {
+    KbnDraw drawer(app != nullptr ? app->GetMarkManager() : nullptr, patterns);
     drawer.SetLabelSuppression(suppressLabels);
     DrawKbnPasses(drawer, kbn, target.dc, target.transform, target.client, target.update, first, end);
   };
@@ -152,10 +152,10 @@ std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, c
 }
 
 std::unique_ptr<DocLayerManager> MakeDmBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& /*row*/) {
-  MarkManager* marks = app != nullptr ? app->GetMarkManager() : nullptr;
   DmPainting painting;
-  painting.draw = [marks](const Dm& dm, const MapDrawTarget& target, int first, int end) {
-    DmDraw drawer(marks);
+  // The application makes its point marks after the document: they are looked up per paint.
+  painting.draw = [app](const Dm& dm, const MapDrawTarget& target, int first, int end) {
+    DmDraw drawer(app != nullptr ? app->GetMarkManager() : nullptr);
     DrawDmSteps(drawer, dm, target.dc, target.transform, target.client, target.update, first, end);
   };
   // Without the application (tests of the document alone) nothing is asked: no zone.
