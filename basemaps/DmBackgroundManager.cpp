@@ -127,17 +127,17 @@ void DmBackgroundManager::WriteWorkFileLinesFor(const std::string& workFile, std
 std::vector<std::string> DmBackgroundManager::WorkFileKeys() const { return {Dm::kFileKey, Dm::kDispKey}; }
 
 bool DmBackgroundManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
-  if (key != Dm::kDispKey) return false;
-  dm_.ReadDispLine(value);
-  return true;
+  // A value too short to read is kept by the document, so that the work file loses nothing.
+  return key == Dm::kDispKey && dm_.ReadDispLine(value);
 }
 
 bool DmBackgroundManager::ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
                                                const std::string& resolved) {
   if (key != Dm::kFileKey) return false;
   std::vector<std::string> fields;
-  // The path is the first field; zone and datum follow it.
-  if (SplitCsvLine(written.rest, kFileLineFields, fields) < kFileLineFields - 1) return true;
+  // The path is the first field; zone and datum follow it. A line without them opens
+  // nothing and is kept as it stands.
+  if (written.rest.empty() || SplitCsvLine(written.rest, kFileLineFields, fields) < kFileLineFields - 1) return false;
   const long long zone = ReadLeadingInteger(fields[0]);
   const long long datum = ReadLeadingInteger(fields[1]);
   OpenDmFiles({resolved}, zone >= 0 && zone <= 19 ? static_cast<int>(zone) : 0, datum == 1 ? kDatumTokyoIndex : 0);

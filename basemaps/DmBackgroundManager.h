@@ -78,8 +78,9 @@ class DmBackgroundManager : public DocLayerManager {
   void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
   std::vector<std::string> WorkFileKeys() const override;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
-  // "DmFile=path,zone,datum": the file opened with its zone and datum (the line needs
-  // both numbers).
+  // "DmFile=path,zone,datum": the file opened with its zone and datum. A line without both
+  // numbers, and a "DmDisp" value of fewer than 453 fields, are declined (the document
+  // keeps them).
   bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written, const std::string& resolved) override;
 
  private:

@@ -39,6 +39,9 @@ constexpr int kSymbolRow = 1;
 constexpr int kNormalWeight = 400;
 constexpr int kDefaultCharSet = 1;
 constexpr int kVerticalEscapement = -900;
+// Texts taller than this on the output are not written: no glyph of that size is legible,
+// and making one would take the memory of a huge bitmap.
+constexpr int kMaxTextPixels = 32767;
 
 bool On(std::int32_t v) { return v != 0; }
 
@@ -269,7 +272,10 @@ void DmDraw::DrawTextsAsRecorded(const DmData& file, const DmDispSetting& s, int
   };
   // Ten fonts shared by every text of a recorded size.
   std::array<int, kDmSizeCodes.size()> sizes{};
-  for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] = Round(ScaleX() * file.RecordedSizes()[i]);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const double size = ScaleX() * file.RecordedSizes()[i];
+    sizes[i] = std::isfinite(size) && std::fabs(size) <= kMaxTextPixels ? Round(size) : 0;
+  }
   dc_->SaveDC();
   dc_->SetBackgroundOpaque(false);
   dc_->SetTextColour(s.textStyles[static_cast<std::size_t>(t->firstStyle)].textColor);
@@ -290,7 +296,7 @@ void DmDraw::DrawTextsAsRecorded(const DmData& file, const DmDispSetting& s, int
     } else {
       // A font of the text's own: its size on the ground and its angle.
       const double height = text.groundSize * ScaleX();
-      if (!std::isfinite(height)) continue;
+      if (!std::isfinite(height) || std::fabs(height) > kMaxTextPixels) continue;
       const int h = Round(height);
       if (h == 0) continue;
       const long long escapement = static_cast<long long>(text.angle) * 10;

@@ -150,7 +150,8 @@ TEST_F(DmBackgrounds, WorkFileBringsFilesAndSettingsBack) {
   EXPECT_TRUE(dm->ReadWorkFileLine("DmDisp", value));
   EXPECT_EQ(dm->Background().DispSetting().scaleLimited, 0);
   EXPECT_EQ(dm->Background().DispSetting().groupShown[0], 1);
-  EXPECT_TRUE(dm->ReadWorkFilePathLine("DmFile", WorkPathValue{"dm/09b.dm", "9"}, b_.string()));
+  EXPECT_FALSE(dm->ReadWorkFilePathLine("DmFile", WorkPathValue{"dm/09b.dm", "9"}, b_.string()));
+  EXPECT_FALSE(dm->ReadWorkFileLine("DmDisp", "1,1,1")) << "too short: kept by the document";
   EXPECT_EQ(dm->Background().Files().size(), 1u);
   EXPECT_FALSE(dm->ReadWorkFileLine("VlmFile", "x.vlm,9,0")) << "own-format lines are not read";
 }

@@ -160,3 +160,21 @@ TEST(DmDraw, RecordedTextsNeedALevel) {
   EXPECT_EQ(ink(false, true), ink(false, false));
   EXPECT_GT(ink(false, true), 0);
 }
+
+TEST(DmDraw, TextsTallerThanAnyOutputAreSkipped) {
+  platform::ScopedRecordingUi ui;
+  // 9999.9 mm at level 99999 is a million metres on the ground: two million pixels here.
+  auto file = std::make_unique<DmData>();
+  ASSERT_EQ(file->LoadDmBytes(dmfixtures::Bytes(dmfixtures::Make(
+                                  "out(sheet_header(level=99999) + text_element(8113, '山', (50, 50), size=99999, angle=30) +"
+                                  " text_element(8113, '川', (60, 60), size=99999))")),
+                              "a.dm", 9, false, false, false),
+            kResultSuccess);
+  DmDispSetting s;
+  s.groupShown[G81] = 1;
+  Dm dm;
+  dm.SetDispSetting(s);
+  dm.AddFile(std::move(file));
+  Painter painter;
+  EXPECT_EQ(Ink(painter.Paint(dm, MapTransform(), 5, 6), 0, 0, kSize, kSize), 0);
+}
