@@ -58,6 +58,8 @@ class CLayerSnapDlg;
 class DrawerHost;
 class ElevationManager;
 class KbnBackgroundManager;
+class DmBackgroundManager;
+class DmDispSetting;
 class TileLayerManager;
 class KbnDispSetting;
 class FurnitureRegistry;
@@ -253,6 +255,13 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   const KbnDispSetting* GetKbnDispSetting(int dataKind) const;
   // Keeps record when it differs byte for byte from the kind's settings, and redraws.
   void SetKbnDispSetting(const KbnDispSetting& record, int dataKind);
+  // DM files into the DM background, as plane rectangular data of zone (0: asked, with the
+  // datum) on the datum of datumIndex (0 JGD2011, 1 Tokyo); the number of files added.
+  int OpenDmFiles(const std::vector<std::string>& paths, int zone, int datumIndex);
+  DmBackgroundManager* GetDm() const;
+  const DmDispSetting* GetDmDispSetting() const;
+  // Keeps record when it differs from the DM settings, and redraws.
+  void SetDmDispSetting(const DmDispSetting& record);
 
   // --- Closing backgrounds (CKivDocBackgroundClose.cpp) ----------------------------------
   // One line of the close list: the text shown and the layer or sheet it stands for.

@@ -7,6 +7,7 @@
 #include "layers/BackgroundListManager.h"
 #include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
+#include "basemaps/DmBackgroundManager.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
@@ -70,6 +71,12 @@ bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
 }
 
 void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const {
+  if (dataKind == kDataKindDm) {
+    if (const DmBackgroundManager* dm = GetDm()) {
+      for (const auto& [name, file] : dm->Background().FileList()) list.push_back({name, file});
+    }
+    return;
+  }
   if (IsFgdDataKind(dataKind)) {
     if (const KbnBackgroundManager* kbn = GetKbn(dataKind)) {
       for (const auto& [name, sheet] : kbn->Background().SheetList()) list.push_back({name, sheet});
@@ -91,6 +98,14 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
 
 void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items) {
   if (items.empty()) return;
+  if (dataKind == kDataKindDm) {
+    DmBackgroundManager* dm = GetDm();
+    if (dm == nullptr) return;
+    std::vector<const DmData*> files;
+    for (const void* item : items) files.push_back(static_cast<const DmData*>(item));
+    dm->CloseFiles(files);
+    return;
+  }
   if (IsFgdDataKind(dataKind)) {
     KbnBackgroundManager* kbn = GetKbn(dataKind);
     if (kbn == nullptr) return;
@@ -145,6 +160,13 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   }
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
+  if (DmBackgroundManager* dm = dataKind == kDataKindDm ? GetDm() : nullptr) {
+    // Only the files' areas are redrawn unless texts reach beyond them.
+    std::vector<const DmData*> files;
+    for (const auto& file : dm->Background().Files()) files.push_back(file.get());
+    dm->CloseFiles(files);
+    return;
+  }
   const bool images = IsClosedImageKind(dataKind);
   if (IsListedNewestFirst(dataKind) || images) {
     LayerList* layers = BackgroundListOf(*this, dataKind);
@@ -321,4 +343,20 @@ const KbnDispSetting* CKivDoc::GetKbnDispSetting(int dataKind) const {
 
 void CKivDoc::SetKbnDispSetting(const KbnDispSetting& record, int dataKind) {
   if (KbnBackgroundManager* manager = GetKbn(dataKind)) manager->SetDispSetting(record);
+}
+
+int CKivDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, int datumIndex) {
+  DmBackgroundManager* manager = GetDm();
+  return manager != nullptr ? manager->OpenDmFiles(paths, zone, datumIndex) : 0;
+}
+
+DmBackgroundManager* CKivDoc::GetDm() const { return dynamic_cast<DmBackgroundManager*>(ManagerOfKind(kDataKindDm)); }
+
+const DmDispSetting* CKivDoc::GetDmDispSetting() const {
+  const DmBackgroundManager* manager = GetDm();
+  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
+}
+
+void CKivDoc::SetDmDispSetting(const DmDispSetting& record) {
+  if (DmBackgroundManager* manager = GetDm()) manager->SetDispSetting(record);
 }

@@ -32,6 +32,8 @@
 #include "layers/Gen.h"
 #include "layers/ui/CDispGenDlg.h"
 #include "layers/ui/CDispGenGrpDlg.h"
+#include "basemaps/DmBackgroundManager.h"
+#include "basemaps/ui/CDispDmDlg.h"
 #include "common/DataKinds.h"
 #include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
@@ -251,6 +253,9 @@ bool IsVectorGroupEntry(const CKivDoc&, const Entry& e) {
 }
 bool IsShapefileEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Shp*>(e.layer) != nullptr; }
 bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.layer) != nullptr; }
+bool IsDmEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && e.kind == kDataKindDm && doc.GetDm() != nullptr;
+}
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
@@ -285,6 +290,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsVectorGroupEntry, &CLayerDispDlg::ShowVectorGroupDetails, nullptr},
     {1, IsShapefileEntry, &CLayerDispDlg::ShowShpDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
+    {1, IsDmEntry, &CLayerDispDlg::ShowDmDetails, nullptr},
     {2, IsImageGroupEntry, &CLayerDispDlg::ShowImageGroupDetails, nullptr},
     {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
     {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
@@ -557,6 +563,23 @@ void CLayerDispDlg::ShowDxfDetails(const DocOrderEntry& entry) {
   if (dxf == nullptr) return;
   CDispDxfDlg dialog(this, *dxf, BackgroundDisplayHooks());
   runModal_(dialog);
+}
+
+void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
+  DmBackgroundManager* dm = doc_.GetDm();
+  if (dm == nullptr) return;
+  DmDispTarget target;
+  target.get = [dm] { return dm->Background().DispSetting(); };
+  target.set = [this](const DmDispSetting& s) { doc_.SetDmDispSetting(s); };
+  target.groupEmpty = [dm](int g) { return dm->Background().IsGroupEmpty(g); };
+  target.textStyle = [this](QWidget* parent, const TextStyleTarget& edit) {
+    CCharSetDlg textDialog(parent, edit, false);
+    runModal_(textDialog);
+  };
+  target.runModal = [this](QDialog& dialog) { runModal_(dialog); };
+  CDispDmDlg dialog(target, this);
+  runModal_(dialog);
+  doc_.RefreshSnapWindow();
 }
 
 void CLayerDispDlg::ShowShpDetails(const DocOrderEntry& entry) {

@@ -128,6 +128,7 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   // The hooks of the background display dialogs: the repaint and the text settings dialog.
   DispDialogHooks BackgroundDisplayHooks();
   void ShowDxfDetails(const DocOrderEntry& entry);
+  void ShowDmDetails(const DocOrderEntry& entry);
   void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
   // The display window of a map image (50, 51) or of the kind of a published image or

@@ -1,6 +1,7 @@
 #include "app/DataKindInfo.h"
 
 #include "app/DocManagerTable.h"
+#include "basemaps/DmBackgroundManager.h"
 #include "app/CsvImportCommands.h"
 #include "app/DxfImportCommands.h"
 #include "layers/DxfBackgroundManager.h"
@@ -25,6 +26,7 @@ constexpr int kTileManagerPlace = 14;
 // The elevation backgrounds (17) lie over the other rasters: their kinds are drawn in the
 // order they were opened, above what was there before.
 constexpr int kElevationManagerPlace = 17;
+constexpr int kDmManagerPlace = 18;
 
 constexpr const char* kFilterVle = "Vandrelok用 標高メッシュ形式 (*.vle)|*.vle||";
 constexpr const char* kFilterVlk = "Vandrelok用 基盤地図情報形式 (*.vlk)|*.vlk||";
@@ -104,7 +106,9 @@ const DataKindInfo kRows[] = {
      .role = Role::kVectorBackground, .make = MakeShapefileBackgrounds, .filter = kFilterShp,
      .dialogTitle = kTitleShpUtm, .folder = CKivDoc::kFolderShp, .opener = OpenShapefileBackground},
     {.dataKind = kDataKindDm, .name = "DM（デジタルマッピング）", .panelText = "DM（デジタルマッピング）",
-     .filter = kFilterDm, .dialogTitle = "DM（デジタルマッピング）の選択", .folder = CKivDoc::kFolderDm},
+     .managerPlace = kDmManagerPlace, .role = Role::kVectorBackground, .make = MakeDmBackground,
+     .filter = kFilterDm, .dialogTitle = "DM（デジタルマッピング）の選択", .folder = CKivDoc::kFolderDm,
+     .opener = ReadByDmManager},
     {.dataKind = kDataKindDxfBackground, .name = "DXFファイル", .managerPlace = 1,
      .role = Role::kVectorBackground, .make = MakeDxfBackgrounds, .filter = kFilterDxf,
      .dialogTitle = kTitleDxf, .folder = CKivDoc::kFolderDxf, .opener = OpenDxfBackground},

@@ -9,7 +9,9 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
+#include "basemaps/DmBackgroundManager.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "draw/DmDraw.h"
 #include "raster/ElevationManager.h"
 #include "raster/RasterImageManager.h"
 #include "layers/ShpBackgroundManager.h"
@@ -135,18 +137,44 @@ std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp*
 }
 
 std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row) {
-  MarkManager* marks = app != nullptr ? app->GetMarkManager() : nullptr;
   FillPatterns* patterns = app != nullptr ? &app->FillPatternBitmaps() : nullptr;
   KbnPainting painting;
-  painting.draw = [marks, patterns](const Kbn& kbn, const MapDrawTarget& target, int first, int end,
-                                    bool suppressLabels) {
-    KbnDraw drawer(marks, patterns);
+  // The application makes its point marks after the document: they are looked up per paint.
+  painting.draw = [app, patterns](const Kbn& kbn, const MapDrawTarget& target, int first, int end,
+                                  bool suppressLabels) {
+    KbnDraw drawer(app != nullptr ? app->GetMarkManager() : nullptr, patterns);
     drawer.SetLabelSuppression(suppressLabels);
     DrawKbnPasses(drawer, kbn, target.dc, target.transform, target.client, target.update, first, end);
   };
   painting.canPrintOpaque = KbnDraw::CanPrintOpaque;
   if (app != nullptr) painting.progress = [] { return std::make_unique<WindowProgress>(); };
   return std::make_unique<KbnBackgroundManager>(doc, row.dataKinds.front(), std::move(painting));
+}
+
+std::unique_ptr<DocLayerManager> MakeDmBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& /*row*/) {
+  DmPainting painting;
+  // The application makes its point marks after the document: they are looked up per paint.
+  painting.draw = [app](const Dm& dm, const MapDrawTarget& target, int first, int end) {
+    DmDraw drawer(app != nullptr ? app->GetMarkManager() : nullptr);
+    DrawDmSteps(drawer, dm, target.dc, target.transform, target.client, target.update, first, end);
+  };
+  // Without the application (tests of the document alone) nothing is asked: no zone.
+  if (app != nullptr) {
+    painting.progress = [] { return std::make_unique<WindowProgress>(); };
+    painting.askOptions = [](DmOpenOptions& answers) {
+      FileOptions options;
+      options.datum = answers.datumIndex;
+      options.zone = 0;
+      options.zoneFromFileName = false;
+      CFileXyDmDlg dlg(options, QApplication::activeWindow());
+      if (dlg.exec() != QDialog::Accepted) return false;
+      answers.datumIndex = options.datum;
+      answers.zone = options.zone;
+      answers.zoneFromName = options.zoneFromFileName;
+      return true;
+    };
+  }
+  return std::make_unique<DmBackgroundManager>(doc, std::move(painting));
 }
 
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,

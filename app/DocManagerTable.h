@@ -28,6 +28,7 @@ struct DocManagerRow {
 std::unique_ptr<DocLayerManager> MakeUserLayers(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeShapefileBackgrounds(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeDxfBackgrounds(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeDmBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);

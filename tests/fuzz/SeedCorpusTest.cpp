@@ -35,6 +35,7 @@
 #include "layers/GenEx.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
+#include "tests/basemaps/DmFixtures.h"
 #include "tests/common/GridFixtures.h"
 #include "tests/fielddata/ExifBlocks.h"
 #include "tests/layers/LayerFixtures.h"
@@ -594,6 +595,19 @@ std::map<std::string, Seeds> MakeCorpora() {
         pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "P"}, {0, "VERTEX"}, {10, "1"}, {20, "1"},
                {0, "LINE"}, {8, "a"}, {0, "TEXT"}, {1, "t"}, {0, "CIRCLE"}, {8, "c"}, {40, "1"}},
               false);
+  }
+  {
+    // DM files written by the python writer of the reader tests. The first byte chooses the
+    // Tokyo datum (bit 1), Web Mercator (bit 2) and texts drawn as recorded (bit 3).
+    corpora["dm"]["sheet.dm"] = Byte(4) + dmfixtures::SampleSheet(40);
+    corpora["dm"]["sheet-tokyo-mercator.dm"] = Byte(3) + dmfixtures::SampleSheet(24);
+    corpora["dm"]["texts-and-arcs.dm"] = Byte(0) + dmfixtures::Make(
+        "out(sheet_header(level=1000, unit=10, corrections=[(5, 7)], datum=2) + group_header() +"
+        " element(4, 2213, [(0, 100), (-100, 0), (0, -100)]) + element(3, 7102, [(70, 0), (0, 70), (-70, 0)]) +"
+        " text_element(8171, '富士山' * 12, (10, 20), size=35, spacing=70, angle=30) +"
+        " text_element(7311, '12.5', (30, 40), two_byte=False, size=20) +"
+        " element(5, 7301, [(5, 6, 7)], dim=3) + element(2, 2101, [(0, 0)], count=9))");
+    corpora["dm"]["cut-off.dm"] = Byte(0) + dmfixtures::Make("out(element(2, 2101, [(1, 2), (3, 4)], records=4))");
   }
   return corpora;
 }
