@@ -77,12 +77,17 @@ class GpsNavigation : public ::testing::Test {
     ASSERT_TRUE(app_->Frame()->Router().Execute(kStart));
     ASSERT_TRUE(View().IsTimerRunning(CKivView::kGpsTimer));
   }
-  // The drive's bytes in pieces, one poll after each.
+  // The drive's bytes a second at a time (each second starts with its RMC), one poll after
+  // each, as the timer would.
   void Replay(const std::string& log) {
-    for (std::size_t at = 0; at < log.size(); at += 400) {
-      receiver_->Send(log.substr(at, 400));
+    std::size_t at = 0;
+    while (at < log.size()) {
+      std::size_t next = log.find("$GNRMC", at + 1);
+      if (next == std::string::npos) next = log.size();
+      receiver_->Send(log.substr(at, next - at));
       QApplication::processEvents();
       View().OnGpsTimer();
+      at = next;
     }
   }
   // The two mapping dialogs of the track's layers, accepted in turn.
@@ -173,6 +178,12 @@ TEST_F(GpsNavigation, SilentReceiverKeepsTheTrack) {
   Replay(nmeafixtures::MakeTokyoDrive(5).log);
   EXPECT_EQ(View().GpsDrawer().Points().size(), drive.points.size() + 3);
   EXPECT_EQ(View().Gps().Track().size(), 3u) << "the logged track starts empty";
+  // Several fixes in one poll all go to the track; only the last reaches the drawer.
+  receiver_->Send(nmeafixtures::MakeTokyoDrive(5).log);
+  QApplication::processEvents();
+  View().OnGpsTimer();
+  EXPECT_EQ(View().Gps().Track().size(), 6u);
+  EXPECT_EQ(View().GpsDrawer().Points().size(), drive.points.size() + 4);
 }
 
 TEST_F(GpsNavigation, StartRefusedByTheDialogOrThePort) {

@@ -89,6 +89,9 @@ class WayfoldLinkApp : public ::testing::Test {
     g->SetPathName(layerPath.string());
     EXPECT_EQ(g->Save(layerPath.string()), kResultSuccess);
     const fs::path work = dir_ / "work" / "map.wrk";
+    // The work file lists the layer as opened from its file.
+    Doc().CloseAllLayers();
+    Users().OpenUserLayers({layerPath.string()});
     EXPECT_EQ(Doc().WriteWorkFile(work.string()), kResultSuccess);
     return work;
   }
@@ -205,7 +208,9 @@ TEST_F(WayfoldLinkApp, RequestSteps) {
   for (const Step& s : steps) {
     ui.Clear();
     Request(s.work, s.layer, s.item, s.op, s.value, s.caseText);
-    ASSERT_NE(Places(), nullptr) << s.note;
+    std::string names;
+    for (const auto& layer : Users().Layers()) names += layer->PathName() + ";";
+    ASSERT_NE(Places(), nullptr) << s.note << " " << names << ::testing::PrintToString(ui.Texts());
     EXPECT_EQ(Selected(), s.selected) << s.note;
     if (s.message.empty()) {
       EXPECT_TRUE(ui.Texts().empty()) << s.note << ": " << ::testing::PrintToString(ui.Texts());
@@ -231,6 +236,9 @@ TEST_F(WayfoldLinkApp, SelectionIsAnswered) {
   SwitchOn();
   Show();
   Gen* places = Places();
+  // A selection on the map by area is answered at once.
+  app_->View()->SelectInRect(0, {139.69, 35.67}, {139.73, 35.69});
+  EXPECT_EQ(ReadFileBytes(linkFolder_ / kWayfoldReplyName), "東京駅 || 東京タワー");
   places->SelectAll();
   Doc().SendSelectedKeywords();
   const std::string reply = "東京駅 || 東京タワー || Tokyo Dome || 新宿";

@@ -188,4 +188,24 @@ TEST(Nmea, SplitReadsAndBoundedFields) {
   EXPECT_EQ(parser.DateText(), "17122600");
 }
 
+TEST(Nmea, HostileBytes) {
+  // Random bytes with many "$", commas and line ends: nothing is read or kept beyond the
+  // bounds, and a good sentence after them is read.
+  std::string noise;
+  std::uint32_t state = 12345;
+  const char alphabet[] = "$,*\r\nGPNGARMC0123456789ABCDEF.NSEWxyz\0";
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise += alphabet[(state >> 16) % (sizeof alphabet - 1)];
+  }
+  Nmea parser;
+  FeedAll(parser, noise);
+  EXPECT_LE(parser.TimeText().size(), Nmea::kMaxTimeChars);
+  EXPECT_LE(parser.DateText().size(), Nmea::kMaxDateChars);
+  EXPECT_LE(parser.FieldCount(), Nmea::kMaxFields);
+  parser.Reset();
+  FeedAll(parser, "\r\n" + Sentence("GPGGA,010203,3540.5,N,13945.0,E,1,08,0.9,1,M,0,M,,"));
+  EXPECT_TRUE(parser.GgaSeen());
+}
+
 }  // namespace
