@@ -180,6 +180,8 @@ bool CKivApp::InitInstance() {
 
   UpdateFileAssociation(false);
   Step("file associations");
+  if (document_ != nullptr) document_->ReadWayfoldLinkSettings();
+  Step("navigation link");
   return true;
 }
 

@@ -49,6 +49,7 @@ class ListCommands;
 class BulkChangeCommands;
 class PhotoCommands;
 class SearchCommands;
+struct WayfoldLink;
 class SelectionCommands;
 class TileCommands;
 class ToolbarMenuCommands;
@@ -362,9 +363,20 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool OnUpdateCommand(int id, CommandUI& ui) override;
   bool HasCommandHandler(int id) const override;
 
-  // Hands the selection's keywords to the outside navigation link, which is not built: does
-  // nothing.
-  void SendSelectedKeywords() {}
+  // --- Link with the outside navigation application (WayfoldCommands.cpp) ------------
+  // Reads the link's ini beside the program (or at Wayfold().iniPath when set); when it
+  // exists the view's link timer starts, and a Wayfold path gives the request and reply
+  // files.
+  void ReadWayfoldLinkSettings();
+  // One tick of the link timer: a new request is carried out.
+  void PollWayfoldLink();
+  // Command 33064: Wayfold's path into the ini.
+  void OnWayfoldPathSetting();
+  // While the link is on: the keywords of the selection onto the clipboard and into the
+  // reply file.
+  void SendSelectedKeywords();
+  WayfoldLink& Wayfold();
+  bool IsWayfoldLinkOn() const;
 
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.

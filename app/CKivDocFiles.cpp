@@ -43,6 +43,7 @@ constexpr int kImportCommand = 32774;
 constexpr int kExportCommand = 32775;
 constexpr int kDatumConversionCommand = 33062;
 constexpr int kCharacterCodeConversionCommand = 33063;
+constexpr int kWayfoldPathCommand = 33064;
 
 // The data windows of the edit layer when it has joined rows; none otherwise.
 LayerDataWindows* JoinedTableWindows(UserLayerManager& users) {
@@ -78,6 +79,12 @@ void CKivDoc::MapCommands() {
   MapCommand(kExportCommand, [this] { RunExportEditLayer(*this); });
   MapCommand(kDatumConversionCommand, [this] { RunDatumConversion(*this); });
   MapCommand(kCharacterCodeConversionCommand, [this] { RunCharacterCodeConversion(*this); });
+  // The link's path command is in the menu only while the link is on.
+  MapCommand(kWayfoldPathCommand, [this] { OnWayfoldPathSetting(); });
+  MapUpdate(kWayfoldPathCommand, [this](CommandUI& ui) {
+    ui.Show(IsWayfoldLinkOn());
+    ui.Enable(IsWayfoldLinkOn());
+  });
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
   }

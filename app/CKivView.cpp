@@ -40,6 +40,8 @@
 #include "common/WebMercator.h"
 #include "raster/CDib.h"
 #include "draw/BlDraw.h"
+#include "draw/GpsDraw.h"
+#include "fielddata/GpsNmea.h"
 #include "draw/GyoDraw.h"
 #include "draw/KivDraw.h"
 #include "draw/MeshDraw.h"
@@ -114,6 +116,8 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       frames_(std::make_unique<WtzDraw>()),
       mesh_(std::make_unique<MeshDraw>()),
       graticule_(std::make_unique<BlDraw>()),
+      gps_(std::make_unique<GpsNmea>()),
+      gpsDraw_(std::make_unique<GpsDraw>()),
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)) {
   setObjectName("view");
@@ -159,11 +163,13 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapUpdate(commands::kIndicatorCoordinates,
             [this](CommandUI& ui) { OnUpdateCoordinatePane(ui); });
   MapUpdate(commands::kIndicatorElevation, [this](CommandUI& ui) { OnUpdateElevationPane(ui); });
+  MapGpsCommands();
 }
 
 CKivView::~CKivView() {
   linkTimer_.stop();
   gpsTimer_.stop();
+  SaveGpsSettings();
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
   if (doc_ != nullptr && doc_->CoastlineMap() == coastline_.get()) doc_->AttachCoastlineMap(nullptr);
   // Leader windows that outlive the view draw nothing more.
@@ -433,7 +439,7 @@ void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   frames_->Draw(dc, transform, clip);
   mesh_->Draw(dc, transform, map, clip);
   graticule_->Draw(dc, transform, map, clip, track_ ? track_->ArcSecondsPerPixel() : 0.0);
-  // The GPS track follows the overlays once it is built.
+  gpsDraw_->Draw(dc, &transform);
 }
 
 void CKivView::SetMercatorDisplay(bool on) {
@@ -443,6 +449,7 @@ void CKivView::SetMercatorDisplay(bool on) {
   mesh_->ToMercator();
   graticule_->SetMercatorMode();
   frames_->SetMercator();
+  gpsDraw_->SetMercator();
 }
 
 FRECT CKivView::GetCoastlineExtent() const { return coastline_->Extent(); }
@@ -993,7 +1000,14 @@ bool CKivView::IsTimerRunning(int id) const {
 }
 
 void CKivView::timerEvent(QTimerEvent* event) {
-  // The link poll (kLinkTimer) and the GPS poll (kGpsTimer) run here once they are built.
+  if (event->timerId() == gpsTimer_.timerId()) {
+    OnGpsTimer();
+    return;
+  }
+  if (event->timerId() == linkTimer_.timerId()) {
+    if (doc_ != nullptr) doc_->PollWayfoldLink();
+    return;
+  }
   QAbstractScrollArea::timerEvent(event);
 }
 

@@ -246,11 +246,15 @@ bool CKivView::IsMovingPoints() const {
 // --- VcTrackView: what the select and standard tools hand to the document -------------------
 
 void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
-  if (doc_ != nullptr) doc_->Selection().SelectAtPoint(static_cast<int>(flags), point);
+  if (doc_ == nullptr) return;
+  doc_->Selection().SelectAtPoint(static_cast<int>(flags), point);
+  doc_->SendSelectedKeywords();
 }
 
 void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
-  if (doc_ != nullptr) doc_->Selection().SelectInRect(static_cast<int>(flags), a, b);
+  if (doc_ == nullptr) return;
+  doc_->Selection().SelectInRect(static_cast<int>(flags), a, b);
+  doc_->SendSelectedKeywords();
 }
 
 void CKivView::StandardToolClick(const FPOINT& point) {

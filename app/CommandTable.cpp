@@ -236,7 +236,7 @@ constexpr CommandRow kRows[] = {
     Cmd(32895, "グラフ・色分け(&R)", 320, "色分け表示解除", nullptr, nullptr),
     Cmd(32896, "グラフ・色分け(&R)", 330, "色分けを属性情報へ転記", nullptr, nullptr),
 
-    // Exif and GPS menu: the photo commands (the GPS commands join them later).
+    // Exif and GPS menu: the photo commands, then GPS navigation.
     Cmd(33011, kTopMenus[9], 100, "位置情報付きJPEGファイルを点データとして開く", nullptr,
         "\n位置情報付きJPEGファイルを点データとして開く"),
     Cmd(33014, kTopMenus[9], 110, "位置情報付きJPEGファイルの新規作成", nullptr,
@@ -244,6 +244,11 @@ constexpr CommandRow kRows[] = {
     Cmd(33012, kTopMenus[9], 120, "位置を変更した位置情報付きJPEGファイルを保存", nullptr,
         "\n位置を変更した位置情報付きJPEGファイルを保存"),
     Cmd(33013, kTopMenus[9], 130, "位置情報付きJPEGファイルの編集", nullptr, "\n位置情報付きJPEGファイルの編集"),
+    Sep(kTopMenus[9], 190),
+    Cmd(33015, kTopMenus[9], 200, "GPSナビゲーション開始", nullptr,
+        "GPSナビゲーションを開始します。\nGPSナビゲーション開始"),
+    Cmd(33016, kTopMenus[9], 210, "GPSナビゲーション終了", nullptr,
+        "GPSナビゲーションを終了します。\nGPSナビゲーション終了"),
 
     // Tools menu.
     Cmd(32921, kTopMenus[10], 100, "情報ウィンドウの表示\tI", "I", "\n情報ウィンドウの表示"),
@@ -272,6 +277,8 @@ constexpr CommandRow kRows[] = {
         "\n測地系変換"),
     Cmd(33063, kTopMenus[10], 610, "文字コード変換", nullptr,
         "\n文字コード変換"),
+    Sep(kTopMenus[10], 612),
+    Cmd(33064, kTopMenus[10], 615, "Wayfoldのパス設定", nullptr, nullptr),
     Sep(kTopMenus[10], 890),
     Cmd(kSysEnv, kTopMenus[10], 900, "環境設定", nullptr, "\n環境設定"),
     Cmd(kProxySettings, kTopMenus[10], 910, "プロキシサーバーの設定", nullptr,

@@ -11,6 +11,7 @@
 #include "app/EditCommands.h"
 
 #include "app/CKivApp.h"
+#include "app/CKivDoc.h"
 #include "app/CKivView.h"
 #include "app/DocCommandHost.h"
 #include "app/LineOpCommands.h"
@@ -122,7 +123,10 @@ void EditCommands::OnFigureDrawn(int flags, int n, const FPOINT* points) {
   switch (PendingOperation()) {
     case kModeAddLine: AddLineFromPoints(n, points); break;
     case kModeAddPolygon: AddPolygonFromPoints(n, points); break;
-    case kModeSelectInPolygon: selection_.SelectInPolygon(flags, n, points); break;
+    case kModeSelectInPolygon:
+      selection_.SelectInPolygon(flags, n, points);
+      if (app_ != nullptr && app_->Document() != nullptr) app_->Document()->SendSelectedKeywords();
+      break;
     default: break;
   }
 }

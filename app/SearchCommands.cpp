@@ -336,6 +336,24 @@ const char* SearchCommands::DateItemWord(int item) {
   return item == kDateUpdate ? "更新日" : "登録日";
 }
 
+void SearchCommands::ShowLinkCondition(const SearchConditionSet& set) {
+  Dialogs& d = *dialogs_;
+  if (d.text == nullptr) {
+    d.text = new CFindAttrDlg([this](const SearchConditionSet& rows) { return SearchLayers(rows); },
+                              app_ != nullptr ? app_->Frame() : nullptr);
+    d.text->setWindowFlag(Qt::Tool);
+    const KivData* edit = doc_.Users().EditLayer();
+    doc_.Listen(d.text.data(), [dialog = d.text.data(), this](unsigned what, const FRECT&) {
+      if ((what & kRefreshChanges) != 0) dialog->RefreshForEditLayer(doc_.Users().EditLayer());
+    });
+    d.text->RefreshForEditLayer(edit);
+    CentreOnView(*d.text, app_);
+  }
+  d.text->RefreshForEditLayer(doc_.Users().EditLayer());
+  d.text->LoadCondition(set);
+  ShowOrActivate(*d.text);
+}
+
 int SearchCommands::SearchLayers(const SearchConditionSet& set) {
   if (doc_.Users().GetLayerCount() == 0) return 0;
   const KivData* edit = doc_.Users().EditLayer();

@@ -33,6 +33,9 @@ class SearchCommands : public CommandTarget {
   int SearchByDate(const SearchCondition& request);
   // The item word of the calendar search's "not found" message.
   static const char* DateItemWord(int item);
+  // Shows the condition of a navigation-link search in the string search window, made
+  // when there is none yet.
+  void ShowLinkCondition(const SearchConditionSet& set);
   // Hides the string, road, text, numeric and calendar search windows that are shown.
   void HideSearchWindows();
 

@@ -49,7 +49,7 @@ TEST_F(StartUp, RunsItsStepsInOrderAndUnblocksDrawingBeforeTheFullView) {
       "main frame",         "view",            "show",               "fill patterns",
       "settings",           "layer bar width", "point-mark manager", "datum grids",
       "mercator display",   "drawing unblocked", "full extent",      "command line",
-      "file associations",
+      "file associations",  "navigation link",
   };
   EXPECT_EQ(app.Steps(), expected);
   EXPECT_FALSE(app.DrawingBlocked());
