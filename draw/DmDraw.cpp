@@ -6,6 +6,7 @@
 
 #include "draw/BaseMapDraw.h"
 #include "draw/MarkManager.h"
+#include "draw/PaintPrepare.h"
 
 using platform::Brush;
 using platform::BrushKind;
@@ -18,8 +19,6 @@ constexpr int kStepSymbols = 3;
 constexpr int kStepControlPoints = 4;
 constexpr int kStepTexts = 5;
 
-// The update rectangle of printers grows by the printer width of this line width.
-constexpr int kPrintMarginLineWidth = 9;
 // Half the side of a symbol before scaling.
 constexpr int kMarkHalf = 8;
 
@@ -80,21 +79,7 @@ DmDraw::DmDraw(MarkManager* marks) : marks_(marks) {}
 
 void DmDraw::Prepare(platform::Dc* dc, const VcTransform& transform, const RECT& client, const RECT& update) {
   dc_ = dc;
-  SetTransform(transform);
-  SetThinningFromScale();
-  SetDrawingRect(client);
-  SetPrintRect(update);
-  RECT visible = update;
-  if (transform.outputMode != kOutputScreen) InflateForPrinter(kPrintMarginLineWidth, visible);
-  FRECT extent;
-  if (DeviceRectToWorld(visible, extent)) SetViewExtent(extent);
-  if (transform.outputMode == kOutputScreen) {
-    SetBrushOrigin(client.left - update.left, client.top - update.top);
-  } else {
-    SetBrushOrigin(transform.brushOriginX - update.left, transform.brushOriginY - update.top);
-  }
-  if (dc != nullptr) dc->SetBrushOrigin(BrushOriginX(), BrushOriginY());
-  SetNoPrintOffset(transform.outputMode == kOutputPrintPage);
+  PrepareCoordForPaint(*this, dc, transform, client, update);
 }
 
 void DmDraw::UseWholeViewExtent() {

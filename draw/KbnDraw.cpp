@@ -5,6 +5,7 @@
 #include "draw/BaseMapDraw.h"
 #include "draw/FillPatterns.h"
 #include "draw/MarkManager.h"
+#include "draw/PaintPrepare.h"
 #include "layers/KivData.h"
 
 using platform::Brush;
@@ -22,9 +23,6 @@ constexpr int kPassPolygonNames = 4;
 constexpr int kPassLineNames = 5;
 constexpr int kPassPointLabels = 6;
 
-// The update rectangle of printers grows by the printer width of this line width, so that
-// wide lines just outside it still reach in.
-constexpr int kPrintMarginLineWidth = 9;
 // Half the side of a bitmap mark before scaling.
 constexpr int kMarkHalf = 8;
 // Contour classes: 0-3 index contours, 4-7 intermediate contours.
@@ -108,20 +106,9 @@ KbnDraw::KbnDraw(MarkManager* marks, FillPatterns* patterns) : marks_(marks), pa
 
 void KbnDraw::Prepare(platform::Dc* dc, const VcTransform& transform, const RECT& client, const RECT& update) {
   dc_ = dc;
-  SetTransform(transform);
-  SetThinningFromScale();
-  SetDrawingRect(client);
-  SetPrintRect(update);
-  RECT visible = update;
-  if (transform.outputMode != kOutputScreen) InflateForPrinter(kPrintMarginLineWidth, visible);
-  if (DeviceRectToWorld(visible, updateExtent_)) SetViewExtent(updateExtent_);
-  if (transform.outputMode == kOutputScreen) {
-    SetBrushOrigin(client.left - update.left, client.top - update.top);
-  } else {
-    SetBrushOrigin(transform.brushOriginX - update.left, transform.brushOriginY - update.top);
+  if (const std::optional<FRECT> extent = PrepareCoordForPaint(*this, dc, transform, client, update)) {
+    updateExtent_ = *extent;
   }
-  if (dc != nullptr) dc->SetBrushOrigin(BrushOriginX(), BrushOriginY());
-  SetNoPrintOffset(transform.outputMode == kOutputPrintPage);
 }
 
 void KbnDraw::UseWholeViewExtent() {

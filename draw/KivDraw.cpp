@@ -9,6 +9,7 @@
 
 #include "common/CsvFields.h"
 #include "draw/DrawerHost.h"
+#include "draw/PaintPrepare.h"
 #include "layers/GenRecords.h"
 #include "layers/KivData.h"
 #include "platform/TextCodec.h"
@@ -102,10 +103,6 @@ KivDraw* KivDrawOf(const KivData& layer) { return dynamic_cast<KivDraw*>(layer.D
 
 namespace {
 
-// The nominal line width whose printer width widens the visible extent of a print, so
-// that thick lines just outside the page still reach it.
-constexpr int kPrintMarginLineWidth = 9;
-
 // Multi-line labels: the working buffer of the text and the most lines drawn.
 constexpr std::size_t kLabelTextBytes = 1023;
 constexpr int kMaxLabelLines = 10;
@@ -118,23 +115,7 @@ constexpr int kCrossingRadius = 8;
 void PrepareDrawer(KivDraw& drawer, platform::Dc* dc, const VcTransform& transform,
                    const RECT& client, const RECT& update) {
   drawer.SetSurface(dc);
-  drawer.SetTransform(transform);
-  drawer.SetThinningFromScale();
-  drawer.SetDrawingRect(client);
-  // The paint draws into a surface that covers only the update rectangle.
-  drawer.SetPrintRect(update);
-  RECT visible = update;
-  if (transform.outputMode != kOutputScreen) drawer.InflateForPrinter(kPrintMarginLineWidth, visible);
-  FRECT extent;
-  if (drawer.DeviceRectToWorld(visible, extent)) drawer.SetViewExtent(extent);
-  // Hatch and pattern brushes stay anchored to the map across partial repaints.
-  if (transform.outputMode == kOutputScreen) {
-    drawer.SetBrushOrigin(client.left - update.left, client.top - update.top);
-  } else {
-    drawer.SetBrushOrigin(transform.brushOriginX - update.left, transform.brushOriginY - update.top);
-  }
-  if (dc != nullptr) dc->SetBrushOrigin(drawer.BrushOriginX(), drawer.BrushOriginY());
-  drawer.SetNoPrintOffset(transform.outputMode == kOutputPrintPage);
+  PrepareCoordForPaint(drawer, dc, transform, client, update);
 }
 
 void KivDraw::DrawOnto(platform::Dc& dc, const VcTransform& transform, const RECT& client,
