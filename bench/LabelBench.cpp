@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/MapView.h"
 #include "draw/GenDraw.h"
 #include "draw/MarkManager.h"
 #include "layers/Gen.h"
@@ -19,20 +20,11 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr FRECT kArea{134.0, 33.0, 142.0, 37.5};
+using benchview::kArea;
+using benchview::kHeight;
+using benchview::kWidth;
+using benchview::ViewTransform;
 constexpr int kMarkCode = 5;  // a simple icon drawn from its picture
-
-VcTransform ViewTransform() {
-  VcTransform t;
-  t.scaleX = kWidth / (kArea.xmax - kArea.xmin);
-  t.scaleY = kHeight / (kArea.ymax - kArea.ymin);
-  t.offsetX = -kArea.xmin * t.scaleX;
-  t.offsetY = kArea.ymax * t.scaleY;
-  t.scaleDenominator = 1e6;
-  return t;
-}
 
 struct Scene {
   Scene(int n, bool labelled) {

@@ -34,10 +34,6 @@ QButtonGroup* AddRadioGroup(QWidget* parent, QVBoxLayout* layout, const char* ti
   return group;
 }
 
-void Check(QButtonGroup* group, int index) {
-  if (QAbstractButton* b = group->button(index)) b->setChecked(true);
-}
-
 int CheckedIndex(const QButtonGroup* group, int fallback) {
   const int id = group->checkedId();
   return id < 0 ? fallback : id;
@@ -55,15 +51,15 @@ CFileOptionDlg::CFileOptionDlg(int templateId, const std::string& caption, unsig
   auto* layout = new QVBoxLayout(this);
   if (fields & kGeometry) {
     geometry_ = AddRadioGroup(this, layout, "データの種類", {{1303, "点データ"}, {1304, "線データ"}});
-    Check(geometry_, options.geometry);
+    CheckButtonAt(geometry_, options.geometry);
   }
   if (fields & kUnit) {
     unit_ = AddRadioGroup(this, layout, "作図単位", {{1303, "m"}, {1304, "cm"}, {1305, "mm"}});
-    Check(unit_, options.unit);
+    CheckButtonAt(unit_, options.unit);
   }
   if (fields & kDatum) {
     datum_ = AddRadioGroup(this, layout, "測地系", {{1301, "世界測地系"}, {1302, "日本測地系"}});
-    Check(datum_, options.datum);
+    CheckButtonAt(datum_, options.datum);
   }
   if (fields & kZone) {
     auto* box = new QGroupBox(FromUtf8("平面直角座標系の系番号"), this);

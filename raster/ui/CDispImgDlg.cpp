@@ -25,26 +25,6 @@ constexpr int kOpacityPage = 20;
 constexpr int kOpacityLine = 5;
 constexpr int kOpaque = 255;
 
-QButtonGroup* RadioRow(QWidget* parent, QVBoxLayout* layout, const char* title, int first,
-                       std::initializer_list<const char*> texts) {
-  auto* box = new QGroupBox(FromUtf8(title), parent);
-  auto* row = new QHBoxLayout(box);
-  auto* group = new QButtonGroup(parent);
-  int index = 0;
-  for (const char* text : texts) {
-    auto* radio = new QRadioButton(FromUtf8(text), box);
-    radio->setObjectName(Number(first + index));
-    group->addButton(radio, index++);
-    row->addWidget(radio);
-  }
-  layout->addWidget(box);
-  return group;
-}
-
-void Check(QButtonGroup* group, int index) {
-  if (QAbstractButton* b = group->button(index)) b->setChecked(true);
-}
-
 QCheckBox* NumberedCheck(const char* text, int id, QWidget* parent, QLayout* layout) {
   auto* box = new QCheckBox(FromUtf8(text), parent);
   box->setObjectName(Number(id));
@@ -157,8 +137,8 @@ ImageDispSetting CDispImgDlg::Current() const { return host_.current ? host_.cur
 void CDispImgDlg::ShowSetting() {
   const ImageDispSetting s = Current();
   const QSignalBlocker blockSlider(opacity_);
-  Check(stretch_, IsPlacedKind(dataKind_) || s.stretchMode != kStretchModeQuality ? 0 : 1);
-  Check(tone_, s.tone >= 0 && s.tone <= 2 ? s.tone : 0);
+  CheckButtonAt(stretch_, IsPlacedKind(dataKind_) || s.stretchMode != kStretchModeQuality ? 0 : 1);
+  CheckButtonAt(tone_, s.tone >= 0 && s.tone <= 2 ? s.tone : 0);
   opacity_->setValue(kOpaque - s.alpha);
   frame_->setChecked(s.frame != 0);
   colourChange_->setChecked(s.colorChange != 0);

@@ -25,22 +25,6 @@ constexpr int kOpaque = 255;
 constexpr int kOpacityPage = 20;
 constexpr int kOpacityLine = 5;
 
-QButtonGroup* RadioRow(QWidget* parent, QVBoxLayout* layout, const char* title, int first,
-                       std::initializer_list<const char*> texts) {
-  auto* box = new QGroupBox(FromUtf8(title), parent);
-  auto* row = new QHBoxLayout(box);
-  auto* group = new QButtonGroup(parent);
-  int index = 0;
-  for (const char* text : texts) {
-    auto* radio = new QRadioButton(FromUtf8(text), box);
-    radio->setObjectName(Number(first + index));
-    group->addButton(radio, index++);
-    row->addWidget(radio);
-  }
-  layout->addWidget(box);
-  return group;
-}
-
 QCheckBox* TriCheck(const char* text, int id, QWidget* parent, QLayout* layout) {
   auto* box = new QCheckBox(FromUtf8(text), parent);
   box->setObjectName(Number(id));

@@ -27,6 +27,7 @@
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/app/ViewPixels.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/ModalDialogs.h"
@@ -42,24 +43,11 @@ constexpr int kGraphShow = 32891;
 constexpr int kGraphHide = 32892;
 const std::string kStyles = "-20,700,1,128,IPAGothic,255,16777215,-16,400,0,128,IPAPGothic,65280,0";
 
-class GraphsApp : public ::testing::Test {
+class GraphsApp : public StartedAppTest {
  protected:
   void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_.path() / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-    Settings::Instance().SetInt("Config", "projMerca", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
-    ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
+    StartedAppTest::SetUp();
+    Start();
   }
 
   UserLayerManager& Users() { return app_->Document()->Users(); }
@@ -90,11 +78,6 @@ class GraphsApp : public ::testing::Test {
   void Run(int command) { app_->Frame()->Router().Execute(command); }
   CommandUI State(int command) { return app_->Frame()->Router().Update(command); }
 
-  testsupport::TempDir dir_;
-  fs::path previous_;
-  bool mercator_ = false;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
 };
 
 TEST_F(GraphsApp, AGraph3LineShowsTheGraphsAndIsWrittenBackTheSame) {

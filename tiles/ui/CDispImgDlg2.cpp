@@ -26,28 +26,6 @@ constexpr int kOpacityPage = 20;
 constexpr int kOpacityLine = 5;
 constexpr int kOpaque = 255;
 
-// Radio buttons numbered from first in a group box laid out in a row; the button group
-// gives each its index.
-QButtonGroup* RadioRow(QWidget* parent, QVBoxLayout* layout, const char* title, int first,
-                       std::initializer_list<const char*> texts) {
-  auto* box = new QGroupBox(FromUtf8(title), parent);
-  auto* row = new QHBoxLayout(box);
-  auto* group = new QButtonGroup(parent);
-  int index = 0;
-  for (const char* text : texts) {
-    auto* radio = new QRadioButton(FromUtf8(text), box);
-    radio->setObjectName(Number(first + index));
-    group->addButton(radio, index++);
-    row->addWidget(radio);
-  }
-  layout->addWidget(box);
-  return group;
-}
-
-void Check(QButtonGroup* group, int index) {
-  if (QAbstractButton* b = group->button(index)) b->setChecked(true);
-}
-
 }  // namespace
 
 std::string CDispImgDlg2::TitleFor(int dataKind, const std::string& layerName) {
@@ -139,8 +117,8 @@ CDispImgDlg2::CDispImgDlg2(TileLayer& layer, int dataKind, const std::string& na
 void CDispImgDlg2::ShowSetting() {
   const ImageDispSetting& s = layer_.display;
   const QSignalBlocker blockSlider(opacity_);
-  Check(stretch_, s.stretchMode == kStretchModeQuality ? 1 : 0);
-  Check(tone_, s.tone >= 0 && s.tone <= 2 ? s.tone : 0);
+  CheckButtonAt(stretch_, s.stretchMode == kStretchModeQuality ? 1 : 0);
+  CheckButtonAt(tone_, s.tone >= 0 && s.tone <= 2 ? s.tone : 0);
   opacity_->setValue(kOpaque - s.alpha);
   multiply_->setChecked(s.multiply != 0);
   tileLabel_->setChecked(s.tileLabel != 0);
@@ -149,7 +127,7 @@ void CDispImgDlg2::ShowSetting() {
   largest_->setEditText(FormatDenominator(s.minDenominator));
 }
 
-void CDispImgDlg2::ShowPreset() { Check(switching_, layer_.Manager().GetScalePreset()); }
+void CDispImgDlg2::ShowPreset() { CheckButtonAt(switching_, layer_.Manager().GetScalePreset()); }
 
 void CDispImgDlg2::Apply(const ImageDispSetting& setting) {
   if (host_.apply) host_.apply(setting);

@@ -1,9 +1,15 @@
 #include "draw/controls/ui/DialogParts.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 QFont PixelFont(const char* face, int pixels, bool bold) {
   QFont font(QString::fromStdString(platform::FontFamilyForFace(face)));
@@ -31,6 +37,26 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
+}
+
+QButtonGroup* RadioRow(QWidget* parent, QVBoxLayout* layout, const char* title, int first,
+                       std::initializer_list<const char*> texts) {
+  auto* box = new QGroupBox(FromUtf8(title), parent);
+  auto* row = new QHBoxLayout(box);
+  auto* group = new QButtonGroup(parent);
+  int index = 0;
+  for (const char* text : texts) {
+    auto* radio = new QRadioButton(FromUtf8(text), box);
+    radio->setObjectName(Number(first + index));
+    group->addButton(radio, index++);
+    row->addWidget(radio);
+  }
+  layout->addWidget(box);
+  return group;
+}
+
+void CheckButtonAt(QButtonGroup* group, int index) {
+  if (QAbstractButton* b = group->button(index)) b->setChecked(true);
 }
 
 QString Number(int id) { return QString::number(id); }

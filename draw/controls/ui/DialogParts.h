@@ -9,14 +9,17 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/Dc.h"
 
+class QButtonGroup;
 class QDialog;
 class QDialogButtonBox;
 class QPainter;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The faces the controls ask for.
@@ -35,6 +38,13 @@ QPushButton* NumberedButton(const QString& text, int id, QWidget* parent);
 
 // "OK" (1, the default) and "キャンセル" (2) in a button box, connected to accept and reject.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+
+// Radio buttons numbered from first in a group box titled title, laid out in a row and
+// added to layout; the returned group gives each its index.
+QButtonGroup* RadioRow(QWidget* parent, QVBoxLayout* layout, const char* title, int first,
+                       std::initializer_list<const char*> texts);
+// Checks the button of index in group; nothing when it has none.
+void CheckButtonAt(QButtonGroup* group, int index);
 
 QString Number(int id);
 QString FromUtf8(const std::string& text);
