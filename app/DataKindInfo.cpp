@@ -8,6 +8,7 @@
 #include "app/ExchangeCommands.h"
 #include "app/GeoJsonImportCommands.h"
 #include "app/KmlImportCommands.h"
+#include "app/MojMapImportCommands.h"
 #include "app/RasterOpeners.h"
 #include "layers/ShpBackgroundManager.h"
 #include "app/ShapefileBackedOpen.h"
@@ -126,7 +127,7 @@ const DataKindInfo kRows[] = {
      .opener = OpenGpxFile},
     {.dataKind = kDataKindMapXml, .managerPlace = 0, .role = Role::kUserLayers,
      .make = MakeUserLayers, .filter = kFilterMapXml, .dialogTitle = "法務省 地図XMLファイルの選択",
-     .folder = CKivDoc::kFolderZmn},
+     .folder = CKivDoc::kFolderZmn, .opener = OpenMojMapImport},
     {.dataKind = kDataKindKbnBasic, .name = "基盤地図情報 基本項目", .panelText = "基盤地図情報 基本項目",
      .managerPlace = 7, .role = Role::kVectorBackground, .make = MakeFgdBackground},
     {.dataKind = kDataKindKbn2500, .name = "基盤地図情報（縮尺レベル2500）", .panelText = "基盤地図情報 2500",

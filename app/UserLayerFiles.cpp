@@ -21,6 +21,7 @@
 #include "app/CsvImportCommands.h"
 #include "app/DxfImportCommands.h"
 #include "app/GeoJsonImportCommands.h"
+#include "app/MojMapImportCommands.h"
 #include "app/ShapefileBackedOpen.h"
 #include "app/ShpImportCommands.h"
 #include "common/LoadProgress.h"
@@ -229,6 +230,8 @@ bool UserLayerManager::OpenFiles(const std::vector<std::string>& paths, int data
   if (opener == OpenDxfImport) return ImportDxfFiles(doc_, paths);
   // The CSV imports keep the answers of their option dialogs from one file to the next.
   if (opener == OpenCsvImport) return ImportCsvFiles(doc_, paths, dataKind == kDataKindCsvPlane);
+  // The parcel map XML import groups and offers to save the layers of each file.
+  if (opener == OpenMojMapImport) return ImportMojMapXml(doc_, paths);
   WaitCursor wait;
   const std::size_t before = layers_.size();
   for (const std::string& path : paths) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/DateTime.h"
@@ -41,6 +42,7 @@
 #include "tests/layers/LayerFixtures.h"
 #include "tests/raster/OwnRasterFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZmnFixtures.h"
 #include "tiles/TileLayers.h"
 #include "thematic/RankSetting.h"
 #include "tiles/TileSettingsFile.h"
@@ -608,6 +610,31 @@ std::map<std::string, Seeds> MakeCorpora() {
         " text_element(7311, '12.5', (30, 40), two_byte=False, size=20) +"
         " element(5, 7301, [(5, 6, 7)], dim=3) + element(2, 2101, [(0, 0)], count=9))");
     corpora["dm"]["cut-off.dm"] = Byte(0) + dmfixtures::Make("out(element(2, 2101, [(1, 2), (3, 4)], records=4))");
+  }
+  {
+    // Parcel map XML: grid maps of the reader's tests on arbitrary and public coordinates, a
+    // file of self-referring primitives, and one whose data has no width.
+    testsupport::TempDir dir;
+    Seeds seeds;
+    for (const auto& [name, zone, rows, cols, x0, y0, cell] :
+         {std::tuple{"grid0.xml", 0, 2, 2, -30000.0, -10000.0, 10.0}, std::tuple{"grid9.xml", 9, 2, 2, -30000.0, -10000.0, 10.0},
+          std::tuple{"grid19.xml", 19, 2, 2, -30000.0, -10000.0, 10.0}, std::tuple{"wide.xml", 1, 1, 6, -5000.0, 2000.0, 25.0}}) {
+      seeds[name] = testsupport::ReadFileBytes(zmnfixtures::MakeGridMap(dir / name, zone, rows, cols, x0, y0, cell).path);
+    }
+    seeds["loops.xml"] = zmnfixtures::MapXml(
+        "<空間属性><zmn:GM_Point id=\"A\"><zmn:X>1</zmn:X><zmn:Y>2</zmn:Y></zmn:GM_Point>"
+        "<zmn:GM_OrientableCurve id=\"O\"><zmn:GM_OrientablePrimitive.primitive idref=\"O\"/></zmn:GM_OrientableCurve>"
+        "<zmn:GM_Surface id=\"S\"><zmn:GM_SurfaceBoundary.exterior><zmn:GM_CompositeCurve.generator idref=\"O\"/>"
+        "</zmn:GM_SurfaceBoundary.exterior></zmn:GM_Surface></空間属性>"
+        "<主題属性><筆界点><形状 idref=\"A\"/></筆界点><筆><形状 idref=\"S\"/></筆></主題属性>",
+        "<座標系>公共座標7系</座標系>");
+    seeds["flat.xml"] = zmnfixtures::MapXml(
+        "<地図名>../..\\x:y</地図名><空間属性><zmn:GM_Point id=\"A\"><zmn:X>1</zmn:X><zmn:Y>2</zmn:Y></zmn:GM_Point>"
+        "</空間属性><主題属性><基準点><形状 idref=\"A\"/></基準点></主題属性>"
+        "<図郭><左下座標><zmn:X>1</zmn:X></左下座標></図郭>",
+        "<座標系>任意</座標系>");
+    corpora["zmn_map_xml"] = seeds;
+    corpora["zmn_map_layers"] = seeds;
   }
   return corpora;
 }
