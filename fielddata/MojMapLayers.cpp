@@ -5,11 +5,10 @@
 
 #include "common/PathUtil.h"
 #include "common/ProjDistance.h"
-#include "platform/TextCodec.h"
-
 #include "fielddata/ZmnHandler.h"
 #include "layers/GENATR.h"
 #include "layers/Gen.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
