@@ -301,6 +301,35 @@ TEST_F(SalReader, HostileFilesAreRefused) {
   platform::SetUiServices(&ui_);
 }
 
+TEST_F(SalReader, EveryTruncationEndsCleanly) {
+  // Each file of a small set cut after every byte: a result, never a read past the end.
+  const std::string ma = platform::Cp932FromUtf8("マ");
+  const std::map<std::string, std::pair<int, std::string>> files = {
+      {"DK.sal", {kSalThemeRoads, "DK(ID{DK000001}){JT{11}SB{15}FI{1A}NM{" + ma + "}HR{1}CV(ID{CV000001}{1,2,3})}\r\n"}},
+      {"HA.sal", {kSalThemeRoads, "HA(ID{HA000001}){NM{" + ma + "}DH(ID{DKXXXXX000001}{{a}})}\r\n"}},
+      {"MH.sal", {kSalThemeMesh, "MH(ID{MH000001}){HK{12}PT(ID{MP000001}{3})}\r\n"}},
+      {"KO.sal", {kSalThemeFacilities, "KO(ID{KO000001}){SR{86}NM{a}JS{b}PT(ID{PT000001}{2})}\r\n"}},
+      {".slm", {kSalThemeRoads, SheetFile()}},
+      {".slp", {kSalThemeRoads, PointLine(1, 2) + PointLine(-36000, 72000) + PointLine(3, 4)}},
+  };
+  for (const auto& [suffix, themeAndText] : files) {
+    const auto& [theme, text] = themeAndText;
+    for (std::size_t n = 0; n <= text.size(); ++n) {
+      SCOPED_TRACE(suffix + " cut at " + std::to_string(n));
+      platform::RecordingUiServices ui;
+      platform::SetUiServices(&ui);
+      MemorySet set;
+      set.Set("DK.sal", "DK(ID{DK000001}){SB{15}CV(ID{CV000001}{1,2})}\r\n");
+      set.Raw(suffix, text.substr(0, n));
+      Sal sal;
+      const int result = set.Load(sal, theme);
+      EXPECT_TRUE(result == 0 || result == 1);
+      EXPECT_LE(ui.Texts().size(), 1u);
+    }
+  }
+  platform::SetUiServices(&ui_);
+}
+
 TEST_F(SalReader, PathFormsOnDisk) {
   // A set opens from its flat form and from "<folder>/<sheet>/<sheet>"; neither: 10.
   testsupport::TempDir dir;
