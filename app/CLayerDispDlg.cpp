@@ -597,14 +597,9 @@ void CLayerDispDlg::ShowSalDetails(const DocOrderEntry&) {
   SalDispTarget target;
   target.get = [sal] { return sal->Background().DispSetting(); };
   target.set = [sal](const SalDispSetting& s) { sal->SetDispSetting(s); };
-  target.runRelief = [this, sal] {
+  target.runRelief = [this] {
     ElevationManager* elevation = doc_.Elevation();
     if (elevation == nullptr) return;
-    ElevationManager::OuterRelief relief;
-    relief.get = [sal] { return sal->Background().DispSetting().relief; };
-    relief.apply = [sal](const ReliefSetting& r) { sal->ApplyReliefSetting(r); };
-    relief.classes = [sal](ReliefSetting& r) { sal->MakeDefaultReliefClasses(r); };
-    elevation->SetOuterRelief(std::move(relief));
     CDispDemDlg dialog(this, *elevation, kDataKindDigitalMap25000);
     runModal_(dialog);
   };

@@ -201,6 +201,21 @@ void SalBackgroundManager::ApplyReliefSetting(const ReliefSetting& relief) {
   doc_.LayersChanged(ManagerHost::kChangeLayers, GridArea());
 }
 
+ElevationManager::OuterRelief SalBackgroundManager::OuterRelief() {
+  ElevationManager::OuterRelief outer;
+  outer.get = [this] { return sal_.DispSetting().relief; };
+  outer.apply = [this](const ReliefSetting& r) { ApplyReliefSetting(r); };
+  outer.classes = [this](ReliefSetting& r) { sal_.setSalDemRank(r); };
+  outer.elevationAt = [this](const FPOINT& p, double& metres) {
+    int e = 0;
+    if (!Shown() || !sal_.GetElevation(p, e)) return false;
+    metres = e;
+    return true;
+  };
+  outer.covers = [this](const FRECT& r) { return Shown() && sal_.CoversRect(r); };
+  return outer;
+}
+
 void SalBackgroundManager::WriteWorkFileLines(std::vector<std::string>& lines) const {
   WriteWorkFileLinesFor(doc_.WorkFilePath(), lines);
 }

@@ -16,6 +16,7 @@
 
 #include "basemaps/sal/SalBackground.h"
 #include "layers/DocLayerManager.h"
+#include "raster/ElevationManager.h"
 
 class ManagerHost;
 
@@ -64,6 +65,9 @@ class SalBackgroundManager : public DocLayerManager {
   // The relief dialog's setting: recoloured when the change needs it, the grids redrawn.
   void ApplyReliefSetting(const ReliefSetting& relief);
   void MakeDefaultReliefClasses(ReliefSetting& relief) const { sal_.setSalDemRank(relief); }
+  // What the elevation manager's relief dialog and elevation lookups reach this relief and
+  // these grids with.
+  ElevationManager::OuterRelief OuterRelief();
 
   void WriteWorkFileLines(std::vector<std::string>& lines) const override;
   void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;

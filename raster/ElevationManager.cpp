@@ -99,6 +99,8 @@ int FieldInt(const std::vector<std::string>& f, std::size_t i) {
 
 // The Digital Map 25000 background keeps its relief itself.
 constexpr int kOuterReliefKind = 14;
+// Its grid cells are two arc-seconds: a profile samples it every 50 m.
+constexpr double kOuterGridMetres = 50.0;
 constexpr const char* kBadClassCount = "分類数が不正";
 
 // The class count at field at is one the relief records hold (1-23); a line too short to
@@ -306,6 +308,10 @@ bool ElevationManager::GetElevationAt(const FPOINT& point, double& metres, int* 
       return true;
     }
   }
+  if (outer_.elevationAt && outer_.elevationAt(point, metres)) {
+    if (source != nullptr) *source = kOuterReliefKind;
+    return true;
+  }
   return false;
 }
 
@@ -326,6 +332,7 @@ double ElevationManager::GetProfileSpacing(const FRECT& rect) const {
     double cell = 0.0;
     if (dem->CoversRect(rect, cell)) return s.metres != 0.0 ? s.metres : cell;
   }
+  if (outer_.covers && outer_.covers(rect)) return kOuterGridMetres;
   return 0.0;
 }
 

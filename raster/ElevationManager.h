@@ -117,6 +117,9 @@ class ElevationManager : public DocLayerManager, public ProfileElevationSource {
     std::function<ReliefSetting()> get;
     std::function<void(const ReliefSetting&)> apply;
     std::function<void(ReliefSetting&)> classes;
+    // Its grids answer the elevation lookups where no elevation background does.
+    std::function<bool(const FPOINT&, double&)> elevationAt;
+    std::function<bool(const FRECT&)> covers;
   };
   void SetOuterRelief(OuterRelief relief) { outer_ = std::move(relief); }
   // The kept relief of data kind 14; none for other kinds or before it was handed in.

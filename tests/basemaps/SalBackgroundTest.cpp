@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 
 #include <map>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "layers/ManagerHost.h"
 #include "platform/Dc.h"
 #include "platform/UiServices.h"
+#include "raster/ElevationManager.h"
+#include "raster/ui/CDispDemDlg.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -290,6 +293,62 @@ TEST_F(SalBackgroundHosted, WorkFileLines) {
   EXPECT_TRUE(again.TakeWorkLineRefusal().empty());
   EXPECT_TRUE(again.ReadWorkFileLine("SalDemDisp", "30,255,1,2,3,4,5"));
   EXPECT_EQ(again.TakeWorkLineRefusal(), "分類数が不正");
+}
+
+TEST_F(SalBackgroundHosted, ReachedThroughTheElevationManager) {
+  // The relief dialog and the elevation lookups go through the elevation manager.
+  ASSERT_EQ(manager_.OpenSalFiles({slm_}), 8);
+  ElevationManager elevation(host_, DemPainting{});
+  const FPOINT top{kX0 + 59.0 / 3600, kY0 + 39.0 / 3600};
+  double metres = 0;
+  EXPECT_FALSE(elevation.GetElevationAt(top, metres));
+  EXPECT_FALSE(elevation.OuterReliefSetting(kDataKindDigitalMap25000).has_value());
+  elevation.SetOuterRelief(manager_.OuterRelief());
+  int source = 0;
+  ASSERT_TRUE(elevation.GetElevationAt(top, metres, &source));
+  EXPECT_EQ(metres, 794.0);
+  EXPECT_EQ(source, kDataKindDigitalMap25000);
+  EXPECT_EQ(elevation.FormatElevationPane(top), " H: 794 m");
+  EXPECT_EQ(elevation.FormatElevationPane(FPOINT{kX0 + 5.0 / 3600, kY0 + 5.0 / 3600}), "標高");
+  EXPECT_EQ(elevation.GetProfileSpacing(FRECT{kX0, kY0, kX0 + 0.001, kY0 + 0.001}), 50.0);
+  EXPECT_EQ(elevation.GetProfileSpacing(FRECT{kX0 + 1, kY0, kX0 + 1.001, kY0 + 0.001}), 0.0);
+  ASSERT_TRUE(elevation.OuterReliefSetting(kDataKindDigitalMap25000).has_value());
+  EXPECT_FALSE(elevation.OuterReliefSetting(35).has_value());
+  ReliefSetting r = *elevation.OuterReliefSetting(kDataKindDigitalMap25000);
+  r.shadeFactor = 9;
+  elevation.ApplyReliefSetting(r, kDataKindDigitalMap25000, false);
+  EXPECT_EQ(manager_.Background().DispSetting().relief.shadeFactor, 9);
+  ReliefSetting classes;
+  classes.classCount = 4;
+  elevation.MakeDefaultReliefClasses(kDataKindDigitalMap25000, classes);
+  EXPECT_EQ(classes.classValues[0], 795);
+  // A hidden background answers nothing.
+  host_.shown = false;
+  EXPECT_FALSE(elevation.GetElevationAt(top, metres));
+}
+
+TEST_F(SalBackgroundHosted, ReliefDialogEditsTheSetsRelief) {
+  ASSERT_EQ(manager_.OpenSalFiles({slm_}), 8);
+  ElevationManager elevation(host_, DemPainting{});
+  elevation.SetOuterRelief(manager_.OuterRelief());
+  {
+    CDispDemDlg dialog(nullptr, elevation, kDataKindDigitalMap25000);
+    auto* top = dialog.findChild<QLineEdit*>(QString::number(ReliefDialogBase::kFirstValue));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->text(), "795") << "the classes the grids gave";
+    top->setText("900");
+    dialog.accept();
+  }
+  EXPECT_EQ(manager_.Background().DispSetting().relief.classValues[0], 900);
+  {
+    // Cancel after a preview puts the relief of the opening back.
+    CDispDemDlg dialog(nullptr, elevation, kDataKindDigitalMap25000);
+    dialog.findChild<QLineEdit*>(QString::number(ReliefDialogBase::kFirstValue))->setText("950");
+    EXPECT_TRUE(dialog.OnPreview());
+    EXPECT_EQ(manager_.Background().DispSetting().relief.classValues[0], 950);
+    dialog.reject();
+  }
+  EXPECT_EQ(manager_.Background().DispSetting().relief.classValues[0], 900);
 }
 
 TEST_F(SalBackgroundHosted, ClosingSets) {
