@@ -6,6 +6,7 @@
 
 #include "app/DataKindInfo.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "basemaps/SalBackgroundManager.h"
 #include "app/DocCommandHost.h"
 #include "basemaps/ui/CBakRasOpenMenuDlg.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
@@ -29,6 +30,7 @@ constexpr int kCloseRasterBackgroundCommand = 33104;
 constexpr const char* kAskCloseGsiTiles = "地理院地図（手動で読み込み）を閉じますか？";
 
 DocCommandHost::LastFolder FolderOfKind(int dataKind) {
+  if (dataKind == kDataKindDigitalMap25000) return DocCommandHost::kFolderSal;
   return static_cast<DocCommandHost::LastFolder>(DocCommandHost::kFolderKbn + (dataKind - kDataKindKbnBasic));
 }
 
@@ -56,7 +58,7 @@ void BackgroundCommands::OnOpenVectorBackground() {
     CFileDxfDlg how(QApplication::activeWindow());
     if (how.exec() != CFileDxfDlg::kByFileName) return;
   }
-  if (IsFgdDataKind(kind)) {
+  if (IsFgdDataKind(kind) || kind == kDataKindDigitalMap25000) {
     OpenBackgroundFolder(kind);
   } else {
     openFiles_(kind);  // kinds without an opener in this build do nothing
@@ -64,14 +66,15 @@ void BackgroundCommands::OnOpenVectorBackground() {
 }
 
 void BackgroundCommands::OpenBackgroundFolder(int dataKind) {
-  if (!IsFgdDataKind(dataKind)) return;
+  const bool sal = dataKind == kDataKindDigitalMap25000;
+  if (!IsFgdDataKind(dataKind) && !sal) return;
   const std::string name = GetDataKindName(dataKind);
   char title[256];
   std::snprintf(title, sizeof title, kFolderTitle, name.c_str(), "");
   const std::optional<std::string> chosen = platform::Ui().ChooseFolder(title, doc_.GetLastFolder(FolderOfKind(dataKind)));
   if (!chosen) return;
   const std::string folder = AddBackslash(*chosen);
-  const std::vector<std::string> files = ListFgdFolder(folder);
+  const std::vector<std::string> files = sal ? ListSalFolder(folder) : ListFgdFolder(folder);
   if (files.empty()) {
     ShowWarning(kNoFiles, name.c_str());
     return;
@@ -86,6 +89,9 @@ void BackgroundCommands::OpenBackgroundFolder(int dataKind) {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (auto* kbn = dynamic_cast<KbnBackgroundManager*>(doc_.ManagerOfKind(dataKind))) kbn->OpenFgdFiles(paths);
+  if (auto* salManager = dynamic_cast<SalBackgroundManager*>(doc_.ManagerOfKind(dataKind))) {
+    salManager->OpenSalFiles(paths);
+  }
   QApplication::restoreOverrideCursor();
   doc_.SetLastFolder(FolderOfKind(dataKind), folder);
 }

@@ -34,6 +34,7 @@
 #include "app/EditCommands.h"
 #include "app/FurnitureCommands.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "basemaps/SalBackgroundManager.h"
 #include "app/ListCommands.h"
 #include "app/BulkChangeCommands.h"
 #include "app/PhotoCommands.h"
@@ -122,6 +123,11 @@ CKivDoc::CKivDoc(CKivApp* app)
   for (const DocManagerRow& row : DocManagerRows()) {
     managers_.push_back(row.make(*this, app, row));
     if (users_ == nullptr) users_ = dynamic_cast<UserLayerManager*>(managers_.back().get());
+  }
+  // The Digital Map 25000 background keeps its own relief: the relief dialog and the
+  // elevation lookups of the elevation manager reach it through these.
+  if (auto* sal = dynamic_cast<SalBackgroundManager*>(ManagerOfKind(kDataKindDigitalMap25000))) {
+    if (ElevationManager* elevation = Elevation()) elevation->SetOuterRelief(sal->OuterRelief());
   }
   // The data windows of every user layer follow the main window and count as its windows.
   const auto eachDataWindows = [this](const std::function<bool(LayerDataWindows&)>& visit) {
@@ -399,6 +405,9 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
     if (KbnBackgroundManager* kbn = GetKbn(kind)) {
       kbn->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
     }
+  }
+  if (auto* sal = dynamic_cast<SalBackgroundManager*>(ManagerOfKind(kDataKindDigitalMap25000))) {
+    sal->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
   }
   for (const auto& layer : Users().Layers()) {
     if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) {

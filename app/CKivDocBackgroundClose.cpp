@@ -9,8 +9,10 @@
 #include "app/CKivDoc.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "basemaps/SalBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
+#include "common/PathUtil.h"
 #include "layers/KivData.h"
 #include "layers/GenRecords.h"
 #include "layers/LayerGroups.h"
@@ -77,6 +79,19 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
     }
     return;
   }
+  if (dataKind == kDataKindDigitalMap25000) {
+    // One line per data set, newest first; the set's first layer stands for it.
+    if (const auto* sal = dynamic_cast<const SalBackgroundManager*>(ManagerOfKind(dataKind))) {
+      for (const std::string& path : sal->SetPaths()) {
+        for (const auto& layer : sal->Background().Layers()) {
+          if (layer->PathName() != path) continue;
+          list.push_back({GetFileTitlePart(path), layer.get()});
+          break;
+        }
+      }
+    }
+    return;
+  }
   if (IsFgdDataKind(dataKind)) {
     if (const KbnBackgroundManager* kbn = GetKbn(dataKind)) {
       for (const auto& [name, sheet] : kbn->Background().SheetList()) list.push_back({name, sheet});
@@ -104,6 +119,14 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     std::vector<const DmData*> files;
     for (const void* item : items) files.push_back(static_cast<const DmData*>(item));
     dm->CloseFiles(files);
+    return;
+  }
+  if (dataKind == kDataKindDigitalMap25000) {
+    auto* sal = dynamic_cast<SalBackgroundManager*>(ManagerOfKind(dataKind));
+    if (sal == nullptr) return;
+    std::vector<std::string> paths;
+    for (const void* item : items) paths.push_back(static_cast<const Sal*>(item)->PathName());
+    sal->CloseSets(paths);
     return;
   }
   if (IsFgdDataKind(dataKind)) {

@@ -34,6 +34,10 @@
 #include "layers/ui/CDispGenGrpDlg.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "basemaps/ui/CDispDmDlg.h"
+#include "basemaps/SalBackgroundManager.h"
+#include "basemaps/ui/CDispSalDlg.h"
+#include "raster/ElevationManager.h"
+#include "raster/ui/CDispDemDlg.h"
 #include "common/DataKinds.h"
 #include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
@@ -256,6 +260,10 @@ bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.la
 bool IsDmEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && e.kind == kDataKindDm && doc.GetDm() != nullptr;
 }
+bool IsSalEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && e.kind == kDataKindDigitalMap25000 &&
+         dynamic_cast<SalBackgroundManager*>(doc.ManagerOfKind(kDataKindDigitalMap25000)) != nullptr;
+}
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
@@ -291,6 +299,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsShapefileEntry, &CLayerDispDlg::ShowShpDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDmEntry, &CLayerDispDlg::ShowDmDetails, nullptr},
+    {1, IsSalEntry, &CLayerDispDlg::ShowSalDetails, nullptr},
     {2, IsImageGroupEntry, &CLayerDispDlg::ShowImageGroupDetails, nullptr},
     {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
     {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
@@ -580,6 +589,22 @@ void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
   CDispDmDlg dialog(target, this);
   runModal_(dialog);
   doc_.RefreshSnapWindow();
+}
+
+void CLayerDispDlg::ShowSalDetails(const DocOrderEntry&) {
+  auto* sal = dynamic_cast<SalBackgroundManager*>(doc_.ManagerOfKind(kDataKindDigitalMap25000));
+  if (sal == nullptr) return;
+  SalDispTarget target;
+  target.get = [sal] { return sal->Background().DispSetting(); };
+  target.set = [sal](const SalDispSetting& s) { sal->SetDispSetting(s); };
+  target.runRelief = [this] {
+    ElevationManager* elevation = doc_.Elevation();
+    if (elevation == nullptr) return;
+    CDispDemDlg dialog(this, *elevation, kDataKindDigitalMap25000);
+    runModal_(dialog);
+  };
+  CDispSalDlg dialog(std::move(target), this);
+  runModal_(dialog);
 }
 
 void CLayerDispDlg::ShowShpDetails(const DocOrderEntry& entry) {

@@ -94,7 +94,7 @@ const DataKindInfo kRows[] = {
     {.dataKind = kDataKindUnused13},
     {.dataKind = kDataKindDigitalMap25000, .name = "数値地図25000（空間データ基盤）",
      .panelText = "数値地図25000（空間データ基盤）", .managerPlace = 3, .role = Role::kVectorBackground,
-     .make = MakeBackgroundList},
+     .make = MakeSalBackground},
     {.dataKind = kDataKindShpBackgroundGeographic, .name = "シェープファイル（経緯度座標系）", .managerPlace = 4,
      .role = Role::kVectorBackground, .make = MakeShapefileBackgrounds, .filter = kFilterShp,
      .dialogTitle = kTitleShpGeographic, .folder = CKivDoc::kFolderShp,

@@ -11,6 +11,8 @@
 #include "app/DataKindInfo.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "basemaps/KbnBackgroundManager.h"
+#include "basemaps/SalBackgroundManager.h"
+#include "draw/SalDraw.h"
 #include "draw/DmDraw.h"
 #include "raster/ElevationManager.h"
 #include "raster/RasterImageManager.h"
@@ -175,6 +177,24 @@ std::unique_ptr<DocLayerManager> MakeDmBackground(CKivDoc& doc, CKivApp* app, co
     };
   }
   return std::make_unique<DmBackgroundManager>(doc, std::move(painting));
+}
+
+std::unique_ptr<DocLayerManager> MakeSalBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& /*row*/) {
+  SalPainting painting;
+  painting.draw = [](const SalBackground& sal, const MapDrawTarget& target, int first, int end, bool suppressLabels) {
+    SalDraw drawer;
+    drawer.SetLabelSuppression(suppressLabels);
+    DrawSalSteps(drawer, sal, target.dc, target.transform, target.client, target.update, first, end);
+  };
+  painting.drawCells = [](const SalBackground& sal, const MapDrawTarget& target) {
+    DrawSalShading(sal, target.dc, target.transform, target.client, target.update);
+  };
+  painting.placeLabels = [](SalBackground& sal, const VcTransform& transform, const RECT& rect) {
+    SalDraw drawer;
+    for (const auto& layer : sal.Layers()) drawer.PlaceLabels(*layer, sal.DispSetting(), transform, rect);
+  };
+  if (app != nullptr) painting.progress = [] { return std::make_unique<WindowProgress>(); };
+  return std::make_unique<SalBackgroundManager>(doc, std::move(painting));
 }
 
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,

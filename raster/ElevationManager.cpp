@@ -97,6 +97,10 @@ int FieldInt(const std::vector<std::string>& f, std::size_t i) {
   return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -2147483648LL, 2147483647LL));
 }
 
+// The Digital Map 25000 background keeps its relief itself.
+constexpr int kOuterReliefKind = 14;
+// Its grid cells are two arc-seconds: a profile samples it every 50 m.
+constexpr double kOuterGridMetres = 50.0;
 constexpr const char* kBadClassCount = "分類数が不正";
 
 // The class count at field at is one the relief records hold (1-23); a line too short to
@@ -304,6 +308,10 @@ bool ElevationManager::GetElevationAt(const FPOINT& point, double& metres, int* 
       return true;
     }
   }
+  if (outer_.elevationAt && outer_.elevationAt(point, metres)) {
+    if (source != nullptr) *source = kOuterReliefKind;
+    return true;
+  }
   return false;
 }
 
@@ -324,6 +332,7 @@ double ElevationManager::GetProfileSpacing(const FRECT& rect) const {
     double cell = 0.0;
     if (dem->CoversRect(rect, cell)) return s.metres != 0.0 ? s.metres : cell;
   }
+  if (outer_.covers && outer_.covers(rect)) return kOuterGridMetres;
   return 0.0;
 }
 
@@ -351,6 +360,10 @@ void ElevationManager::RedrawMeshes(const GsiDem& dem) {
 }
 
 void ElevationManager::ApplyReliefSetting(const ReliefSetting& setting, int dataKind, bool withProgress) {
+  if (dataKind == kOuterReliefKind && outer_.apply) {
+    outer_.apply(setting);
+    return;
+  }
   GsiDem* dem = GetDemLayer(dataKind);
   if (dem == nullptr) return;
   if (dem->ReliefMethod() == 0 && dem->Relief() == setting) return;
@@ -366,7 +379,16 @@ void ElevationManager::ApplyIntervalRelief(const IntervalReliefSetting& record, 
   RedrawMeshes(*dem);
 }
 
+std::optional<ReliefSetting> ElevationManager::OuterReliefSetting(int dataKind) const {
+  if (dataKind != kOuterReliefKind || !outer_.get) return std::nullopt;
+  return outer_.get();
+}
+
 void ElevationManager::MakeDefaultReliefClasses(int dataKind, ReliefSetting& setting) const {
+  if (dataKind == kOuterReliefKind && outer_.classes) {
+    outer_.classes(setting);
+    return;
+  }
   GsiDem* dem = GetDemLayer(dataKind);
   if (dem != nullptr) dem->makeDemRank(setting);
 }

@@ -111,6 +111,19 @@ class ElevationManager : public DocLayerManager, public ProfileElevationSource {
   // The classes the data of the kind gives the setting (its class count kept where the
   // data allow).
   void MakeDefaultReliefClasses(int dataKind, ReliefSetting& setting) const;
+  // The relief of the Digital Map 25000 mesh elevation (data kind 14), which that
+  // background keeps: the relief dialog reaches it through here once the owner hands it in.
+  struct OuterRelief {
+    std::function<ReliefSetting()> get;
+    std::function<void(const ReliefSetting&)> apply;
+    std::function<void(ReliefSetting&)> classes;
+    // Its grids answer the elevation lookups where no elevation background does.
+    std::function<bool(const FPOINT&, double&)> elevationAt;
+    std::function<bool(const FRECT&)> covers;
+  };
+  void SetOuterRelief(OuterRelief relief) { outer_ = std::move(relief); }
+  // The kept relief of data kind 14; none for other kinds or before it was handed in.
+  std::optional<ReliefSetting> OuterReliefSetting(int dataKind) const;
 
   // --- Work files ------------------------------------------------------------------------
   std::vector<std::string> WorkFileKeys() const override;
@@ -156,4 +169,5 @@ class ElevationManager : public DocLayerManager, public ProfileElevationSource {
   // A legend place read before the kind's files opened.
   std::array<std::optional<DemLegendPlace>, kDemKindCount> pendingLegend_;
   std::string refusal_;
+  OuterRelief outer_;
 };

@@ -282,6 +282,8 @@ CDispDemDlg::CDispDemDlg(QWidget* parent, ElevationManager& doc, int dataKind)
   if (dem != nullptr) {
     saved_ = dem->Relief();
     savedInterval_ = dem->IntervalRelief();
+  } else if (const std::optional<ReliefSetting> outer = doc_.OuterReliefSetting(dataKind_)) {
+    saved_ = *outer;
   } else {
     saved_.Init(valueMode_, sourceKind_);
   }
