@@ -34,6 +34,8 @@
 #include "layers/ui/CDispGenGrpDlg.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "basemaps/ui/CDispDmDlg.h"
+#include "basemaps/KkdBackgroundManager.h"
+#include "basemaps/ui/CDispKkdDlg.h"
 #include "common/DataKinds.h"
 #include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
@@ -256,6 +258,9 @@ bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.la
 bool IsDmEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && e.kind == kDataKindDm && doc.GetDm() != nullptr;
 }
+bool IsKkdEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && e.kind == kDataKindDigitalMap2500 && doc.GetKkd() != nullptr;
+}
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
@@ -291,6 +296,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsShapefileEntry, &CLayerDispDlg::ShowShpDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDmEntry, &CLayerDispDlg::ShowDmDetails, nullptr},
+    {1, IsKkdEntry, &CLayerDispDlg::ShowKkdDetails, nullptr},
     {2, IsImageGroupEntry, &CLayerDispDlg::ShowImageGroupDetails, nullptr},
     {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
     {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
@@ -580,6 +586,16 @@ void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
   CDispDmDlg dialog(target, this);
   runModal_(dialog);
   doc_.RefreshSnapWindow();
+}
+
+void CLayerDispDlg::ShowKkdDetails(const DocOrderEntry&) {
+  KkdBackgroundManager* kkd = doc_.GetKkd();
+  if (kkd == nullptr) return;
+  KkdDispTarget target;
+  target.get = [kkd] { return kkd->DispSetting(); };
+  target.set = [this](const KkdDispSetting& s) { doc_.SetKkdDispSetting(s); };
+  CDispKkdDlg dialog(target, this);
+  runModal_(dialog);
 }
 
 void CLayerDispDlg::ShowShpDetails(const DocOrderEntry& entry) {
