@@ -251,8 +251,10 @@ void KkdDraw::DrawLineNames(const Kkd& layer, const KkdDispSetting& s) {
       drawn_.push_back(text);
     } else {
       if (a.label.x == kKkdNoLabel || WorldToDevice(a.label, at) == 0) continue;
-      if (OutputMode() == kOutputPrint) ApplyPrintOffset(&at, 1);
     }
+    // Device points are whole-view points: the part drawn now starts at the print offset
+    // (the update rectangle's corner on the screen, the page part on paper).
+    ApplyPrintOffset(&at, 1);
     dc_->TextOut(at.x, at.y, *text);
   }
 }
@@ -270,7 +272,7 @@ void KkdDraw::DrawStationNames(const Kkd& layer, const KkdDispSetting& s) {
     if (text == nullptr) continue;
     POINT at;
     if (WorldXYToDevice(p.x, p.y, at) == 0) continue;
-    if (OutputMode() == kOutputPrint) ApplyPrintOffset(&at, 1);
+    ApplyPrintOffset(&at, 1);
     if (IsListed(*text)) continue;
     dc_->TextOut(at.x, at.y, *text);
     drawn_.push_back(text);
@@ -299,7 +301,7 @@ void KkdDraw::DrawSheetName(const Kkd& layer, const KkdDispSetting& s) {
   dc_->SetBackgroundOpaque(true);
   dc_->SetBackgroundColour(kWhite);
   POINT at{static_cast<int>(cx), static_cast<int>(cy - h2)};
-  if (OutputMode() != kOutputPrintPage) ApplyPrintOffset(&at, 1);
+  ApplyPrintOffset(&at, 1);
   dc_->TextOut(at.x, at.y, name);
 }
 

@@ -198,3 +198,39 @@ TEST(KkdDraw, LabelPassPlacesNamesForPrinting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KkdDraw, APartOfTheViewMatchesTheWholeView) {
+  platform::ScopedRecordingUi ui;
+  Sets sets;
+  S s;
+  for (int i = 0; i < S::kSwitchCount; ++i) s.values[static_cast<std::size_t>(i)] = 1;
+  // Dashed lines start their dashes where the painter meets them, which a part does not
+  // share with the whole.
+  s.values[S::kTownBoundaries] = 0;
+  // The screen repaints a part into a bitmap of its own size, the part's corner being the
+  // print offset: fills, lines, polygon and station names and the sheet names must land
+  // where the whole view has them. (Line names follow the visible part of their line.)
+  const RECT all{0, 0, kWidth, kHeight};
+  const RECT part{Px(150), Py(900), Px(950), Py(150)};
+  auto paint = [&](const RECT& update) {
+    QImage image(update.right - update.left, update.bottom - update.top, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::Dc dc(&image);
+    KkdDraw drawer;
+    DrawKkdSteps(drawer, sets.All(), s, dc, MapTransform(), all, update, 0, KkdDraw::kStepLineNames);
+    DrawKkdSteps(drawer, sets.All(), s, dc, MapTransform(), all, update, KkdDraw::kStepStationNames, KkdDraw::kStepEnd);
+    return image;
+  };
+  const QImage image = paint(part);
+  const QImage expected = paint(all).copy(part.left, part.top, image.width(), image.height());
+  int differ = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) differ += image.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+  }
+  EXPECT_GT(Blue(expected), 100);
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
