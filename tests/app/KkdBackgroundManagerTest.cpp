@@ -93,8 +93,9 @@ TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
   EXPECT_EQ(kkd->Layers()[0]->CoordinateKind(), 1);
   FRECT extent;
   doc_->GetDataExtent(extent);
-  EXPECT_NEAR(extent.xmin, 139.72, 0.02);
-  EXPECT_NEAR(extent.ymin, 35.67, 0.02);
+  // The south-west corner of the first set, X -36000, Y -6000 of zone IX (cs2cs).
+  EXPECT_NEAR(extent.xmin, 139.76705, 1e-4);
+  EXPECT_NEAR(extent.ymin, 35.67550, 1e-4);
 
   EXPECT_GT(Count(qRgb(0, 255, 255)), 50) << "water filled in the area pass";
   S s = *doc_->GetKkdDispSetting();
@@ -212,4 +213,17 @@ TEST_F(KkdBackgrounds, WorkFileBringsSetsAndSwitchesBack) {
       EXPECT_EQ(r.values[S::kPublicBuildingNames], 1) << v.value;
     }
   }
+}
+
+TEST_F(KkdBackgrounds, AFailedCategoryEndsItsSetAndKeepsTheEarlierOnes) {
+  platform::ScopedRecordingUi ui;
+  // Water is the set's last category: the six before it stay open.
+  fs::remove(dir_ / "sets" / "13101a" / "mizu" / "mizu.pgn");
+  EXPECT_EQ(doc_->OpenKkdSets({a_, (dir_ / "nowhere" / "x.txt").string()}), 6);
+  const auto texts = ui.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("mizu.pgn"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("を開くことができません。"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("x.txt"), std::string::npos) << texts[1];
+  EXPECT_EQ(doc_->GetKkd()->Layers().back()->DisplayName(), "13101a（その他）");
 }

@@ -228,6 +228,27 @@ TEST(KkdReader, ColumnNamesGrowWithTheLongestRecord) {
   }
 }
 
+TEST(KkdReader, SnapsToTheNearestSegmentAndVertex) {
+  Kkd k;
+  // Two arcs in metres, one pixel a metre: the search squares are 8 and 12 pixels wide.
+  ASSERT_TRUE(k.ReadArcs("FH,a,b,c,2,f,9,0,0,100,100\nL2110,1,1,2\n0,0\n0,50\nL2110,1,2,2\n10,0\n10,50\n"));
+  VcTransform t;
+  t.scaleX = t.scaleY = 1.0;
+  k.SetTransform(t);
+  FPOINT snapped;
+  double d = -1;
+  // Segment: arc 2 runs along north 10; a point 3 m north of it at east 20 snaps to it.
+  EXPECT_EQ(k.SnapToSegment(FPOINT{20, 13}, snapped, d), 2);
+  EXPECT_EQ(snapped, (FPOINT{20, 10}));
+  EXPECT_DOUBLE_EQ(d, 9);
+  EXPECT_EQ(k.SnapToSegment(FPOINT{20, 25}, snapped, d), -1) << "beyond 4 m of every arc";
+  // Vertex: (50, 10) is arc 2's second vertex; leaving it out finds nothing near.
+  EXPECT_EQ(k.SnapToVertex(FPOINT{47, 12}, snapped, d, 0, -1), 2);
+  EXPECT_EQ(snapped, (FPOINT{50, 10}));
+  EXPECT_DOUBLE_EQ(d, 13);
+  EXPECT_EQ(k.SnapToVertex(FPOINT{47, 12}, snapped, d, 2, 1), -1);
+}
+
 TEST(KkdReader, ListFilesNameTheirCategoriesInTableOrder) {
   const struct {
     const char* note;
