@@ -7,6 +7,7 @@
 #include "app/DataKindInfo.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/SalBackgroundManager.h"
+#include "basemaps/KkdBackgroundManager.h"
 #include "app/DocCommandHost.h"
 #include "basemaps/ui/CBakRasOpenMenuDlg.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
@@ -31,6 +32,7 @@ constexpr const char* kAskCloseGsiTiles = "地理院地図（手動で読み込�
 
 DocCommandHost::LastFolder FolderOfKind(int dataKind) {
   if (dataKind == kDataKindDigitalMap25000) return DocCommandHost::kFolderSal;
+  if (dataKind == kDataKindDigitalMap2500) return DocCommandHost::kFolderKkd;
   return static_cast<DocCommandHost::LastFolder>(DocCommandHost::kFolderKbn + (dataKind - kDataKindKbnBasic));
 }
 
@@ -58,7 +60,7 @@ void BackgroundCommands::OnOpenVectorBackground() {
     CFileDxfDlg how(QApplication::activeWindow());
     if (how.exec() != CFileDxfDlg::kByFileName) return;
   }
-  if (IsFgdDataKind(kind) || kind == kDataKindDigitalMap25000) {
+  if (IsFgdDataKind(kind) || kind == kDataKindDigitalMap25000 || kind == kDataKindDigitalMap2500) {
     OpenBackgroundFolder(kind);
   } else {
     openFiles_(kind);  // kinds without an opener in this build do nothing
@@ -67,14 +69,16 @@ void BackgroundCommands::OnOpenVectorBackground() {
 
 void BackgroundCommands::OpenBackgroundFolder(int dataKind) {
   const bool sal = dataKind == kDataKindDigitalMap25000;
-  if (!IsFgdDataKind(dataKind) && !sal) return;
+  const bool sets = dataKind == kDataKindDigitalMap2500;
+  if (!IsFgdDataKind(dataKind) && !sal && !sets) return;
   const std::string name = GetDataKindName(dataKind);
   char title[256];
-  std::snprintf(title, sizeof title, kFolderTitle, name.c_str(), "");
+  // A Digital Map 2500 set is a folder of its own: its parent is chosen.
+  std::snprintf(title, sizeof title, kFolderTitle, name.c_str(), sets ? "親" : "");
   const std::optional<std::string> chosen = platform::Ui().ChooseFolder(title, doc_.GetLastFolder(FolderOfKind(dataKind)));
   if (!chosen) return;
   const std::string folder = AddBackslash(*chosen);
-  const std::vector<std::string> files = sal ? ListSalFolder(folder) : ListFgdFolder(folder);
+  const std::vector<std::string> files = sets ? ListKkdFolder(folder) : sal ? ListSalFolder(folder) : ListFgdFolder(folder);
   if (files.empty()) {
     ShowWarning(kNoFiles, name.c_str());
     return;
@@ -88,9 +92,12 @@ void BackgroundCommands::OpenBackgroundFolder(int dataKind) {
     if (i >= 0 && static_cast<std::size_t>(i) < files.size()) paths.push_back(files[static_cast<std::size_t>(i)]);
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (auto* kbn = dynamic_cast<KbnBackgroundManager*>(doc_.ManagerOfKind(dataKind))) kbn->OpenFgdFiles(paths);
-  if (auto* salManager = dynamic_cast<SalBackgroundManager*>(doc_.ManagerOfKind(dataKind))) {
+  if (sets) {
+    if (auto* kkd = dynamic_cast<KkdBackgroundManager*>(doc_.ManagerOfKind(dataKind))) kkd->OpenKkdSets(paths);
+  } else if (auto* salManager = dynamic_cast<SalBackgroundManager*>(doc_.ManagerOfKind(dataKind))) {
     salManager->OpenSalFiles(paths);
+  } else if (auto* kbn = dynamic_cast<KbnBackgroundManager*>(doc_.ManagerOfKind(dataKind))) {
+    kbn->OpenFgdFiles(paths);
   }
   QApplication::restoreOverrideCursor();
   doc_.SetLastFolder(FolderOfKind(dataKind), folder);

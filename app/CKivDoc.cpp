@@ -23,6 +23,7 @@
 #include "app/BackgroundCommands.h"
 #include "layers/BackgroundListManager.h"
 #include "app/CBakAdminDlg.h"
+#include "basemaps/KkdBackgroundManager.h"
 
 #include "app/CKivApp.h"
 #include "app/DocInfoWindowHost.h"
@@ -409,6 +410,7 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   if (auto* sal = dynamic_cast<SalBackgroundManager*>(ManagerOfKind(kDataKindDigitalMap25000))) {
     sal->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
   }
+  if (KkdBackgroundManager* kkd = GetKkd()) kkd->SetScrolling(view.scrollTracking);
   for (const auto& layer : Users().Layers()) {
     if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) {
       drawer->SetScrollTracking(view.scrollTracking && transform.outputMode == kOutputScreen);

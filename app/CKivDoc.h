@@ -61,6 +61,8 @@ class ElevationManager;
 class KbnBackgroundManager;
 class DmBackgroundManager;
 class DmDispSetting;
+class KkdBackgroundManager;
+struct KkdDispSetting;
 class TileLayerManager;
 class KbnDispSetting;
 class FurnitureRegistry;
@@ -263,6 +265,14 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   const DmDispSetting* GetDmDispSetting() const;
   // Keeps record when it differs from the DM settings, and redraws.
   void SetDmDispSetting(const DmDispSetting& record);
+  // Digital Map 2500 folder sets (list files or set folders) into the kind-12 background;
+  // the number of category layers added.
+  int OpenKkdSets(const std::vector<std::string>& paths);
+  KkdBackgroundManager* GetKkd() const;
+  const KkdDispSetting* GetKkdDispSetting() const;
+  // Keeps record when it differs from the switches: a changed name switch redraws the
+  // whole map, any other change only the sets' areas.
+  void SetKkdDispSetting(const KkdDispSetting& record);
 
   // --- Closing backgrounds (CKivDocBackgroundClose.cpp) ----------------------------------
   // One line of the close list: the text shown and the layer or sheet it stands for.

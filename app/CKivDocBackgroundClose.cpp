@@ -10,6 +10,7 @@
 #include "basemaps/DmBackgroundManager.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/SalBackgroundManager.h"
+#include "basemaps/KkdBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"
@@ -73,6 +74,21 @@ bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
 }
 
 void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const {
+  if (dataKind == kDataKindDigitalMap2500) {
+    // One line per folder set, newest first; the line stands for the set's newest layer,
+    // whose path closes every layer of the set.
+    if (const KkdBackgroundManager* kkd = GetKkd()) {
+      for (const std::string& path : kkd->SetPaths()) {
+        const auto& layers = kkd->Layers();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+          if ((*it)->PathName() != path) continue;
+          list.push_back({GetFileTitlePart(ToSlashPath(path)), it->get()});
+          break;
+        }
+      }
+    }
+    return;
+  }
   if (dataKind == kDataKindDm) {
     if (const DmBackgroundManager* dm = GetDm()) {
       for (const auto& [name, file] : dm->Background().FileList()) list.push_back({name, file});
@@ -113,6 +129,18 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
 
 void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items) {
   if (items.empty()) return;
+  if (dataKind == kDataKindDigitalMap2500) {
+    KkdBackgroundManager* kkd = GetKkd();
+    if (kkd == nullptr) return;
+    std::vector<std::string> paths;
+    for (const void* item : items) {
+      for (const auto& layer : kkd->Layers()) {
+        if (static_cast<const void*>(layer.get()) == item) paths.push_back(layer->PathName());
+      }
+    }
+    kkd->CloseSets(paths);
+    return;
+  }
   if (dataKind == kDataKindDm) {
     DmBackgroundManager* dm = GetDm();
     if (dm == nullptr) return;
@@ -183,6 +211,10 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   }
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
+  if (KkdBackgroundManager* kkd = dataKind == kDataKindDigitalMap2500 ? GetKkd() : nullptr) {
+    kkd->CloseSets(kkd->SetPaths());
+    return;
+  }
   if (DmBackgroundManager* dm = dataKind == kDataKindDm ? GetDm() : nullptr) {
     // Only the files' areas are redrawn unless texts reach beyond them.
     std::vector<const DmData*> files;
@@ -371,6 +403,24 @@ void CKivDoc::SetKbnDispSetting(const KbnDispSetting& record, int dataKind) {
 int CKivDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, int datumIndex) {
   DmBackgroundManager* manager = GetDm();
   return manager != nullptr ? manager->OpenDmFiles(paths, zone, datumIndex) : 0;
+}
+
+int CKivDoc::OpenKkdSets(const std::vector<std::string>& paths) {
+  KkdBackgroundManager* manager = GetKkd();
+  return manager != nullptr ? manager->OpenKkdSets(paths) : 0;
+}
+
+KkdBackgroundManager* CKivDoc::GetKkd() const {
+  return dynamic_cast<KkdBackgroundManager*>(ManagerOfKind(kDataKindDigitalMap2500));
+}
+
+const KkdDispSetting* CKivDoc::GetKkdDispSetting() const {
+  const KkdBackgroundManager* manager = GetKkd();
+  return manager != nullptr ? &manager->DispSetting() : nullptr;
+}
+
+void CKivDoc::SetKkdDispSetting(const KkdDispSetting& record) {
+  if (KkdBackgroundManager* manager = GetKkd()) manager->SetDispSetting(record);
 }
 
 DmBackgroundManager* CKivDoc::GetDm() const { return dynamic_cast<DmBackgroundManager*>(ManagerOfKind(kDataKindDm)); }

@@ -38,6 +38,8 @@
 #include "basemaps/ui/CDispSalDlg.h"
 #include "raster/ElevationManager.h"
 #include "raster/ui/CDispDemDlg.h"
+#include "basemaps/KkdBackgroundManager.h"
+#include "basemaps/ui/CDispKkdDlg.h"
 #include "common/DataKinds.h"
 #include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
@@ -264,6 +266,9 @@ bool IsSalEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && e.kind == kDataKindDigitalMap25000 &&
          dynamic_cast<SalBackgroundManager*>(doc.ManagerOfKind(kDataKindDigitalMap25000)) != nullptr;
 }
+bool IsKkdEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && e.kind == kDataKindDigitalMap2500 && doc.GetKkd() != nullptr;
+}
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
@@ -300,6 +305,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDmEntry, &CLayerDispDlg::ShowDmDetails, nullptr},
     {1, IsSalEntry, &CLayerDispDlg::ShowSalDetails, nullptr},
+    {1, IsKkdEntry, &CLayerDispDlg::ShowKkdDetails, nullptr},
     {2, IsImageGroupEntry, &CLayerDispDlg::ShowImageGroupDetails, nullptr},
     {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
     {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
@@ -604,6 +610,16 @@ void CLayerDispDlg::ShowSalDetails(const DocOrderEntry&) {
     runModal_(dialog);
   };
   CDispSalDlg dialog(std::move(target), this);
+  runModal_(dialog);
+}
+
+void CLayerDispDlg::ShowKkdDetails(const DocOrderEntry&) {
+  KkdBackgroundManager* kkd = doc_.GetKkd();
+  if (kkd == nullptr) return;
+  KkdDispTarget target;
+  target.get = [kkd] { return kkd->DispSetting(); };
+  target.set = [this](const KkdDispSetting& s) { doc_.SetKkdDispSetting(s); };
+  CDispKkdDlg dialog(target, this);
   runModal_(dialog);
 }
 

@@ -90,7 +90,7 @@ const DataKindInfo kRows[] = {
      .folder = CKivDoc::kFolderPlaza, .opener = OpenShapefileImport},
     {.dataKind = kDataKindDigitalMap2500, .name = "数値地図2500（空間データ基盤）",
      .panelText = "数値地図2500（空間データ基盤）", .managerPlace = 2, .role = Role::kVectorBackground,
-     .make = MakeBackgroundList},
+     .make = MakeKkdBackground},
     {.dataKind = kDataKindUnused13},
     {.dataKind = kDataKindDigitalMap25000, .name = "数値地図25000（空間データ基盤）",
      .panelText = "数値地図25000（空間データ基盤）", .managerPlace = 3, .role = Role::kVectorBackground,

@@ -13,6 +13,8 @@
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/SalBackgroundManager.h"
 #include "draw/SalDraw.h"
+#include "basemaps/KkdBackgroundManager.h"
+#include "draw/KkdDraw.h"
 #include "draw/DmDraw.h"
 #include "raster/ElevationManager.h"
 #include "raster/RasterImageManager.h"
@@ -195,6 +197,21 @@ std::unique_ptr<DocLayerManager> MakeSalBackground(CKivDoc& doc, CKivApp* app, c
   };
   if (app != nullptr) painting.progress = [] { return std::make_unique<WindowProgress>(); };
   return std::make_unique<SalBackgroundManager>(doc, std::move(painting));
+}
+
+std::unique_ptr<DocLayerManager> MakeKkdBackground(CKivDoc& doc, CKivApp* /*app*/, const DocManagerRow& /*row*/) {
+  KkdPainting painting;
+  painting.draw = [](const std::vector<const Kkd*>& layers, const KkdDispSetting& setting, const MapDrawTarget& target,
+                     int first, int end, bool scrolling) {
+    KkdDraw drawer;
+    drawer.SetScrolling(scrolling);
+    DrawKkdSteps(drawer, layers, setting, target.dc, target.transform, target.client, target.update, first, end);
+  };
+  painting.placeLabels = [](Kkd& layer, const VcTransform& transform, const RECT& rect, const KkdDispSetting& setting) {
+    KkdDraw drawer;
+    drawer.PlaceLabels(layer, transform, rect, setting);
+  };
+  return std::make_unique<KkdBackgroundManager>(doc, std::move(painting));
 }
 
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /*app*/,

@@ -31,6 +31,7 @@ std::unique_ptr<DocLayerManager> MakeDxfBackgrounds(CKivDoc& doc, CKivApp* app, 
 std::unique_ptr<DocLayerManager> MakeDmBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeFgdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeSalBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
+std::unique_ptr<DocLayerManager> MakeKkdBackground(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);
 std::unique_ptr<DocLayerManager> MakeElevationBackgrounds(CKivDoc& doc, CKivApp* app, const DocManagerRow& row);

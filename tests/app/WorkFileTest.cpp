@@ -457,8 +457,8 @@ TEST_F(WorkFile, EachManagerKeyHasOneOwner) {
   // tile key of the key table but the vector tiles' (2 + 52 + 40); the elevation kinds: own
   // elevation files, the interval and method lines, twelve file and display keys and eight
   // older display keys (3 + 24 + 8); DM: the file and display keys (2); Digital Map 25000:
-  // the file, display and relief keys (3).
-  EXPECT_EQ(declared, 9 + 14 + 94 + 35 + 2 + 3);
+  // the file, display and relief keys (3); Digital Map 2500: the file and display keys (2).
+  EXPECT_EQ(declared, 9 + 14 + 94 + 35 + 2 + 3 + 2);
   for (const char* key : {"ShpFile", "ShpDisp1", "ShpDisp", "ShpxyFile", "ShputmDisp", "KbnFile", "KbnDisp",
                           "Kbn2500Disp4", "Kbn25000Disp2", "Gsimap0", "AutoEtc1", "OpenStreetMap2", "VleFile",
                           "DemTiffDisp", "Dem50cmType", "DemGml250Disp"}) {
