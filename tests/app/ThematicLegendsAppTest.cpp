@@ -235,6 +235,21 @@ TEST_F(ThematicLegendsApp, TheLegendSurvivesAWorkFileAtItsPlace) {
   EXPECT_FALSE(Legends().RankWindow()->isVisible());
   EXPECT_EQ(ClientPos(*Legends().RankWindow()), QPoint(333, 211));
 
+  // An empty rectangle: the default place, 50 pixels below the main window's client origin.
+  {
+    std::string bytes = testsupport::ReadFileBytes(work);
+    const std::size_t at = bytes.find("Rank3=2,333,211,");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = bytes.find(',', bytes.find(',', at + 16) + 1);
+    bytes.replace(at, end - at, "Rank3=1,0,0,0,0");
+    testsupport::WriteFileBytes(work, bytes);
+    Doc().OpenWorkFile(work.string());
+    QApplication::processEvents();
+    ASSERT_NE(Legends().RankWindow(), nullptr);
+    const QPoint origin = app_->Frame()->centralWidget()->mapTo(app_->Frame(), QPoint(0, 0));
+    EXPECT_EQ(ClientPos(*Legends().RankWindow()), origin + QPoint(0, CRankNameDlg::kFirstOffset));
+  }
+
   // Closed: state 0 and no window after reading.
   Legends().RankWindow()->RunCommand(CRankNameDlg::kCloseCommand);
   WriteWork(work);
