@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -381,7 +382,8 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
     Put("InfoToolTip2=" + FormatInfoToolTipValue(layer.GetTooltipSettings()));
     if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer()); drawer != nullptr && drawer->GraphsShown()) {
       std::string graph;
-      drawer->GraphSettings().PrintWorkLine(graph, "Graph3", LegendPlaceOf(*drawer, ThematicLegend::kGraph, drawer->GraphLegendPlace()));
+      const std::array<int, 5> place = LegendPlaceOf(*drawer, ThematicLegend::kGraph, drawer->GraphLegendPlace());
+      drawer->GraphSettings().PrintWorkLine(graph, "Graph3", place);
       FontInfo title;
       FontInfo items;
       doc_.GetGraphLegendFonts(&title, &items);
@@ -390,8 +392,9 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
     if (layer.AreClassesShown()) {
       std::string rank;
       const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
+      const std::array<int, 5>& stored = layer.RankLegendPlace();
       const std::array<int, 5> place =
-          drawer != nullptr ? LegendPlaceOf(*drawer, ThematicLegend::kRank, layer.RankLegendPlace()) : layer.RankLegendPlace();
+          drawer != nullptr ? LegendPlaceOf(*drawer, ThematicLegend::kRank, stored) : stored;
       layer.GetRankSetting()->PrintWorkLine(rank, "Rank3", place);
       FontInfo title;
       FontInfo items;

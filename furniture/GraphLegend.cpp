@@ -157,7 +157,9 @@ void DrawContents(platform::Dc& dc, const GraphLegendContent& legend, const Grap
     dc.TextOut(p.X(kBoxText), p.Y(y + textOffset), k < legend.names.size() ? legend.names[k] : std::string());
     y += row + 4;
   }
-  if (HasKeyBelowItems(g)) DrawKey(p, legend, y + g.size + 12, GraphSetting::kOpaque, kWhite, legend.itemStyle, itemFont);
+  if (HasKeyBelowItems(g)) {
+    DrawKey(p, legend, y + g.size + 12, GraphSetting::kOpaque, kWhite, legend.itemStyle, itemFont);
+  }
   dc.SetSmoothing(false);
 }
 

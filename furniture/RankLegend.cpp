@@ -205,7 +205,9 @@ RankLegendLayout MeasureRankLegend(const RankLegendContent& legend) {
       layout.lowerChars = std::max(layout.lowerChars, static_cast<int>(Bound(rank, rank.bounds[k + 1], 0).size()));
     }
     int textNeed = 0;
-    for (int i = 0; i < count; ++i) textNeed = std::max(textNeed, TextWidth(dc, RankLegendRangeText(rank, layout, i), digit.cx));
+    for (int i = 0; i < count; ++i) {
+      textNeed = std::max(textNeed, TextWidth(dc, RankLegendRangeText(rank, layout, i), digit.cx));
+    }
     dc.SelectFont(SmallFont(legend.itemStyle.font));
     contentsNeed = layout.sampleWidth + textNeed + dc.GetTextExtent(kOtherSuffix).cx + 17;
     height += rowHeight * count;
