@@ -34,6 +34,7 @@
 #include "app/DocManagerTable.h"
 #include "app/EditCommands.h"
 #include "app/FurnitureCommands.h"
+#include "app/GenLegendWindows.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/SalBackgroundManager.h"
 #include "app/ListCommands.h"
@@ -138,15 +139,29 @@ CKivDoc::CKivDoc(CKivApp* app)
     }
     return false;
   };
-  furniture_->moveDrawerWindows = [eachDataWindows](int dx, int dy) {
+  // So do their thematic legends.
+  const auto eachLegendWindows = [this](const std::function<bool(ThematicLegendWindows&)>& visit) {
+    for (const auto& layer : users_->Layers()) {
+      auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
+      if (drawer != nullptr && drawer->LegendWindows() != nullptr && visit(*drawer->LegendWindows())) return true;
+    }
+    return false;
+  };
+  furniture_->moveDrawerWindows = [eachDataWindows, eachLegendWindows](int dx, int dy) {
     eachDataWindows([dx, dy](LayerDataWindows& windows) {
       windows.MoveWindows(dx, dy);
       return false;
     });
+    eachLegendWindows([dx, dy](ThematicLegendWindows& legends) {
+      legends.MoveLegends(dx, dy);
+      return false;
+    });
   };
-  furniture_->pointInDrawerWindows = [eachDataWindows](const QPoint& p) {
-    return eachDataWindows([p](LayerDataWindows& windows) { return windows.IsPointInWindows(p.x(), p.y()); });
+  furniture_->pointInDrawerWindows = [eachDataWindows, eachLegendWindows](const QPoint& p) {
+    return eachDataWindows([p](LayerDataWindows& windows) { return windows.IsPointInWindows(p.x(), p.y()); }) ||
+           eachLegendWindows([p](ThematicLegendWindows& legends) { return legends.IsPointInLegends(p.x(), p.y()); });
   };
+  furniture_->thematicLegends = [this] { return ThematicLegendWindowsOf(*this); };
   MapCommands();
   MapSnapWindowCommands();
   MapPanelCommands();

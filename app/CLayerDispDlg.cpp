@@ -54,6 +54,8 @@
 #include "raster/GsiDem.h"
 #include "raster/Ras.h"
 #include "raster/ui/CDemLegendDlg.h"
+#include "app/GenLegendWindows.h"
+#include "draw/GenDraw.h"
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
 #include "tiles/ui/CDispImgDlg2.h"
@@ -761,11 +763,18 @@ void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   QAction* details = add("33031", "詳細", !empty && CanShowDetails());
   QAction* properties = nullptr;
   QAction* demLegend = nullptr;
-  // The thematic legend items stay grey until their windows exist.
+  QAction* graphLegend = nullptr;
+  QAction* rankLegend = nullptr;
   if (tree == 0) {
     properties = add("33032", "プロパティ", !empty && CanShowProperties());
-    add("33036", "凡例（グラフ）", false);
-    add("33034", "凡例（色分け）", false);
+    bool graphShown = false;
+    bool rankShown = false;
+    graphLegend = add("33036", "凡例（グラフ）", !empty && QueryGraphLegend(&graphShown) != nullptr);
+    graphLegend->setCheckable(true);
+    graphLegend->setChecked(graphShown);
+    rankLegend = add("33034", "凡例（色分け）", !empty && QueryRankLegend(&rankShown) != nullptr);
+    rankLegend->setCheckable(true);
+    rankLegend->setChecked(rankShown);
   } else if (tree == 2) {
     properties = add("33032", "プロパティ", !empty && CanShowProperties());
     bool shown = false;
@@ -781,6 +790,43 @@ void CLayerDispDlg::ShowContextMenu(int tree, const QPoint& globalAt) {
   if (chosen == details) OnDetails();
   if (chosen == properties) OnProperties();
   if (chosen == demLegend) OnDemLegend();
+  if (chosen == graphLegend) OnGraphLegend();
+  if (chosen == rankLegend) OnRankLegend();
+}
+
+GenLegendWindows* CLayerDispDlg::SelectedUserLegends(bool graph) const {
+  const auto rows = trees_[0]->selectionModel()->selectedRows();
+  if (rows.size() != 1) return nullptr;
+  KivData* layer = models_[0]->LayerOf(rows.front());
+  if (layer == nullptr) return nullptr;
+  auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
+  if (drawer == nullptr) return nullptr;
+  const bool shown = graph ? drawer->GraphsShown() : layer->AreClassesShown();
+  return shown ? dynamic_cast<GenLegendWindows*>(drawer->LegendWindows()) : nullptr;
+}
+
+CGraphNameDlg* CLayerDispDlg::QueryGraphLegend(bool* visible) const {
+  const GenLegendWindows* legends = SelectedUserLegends(true);
+  CGraphNameDlg* legend = legends != nullptr ? legends->GraphWindow() : nullptr;
+  if (visible != nullptr) *visible = legend != nullptr && legend->isVisible();
+  return legend;
+}
+
+CRankNameDlg* CLayerDispDlg::QueryRankLegend(bool* visible) const {
+  const GenLegendWindows* legends = SelectedUserLegends(false);
+  CRankNameDlg* legend = legends != nullptr ? legends->RankWindow() : nullptr;
+  if (visible != nullptr) *visible = legend != nullptr && legend->isVisible();
+  return legend;
+}
+
+void CLayerDispDlg::OnGraphLegend() {
+  bool shown = false;
+  if (CGraphNameDlg* legend = QueryGraphLegend(&shown)) legend->setVisible(!shown);
+}
+
+void CLayerDispDlg::OnRankLegend() {
+  bool shown = false;
+  if (CRankNameDlg* legend = QueryRankLegend(&shown)) legend->setVisible(!shown);
 }
 
 CDemLegendDlg* CLayerDispDlg::QueryDemLegend(bool* visible) const {

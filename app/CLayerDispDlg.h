@@ -19,6 +19,9 @@
 #include "layers/ui/DispDialogHooks.h"
 
 class CDemLegendDlg;
+class CGraphNameDlg;
+class CRankNameDlg;
+class GenLegendWindows;
 class CDispImgDlg;
 class CDispImgDlg2;
 class CKivDoc;
@@ -76,6 +79,13 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   // The legend window of the one selected elevation entry, or nullptr; visible tells
   // whether it shows.
   CDemLegendDlg* QueryDemLegend(bool* visible = nullptr) const;
+  // "凡例（グラフ）" and "凡例（色分け）": the legend of the one selected user layer shown when
+  // hidden, hidden when shown; the queries find it while its display is on and it has a
+  // window, and tell whether it shows.
+  void OnGraphLegend();
+  void OnRankLegend();
+  CGraphNameDlg* QueryGraphLegend(bool* visible = nullptr) const;
+  CRankNameDlg* QueryRankLegend(bool* visible = nullptr) const;
 
   // How the panel runs its modal dialogs; tests replace the event loop with their own
   // steps.
@@ -95,6 +105,8 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The legends of the one selected user layer while the graphs (graph) or classes show.
+  GenLegendWindows* SelectedUserLegends(bool graph) const;
   // A selection changed in tree: the other trees let go of theirs and the buttons follow.
   void OnTreeSelChanged(int tree);
   // With the environment's "setCurLayer", a plain click (no Ctrl or Shift, not on the check

@@ -23,6 +23,7 @@
 #include "formats/gpx/ui/CImportGpxDlg.h"
 #include "formats/gpx/ui/CImportGpxMenuDlg.h"
 #include "layers/kml/KmlExport.h"
+#include "app/GenLegendWindows.h"
 #include "formats/geojson/ui/CExportGeoJsonDlg.h"
 #include "formats/kml/ui/CExportKmlDlg.h"
 #include "formats/ui/CImportMenuDlg.h"
@@ -122,8 +123,9 @@ std::optional<ResultCode> ExportAs(Gen& layer, int dataKind, const std::string& 
     options.title = GetFileTitlePart(path);
     options.kmz = dataKind == kDataKindKmz ? 1 : 0;
     ScopedCursor wait(Qt::WaitCursor);
-    const ResultCode result =
-        dataKind == kDataKindKmz ? ExportKmz(layer, path, options) : ExportKml(layer, path, options);
+    const KmlLegendImage legend = ColourClassLegendWriter(layer);
+    const ResultCode result = dataKind == kDataKindKmz ? ExportKmz(layer, path, options, legend)
+                                                       : ExportKml(layer, path, options, legend);
     // The table belongs to the layer, which may close before the next export.
     options.dbf = nullptr;
     return result;

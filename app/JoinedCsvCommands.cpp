@@ -56,15 +56,23 @@ bool UserLayerManager::CanJoinCsv() const {
 // The drawer's settings follow a new table: graphs and colour classes made from the old
 // one are switched off, and the map is redrawn when one was shown.
 static void ResetThematicDisplay(CKivDoc& doc, KivData& layer) {
+  DrawSetting settings = layer.GetDrawSettings();
+  const std::int32_t shown = DrawSetting::kGraphsShown | DrawSetting::kClassesShown;
+  const bool wasShown = (settings.thematicFlags & shown) != 0;
+  auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer());
+  // Both displays go off with their legends before the records they read are reset.
+  if (drawer != nullptr) {
+    drawer->HideGraphDisplay();
+    drawer->HideRankDisplay();
+  }
   // What the key fields named belonged to the old table.
   layer.ResetRankSetting();
-  if (auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer())) {
+  if (drawer != nullptr) {
     drawer->SetGraphSettings(GraphSetting::Reset());
     drawer->BuildGraphData();
   }
-  DrawSetting settings = layer.GetDrawSettings();
-  const std::int32_t shown = DrawSetting::kGraphsShown | DrawSetting::kClassesShown;
-  if ((settings.thematicFlags & shown) == 0) return;
+  if (!wasShown) return;
+  settings = layer.GetDrawSettings();
   settings.thematicFlags &= ~shown;
   layer.SetDrawSettings(settings);
   doc.SetLayerImageStale();

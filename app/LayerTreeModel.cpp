@@ -15,6 +15,7 @@
 #include "tiles/TileLayerManager.h"
 #include "app/TileCommands.h"
 #include "common/DataKinds.h"
+#include "draw/GenDraw.h"
 #include "draw/controls/ui/CCustomDrawTreeCtrl.h"
 #include "app/UserLayerManager.h"
 #include "layers/DrawSetting.h"
@@ -187,6 +188,11 @@ bool StoreLayerShown(KivData& layer, bool shown) {
   // Off keeps only the low bits of the flag word, as the layer files write it.
   settings.layerFlags = shown ? (settings.layerFlags | DrawSetting::kLayerShown) : (settings.layerFlags & 7);
   layer.SetDrawSettings(settings);
+  // A user layer's legends come and go with it.
+  if (auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer())) {
+    drawer->ShowGraphLegendWindow(shown);
+    drawer->ShowRankLegendWindow(shown);
+  }
   return true;
 }
 

@@ -26,6 +26,8 @@
 #include "furniture/ui/CLeadDlg.h"
 #include "furniture/ui/CLegendDlg.h"
 #include "raster/ui/CDemLegendDlg.h"
+#include "thematic/ui/CGraphNameDlg.h"
+#include "thematic/ui/CRankNameDlg.h"
 #include "furniture/ui/CTitleDlg.h"
 #include "furniture/ui/CPrintAreaDlg.h"
 #include "furniture/ui/CPrintEnvDlg.h"
@@ -65,6 +67,10 @@ class FloatingPageWindow : public PageWindow {
       legend->DrawScaled(dc, rect, scale.dpi, true);
     } else if (auto* relief = qobject_cast<CDemLegendDlg*>(&window_)) {
       relief->DrawScaled(dc, rect, scale.dpi, true);
+    } else if (auto* classes = qobject_cast<CRankNameDlg*>(&window_)) {
+      classes->DrawScaled(dc, rect, scale.dpi, true);
+    } else if (auto* graphs = qobject_cast<CGraphNameDlg*>(&window_)) {
+      graphs->DrawScaled(dc, rect, scale.dpi, true);
     } else if (auto* title = qobject_cast<CTitleDlg*>(&window_)) {
       title->DrawScaled(dc, rect, scale.dpi);
     } else if (!window_.Picture().isNull() && dc.Painter() != nullptr) {

@@ -60,10 +60,9 @@ void ThematicCommands::GraphShow() {
 void ThematicCommands::GraphHide() {
   KivData* layer = doc_.Users().Layers().empty() ? nullptr : doc_.Users().EditLayer();
   if (layer == nullptr) return;
-  DrawSetting settings = layer->GetDrawSettings();
+  auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
   // The settings and the data stay with the drawer for the next dialog.
-  if (!settings.ClearGraphFlag()) return;
-  layer->SetDrawSettings(settings);
+  if (drawer == nullptr || !drawer->HideGraphDisplay()) return;
   doc_.SetLayerImageStale();
   doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
 }
@@ -77,6 +76,10 @@ void ThematicCommands::ShowGraphDialog(Gen& layer) {
   CGraphDlg dialog(layer, title, items, [this, &layer] { RepaintLayer(layer); }, owner);
   if (dialog.exec() != QDialog::Accepted) return;
   if (document != nullptr) document->SetGraphLegendFonts(dialog.TitleStyle(), dialog.ItemStyle());
+  // The legend follows the new settings, where the user left the old one.
+  if (auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer()); drawer != nullptr && drawer->GraphsShown()) {
+    drawer->ShowGraphLegend();
+  }
   if (app_ == nullptr) return;
   if (CKivView* view = app_->View()) view->SetDefaultTool();
   if (CMainFrame* frame = app_->Frame()) frame->activateWindow();
@@ -93,11 +96,9 @@ void ThematicCommands::RankUnique() {
 void ThematicCommands::RankOff() {
   KivData* layer = doc_.Users().Layers().empty() ? nullptr : doc_.Users().EditLayer();
   if (layer == nullptr) return;
-  DrawSetting settings = layer->GetDrawSettings();
-  if ((settings.thematicFlags & DrawSetting::kClassesShown) == 0) return;
+  auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
   // The record stays with the layer for the next dialog.
-  settings.thematicFlags &= ~DrawSetting::kClassesShown;
-  layer->SetDrawSettings(settings);
+  if (drawer == nullptr || !drawer->HideRankDisplay()) return;
   doc_.SetLayerImageStale();
   doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
 }
@@ -124,6 +125,9 @@ void ThematicCommands::RunDialog(Gen& layer) {
   Dialog dialog(layer, title, items, hooks, owner);
   if (dialog.exec() != QDialog::Accepted) return;
   if (document != nullptr) document->SetRankLegendFonts(dialog.TitleStyle(), dialog.ItemStyle());
+  if (auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer()); drawer != nullptr && layer.AreClassesShown()) {
+    drawer->ShowRankLegend();
+  }
   if (app_ == nullptr) return;
   if (CKivView* view = app_->View()) view->SetDefaultTool();
   if (CMainFrame* frame = app_->Frame()) frame->activateWindow();

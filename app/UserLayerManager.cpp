@@ -12,6 +12,7 @@
 #include "app/CKivView.h"
 #include "app/CLayerNewDlg.h"
 #include "attributes/ui/DataWindowHost.h"
+#include "app/GenLegendWindows.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
@@ -80,7 +81,10 @@ void UserLayerManager::SelectEditLayer(KivData* layer) {
     layer->SetDrawSettings(settings);
     doc_.SetLayerImageStale();
     emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
-    // The layer's class and graph legend windows are shown here once they exist.
+    if (auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer())) {
+      drawer->ShowGraphLegendWindow(true);
+      drawer->ShowRankLegendWindow(true);
+    }
   }
   doc_.UpdateTitle();
 }
@@ -129,6 +133,7 @@ std::unique_ptr<KivDraw> UserLayerManager::CreateDrawer(Gen& layer) {
   auto drawer = std::make_unique<GenDraw>(&layer, marks, patterns, doc_.Host());
   if (windowHost_ == nullptr) windowHost_ = MakeDataWindowHost(doc_, app_);
   drawer->SetDataWindows(std::make_unique<GenDataWindows>(*windowHost_, layer, *drawer));
+  drawer->SetLegendWindows(std::make_unique<GenLegendWindows>(doc_, app_, layer, *drawer));
   return drawer;
 }
 

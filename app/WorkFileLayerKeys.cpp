@@ -74,6 +74,25 @@ constexpr int kInfoWindowStyleField = 8;
 constexpr int kFirstObjectWindowKey = kWrkPointWnd;
 constexpr int kLastObjectWindowKey = kWrkProfWnd;
 
+// A legend line's window: at its rectangle when that has a size, else at the default place;
+// hidden again for state 2.
+void ShowLegendOfLine(GenDraw& drawer, ThematicLegend which, const std::array<int, 5>& place) {
+  const RECT rect{place[1], place[2], place[3], place[4]};
+  const RECT* at = rect.right > rect.left && rect.bottom > rect.top ? &rect : nullptr;
+  const bool graph = which == ThematicLegend::kGraph;
+  if (graph) {
+    drawer.ShowGraphLegend(at);
+  } else {
+    drawer.ShowRankLegend(at);
+  }
+  if (place[0] != 2) return;
+  if (graph) {
+    drawer.ShowGraphLegendWindow(false);
+  } else {
+    drawer.ShowRankLegendWindow(false);
+  }
+}
+
 }  // namespace
 
 void CKivDoc::WorkFileReading::OwnLayerKeys() {
@@ -258,19 +277,23 @@ void CKivDoc::WorkFileReading::RankLine(const WorkKeyLine& k) {
   layer->SetRankSetting(*rank);
   layer->UpdateThematicValues();
   layer->SetRankLegendPlace(place);
-  if (k.id != kWrkRank3 || place[0] == 0) return;
+  if (place[0] == 0) return;
   const int n = rank->count;
   int styles = -1;
-  if (rank->type == RankSetting::kByValueRanges && static_cast<int>(f.size()) >= 2 * n + 41) styles = 2 * n + 27;
-  if (rank->type == RankSetting::kByUniqueValues && static_cast<int>(f.size()) >= 7 * n + 39) styles = 7 * n + 25;
-  if (styles < 0) return;
-  FontInfo title;
-  FontInfo items;
-  doc_.GetRankLegendFonts(&title, &items);
-  const std::span<const std::string> all(f);
-  title.ParseFields(all.subspan(static_cast<std::size_t>(styles), kLegendStyleFields));
-  items.ParseFields(all.subspan(static_cast<std::size_t>(styles + kLegendStyleFields), kLegendStyleFields));
-  doc_.SetRankLegendFonts(title, items);
+  if (k.id == kWrkRank3) {
+    if (rank->type == RankSetting::kByValueRanges && static_cast<int>(f.size()) >= 2 * n + 41) styles = 2 * n + 27;
+    if (rank->type == RankSetting::kByUniqueValues && static_cast<int>(f.size()) >= 7 * n + 39) styles = 7 * n + 25;
+  }
+  if (styles >= 0) {
+    FontInfo title;
+    FontInfo items;
+    doc_.GetRankLegendFonts(&title, &items);
+    const std::span<const std::string> all(f);
+    title.ParseFields(all.subspan(static_cast<std::size_t>(styles), kLegendStyleFields));
+    items.ParseFields(all.subspan(static_cast<std::size_t>(styles + kLegendStyleFields), kLegendStyleFields));
+    doc_.SetRankLegendFonts(title, items);
+  }
+  if (auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer())) ShowLegendOfLine(*drawer, ThematicLegend::kRank, place);
 }
 
 void CKivDoc::WorkFileReading::GraphLine(const WorkKeyLine& k) {
@@ -305,16 +328,18 @@ void CKivDoc::WorkFileReading::GraphLine(const WorkKeyLine& k) {
     }
   }
   drawer->SetGraphLegendPlace(place);
-  if (k.id != kWrkGraph3 || place[0] == 0) return;
+  if (place[0] == 0) return;
   const std::size_t styles = static_cast<std::size_t>(2 * graph.ItemCount() + GraphSetting::kGraph3ItemStart);
-  if (f.size() < styles + 2 * GraphSetting::kStyleFields) return;
-  FontInfo title;
-  FontInfo items;
-  doc_.GetGraphLegendFonts(&title, &items);
-  const std::span<const std::string> all(f);
-  title.ParseFields(all.subspan(styles, GraphSetting::kStyleFields));
-  items.ParseFields(all.subspan(styles + GraphSetting::kStyleFields, GraphSetting::kStyleFields));
-  doc_.SetGraphLegendFonts(title, items);
+  if (k.id == kWrkGraph3 && f.size() >= styles + 2 * GraphSetting::kStyleFields) {
+    FontInfo title;
+    FontInfo items;
+    doc_.GetGraphLegendFonts(&title, &items);
+    const std::span<const std::string> all(f);
+    title.ParseFields(all.subspan(styles, GraphSetting::kStyleFields));
+    items.ParseFields(all.subspan(styles + GraphSetting::kStyleFields, GraphSetting::kStyleFields));
+    doc_.SetGraphLegendFonts(title, items);
+  }
+  ShowLegendOfLine(*drawer, ThematicLegend::kGraph, place);
 }
 
 void CKivDoc::WorkFileReading::UserGroup(const WorkKeyLine& k) {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DocManagerTable.h"
+#include "app/GenLegendWindows.h"
 #include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/WorkFileKeep.h"
@@ -60,6 +62,13 @@ std::string FormatPathLine(std::string_view key, std::string_view workFile,
     line += rest;
   }
   return line;
+}
+
+// A thematic legend's state and rectangle: the window's while a main window owns the
+// legends, otherwise the place the work file gave (kept for a document without windows).
+std::array<int, 5> LegendPlaceOf(const GenDraw& drawer, ThematicLegend which, const std::array<int, 5>& stored) {
+  const auto* legends = dynamic_cast<const GenLegendWindows*>(drawer.LegendWindows());
+  return legends != nullptr && legends->HasOwner() ? legends->LegendPlace(which) : stored;
 }
 
 }  // namespace
@@ -373,7 +382,8 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
     Put("InfoToolTip2=" + FormatInfoToolTipValue(layer.GetTooltipSettings()));
     if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer()); drawer != nullptr && drawer->GraphsShown()) {
       std::string graph;
-      drawer->GraphSettings().PrintWorkLine(graph, "Graph3", drawer->GraphLegendPlace());
+      const std::array<int, 5> place = LegendPlaceOf(*drawer, ThematicLegend::kGraph, drawer->GraphLegendPlace());
+      drawer->GraphSettings().PrintWorkLine(graph, "Graph3", place);
       FontInfo title;
       FontInfo items;
       doc_.GetGraphLegendFonts(&title, &items);
@@ -381,7 +391,11 @@ void CKivDoc::WorkFileWriting::UserLayerLines() {
     }
     if (layer.AreClassesShown()) {
       std::string rank;
-      layer.GetRankSetting()->PrintWorkLine(rank, "Rank3", layer.RankLegendPlace());
+      const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
+      const std::array<int, 5>& stored = layer.RankLegendPlace();
+      const std::array<int, 5> place =
+          drawer != nullptr ? LegendPlaceOf(*drawer, ThematicLegend::kRank, stored) : stored;
+      layer.GetRankSetting()->PrintWorkLine(rank, "Rank3", place);
       FontInfo title;
       FontInfo items;
       doc_.GetRankLegendFonts(&title, &items);

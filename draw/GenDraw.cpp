@@ -103,6 +103,40 @@ GenDraw::~GenDraw() = default;
 
 void GenDraw::SetDataWindows(std::unique_ptr<LayerDataWindows> windows) { windows_ = std::move(windows); }
 
+void GenDraw::SetLegendWindows(std::unique_ptr<ThematicLegendWindows> windows) { legends_ = std::move(windows); }
+
+void GenDraw::ShowGraphLegend(const RECT* place) {
+  if (legends_) legends_->ShowLegend(ThematicLegend::kGraph, place);
+}
+
+void GenDraw::ShowRankLegend(const RECT* place) {
+  if (legends_) legends_->ShowLegend(ThematicLegend::kRank, place);
+}
+
+void GenDraw::ShowGraphLegendWindow(bool show) {
+  if (legends_) legends_->ShowLegendWindow(ThematicLegend::kGraph, show);
+}
+
+void GenDraw::ShowRankLegendWindow(bool show) {
+  if (legends_) legends_->ShowLegendWindow(ThematicLegend::kRank, show);
+}
+
+bool GenDraw::HideGraphDisplay() {
+  DrawSetting settings = DisplaySettings();
+  if (!settings.ClearGraphFlag()) return false;
+  SetDisplaySettings(settings);
+  if (legends_) legends_->DestroyLegend(ThematicLegend::kGraph);
+  return true;
+}
+
+bool GenDraw::HideRankDisplay() {
+  DrawSetting settings = DisplaySettings();
+  if (!settings.ClearRankFlag()) return false;
+  SetDisplaySettings(settings);
+  if (legends_) legends_->DestroyLegend(ThematicLegend::kRank);
+  return true;
+}
+
 void GenDraw::ShowSelectionData() {
   if (windows_) windows_->ShowSelectionData();
 }

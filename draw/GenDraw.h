@@ -30,6 +30,7 @@
 #include "common/StrCalculator.h"
 #include "draw/KivDraw.h"
 #include "draw/LayerDataWindows.h"
+#include "draw/ThematicLegendWindows.h"
 #include "draw/controls/Legend.h"
 
 class FillPatterns;
@@ -204,6 +205,23 @@ class GenDraw : public KivDraw {
   int RefreshDataWindows(QWidget* sender) override;
   QWidget* ShowJoinedCsvRows(const std::vector<AttrListRow>& rows) override;
 
+  // --- Thematic legends ------------------------------------------------------------------
+  // The graph legend and the colour-class legend (none until the window code hands them
+  // over); deleted with the drawer.
+  void SetLegendWindows(std::unique_ptr<ThematicLegendWindows> windows);
+  ThematicLegendWindows* LegendWindows() const { return legends_.get(); }
+  // Makes the legend anew at place (client coordinates of the main window), or where the
+  // previous one stood without one, and shows it.
+  void ShowGraphLegend(const RECT* place = nullptr);
+  void ShowRankLegend(const RECT* place = nullptr);
+  // Shows or hides the legend while it has a window.
+  void ShowGraphLegendWindow(bool show);
+  void ShowRankLegendWindow(bool show);
+  // Switches the display off and its legend with it; false, the legend left alone, when the
+  // display was off. The settings stay for the next dialog.
+  bool HideGraphDisplay();
+  bool HideRankDisplay();
+
  private:
   bool ClassesShown() const;
   bool ClassesTranslucent() const;
@@ -300,6 +318,7 @@ class GenDraw : public KivDraw {
   StrCalculator formulaCalculator_;
   std::vector<POINT> labelBuffer_;
   std::unique_ptr<LayerDataWindows> windows_;
+  std::unique_ptr<ThematicLegendWindows> legends_;
   std::vector<GraphEntry> graphEntries_;
   // The screen's x scale when the print anchors were stored; 0 before.
   double graphScreenScale_ = 0.0;

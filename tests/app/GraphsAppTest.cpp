@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -104,8 +105,16 @@ TEST_F(GraphsApp, AGraph3LineShowsTheGraphsAndIsWrittenBackTheSame) {
   EXPECT_EQ(title.font.height, -20);
   EXPECT_EQ(items.textColor, 65280u);
 
+  // The hidden legend window takes the rectangle at its top-left corner, fitted to the
+  // picture's proportion: the line comes back with the fitted rectangle.
+  const std::array<int, 5> place = drawer.LegendWindows()->LegendPlace(ThematicLegend::kGraph);
+  EXPECT_EQ(place[0], 2);
+  EXPECT_EQ(place[1], 30);
+  EXPECT_EQ(place[2], 40);
+  const std::string written = "Graph3=2,30,40," + std::to_string(place[3]) + "," + std::to_string(place[4]) +
+                              graph3.substr(graph3.find(",0,2,0,35"));
   const std::string saved = Doc().FormatWorkFile((dir_ / "w.wrk").string());
-  EXPECT_NE(saved.find(platform::Cp932FromUtf8(graph3) + "\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(platform::Cp932FromUtf8(written) + "\r\n"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Graph3="), saved.rfind("Graph3=")) << "written once, not kept besides";
 }
 

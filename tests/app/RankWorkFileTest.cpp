@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
+#include "draw/GenDraw.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"
@@ -95,8 +97,19 @@ TEST_F(RankWorkFile, ARank3LineClassifiesTheLayerAndIsWrittenBackTheSame) {
   EXPECT_EQ(title.font.faceName, "IPAGothic");
   EXPECT_EQ(items.textColor, 65280u);
 
+  // The legend window takes the rectangle at its top-left corner and width, its height
+  // fitted to the picture's proportion: the line comes back with the fitted rectangle.
+  auto* drawer = dynamic_cast<GenDraw*>(layer.Drawer());
+  ASSERT_NE(drawer, nullptr);
+  const std::array<int, 5> place = drawer->LegendWindows()->LegendPlace(ThematicLegend::kRank);
+  EXPECT_EQ(place[0], 1);
+  EXPECT_EQ(place[1], 10);
+  EXPECT_EQ(place[2], 20);
+  EXPECT_EQ(place[3], 210);
+  std::string written = rank3;
+  written.replace(written.find("320"), 3, std::to_string(place[4]));
   const std::string saved = doc_->FormatWorkFile((dir_ / "w.wrk").string());
-  EXPECT_NE(saved.find(platform::Cp932FromUtf8(rank3) + "\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(platform::Cp932FromUtf8(written) + "\r\n"), std::string::npos) << saved;
 }
 
 TEST_F(RankWorkFile, StateZeroKeepsTheStylesAndOlderFormsAreFixedUp) {
