@@ -40,6 +40,7 @@
 #include "app/SearchCommands.h"
 #include "app/SelectionCommands.h"
 #include "app/TileCommands.h"
+#include "app/WebServiceCommands.h"
 #include "tiles/TileLayerManager.h"
 #include "app/ToolbarMenuCommands.h"
 #include "app/UserLayerManager.h"
@@ -131,11 +132,12 @@ CKivDoc::CKivDoc(CKivApp* app)
     }
     return false;
   };
-  furniture_->moveDrawerWindows = [eachDataWindows](int dx, int dy) {
+  furniture_->moveDrawerWindows = [this, eachDataWindows](int dx, int dy) {
     eachDataWindows([dx, dy](LayerDataWindows& windows) {
       windows.MoveWindows(dx, dy);
       return false;
     });
+    if (webServices_) webServices_->MoveDownloadSites(dx, dy);
   };
   furniture_->pointInDrawerWindows = [eachDataWindows](const QPoint& p) {
     return eachDataWindows([p](LayerDataWindows& windows) { return windows.IsPointInWindows(p.x(), p.y()); });
@@ -172,9 +174,10 @@ CKivDoc::CKivDoc(CKivApp* app)
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
+  webServices_ = std::make_unique<WebServiceCommands>(*this, app);
   areas_ = {selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
             tiles_.get(), backgrounds_.get(), elevationCommands_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
-            thematic_.get()};
+            thematic_.get(), webServices_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   rankTitleStyle_.SetDefaults();
   rankTitleStyle_.font.weight = 700;

@@ -52,6 +52,7 @@ class SearchCommands;
 struct WayfoldLink;
 class SelectionCommands;
 class TileCommands;
+class WebServiceCommands;
 class ToolbarMenuCommands;
 class CLayerDispDlg;
 class CLayerSetDlg;
@@ -359,6 +360,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   TileCommands& Tiles() { return *tiles_; }
   BackgroundCommands& Backgrounds() { return *backgrounds_; }
   ElevationCommands& ElevationMenus() { return *elevationCommands_; }
+  WebServiceCommands& WebServices() { return *webServices_; }
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandUI& ui) override;
   bool HasCommandHandler(int id) const override;
@@ -630,5 +632,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<FurnitureCommands> furnitureCommands_;
   std::unique_ptr<ToolbarMenuCommands> toolbarMenus_;
   std::unique_ptr<ThematicCommands> thematic_;
+  std::unique_ptr<WebServiceCommands> webServices_;
   std::vector<CommandTarget*> areas_;
 };

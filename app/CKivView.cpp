@@ -35,6 +35,8 @@
 #include "app/ViewOverlayCommands.h"
 #include "app/ViewScaleCommands.h"
 #include "app/ViewMeasureCommands.h"
+#include "app/ViewWebCommands.h"
+#include "app/WebServiceCommands.h"
 #include "app/ViewSelectionCommands.h"
 #include "common/Dms.h"
 #include "common/WebMercator.h"
@@ -154,6 +156,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewEditToolCommands(*this));
   MapViewCommands(ViewSelectionCommands(*this));
   MapViewCommands(ViewMeasureCommands(*this));
+  MapViewCommands(ViewWebCommands(*this));
   MapViewCommands(PrintCommands(*this));
   MapViewCommands(ViewImageCommands(*this));
   MapViewCommands(ViewOverlayCommands(*this));
@@ -428,6 +431,7 @@ void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   ViewPaintState state;
   state.scrollTracking = scrollTracking_;
   state.shade = [this](QImage& image, const VcTransform& t, const RECT& update) {
+    doc_->WebServices().DrawDownloadArea(image, t, update);
     DrawPrintRangeShade(image, t, update);
   };
   // Printed and exported maps show the prefecture names where the window last placed them.
