@@ -308,6 +308,16 @@ TileLayerManager& CKivDoc::TileLayers() const {
 
 bool CKivDoc::IsTileMapClosed() const { return TileLayers().IsClosed(); }
 
+bool CKivDoc::IsVectorTileShown(double scaleDenominator) const {
+  return TileLayers().VecTiles().shown == 1 && DisplaySetting().IsBackgroundShown(kDataKindPhotoPeriodTiles) &&
+         scaleDenominator <= kVecTileScaleLimit;
+}
+
+void CKivDoc::GetVectorTilePeriodAt(const FPOINT& point, const FRECT& view, std::string& text) const {
+  if (TileLayers().VecTiles().shown != 1 || !DisplaySetting().IsBackgroundShown(kDataKindPhotoPeriodTiles)) return;
+  TileLayers().VecTiles().FindPeriodAt(point, view, text);
+}
+
 bool CKivDoc::AllClosed(DocLayerManager::Role role) const {
   const std::vector<DocManagerRow>& rows = DocManagerRows();
   for (std::size_t i = 0; i < managers_.size(); ++i) {

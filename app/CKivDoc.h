@@ -515,6 +515,15 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
 
   // --- Web map tile layers ------------------------------------------------------------
   TileLayerManager& TileLayers() const;
+  // The photo-period tiles are open, shown in the panel and drawn at scaleDenominator.
+  bool IsVectorTileShown(double scaleDenominator) const;
+  // The tile attribution texts are left out while a page image or the print settings'
+  // picture of the range is composed.
+  void SuppressAttributions(bool on) { attributionsSuppressed_ = on; }
+  bool AttributionsSuppressed() const { return attributionsSuppressed_; }
+  // The period under point (world units) when the photo-period tiles are open and shown; text
+  // is left as it is otherwise. view: the map's extent.
+  void GetVectorTilePeriodAt(const FPOINT& point, const FRECT& view, std::string& text) const;
   bool IsTileMapClosed() const;
 
   // The display-items panel, made by the first "表示項目の設定" and kept as long as the
@@ -634,4 +643,5 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<ThematicCommands> thematic_;
   std::unique_ptr<WebServiceCommands> webServices_;
   std::vector<CommandTarget*> areas_;
+  bool attributionsSuppressed_ = false;
 };

@@ -755,8 +755,9 @@ void CKivView::OnMouseMove(unsigned flags, const POINT& client) {
 
 void CKivView::UpdateInfoTip(const POINT& client) {
   // The photo-period vector tiles, once they are built, show their information here too.
-  if (!tooltipEnabled_ || doc_ == nullptr || doc_->Users().AreAllLayersEmpty() ||
-      !doc_->Users().AnyLayerShowsTooltips()) {
+  const bool periods = doc_ != nullptr && doc_->IsVectorTileShown(GetScaleDenominator());
+  if (!tooltipEnabled_ || doc_ == nullptr ||
+      (!periods && (doc_->Users().AreAllLayersEmpty() || !doc_->Users().AnyLayerShowsTooltips()))) {
     return;
   }
   const bool changed = BuildHoverText(client);
@@ -780,6 +781,12 @@ bool CKivView::BuildHoverText(const POINT& client) {
     std::vector<ObjectRef> objects;
     doc_->FindObjectsUnderPoint(world, objects);
     text = ComposeHoverText(objects);
+    // The photo period of the aerial photo under the mouse follows the objects' lines.
+    if (doc_->IsVectorTileShown(GetScaleDenominator())) {
+      std::string period;
+      doc_->GetVectorTilePeriodAt(world, clientExtent_, period);
+      if (!period.empty()) text += (text.empty() ? "" : "\n") + period;
+    }
   }
   const bool changed = text != hoverText_;
   hoverText_ = std::move(text);

@@ -230,7 +230,8 @@ std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* app,
   painting.drawLayer = [](TileLayer& layer, const MapDrawTarget& target) {
     return DrawTileLayer(layer, &target.dc, target.transform, target.client, target.update);
   };
-  painting.drawCredit = [](const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom) {
+  painting.drawCredit = [&doc](const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom) {
+    if (doc.AttributionsSuppressed()) return;
     DrawTileAttribution(target.dc, target.transform, target.client, target.update,
                         TileAttributionText(dataKind, showZoomLevel, zoom));
   };
