@@ -43,6 +43,7 @@
 #include "app/SearchCommands.h"
 #include "app/SelectionCommands.h"
 #include "app/TileCommands.h"
+#include "app/WebServiceCommands.h"
 #include "tiles/TileLayerManager.h"
 #include "app/ToolbarMenuCommands.h"
 #include "app/UserLayerManager.h"
@@ -147,7 +148,7 @@ CKivDoc::CKivDoc(CKivApp* app)
     }
     return false;
   };
-  furniture_->moveDrawerWindows = [eachDataWindows, eachLegendWindows](int dx, int dy) {
+  furniture_->moveDrawerWindows = [this, eachDataWindows, eachLegendWindows](int dx, int dy) {
     eachDataWindows([dx, dy](LayerDataWindows& windows) {
       windows.MoveWindows(dx, dy);
       return false;
@@ -156,6 +157,7 @@ CKivDoc::CKivDoc(CKivApp* app)
       legends.MoveLegends(dx, dy);
       return false;
     });
+    if (webServices_) webServices_->MoveDownloadSites(dx, dy);
   };
   furniture_->pointInDrawerWindows = [eachDataWindows, eachLegendWindows](const QPoint& p) {
     return eachDataWindows([p](LayerDataWindows& windows) { return windows.IsPointInWindows(p.x(), p.y()); }) ||
@@ -194,9 +196,10 @@ CKivDoc::CKivDoc(CKivApp* app)
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
+  webServices_ = std::make_unique<WebServiceCommands>(*this, app);
   areas_ = {selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
             tiles_.get(), backgrounds_.get(), elevationCommands_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
-            thematic_.get()};
+            thematic_.get(), webServices_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();
   rankTitleStyle_.SetDefaults();
   rankTitleStyle_.font.weight = 700;
@@ -326,6 +329,16 @@ TileLayerManager& CKivDoc::TileLayers() const {
 }
 
 bool CKivDoc::IsTileMapClosed() const { return TileLayers().IsClosed(); }
+
+bool CKivDoc::IsVectorTileShown(double scaleDenominator) const {
+  return TileLayers().VecTiles().shown == 1 && DisplaySetting().IsBackgroundShown(kDataKindPhotoPeriodTiles) &&
+         scaleDenominator <= kVecTileScaleLimit;
+}
+
+void CKivDoc::GetVectorTilePeriodAt(const FPOINT& point, const FRECT& view, std::string& text) const {
+  if (TileLayers().VecTiles().shown != 1 || !DisplaySetting().IsBackgroundShown(kDataKindPhotoPeriodTiles)) return;
+  TileLayers().VecTiles().FindPeriodAt(point, view, text);
+}
 
 bool CKivDoc::AllClosed(DocLayerManager::Role role) const {
   const std::vector<DocManagerRow>& rows = DocManagerRows();

@@ -52,6 +52,7 @@ class SearchCommands;
 struct WayfoldLink;
 class SelectionCommands;
 class TileCommands;
+class WebServiceCommands;
 class ToolbarMenuCommands;
 class CLayerDispDlg;
 class CLayerSetDlg;
@@ -369,6 +370,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   TileCommands& Tiles() { return *tiles_; }
   BackgroundCommands& Backgrounds() { return *backgrounds_; }
   ElevationCommands& ElevationMenus() { return *elevationCommands_; }
+  WebServiceCommands& WebServices() { return *webServices_; }
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CommandUI& ui) override;
   bool HasCommandHandler(int id) const override;
@@ -523,6 +525,15 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
 
   // --- Web map tile layers ------------------------------------------------------------
   TileLayerManager& TileLayers() const;
+  // The photo-period tiles are open, shown in the panel and drawn at scaleDenominator.
+  bool IsVectorTileShown(double scaleDenominator) const;
+  // The tile attribution texts are left out while a page image or the print settings'
+  // picture of the range is composed.
+  void SuppressAttributions(bool on) { attributionsSuppressed_ = on; }
+  bool AttributionsSuppressed() const { return attributionsSuppressed_; }
+  // The period under point (world units) when the photo-period tiles are open and shown; text
+  // is left as it is otherwise. view: the map's extent.
+  void GetVectorTilePeriodAt(const FPOINT& point, const FRECT& view, std::string& text) const;
   bool IsTileMapClosed() const;
 
   // The display-items panel, made by the first "表示項目の設定" and kept as long as the
@@ -640,5 +651,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<FurnitureCommands> furnitureCommands_;
   std::unique_ptr<ToolbarMenuCommands> toolbarMenus_;
   std::unique_ptr<ThematicCommands> thematic_;
+  std::unique_ptr<WebServiceCommands> webServices_;
   std::vector<CommandTarget*> areas_;
+  bool attributionsSuppressed_ = false;
 };

@@ -35,6 +35,8 @@
 #include "app/ViewOverlayCommands.h"
 #include "app/ViewScaleCommands.h"
 #include "app/ViewMeasureCommands.h"
+#include "app/ViewWebCommands.h"
+#include "app/WebServiceCommands.h"
 #include "app/ViewSelectionCommands.h"
 #include "common/Dms.h"
 #include "common/WebMercator.h"
@@ -154,6 +156,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewEditToolCommands(*this));
   MapViewCommands(ViewSelectionCommands(*this));
   MapViewCommands(ViewMeasureCommands(*this));
+  MapViewCommands(ViewWebCommands(*this));
   MapViewCommands(PrintCommands(*this));
   MapViewCommands(ViewImageCommands(*this));
   MapViewCommands(ViewOverlayCommands(*this));
@@ -428,6 +431,7 @@ void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   ViewPaintState state;
   state.scrollTracking = scrollTracking_;
   state.shade = [this](QImage& image, const VcTransform& t, const RECT& update) {
+    doc_->WebServices().DrawDownloadArea(image, t, update);
     DrawPrintRangeShade(image, t, update);
   };
   // Printed and exported maps show the prefecture names where the window last placed them.
@@ -751,8 +755,9 @@ void CKivView::OnMouseMove(unsigned flags, const POINT& client) {
 
 void CKivView::UpdateInfoTip(const POINT& client) {
   // The photo-period vector tiles, once they are built, show their information here too.
-  if (!tooltipEnabled_ || doc_ == nullptr || doc_->Users().AreAllLayersEmpty() ||
-      !doc_->Users().AnyLayerShowsTooltips()) {
+  const bool periods = doc_ != nullptr && doc_->IsVectorTileShown(GetScaleDenominator());
+  if (!tooltipEnabled_ || doc_ == nullptr ||
+      (!periods && (doc_->Users().AreAllLayersEmpty() || !doc_->Users().AnyLayerShowsTooltips()))) {
     return;
   }
   const bool changed = BuildHoverText(client);
@@ -776,6 +781,12 @@ bool CKivView::BuildHoverText(const POINT& client) {
     std::vector<ObjectRef> objects;
     doc_->FindObjectsUnderPoint(world, objects);
     text = ComposeHoverText(objects);
+    // The photo period of the aerial photo under the mouse follows the objects' lines.
+    if (doc_->IsVectorTileShown(GetScaleDenominator())) {
+      std::string period;
+      doc_->GetVectorTilePeriodAt(world, clientExtent_, period);
+      if (!period.empty()) text += (text.empty() ? "" : "\n") + period;
+    }
   }
   const bool changed = text != hoverText_;
   hoverText_ = std::move(text);

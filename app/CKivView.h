@@ -29,6 +29,7 @@
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
+#include "draw/MeshDraw.h"
 #include "furniture/PrintJob.h"
 #include "furniture/PrintSetting.h"
 #include "furniture/ui/CLeadDlg.h"
@@ -354,6 +355,12 @@ class CKivView : public QAbstractScrollArea,
   bool IsSelectedAt(const FPOINT& point) const override;
   bool GetPrintRange(FRECT& out) const override;
   void SetPrintRangeFromTool(const FRECT& range) override;
+  // The pending area operations: 42 downloads the GSI tiles of the rectangle.
+  void OnAreaTool(const FPOINT& a, const FPOINT& b) override;
+  // The area pick of a tile download (pending operation 42), with the second-order mesh
+  // grid, its codes and the sheet names shown for orientation.
+  void StartTileDownloadArea();
+  static constexpr int kModeTileDownload = 42;
   void ShowPrintRangeWhileMoving() override;
   void ShowContextMenu(const POINT& client) override;
   bool PressProfileMarker(const POINT& logical) override;
@@ -432,6 +439,12 @@ class CKivView : public QAbstractScrollArea,
   // The client extent the prefecture names were last placed for.
   FRECT namesPlacedFor_{};
   int viewMode_ = 0;
+  // The mesh overlay's settings before an area pick changed them, while they are to be
+  // given back.
+  MeshDispSetting keptMeshSetting_{};
+  bool meshSettingKept_ = false;
+  void ShowSheetGridForPick();
+  void EndAreaPick();
   int selectionTarget_ = 0;
   bool scrollTracking_ = false;
   bool fullRedraw_ = false;

@@ -59,6 +59,7 @@
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
 #include "tiles/ui/CDispImgDlg2.h"
+#include "tiles/ui/CDispVectileDlg.h"
 #include "raster/ui/CDispImgDlg.h"
 #include "layers/BackgroundListManager.h"
 #include "raster/ui/CDispImggrpDlg.h"
@@ -292,6 +293,9 @@ bool IsAsterEntry(const CKivDoc&, const Entry& e) { return e.layer == nullptr &&
 bool IsElevationEntry(const CKivDoc&, const Entry& e) {
   return e.layer == nullptr && e.kind >= kDataKindFirstElevation && e.kind < kDataKindFirstElevation + kDemKindCount;
 }
+bool IsPhotoPeriodEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && e.kind == kDataKindPhotoPeriodTiles && doc.TileLayers().VecTiles().shown != 0;
+}
 bool IsOpenTileEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && IsTileDataKind(e.kind) && doc.TileLayers().LayerOfKind(e.kind) != nullptr;
 }
@@ -312,6 +316,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
     {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
     {2, IsOpenTileEntry, &CLayerDispDlg::ShowTileDetails, nullptr},
+    {2, IsPhotoPeriodEntry, &CLayerDispDlg::ShowPhotoPeriodDetails, nullptr},
     {2, IsAsterEntry, &CLayerDispDlg::ShowReliefDetails, &CLayerDispDlg::ShowAsterProperties},
     {2, IsElevationEntry, &CLayerDispDlg::ShowReliefDetails, nullptr},
 };
@@ -452,6 +457,18 @@ void CLayerDispDlg::OnDetails() {
 }
 
 void CLayerDispDlg::ShowTileDetails(const DocOrderEntry& entry) { OpenTileWindow(entry.kind); }
+
+void CLayerDispDlg::ShowPhotoPeriodDetails(const DocOrderEntry& /*entry*/) {
+  VecTileLayer& layer = doc_.TileLayers().VecTiles();
+  CDispVectileDlg dialog([&layer] { return layer.display; },
+                         [this, &layer](const ImageDispSetting& setting) {
+                           if (!layer.ApplyDisplaySetting(setting)) return;
+                           doc_.SetRasterImageStale();
+                           emit doc_.DocumentChanged(CKivDoc::kChangeLayers, FRECT{});
+                         },
+                         this);
+  runModal_(dialog);
+}
 
 void CLayerDispDlg::ShowImageDetails(const DocOrderEntry& entry) {
   auto* image = dynamic_cast<Ras*>(entry.layer);

@@ -145,6 +145,8 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void ShowKkdDetails(const DocOrderEntry& entry);
   void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
+  // The photo-period tiles' display window, modal.
+  void ShowPhotoPeriodDetails(const DocOrderEntry& entry);
   // The display window of a map image (50, 51) or of the kind of a published image or
   // overlay (47, 48, 49, 55), in place of the one open, where it stood.
   void ShowImageDetails(const DocOrderEntry& entry);

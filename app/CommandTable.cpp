@@ -12,10 +12,11 @@ namespace {
 constexpr const char* kFileMenu = "ファイル(&F)";
 constexpr const char* kEditMenu = "編集(&E)";
 constexpr const char* kViewMenu = "表示(&V)";
-constexpr std::array<const char*, 12> kTopMenus = {
+constexpr std::array<const char*, 13> kTopMenus = {
     kFileMenu,       kEditMenu,        kViewMenu,            "検索(&S)",
     "レイヤ(&L)",    "CSVデータ(&C)",  "グラフ・色分け(&R)", "背景地図(&B)",
-    "画像位置合せ(&O)", "Exif・GPS(&X)", "ツール(&T)",        "ヘルプ(&H)",
+    "画像位置合せ(&O)", "Exif・GPS(&X)", "ツール(&T)",        "Webサイト(&W)",
+    "ヘルプ(&H)",
 };
 
 constexpr CommandRow Cmd(int id, const char* menu, int position, const char* text,
@@ -281,16 +282,25 @@ constexpr CommandRow kRows[] = {
     Cmd(33064, kTopMenus[10], 615, "Wayfoldのパス設定", nullptr, nullptr),
     Sep(kTopMenus[10], 890),
     Cmd(kSysEnv, kTopMenus[10], 900, "環境設定", nullptr, "\n環境設定"),
-    Cmd(kProxySettings, kTopMenus[10], 910, "プロキシサーバーの設定", nullptr,
+
+    // Web sites menu.
+    Cmd(33096, kTopMenus[11], 100, "Web地図サービス\tM", "M",
+        "クリックした位置のWeb地図を開きます。\nWeb地図サービス"),
+    Cmd(33091, kTopMenus[11], 110, "背景地図や各種データのダウンロード", nullptr,
+        "\n背景地図や各種データのダウンロード"),
+    Cmd(33093, kTopMenus[11], 120, "ダウンロードデータの使用上の注意", nullptr,
+        "\nダウンロードデータの使用上の注意"),
+    Sep(kTopMenus[11], 190),
+    Cmd(kProxySettings, kTopMenus[11], 200, "プロキシサーバーの設定", nullptr,
         "\nプロキシサーバーの設定"),
 
     // Help menu.
-    Cmd(33081, kTopMenus[11], 100, "簡易マニュアル", nullptr, "\n簡易マニュアル"),
-    Cmd(33083, kTopMenus[11], 110, "ユーザーズガイド", nullptr, "\nユーザーズガイド"),
-    Cmd(33095, kTopMenus[11], 120, "測量成果の複製・使用に必要な手続き", nullptr, nullptr),
-    Sep(kTopMenus[11], 200),
-    Cmd(33082, kTopMenus[11], 210, "著作権と制限事項", nullptr, "\n著作権と制限事項"),
-    Cmd(57664, kTopMenus[11], 220, "バージョン情報", nullptr, "\nバージョン情報"),
+    Cmd(33081, kTopMenus[12], 100, "簡易マニュアル", nullptr, "\n簡易マニュアル"),
+    Cmd(33083, kTopMenus[12], 110, "ユーザーズガイド", nullptr, "\nユーザーズガイド"),
+    Cmd(33095, kTopMenus[12], 120, "測量成果の複製・使用に必要な手続き", nullptr, nullptr),
+    Sep(kTopMenus[12], 200),
+    Cmd(33082, kTopMenus[12], 210, "著作権と制限事項", nullptr, "\n著作権と制限事項"),
+    Cmd(57664, kTopMenus[12], 220, "バージョン情報", nullptr, "\nバージョン情報"),
 
     // Toolbar buttons.
     Bar(32798, "データを移動します。\n移動"),

@@ -39,6 +39,8 @@ constexpr int kUserGuide = 33083;
 constexpr int kSurveyProcedures = 33095;
 constexpr int kAppTerms = 33082;
 constexpr int kAppAbout = 57664;
+// The notes on the use of downloaded data (the Web sites menu).
+constexpr int kDownloadNotes = 33093;
 // The settings dialogs of the application.
 constexpr int kSysEnv = 32776;
 constexpr int kProxySettings = 33092;

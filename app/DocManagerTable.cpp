@@ -31,6 +31,7 @@
 #include "draw/KbnDraw.h"
 #include "draw/ShpDraw.h"
 #include "draw/TileDraw.h"
+#include "draw/VecTileDraw.h"
 #include "draw/controls/ui/CProgressDlg.h"
 #include "draw/ui/CCharSetDlg.h"
 #include "layers/shp/Shp.h"
@@ -256,13 +257,18 @@ OpenedLayer ReadByElevationManager(const std::string& /*path*/, int /*dataKind*/
   return {};
 }
 
-std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* /*app*/,
+std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* app,
                                                 const DocManagerRow& /*row*/) {
   TilePainting painting;
+  FillPatterns* patterns = app != nullptr ? &app->FillPatternBitmaps() : nullptr;
+  painting.drawVecTiles = [patterns](VecTileLayer& layer, const MapDrawTarget& target) {
+    return DrawVecTileLayer(layer, &target.dc, target.transform, target.client, target.update, patterns);
+  };
   painting.drawLayer = [](TileLayer& layer, const MapDrawTarget& target) {
     return DrawTileLayer(layer, &target.dc, target.transform, target.client, target.update);
   };
-  painting.drawCredit = [](const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom) {
+  painting.drawCredit = [&doc](const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom) {
+    if (doc.AttributionsSuppressed()) return;
     DrawTileAttribution(target.dc, target.transform, target.client, target.update,
                         TileAttributionText(dataKind, showZoomLevel, zoom));
   };

@@ -24,6 +24,7 @@
 #include "draw/controls/ui/DialogParts.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tiles/ui/CWebDlgs.h"
 
 namespace help {
 
@@ -257,6 +258,10 @@ void CKivApp::MapHelpCommands() {
   MapUpdate(commands::kQuickManual, [this](CommandUI& ui) { OnUpdateQuickManual(ui); });
   MapCommand(commands::kUserGuide, [] { OpenLink(help::kUserGuidePage); });
   MapCommand(commands::kSurveyProcedures, [] { OpenLink(help::kSurveyProceduresPage); });
+  MapCommand(commands::kDownloadNotes, [this] {
+    CWebNoteDlg dialog(MainWindow());
+    dialog.exec();
+  });
 }
 
 void CKivApp::OnAppAbout() {

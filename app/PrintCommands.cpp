@@ -105,7 +105,12 @@ class ViewPrintSource : public PrintSource {
     return view_.Track()->GeographicAspect(y);
   }
   void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip) override {
+    // Page images and the range picture carry no tile attribution; a page drawn straight
+    // onto the printer does.
+    CKivDoc& doc = *view_.GetDocument();
+    doc.SuppressAttributions(transform.outputMode != kOutputPrintPage);
     view_.DrawMap(dc, transform, map, clip);
+    doc.SuppressAttributions(false);
   }
   bool PrepareForPrint(const VcTransform& transform, const RECT& rect) override {
     CKivDoc& doc = *view_.GetDocument();

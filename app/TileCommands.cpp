@@ -21,6 +21,7 @@ namespace {
 // The menu's kinds that stand for one GSI layer each (0-11) and the single services.
 constexpr int kLastFixedGsiKind = 11;
 constexpr int kOtherGsiKind = 12;
+constexpr int kPhotoPeriodKind = 13;
 constexpr int kMap500kKind = 14;
 constexpr int kOsmKind = 15;
 constexpr int kKjmapKind = 16;
@@ -238,7 +239,18 @@ void TileCommands::OnOpenTileMap() {
     }
     return;
   }
-  // The photo-period vector tiles open through a dialog this build does not have yet.
+  if (kind == kPhotoPeriodKind) {
+    VecTileLayer& layer = tiles.VecTiles();
+    CAutoVecDlg dialog(doc_.GetLastFolder(DocCommandHost::kFolderGsimap), layer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return;
+    doc_.SetLastFolder(DocCommandHost::kFolderGsimap, layer.cacheFolder);
+    layer.shown = 1;
+    SetKindShown(kDataKindPhotoPeriodTiles, true);
+    tiles.AddKind(kDataKindPhotoPeriodTiles);
+    // The tiles are fetched again with the new options.
+    layer.ClearTiles();
+    Redraw();
+  }
 }
 
 void TileCommands::OnCloseTileMap() {
@@ -250,6 +262,7 @@ void TileCommands::OnCloseTileMap() {
     open[static_cast<std::size_t>(s.menuKind)] = tiles.Service(s.dataKind).shown != 0;
   }
   for (int n = 0; n < kHistoricalSlots; ++n) open[kKjmapKind] |= tiles.Kjmap(n).shown == 1;
+  open[kPhotoPeriodKind] = tiles.VecTiles().shown != 0;
   for (int n = 0; n < kTileFolderSlots; ++n) open[kLocalKind] |= tiles.LocalFolder(n).shown == 1;
   for (int n = 0; n < kOtherTileSlots; ++n) open[kTemplateKind] |= tiles.Template(n).shown == 1;
 
@@ -263,6 +276,10 @@ void TileCommands::OnCloseTileMap() {
   };
   if (kind >= 0 && kind <= kLastFixedGsiKind) {
     close(tiles.Gsi(kind), kDataKindFirstGsiTile + kind);
+  } else if (kind == kPhotoPeriodKind) {
+    tiles.VecTiles().Reset();
+    SetKindShown(kDataKindPhotoPeriodTiles, false);
+    tiles.RemoveKind(kDataKindPhotoPeriodTiles);
   } else if (const ServiceKind* s = FindServiceKind(kind)) {
     close(tiles.Service(s->dataKind), s->dataKind);
   } else if (kind == kKjmapKind) {

@@ -22,10 +22,15 @@ int DrawTiles(RasManager& manager, platform::Dc* dc, const VcTransform& transfor
 
 void DrawNoDataLabel(ImgAuto& tile, platform::Dc* dc, const VcTransform& transform,
                      const RECT& drawRect) {
+  DrawNoDataLabelAt(tile.Extent(), dc, transform, drawRect);
+}
+
+void DrawNoDataLabelAt(const FRECT& extent, platform::Dc* dc, const VcTransform& transform, const RECT& drawRect) {
   if (dc == nullptr) return;
-  tile.SetTransform(transform);
+  VcCoord coord;
+  coord.SetTransform(transform);
   RECT r{};
-  tile.WorldRectToDevice(tile.Extent(), r);
+  coord.WorldRectToDevice(extent, r);
   // The surface starts at drawRect's top-left, except on a printer page drawn directly.
   if (transform.outputMode != kOutputPrintPage) {
     r.left -= drawRect.left;

@@ -23,6 +23,8 @@ int DrawTiles(RasManager& manager, platform::Dc* dc, const VcTransform& transfor
 // without a surface.
 void DrawNoDataLabel(ImgAuto& tile, platform::Dc* dc, const VcTransform& transform,
                      const RECT& drawRect);
+// The same for a tile whose extent (world units) is given.
+void DrawNoDataLabelAt(const FRECT& extent, platform::Dc* dc, const VcTransform& transform, const RECT& drawRect);
 
 // One tile layer of the document in one composition: nothing when the layer is closed or
 // the view is outside its scale range or coverage; else the tiles memory and the disk hold

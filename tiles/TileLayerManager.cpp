@@ -30,6 +30,7 @@ TileLayerManager::TileLayerManager(ManagerHost& doc, TilePainting painting)
     template_[static_cast<std::size_t>(i)] = std::make_unique<OsmLayer>(i, kTileServiceTemplate);
   }
   for (int i = 0; i < kKjmapMaxPeriods; ++i) kjmap_[static_cast<std::size_t>(i)] = std::make_unique<KjmapLayer>(i);
+  vecTiles_ = std::make_unique<VecTileLayer>(0);
   if (MercatorDisplayFlag()) SwitchToWebMercator();
 }
 
@@ -61,6 +62,7 @@ std::string TileLayerManager::KeyOfKind(int k) {
     case kDataKindOsm: return "OpenStreetMap2";
     case kDataKindJinsoku: return "AutoJinsoku";
     case kDataKindTokyo5000: return "AutoTokyoMj";
+    case kDataKindPhotoPeriodTiles: return kVecTileKey;
     default: break;
   }
   if (InBlock(k, kDataKindFirstGsiTile, kGsiTileSlots)) return Numbered("Gsimap", k - kDataKindFirstGsiTile);
@@ -93,9 +95,11 @@ void TileLayerManager::SwitchToWebMercator() {
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
     if (TileLayer* l = LayerOfKind(k)) l->SwitchToWebMercator();
   }
+  vecTiles_->SwitchToWebMercator();
 }
 
 bool TileLayerManager::IsClosed() const {
+  if (vecTiles_->shown != 0) return false;
   auto* self = const_cast<TileLayerManager*>(this);
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
     if (const TileLayer* l = self->LayerOfKind(k); l != nullptr && l->shown != 0) return false;
@@ -107,6 +111,7 @@ void TileLayerManager::CloseAll() {
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
     if (TileLayer* l = LayerOfKind(k)) l->Reset();
   }
+  vecTiles_->Reset();
   order_.clear();
 }
 
@@ -116,6 +121,11 @@ void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const Map
   if (screen) drawnOnScreen_.clear();
   bool downloads = false;
   for (const int kind : order_) {
+    if (kind == kDataKindPhotoPeriodTiles) {
+      if (vecTiles_->shown == 0 || !doc_.IsBackgroundShown(kind) || !painting_.drawVecTiles) continue;
+      if (painting_.drawVecTiles(*vecTiles_, target) && screen) drawnOnScreen_.push_back(kind);
+      continue;
+    }
     TileLayer* layer = LayerOfKind(kind);
     if (layer == nullptr || !doc_.IsBackgroundShown(kind) || !painting_.drawLayer) continue;
     const bool drew = painting_.drawLayer(*layer, target);
@@ -130,6 +140,7 @@ void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const Map
     if (screen && drew) drawnOnScreen_.push_back(kind);
   }
   if (!screen) return;
+  downloads = vecTiles_->HasMissingTiles() || vecTiles_->DownloadsInFlight() > 0;
   for (int k = kDataKindFirstTile; k <= kDataKindLast && !downloads; ++k) {
     const TileLayer* layer = LayerOfKind(k);
     downloads = layer != nullptr && (layer->Manager().HasMissingTiles() || layer->Manager().DownloadsInFlight() > 0);
@@ -143,6 +154,12 @@ void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const Map
 
 void TileLayerManager::RunDownloads() {
   downloadQueued_ = false;
+  if (std::find(drawnOnScreen_.begin(), drawnOnScreen_.end(), kDataKindPhotoPeriodTiles) == drawnOnScreen_.end()) {
+    vecTiles_->CancelDownloads();
+  } else {
+    vecTiles_->tileArrived = [this] { doc_.BackgroundChanged(ManagerHost::kChangeLayers, FRECT{}); };
+    vecTiles_->RequestMissingTiles(downloads_);
+  }
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
     TileLayer* layer = LayerOfKind(k);
     if (layer == nullptr) continue;
@@ -163,6 +180,10 @@ void TileLayerManager::WriteWorkFileLines(std::vector<std::string>& lines) const
 void TileLayerManager::WriteWorkFileLinesFor(const std::string& base, std::vector<std::string>& lines) const {
   auto* self = const_cast<TileLayerManager*>(this);
   for (const int k : order_) {
+    if (k == kDataKindPhotoPeriodTiles) {
+      if (vecTiles_->shown != 0) lines.push_back(vecTiles_->WriteLine(base));
+      continue;
+    }
     const TileLayer* layer = self->LayerOfKind(k);
     if (layer == nullptr || layer->shown == 0) continue;
     const std::string key = KeyOfKind(k);
@@ -182,7 +203,7 @@ void TileLayerManager::WriteWorkFileLinesFor(const std::string& base, std::vecto
 
 std::vector<std::string> TileLayerManager::WorkFileKeys() const {
   auto* self = const_cast<TileLayerManager*>(this);
-  std::vector<std::string> keys;
+  std::vector<std::string> keys{kVecTileKey};
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
     if (self->LayerOfKind(k) != nullptr && !KeyOfKind(k).empty()) keys.push_back(KeyOfKind(k));
   }
@@ -191,6 +212,13 @@ std::vector<std::string> TileLayerManager::WorkFileKeys() const {
 
 bool TileLayerManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
   const std::string folder = GetFolderPart(doc_.WorkFilePath());
+  if (key == kVecTileKey) {
+    if (vecTiles_->ReadLine(value, folder)) {
+      if (vecTiles_->shown != 0) AddKind(kDataKindPhotoPeriodTiles);
+      if (!vecTiles_->cacheFolder.empty()) doc_.SetLastFolderOfKind(kDataKindPhotoPeriodTiles, vecTiles_->cacheFolder);
+    }
+    return true;
+  }
   for (int k = kDataKindFirstTile; k <= kDataKindLast; ++k) {
     if (LayerOfKind(k) == nullptr || KeyOfKind(k) != key) continue;
     bool read = false;

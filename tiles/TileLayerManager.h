@@ -1,6 +1,6 @@
 // TileLayerManager: the document's raster tile layers, one fixed object per slot for the
-// document's whole life (data kinds 57, 59, 61, 62, 63-152; the photo-period vector tiles
-// of kind 56 have no layer here yet, kinds 58 and 60 none at all). Opening a tile map fills
+// document's whole life (data kinds 57, 59, 61, 62, 63-152, and the photo-period vector
+// tiles of kind 56; kinds 58 and 60 have none). Opening a tile map fills
 // a slot and lists its kind in the tile drawing order; closing resets the slot.
 //
 // Tiles never hold up a paint or the user: the raster pass draws what memory and the disk
@@ -22,6 +22,7 @@
 #include "layers/DocLayerManager.h"
 #include "platform/HttpQueue.h"
 #include "tiles/TileLayers.h"
+#include "tiles/VecTileLayer.h"
 
 class ManagerHost;
 
@@ -33,6 +34,8 @@ struct TilePainting {
   // Writes the credit of a layer of dataKind that drew tiles of zoom (with the level when
   // showZoomLevel is set) in the bottom-left corner of target.
   std::function<void(const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom)> drawCredit;
+  // Draws what memory and the disk cache hold of the photo-period tiles; true when it drew.
+  std::function<bool(VecTileLayer& layer, const MapDrawTarget& target)> drawVecTiles;
 };
 
 class TileLayerManager : public DocLayerManager {
@@ -47,6 +50,9 @@ class TileLayerManager : public DocLayerManager {
   OsmLayer& LocalFolder(int slot) { return *local_[static_cast<std::size_t>(slot)]; }
   OsmLayer& Template(int slot) { return *template_[static_cast<std::size_t>(slot)]; }
   KjmapLayer& Kjmap(int slot) { return *kjmap_[static_cast<std::size_t>(slot)]; }
+  // The photo-period vector tiles (kind 56).
+  VecTileLayer& VecTiles() { return *vecTiles_; }
+  const VecTileLayer& VecTiles() const { return *vecTiles_; }
 
   // The tile kinds in drawing order (the first lies lowest); the display-items panel
   // reorders it.
@@ -95,6 +101,7 @@ class TileLayerManager : public DocLayerManager {
   std::array<std::unique_ptr<OsmLayer>, kTileFolderSlots> local_;
   std::array<std::unique_ptr<OsmLayer>, kOtherTileSlots> template_;
   std::array<std::unique_ptr<KjmapLayer>, kKjmapMaxPeriods> kjmap_;
+  std::unique_ptr<VecTileLayer> vecTiles_;
   std::vector<int> order_;
   // The kinds the last paint of the window drew (in view and at a scale they draw at).
   std::vector<int> drawnOnScreen_;

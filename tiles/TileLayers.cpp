@@ -10,9 +10,12 @@
 #include "common/WebMercator.h"
 #include "platform/TextCodec.h"
 #include "tiles/TileCache.h"
+#include "tiles/TileLineParts.h"
 #include "tiles/TileSettingsFile.h"
 
 namespace {
+
+using namespace tileline;
 
 constexpr double kMaxMercatorLat = 85.051128;
 constexpr double kWorldWest = -180.0;
@@ -36,67 +39,6 @@ bool WorldCovers(const FRECT& b) {
 bool BoxCovers(const FRECT& area, const FRECT& b) {
   return !(b.xmax < area.xmin || b.xmin > area.xmax || b.ymax < area.ymin || b.ymin > area.ymax);
 }
-
-// --- Writing --------------------------------------------------------------------------------
-
-class LineWriter {
- public:
-  explicit LineWriter(std::string_view key) : text_(key) { text_ += '='; }
-  void Int(long long v) {
-    text_ += std::to_string(v);
-    text_ += ',';
-  }
-  void Denominator(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f,", v);
-    text_ += buf;
-  }
-  void Text(std::string_view t) { WriteCsvField(text_, t); }
-  // The line without its last comma.
-  std::string Finish() {
-    if (!text_.empty() && text_.back() == ',') text_.pop_back();
-    return text_;
-  }
-
- private:
-  std::string text_;
-};
-
-// The folder as the line holds it: relative to the work file unless absolute paths are
-// asked for; unchanged without a base.
-std::string FolderForLine(const std::string& folder, std::string_view base, int absolutePaths) {
-  if (base.empty() || absolutePaths != 0 || folder.empty()) return folder;
-  return MakeRelativePath(base, folder);
-}
-
-std::string FolderFromLine(const std::string& text, std::string_view base, int absolutePaths) {
-  if (base.empty() || absolutePaths != 0 || text.empty()) return text;
-  return AddBackslash(MakeAbsolutePath(base, text));
-}
-
-// --- Reading --------------------------------------------------------------------------------
-
-class LineFields {
- public:
-  LineFields(std::string_view value, int maxFields) {
-    count_ = SplitCsvLine(value, maxFields, fields_);
-  }
-  int Count() const { return count_; }
-  // Field n (1-based): its leading integer, 0 when it does not start with one.
-  int Int(int n) const { return ClampToInt(ReadLeadingInteger(Text(n))); }
-  double Number(int n) const {
-    const double v = ParseNumber(Text(n));
-    return (v == kNoNumber || !std::isfinite(v)) ? 0.0 : v;
-  }
-  std::string Text(int n) const {
-    if (n < 1 || n > count_ || static_cast<std::size_t>(n) > fields_.size()) return {};
-    return fields_[static_cast<std::size_t>(n - 1)];
-  }
-
- private:
-  std::vector<std::string> fields_;
-  int count_ = 0;
-};
 
 // A zoom limit of a line: -1 (none) to 21.
 int ClampZoom(int z) { return z < -1 ? -1 : (z >= kScaleTableSize ? kScaleTableSize - 1 : z); }
@@ -334,6 +276,8 @@ bool OsmLayer::Covers(const FRECT& box) const {
 }
 
 namespace {
+
+using namespace tileline;
 
 void WriteTableFrom1(LineWriter& w, const ScaleTable& t) {
   for (int z = 1; z <= kTableZoomsFrom1; ++z) w.Int(t[static_cast<std::size_t>(z)]);

@@ -72,16 +72,18 @@ class TileLayer {
   }
 };
 
-// The options the settings dialogs edit, shared by the GSI and the service layers.
-class OptionTileLayer : public TileLayer {
- public:
+// The options the settings dialogs edit, shared by the GSI and the service layers and the
+// photo-period vector tiles.
+struct TileOptions {
   int saveTiles = 0;
   int offline = 0;
   int showZoomLevel = 0;
   int showNoData = 1;
   int absolutePaths = 0;
   std::string cacheFolder;
+};
 
+class OptionTileLayer : public TileLayer, public TileOptions {
  protected:
   void ResetOptions();
   void PushOptions(RasManager& m);

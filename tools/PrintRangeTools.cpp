@@ -161,8 +161,10 @@ void VcToolSetRect::OnLButtonUp(unsigned flags, const POINT& point) {
       std::abs(current.y - startDevice_.y) <= kRectThreshold) {
     return;
   }
-  // The other area operations (tile downloads, background files by area) are not built.
-  if (view_.PendingOperation() != kModePrintRange) return;
+  if (view_.PendingOperation() != kModePrintRange) {
+    view_.OnAreaTool(startPoint_, currentPoint_);
+    return;
+  }
   view_.SetPrintRangeFromTool(FRECT{std::min(startPoint_.x, currentPoint_.x), std::min(startPoint_.y, currentPoint_.y),
                                     std::max(startPoint_.x, currentPoint_.x),
                                     std::max(startPoint_.y, currentPoint_.y)});

@@ -161,6 +161,10 @@ TEST_F(TileListCommands, TheDisplayItemsCheckAndTheAttribution) {
   EXPECT_EQ(QColor(image.pixel(2, kHeight - 3)), QColor(Qt::white));
   EXPECT_EQ(QColor(image.pixel(2, kHeight - 1)), QColor(0, 200, 0));
   EXPECT_EQ(QColor(image.pixel(1, kHeight - 3)), QColor(0, 200, 0));
+  // A page image for printing carries no attribution.
+  doc_->SuppressAttributions(true);
+  EXPECT_EQ(QColor(Paint().pixel(2, kHeight - 3)), QColor(0, 200, 0));
+  doc_->SuppressAttributions(false);
 
   // The raster tree of the display-items panel lists the kind by its layer's name; its
   // check hides the layer without closing it.

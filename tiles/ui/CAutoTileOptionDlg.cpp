@@ -22,6 +22,7 @@
 #include "draw/controls/ui/DialogParts.h"
 #include "platform/UiServices.h"
 #include "tiles/TileLayers.h"
+#include "tiles/VecTileLayer.h"
 
 namespace {
 
@@ -37,6 +38,15 @@ const char* kOptionTexts[kOptionCount] = {
     "オフラインで使用する （保存した画像データだけを表示します）",
     "ズームレベルを表示する",
     "画像がない箇所に「No Data」と表示する",
+    "ワークファイル保存時、絶対パスを使用する",
+};
+// The photo-period vector tiles: save, offline, "No Data" and absolute paths.
+constexpr int kVecTileOptions = 0x1B;
+const char* kVecTileOptionTexts[kOptionCount] = {
+    "撮影期間データを保存する",
+    "オフラインで使用する （保存した撮影期間データだけを表示します）",
+    "ズームレベルを表示する",
+    "撮影期間データがない箇所に「No Data」と表示する",
     "ワークファイル保存時、絶対パスを使用する",
 };
 
@@ -55,10 +65,11 @@ std::string AgriculturalMapName(int service) {
 
 }  // namespace
 
-CAutoTileOptionDlg::CAutoTileOptionDlg(OptionTileLayer& layer, const std::string& lastFolder,
+CAutoTileOptionDlg::CAutoTileOptionDlg(TileOptions& layer, const std::string& lastFolder,
                                        int options, const std::string& folderLabel,
-                                       QWidget* parent)
+                                       QWidget* parent, const char* const* texts)
     : QDialog(parent), layer_(layer) {
+  if (texts == nullptr) texts = kOptionTexts;
   setFont(PointFont(kFaceUiGothic, 9));
   auto* layout = new QVBoxLayout(this);
   body_ = new QVBoxLayout;
@@ -69,7 +80,7 @@ CAutoTileOptionDlg::CAutoTileOptionDlg(OptionTileLayer& layer, const std::string
                                     layer.showNoData, layer.absolutePaths};
   for (int i = 0; i < kOptionCount; ++i) {
     if ((options & (1 << i)) == 0) continue;
-    auto* box = new QCheckBox(FromUtf8(kOptionTexts[i]), group);
+    auto* box = new QCheckBox(FromUtf8(texts[i]), group);
     box->setObjectName(Number(kSaveCheck + i));
     box->setChecked(values[i] != 0);
     checks->addWidget(box);
@@ -154,7 +165,16 @@ void CAutoTileOptionDlg::accept() {
   QDialog::accept();
 }
 
-// --- The four dialogs -----------------------------------------------------------------------
+// --- The dialogs of the single layers -------------------------------------------------------
+
+CAutoVecDlg::CAutoVecDlg(const std::string& lastFolder, VecTileLayer& layer, QWidget* parent)
+    : CAutoTileOptionDlg(layer, lastFolder, kVecTileOptions, "保存先のフォルダ", parent, kVecTileOptionTexts) {
+  setObjectName(Number(kTemplateId));
+  setWindowTitle(FromUtf8("シームレス空中写真撮影期間の設定"));
+}
+
+std::string CAutoVecDlg::PickerTitle() const { return "撮影期間データを保存するフォルダーの選択"; }
+
 
 CAutoGsiDlg::CAutoGsiDlg(const std::string& lastFolder, GsimapLayer& layer, QWidget* parent)
     : CAutoTileOptionDlg(layer, lastFolder, kAllOptions, "保存先のフォルダ", parent),

@@ -11,9 +11,10 @@
 #include <array>
 #include <string>
 
-class OptionTileLayer;
+struct TileOptions;
 class OsmLayer;
 class GsimapLayer;
+class VecTileLayer;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -45,8 +46,9 @@ class CAutoTileOptionDlg : public QDialog {
 
  protected:
   // options: the check boxes shown, as bits 1 << (id - 1021).
-  CAutoTileOptionDlg(OptionTileLayer& layer, const std::string& lastFolder, int options,
-                     const std::string& folderLabel, QWidget* parent);
+  // texts: the five option texts when they differ from the image layers' ones.
+  CAutoTileOptionDlg(TileOptions& layer, const std::string& lastFolder, int options,
+                     const std::string& folderLabel, QWidget* parent, const char* const* texts = nullptr);
   // The picker's title.
   virtual std::string PickerTitle() const = 0;
   // Writes what only this dialog has (sub-kind) into the layer, after the common fields.
@@ -55,7 +57,7 @@ class CAutoTileOptionDlg : public QDialog {
   class QVBoxLayout* Body() const { return body_; }
 
  private:
-  OptionTileLayer& layer_;
+  TileOptions& layer_;
   QVBoxLayout* body_ = nullptr;
   std::array<QCheckBox*, 5> checks_{};
   QLabel* folderLabel_ = nullptr;
@@ -109,6 +111,18 @@ class CAutoOsmDlg2 : public CAutoTileOptionDlg {
  private:
   OsmLayer& osm_;
   std::string mapName_;
+};
+
+// The photo-period vector tiles (593).
+class CAutoVecDlg : public CAutoTileOptionDlg {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTemplateId = 593;
+  CAutoVecDlg(const std::string& lastFolder, VecTileLayer& layer, QWidget* parent = nullptr);
+
+ protected:
+  std::string PickerTitle() const override;
 };
 
 class CAutoVeldra50Dlg : public CAutoTileOptionDlg {

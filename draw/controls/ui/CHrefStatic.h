@@ -28,6 +28,13 @@ class CHrefStatic : public QLabel {
   void SetLink(const std::string& target) { target_ = target; }
   const std::string& Link() const { return target_; }
 
+  // Colours other than the default ones (the link dialogs of the web sites have their own).
+  void SetColours(platform::Colour normal, platform::Colour hover) {
+    normalColour_ = normal;
+    hoverColour_ = hover;
+    update();
+  }
+
   // A tooltip over the label.
   void SetToolTipText(const std::string& text);
   bool HasToolTip() const { return toolTip_; }
@@ -51,6 +58,8 @@ class CHrefStatic : public QLabel {
   QFont LinkFont() const;
 
   std::string target_;
+  platform::Colour normalColour_ = kNormalColour;
+  platform::Colour hoverColour_ = kHoverColour;
   bool toolTip_ = false;
   bool hover_ = false;
 };
