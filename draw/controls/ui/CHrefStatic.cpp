@@ -30,7 +30,7 @@ void CHrefStatic::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Button));
   painter.setFont(LinkFont());
-  painter.setPen(ToQColor(hover_ ? kHoverColour : kNormalColour));
+  painter.setPen(ToQColor(hover_ ? hoverColour_ : normal_));
   painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
 }
 

@@ -34,6 +34,13 @@ class CHrefStatic : public QLabel {
 
   bool IsHovering() const { return hover_; }
 
+  // Colours (COLORREF) in place of the link blue and the hover red.
+  void SetColours(platform::Colour normal, platform::Colour hover) {
+    normal_ = normal;
+    hoverColour_ = hover;
+    update();
+  }
+
   // A click: the target (the text when none is set) goes to the opener; hovering ends.
   void OnClicked();
 
@@ -53,4 +60,6 @@ class CHrefStatic : public QLabel {
   std::string target_;
   bool toolTip_ = false;
   bool hover_ = false;
+  platform::Colour normal_ = kNormalColour;
+  platform::Colour hoverColour_ = kHoverColour;
 };
