@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "draw/controls/ui/DialogParts.h"
 #include "furniture/ui/CLegendShowDlg.h"
 #include "furniture/ui/CLinkMenuDlg.h"
@@ -39,6 +41,10 @@ CLinkMenuShowDlg::CLinkMenuShowDlg(FurnitureRegistry& furniture, QWidget* mainWi
   const char* texts[] = {"テキストタイプ\n作成", "ボタンタイプ\n作成", "変更", "削除"};
   const int ids[] = {kCreateText, kCreateButton, kChange, kDelete};
   for (int i = 0; i < 4; ++i) buttons_[i] = NumberedButton(QString::fromUtf8(texts[i]), ids[i], this);
+  // The buttons are as wide as their texts need, never narrower than the usual sizes.
+  wideWidth_ = std::max({wideWidth_, buttons_[0]->sizeHint().width(), buttons_[1]->sizeHint().width()});
+  narrowWidth_ = std::max({narrowWidth_, buttons_[2]->sizeHint().width(), buttons_[3]->sizeHint().width()});
+  buttonHeight_ = std::max(buttonHeight_, buttons_[0]->sizeHint().height());
   setMinimumSize(2 * (wideWidth_ + narrowWidth_) + 44, kMinHeight);
   const QPoint cursor = QCursor::pos();
   setGeometry(cursor.x() - kPlaceOffset, cursor.y() - kPlaceOffset, 2 * wideWidth_ + 2 * narrowWidth_ + 44,

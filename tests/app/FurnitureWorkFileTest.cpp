@@ -61,7 +61,8 @@ class FurnitureWorkFile : public ::testing::Test {
     platform::Settings::Instance().SetInt("Config", "projMerca", 0);
     app_ = std::make_unique<CKivApp>();
     ASSERT_TRUE(app_->InitInstance());
-    app_->Frame()->setGeometry(50, 60, 1000, 760);
+    // Inside the offscreen screen (800 x 600), so that nothing is moved back onto it.
+    app_->Frame()->setGeometry(0, 0, 780, 580);
     app_->Frame()->show();
     Settle();
   }
@@ -123,8 +124,8 @@ TEST_F(FurnitureWorkFile, EveryKindComesBackInPlaceAndTheNextSaveIsTheSame) {
                   "ViewArea=139.50000000,35.50000000,139.90000000,35.80000000",
                   "Title=\"北部\\n土地利用\",-20,700,0,128,ＭＳ ゴシック,255,16777215,30,40,230,90,0,1,1",
                   "Legend2=凡例," + style7 + "," + style7 + ",2,道路,1,255,3,0,0,鉄道,1,0,5,0,0,300,100,400,200,1",
-                  "Azimuth=1,60,0,16777215,620,60,700,140",
-                  "ScaleWnd=500,600,760,630,1,1,0",
+                  "Azimuth=1,60,0,16777215,560,60,640,140",
+                  "ScaleWnd=400,400,660,430,1,1,0",
                   "LinkMenu=案内," + title10 + "," + style10 + ",2,手引き,docs/guide.html,外部,https://example.org/,40,300,200,400",
                   "LinkBtnMenu=ボタン," + title10 + "," + style10 + ",1,手引き,docs/guide.html,260,300,400,400",
               });
@@ -140,7 +141,7 @@ TEST_F(FurnitureWorkFile, EveryKindComesBackInPlaceAndTheNextSaveIsTheSame) {
   ASSERT_NE(f.scaleBarWindow, nullptr);
   EXPECT_EQ(InMain(f.titleWindows[0]), QPoint(30, 40));
   EXPECT_EQ(InMain(f.legendWindows[0]), QPoint(300, 100));
-  EXPECT_EQ(InMain(f.northArrowWindow), QPoint(620, 60));
+  EXPECT_EQ(InMain(f.northArrowWindow), QPoint(560, 60));
   EXPECT_EQ(f.northArrowWindow->size(), QSize(80, 80));
   EXPECT_EQ(InMain(f.linkMenuWindows[0]), QPoint(40, 300));
   EXPECT_EQ(InMain(f.linkButtonMenuWindows[0]), QPoint(260, 300));
@@ -148,7 +149,7 @@ TEST_F(FurnitureWorkFile, EveryKindComesBackInPlaceAndTheNextSaveIsTheSame) {
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->Setting().style, 1);
   // The bar is laid out from the stored right edge.
-  EXPECT_EQ(app_->Frame()->mapFromGlobal(bar->geometry().topRight()).x() + 1, 760);
+  EXPECT_EQ(app_->Frame()->mapFromGlobal(bar->geometry().topRight()).x() + 1, 660);
   auto* menu = qobject_cast<CLinkMenuDlg*>(f.linkMenuWindows[0]);
   ASSERT_EQ(menu->Items().size(), 2u);
   EXPECT_EQ(menu->Items()[0].link, (dir_.path() / "docs" / "guide.html").string())
@@ -164,7 +165,7 @@ TEST_F(FurnitureWorkFile, EveryKindComesBackInPlaceAndTheNextSaveIsTheSame) {
             std::string::npos)
       << firstText;
   EXPECT_NE(firstText.find("LinkBtnMenu=ボタン,"), std::string::npos);
-  EXPECT_NE(firstText.find("Azimuth=1,60,0,16777215,620,60,700,140"), std::string::npos) << firstText;
+  EXPECT_NE(firstText.find("Azimuth=1,60,0,16777215,560,60,640,140"), std::string::npos) << firstText;
   EXPECT_NE(firstText.find("ScaleWnd="), std::string::npos);
   // The fixed order: titles, legends, north arrow and scale bar, link menus.
   EXPECT_LT(firstText.find("Title="), firstText.find("Legend2="));

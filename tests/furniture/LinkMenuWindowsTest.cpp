@@ -246,7 +246,11 @@ TEST_F(LinkMenuWindows, ListWindowChecksAndDeletesEverySelectedMenu) {
   EXPECT_FALSE(a->HasWindow());
   EXPECT_FALSE(b->HasWindow());
   // Not narrower than the button row.
-  EXPECT_EQ(list->minimumWidth(), 2 * (80 + 50) + 44);
+  const int wide = list->findChild<QPushButton*>("1071")->width();
+  const int narrow = list->findChild<QPushButton*>("1073")->width();
+  EXPECT_GE(wide, 80);
+  EXPECT_GE(narrow, 50);
+  EXPECT_EQ(list->minimumWidth(), 2 * (wide + narrow) + 44);
 }
 
 }  // namespace
