@@ -273,6 +273,7 @@ constexpr CommandRow kRows[] = {
         "全ての情報・距離・面積・位置ウィンドウとリスト表示を閉じます。\n情報ウィンドウを全て閉じる"),
     Cmd(32924, kTopMenus[10], 340, "リンクファイルを開く", nullptr, "\nリンクファイルを開く"),
     Cmd(32981, kTopMenus[10], 400, "スケールバー作成", nullptr, "\nスケールバー作成"),
+    Cmd(32991, kTopMenus[10], 410, "リンクメニュー作成・表示", nullptr, "\nリンクメニュー作成・表示"),
     Sep(kTopMenus[10], 590),
     Cmd(33062, kTopMenus[10], 600, "測地系変換", nullptr,
         "\n測地系変換"),

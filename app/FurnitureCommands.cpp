@@ -1,18 +1,21 @@
 // The commands of the map's furniture: the information-window display settings (32925),
 // the scale bar (32981) and the north arrow (32956), each made on first use and edited by
-// its dialog, and the list windows of titles (32951) and legends (32961).
+// its dialog, and the list windows of titles (32951), legends (32961) and link menus (32991).
 #include "app/FurnitureCommands.h"
 
 #include <QMainWindow>
 #include <QPoint>
 
 #include "app/CKivApp.h"
+#include "app/CKivDoc.h"
 #include "app/DocCommandHost.h"
 #include "app/CKivView.h"
+#include "common/PathUtil.h"
 #include "furniture/DocDisplaySetting.h"
 #include "furniture/ui/CAzimuthDlg.h"
 #include "furniture/ui/CInfoModeDlg.h"
 #include "furniture/ui/CLegendShowDlg.h"
+#include "furniture/ui/CLinkMenuShowDlg.h"
 #include "furniture/ui/CScaleBarDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 
@@ -23,8 +26,37 @@ constexpr int kScaleBarCommand = 32981;
 constexpr int kNorthArrowCommand = 32956;
 constexpr int kTitleListCommand = 32951;
 constexpr int kLegendListCommand = 32961;
+constexpr int kLinkMenuListCommand = 32991;
 
 }  // namespace
+
+CScaleBarDlg* EnsureScaleBar(FurnitureRegistry& furniture, CKivView& view, QWidget* frame) {
+  auto* bar = qobject_cast<CScaleBarDlg*>(furniture.scaleBarWindow);
+  if (bar != nullptr) return bar;
+  bar = new CScaleBarDlg;
+  CKivView* v = &view;
+  bar->metresPerPixel = [v] { return v->GetGroundResolution(); };
+  bar->scaleDenominator = [v] { return v->GetScaleDenominator(); };
+  bar->viewScreenRect = [v] { return QRect(v->viewport()->mapToGlobal(QPoint(0, 0)), v->viewport()->size()); };
+  bar->editRequested = [bar, frame] {
+    CScaleBarCreateDlg dialog(bar, frame);
+    dialog.exec();
+  };
+  furniture.scaleBarWindow = bar;
+  return bar;
+}
+
+CAzimuthDlg* EnsureNorthArrow(FurnitureRegistry& furniture, QWidget* frame) {
+  auto* arrow = qobject_cast<CAzimuthDlg*>(furniture.northArrowWindow);
+  if (arrow != nullptr) return arrow;
+  arrow = new CAzimuthDlg;
+  arrow->editRequested = [arrow, frame] {
+    CAzimuthCreateDlg dialog(arrow, frame);
+    dialog.exec();
+  };
+  furniture.northArrowWindow = arrow;
+  return arrow;
+}
 
 FurnitureCommands::FurnitureCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(app) {
   MapCommand(kInfoModeCommand, [this] { OnInfoModeSettings(); });
@@ -32,6 +64,11 @@ FurnitureCommands::FurnitureCommands(DocCommandHost& doc, CKivApp* app) : doc_(d
   MapCommand(kNorthArrowCommand, [this] { OnNorthArrow(); });
   MapCommand(kTitleListCommand, [this] { OnShowList(CLegendShowDlg::kTitleMode); });
   MapCommand(kLegendListCommand, [this] { OnShowList(CLegendShowDlg::kLegendMode); });
+  MapCommand(kLinkMenuListCommand, [this] { OnShowLinkMenuList(); });
+  MapUpdate(kLinkMenuListCommand, [this](CommandUI& ui) {
+    ui.Enable();
+    ui.SetCheck(ListShown(doc_.Furniture().linkMenuListWindow) ? 1 : 0);
+  });
   // Checked while the list window is shown.
   MapUpdate(kTitleListCommand, [this](CommandUI& ui) {
     ui.Enable();
@@ -51,6 +88,17 @@ void FurnitureCommands::OnShowList(int mode) {
   ShowFurnitureList(doc_.Furniture(), static_cast<CLegendShowDlg::Mode>(mode), frame);
 }
 
+void FurnitureCommands::OnShowLinkMenuList() {
+  QWidget* frame = app_ != nullptr ? app_->MainWindow() : nullptr;
+  if (frame == nullptr) return;
+  // Relative links are taken from the folder of the work file the document has then.
+  CKivApp* app = app_;
+  ShowLinkMenuList(doc_.Furniture(), frame, [app] {
+    const CKivDoc* doc = app->Document();
+    return doc == nullptr || doc->WorkFilePath().empty() ? std::string() : GetFolderPart(doc->WorkFilePath());
+  });
+}
+
 void FurnitureCommands::OnInfoModeSettings() {
   CInfoModeDlg dialog(doc_.DisplaySetting(), app_ != nullptr ? app_->MainWindow() : nullptr);
   if (dialog.exec() == QDialog::Accepted) doc_.SetDisplaySetting(dialog.Result(), true);
@@ -60,20 +108,7 @@ void FurnitureCommands::OnScaleBar() {
   CKivView* view = app_ != nullptr ? app_->View() : nullptr;
   QWidget* frame = app_ != nullptr ? app_->MainWindow() : nullptr;
   if (view == nullptr || frame == nullptr) return;
-  auto* bar = qobject_cast<CScaleBarDlg*>(doc_.Furniture().scaleBarWindow);
-  if (bar == nullptr) {
-    bar = new CScaleBarDlg;
-    bar->metresPerPixel = [view] { return view->GetGroundResolution(); };
-    bar->scaleDenominator = [view] { return view->GetScaleDenominator(); };
-    bar->viewScreenRect = [view] {
-      return QRect(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
-    };
-    bar->editRequested = [bar, frame] {
-      CScaleBarCreateDlg dialog(bar, frame);
-      dialog.exec();
-    };
-    doc_.Furniture().scaleBarWindow = bar;
-  }
+  CScaleBarDlg* bar = EnsureScaleBar(doc_.Furniture(), *view, frame);
   bool created = false;
   if (!bar->HasWindow()) {
     if (!bar->CreateWindow(frame)) {
@@ -96,15 +131,7 @@ void FurnitureCommands::OnScaleBar() {
 void FurnitureCommands::OnNorthArrow() {
   QWidget* frame = app_ != nullptr ? app_->MainWindow() : nullptr;
   if (frame == nullptr) return;
-  auto* arrow = qobject_cast<CAzimuthDlg*>(doc_.Furniture().northArrowWindow);
-  if (arrow == nullptr) {
-    arrow = new CAzimuthDlg;
-    arrow->editRequested = [arrow, frame] {
-      CAzimuthCreateDlg dialog(arrow, frame);
-      dialog.exec();
-    };
-    doc_.Furniture().northArrowWindow = arrow;
-  }
+  CAzimuthDlg* arrow = EnsureNorthArrow(doc_.Furniture(), frame);
   bool created = false;
   if (!arrow->HasWindow()) {
     if (!arrow->CreateWindow(frame)) {

@@ -124,12 +124,12 @@ class ViewPrintSource : public PrintSource {
     return opaque;
   }
   std::vector<std::unique_ptr<PageWindow>> ShownPageWindows() override {
-    // Qt does not tell the stacking order of tool windows, so the kinds keep a fixed one:
-    // the scale bar and the north arrow over titles, legends and the leader windows.
-    std::vector<std::unique_ptr<PageWindow>> shown;
+    // The shown printable windows, top of the stacking order first, as the page draws them
+    // from the last to the first. Link menus are never printed.
     FurnitureRegistry& furniture = view_.GetDocument()->Furniture();
+    std::vector<CFloatingWnd*> windows;
     auto take = [&](CFloatingWnd* w) {
-      if (IsWindowShown(w) != 0) shown.push_back(std::make_unique<FloatingPageWindow>(*w, furniture));
+      if (IsWindowShown(w) != 0 && std::find(windows.begin(), windows.end(), w) == windows.end()) windows.push_back(w);
     };
     take(furniture.scaleBarWindow);
     take(furniture.northArrowWindow);
@@ -142,6 +142,10 @@ class ViewPrintSource : public PrintSource {
       for (CFloatingWnd* w : furniture.elevationLegends()) take(w);
     }
     for (CFloatingWnd* w : furniture.leaderWindows) take(w);
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const CFloatingWnd* a, const CFloatingWnd* b) { return a->StackOrder() > b->StackOrder(); });
+    std::vector<std::unique_ptr<PageWindow>> shown;
+    for (CFloatingWnd* w : windows) shown.push_back(std::make_unique<FloatingPageWindow>(*w, furniture));
     return shown;
   }
   void MarkCompositionStale() override {

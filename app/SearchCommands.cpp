@@ -161,6 +161,16 @@ void SearchCommands::HideSearchWindows() {
   }
 }
 
+QWidget* SearchCommands::SearchWindow(bool numeric, bool create) {
+  Dialogs& d = *dialogs_;
+  if (numeric) {
+    if (d.numeric == nullptr && create && makeNumericWindow_) makeNumericWindow_();
+    return d.numeric.data();
+  }
+  if (d.text == nullptr && create && makeTextWindow_) makeTextWindow_();
+  return d.text.data();
+}
+
 SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
     : doc_(doc), app_(app), dialogs_(std::make_unique<Dialogs>()) {
   const auto owner = [this]() -> QWidget* { return app_ != nullptr ? app_->Frame() : nullptr; };
@@ -177,6 +187,20 @@ SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
     dialog->RefreshForEditLayer(edit());
   };
 
+  makeTextWindow_ = [=, this] {
+    Dialogs& d = *dialogs_;
+    d.text = new CFindAttrDlg([this](const SearchConditionSet& set) { return SearchLayers(set); }, owner());
+    d.text->setWindowFlag(Qt::Tool);
+    keepFresh(d.text.data());
+    CentreOnView(*d.text, app_);
+  };
+  makeNumericWindow_ = [=, this] {
+    Dialogs& d = *dialogs_;
+    d.numeric = new CFindAttrNumDlg([this](const SearchConditionSet& set) { return SearchLayers(set); }, owner());
+    d.numeric->setWindowFlag(Qt::Tool);
+    keepFresh(d.numeric.data());
+    CentreOnView(*d.numeric, app_);
+  };
   MapCommand(kStringSearchCommand, [=, this] {
     if (!hasLayers()) return;
     Dialogs& d = *dialogs_;
@@ -203,14 +227,8 @@ SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
       ShowOrActivate(*d.road);
       return;
     }
-    if (d.text == nullptr) {
-      d.text = new CFindAttrDlg([this](const SearchConditionSet& set) { return SearchLayers(set); },
-                                owner());
-      d.text->setWindowFlag(Qt::Tool);
-      keepFresh(d.text.data());
-      CentreOnView(*d.text, app_);
-    }
-    ShowOrActivate(*d.text);
+    if (d.text == nullptr) makeTextWindow_();
+    if (d.text != nullptr) ShowOrActivate(*d.text);
   });
   MapUpdate(kStringSearchCommand, [=, this](CommandUI& ui) {
     ui.Enable(hasLayers() && editLayout() < kFirstSpecialLayout);
@@ -221,14 +239,8 @@ SearchCommands::SearchCommands(DocCommandHost& doc, CKivApp* app)
   MapCommand(kNumericSearchCommand, [=, this] {
     if (!hasLayers() || editKind() == kKindText) return;
     Dialogs& d = *dialogs_;
-    if (d.numeric == nullptr) {
-      d.numeric = new CFindAttrNumDlg(
-          [this](const SearchConditionSet& set) { return SearchLayers(set); }, owner());
-      d.numeric->setWindowFlag(Qt::Tool);
-      keepFresh(d.numeric.data());
-      CentreOnView(*d.numeric, app_);
-    }
-    ShowOrActivate(*d.numeric);
+    if (d.numeric == nullptr) makeNumericWindow_();
+    if (d.numeric != nullptr) ShowOrActivate(*d.numeric);
   });
   MapUpdate(kNumericSearchCommand, [=, this](CommandUI& ui) {
     ui.Enable(hasLayers() && editKind() != kKindText && editLayout() < kFirstSpecialLayout);

@@ -4,6 +4,7 @@
 // searches they run over the user layers with their "not found" messages.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -12,6 +13,7 @@
 
 class CKivApp;
 class DocCommandHost;
+class QWidget;
 struct SearchCondition;
 struct SearchConditionSet;
 
@@ -38,8 +40,13 @@ class SearchCommands : public CommandTarget {
   void ShowLinkCondition(const SearchConditionSet& set);
   // Hides the string, road, text, numeric and calendar search windows that are shown.
   void HideSearchWindows();
+  // The string search window (numeric off) or the numeric one; made, hidden, when there is
+  // none and create is on. nullptr when there is none.
+  QWidget* SearchWindow(bool numeric, bool create);
 
  private:
+  std::function<void()> makeTextWindow_;
+  std::function<void()> makeNumericWindow_;
   struct Dialogs;
   DocCommandHost& doc_;
   CKivApp* app_;

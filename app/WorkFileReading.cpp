@@ -61,8 +61,13 @@ CKivDoc::WorkFileReading::WorkFileReading(CKivDoc& doc, const std::string& path)
   // The titles and legends come from the file alone.
   doc_.Furniture().CloseTitles();
   doc_.Furniture().CloseLegends();
+  doc_.Furniture().CloseLinkMenus();
+  for (CFloatingWnd* w : {doc_.Furniture().northArrowWindow, doc_.Furniture().scaleBarWindow}) {
+    if (w != nullptr) w->DestroyWindow();
+  }
   doc_.Furniture().RefreshTitleList();
   doc_.Furniture().RefreshLegendList();
+  doc_.Furniture().RefreshLinkMenuList();
   if (view_ != nullptr) {
     // The overlays come from the file alone.
     view_->MeshOverlay().SetSetting(MeshDispSetting{});
@@ -73,6 +78,7 @@ CKivDoc::WorkFileReading::WorkFileReading(CKivDoc& doc, const std::string& path)
   doc_.layerBitmapStale = true;
   doc_.backgroundBitmapStale = true;
   OwnViewKeys();
+  OwnFurnitureKeys();
   OwnLayerKeys();
   OwnManagerKeys();
 }
@@ -194,6 +200,7 @@ void CKivDoc::WorkFileReading::Finish() {
   doc_.backgroundBitmapStale = true;
   emit doc_.DocumentChanged(kChangeExtent | kChangeLayers | kChangeEditLayer | kChangeTitle, FRECT{});
   ApplyViewArea();
+  ApplyScaleWnd();
   doc_.UpdateTitle();
   if (doc_.layerPanel_ != nullptr) doc_.layerPanel_->Refresh();
   if (doc_.snapWindow_ != nullptr) doc_.snapWindow_->Refresh();

@@ -96,6 +96,14 @@ class CKivDoc::WorkFileReading {
   // The titles and legends over the map ("Title"; "Legend", "Legend1" and "Legend2").
   void TitleLine(const WorkKeyLine& k);
   void LegendLine(const WorkKeyLine& k);
+  // The other floating windows (WorkFileFurnitureLines.cpp): link menus, north arrow, scale
+  // bar (applied after the last line, once the view shows its area) and search windows.
+  void OwnFurnitureKeys();
+  void LinkMenuLine(const WorkKeyLine& k);
+  void AzimuthLine(const WorkKeyLine& k);
+  void ScaleWndLine(const WorkKeyLine& k);
+  void SearchWindowLine(const WorkKeyLine& k);
+  void ApplyScaleWnd();
   // Moves a floating window to a place the file stored in client coordinates of the main
   // window; an empty or inverted rectangle leaves it where it is.
   void PlaceFloatingWindow(QWidget* window, const RECT& client);
@@ -113,6 +121,7 @@ class CKivDoc::WorkFileReading {
   DocDisplaySetting display_ = DocDisplaySetting::Defaults();
   FRECT viewArea_{};
   std::string viewAreaValue_;
+  std::optional<std::string> scaleWndValue_;
   int editLayer_ = -1;
   std::vector<int> snapModes_;
   std::vector<int> readOnly_;

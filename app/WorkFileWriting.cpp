@@ -17,6 +17,8 @@
 #include "app/GenLegendWindows.h"
 #include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
+#include "app/SearchCommands.h"
+#include "app/WorkFileFurnitureLines.h"
 #include "app/WorkFileKeep.h"
 #include "common/CsvFields.h"
 #include "common/PathUtil.h"
@@ -102,6 +104,9 @@ class CKivDoc::WorkFileWriting {
   void DisplayLine();
   void TitleLines();
   void LegendLines();
+  void FloatingLines() { FurnitureLines(kStepFloating); }
+  void LinkMenuLines() { FurnitureLines(kStepLinkMenu); }
+  void FurnitureLines(WorkWriteStep step);
   void LayerWindowLines();
   void LayerListLines();
   void VectorBackgroundLines() { ManagerLines(DocLayerManager::Role::kVectorBackground); }
@@ -140,9 +145,8 @@ const CKivDoc::WorkFileWriting::StepRow CKivDoc::WorkFileWriting::kOrder[] = {
     {kStepDisplay, &WorkFileWriting::DisplayLine},
     {kStepTitle, &WorkFileWriting::TitleLines},
     {kStepLegend, &WorkFileWriting::LegendLines},
-    // Floating windows: kept until their lines are built here.
-    {kStepFloating, nullptr},
-    {kStepLinkMenu, nullptr},
+    {kStepFloating, &WorkFileWriting::FloatingLines},
+    {kStepLinkMenu, &WorkFileWriting::LinkMenuLines},
     {kStepLayerWindows, &WorkFileWriting::LayerWindowLines},
     {kStepLayerLists, &WorkFileWriting::LayerListLines},
     {kStepVectorBackgrounds, &WorkFileWriting::VectorBackgroundLines},
@@ -274,6 +278,16 @@ void CKivDoc::WorkFileWriting::LegendLines() {
     if (legend == nullptr || !legend->HasWindow() || legend->Items().empty()) continue;
     Put(legend->PrintLine(kLegend2Key, mainWindow_));
   }
+}
+
+void CKivDoc::WorkFileWriting::FurnitureLines(WorkWriteStep step) {
+  FurnitureLineContext context{*doc_.furniture_, doc_.search_->SearchWindow(false, false),
+                               doc_.search_->SearchWindow(true, false), mainWindow_, path_};
+  std::vector<std::string> lines;
+  for (const FurnitureLineWriter& row : FurnitureLineWriters()) {
+    if (row.step == step) row.write(context, lines);
+  }
+  for (const std::string& line : lines) Put(line);
 }
 
 void CKivDoc::WorkFileWriting::LayerWindowLines() {

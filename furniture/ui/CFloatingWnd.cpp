@@ -1,5 +1,6 @@
 #include "furniture/ui/CFloatingWnd.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -10,6 +11,9 @@
 namespace {
 
 RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+// The last stacking number handed out; each window brought to the top takes the next.
+unsigned long long g_lastStackOrder = 0;
 
 int Clamp(int v, int lo, int hi) {
   if (lo > 0) v = std::max(v, lo);
@@ -98,7 +102,24 @@ void CFloatingWnd::paintEvent(QPaintEvent* /*event*/) {
   painter.drawImage(rect(), picture_);
 }
 
+void CFloatingWnd::BringToTop() {
+  raise();
+  stackOrder_ = ++g_lastStackOrder;
+}
+
+void CFloatingWnd::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  stackOrder_ = ++g_lastStackOrder;
+}
+
+void CFloatingWnd::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) stackOrder_ = ++g_lastStackOrder;
+}
+
 void CFloatingWnd::mousePressEvent(QMouseEvent* event) {
+  // The window system raises a window the user presses on.
+  stackOrder_ = ++g_lastStackOrder;
   const QPoint global = event->globalPosition().toPoint();
   const int hit = HitTest(global);
   if (event->button() == Qt::RightButton) {

@@ -43,6 +43,13 @@ class CFloatingWnd : public QWidget {
   void DestroyWindow();
   bool HasWindow() const { return hasWindow_; }
 
+  // The window's height in the stacking order of the floating windows, as the program saw
+  // it change: showing, raising (BringToTop), activating or pressing a window puts it on top
+  // of the others. Larger is higher. The toolkit cannot be asked for the stacking of tool
+  // windows, so printing takes this order.
+  unsigned long long StackOrder() const { return stackOrder_; }
+  void BringToTop();
+
   // The rectangle over the map that printing and image output place the window at.
   FRECT worldRect{};
 
@@ -94,6 +101,8 @@ class CFloatingWnd : public QWidget {
   virtual void UserResized(int /*handle*/) {}
 
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -109,6 +118,7 @@ class CFloatingWnd : public QWidget {
   mutable int lastHit_ = kHitCaption;
   // The drag or resize under way: the handle, the press point and the window's geometry
   // then; handle 0 when none.
+  unsigned long long stackOrder_ = 0;
   int tracking_ = 0;
   QPoint pressPoint_;
   QRect pressGeometry_;

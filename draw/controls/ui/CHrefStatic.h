@@ -28,18 +28,18 @@ class CHrefStatic : public QLabel {
   void SetLink(const std::string& target) { target_ = target; }
   const std::string& Link() const { return target_; }
 
-  // Colours other than the default ones (the link dialogs of the web sites have their own).
-  void SetColours(platform::Colour normal, platform::Colour hover) {
-    normalColour_ = normal;
-    hoverColour_ = hover;
-    update();
-  }
-
   // A tooltip over the label.
   void SetToolTipText(const std::string& text);
   bool HasToolTip() const { return toolTip_; }
 
   bool IsHovering() const { return hover_; }
+
+  // Colours (COLORREF) in place of the link blue and the hover red.
+  void SetColours(platform::Colour normal, platform::Colour hover) {
+    normalColour_ = normal;
+    hoverColour_ = hover;
+    update();
+  }
 
   // A click: the target (the text when none is set) goes to the opener; hovering ends.
   void OnClicked();
