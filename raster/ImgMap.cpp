@@ -76,11 +76,6 @@ ImgMap::ImgMap() {
 
 ImgMap::~ImgMap() = default;
 
-std::function<bool(ImgMap&)>& ImgMap::PropertiesHook() {
-  static std::function<bool(ImgMap&)> hook;
-  return hook;
-}
-
 void ImgMap::CalcExtent() { SetExtent(BoundsOf(corners_)); }
 
 bool ImgMap::ToWebMercator() {
@@ -93,10 +88,6 @@ bool ImgMap::ToWebMercator() {
   LonLatArrayToMercator(corners_.data(), static_cast<std::ptrdiff_t>(corners_.size()));
   LonLatArrayToMercator(savedCorners_.data(), static_cast<std::ptrdiff_t>(savedCorners_.size()));
   return true;
-}
-
-void ImgMap::ShowProperties() {
-  if (PropertiesHook()) PropertiesHook()(*this);
 }
 
 bool ImgMap::SetCorner(int i, const FPOINT& p) {

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "common/FPoint.h"
@@ -57,8 +56,6 @@ class ImgMap : public Ras {
   void UnlockPosition() override { positionLocked_ = 0; }
   void LockPosition() override { positionLocked_ = 1; }
   int IsPositionLocked() const override { return positionLocked_; }
-  // The property dialog over the image (the application gives it: PropertiesHook).
-  void ShowProperties() override;
 
   // --- Position edits (world offsets and points in display coordinates) -------------------
   void GetCorners(std::array<FPOINT, 4>& out) const { out = corners_; }
@@ -86,10 +83,6 @@ class ImgMap : public Ras {
 
   ImgMapUndo& Undo() { return *static_cast<ImgMapUndo*>(UndoStack()); }
   ImgMapUndo& Redo() { return *static_cast<ImgMapUndo*>(RedoStack()); }
-
-  // What ShowProperties shows; the application sets it once (the dialog lives above the
-  // layers). True when the user changed the corners.
-  static std::function<bool(ImgMap&)>& PropertiesHook();
 
  private:
   std::array<FPOINT, 4> savedCorners_{};
