@@ -38,6 +38,7 @@
 #include "layers/KivData.h"
 #include "layers/ManagerHost.h"
 
+class ImgMap;
 class BackgroundCommands;
 class ElevationCommands;
 class CKivApp;
@@ -212,6 +213,15 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool IsEditLayerRankShown() const override;
   // The normalised and aligned map images whose position changed and was not saved.
   int CountMovedImages() const;
+  // Writes the position file of every moved normalised, then aligned, image; stops at the
+  // first failure.
+  void SaveImagePositions();
+  // The map image the georeferencing commands act on; null when there is none or it was
+  // closed meanwhile.
+  ImgMap* CurrentImage() const;
+  void SetCurrentImage(ImgMap* image) { currentImage_ = image; }
+  // The shown, unlocked map images of kind 51, topmost first.
+  std::vector<ImgMap*> AlignableImages() const;
 
   // The extent the full-view command zooms to: everything shown (what each manager counts:
   // user layers that are not groups and are drawn at the current scale, then the shapefile
@@ -605,6 +615,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<FurnitureRegistry> furniture_;
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
   GyoDraw* coastline_ = nullptr;
+  ImgMap* currentImage_ = nullptr;
 
   // Drawing state of the cached map images.
   bool workFileLoading = false;

@@ -32,6 +32,7 @@
 #include "app/UserLayerManager.h"
 #include "app/ViewEditToolCommands.h"
 #include "app/ViewImageCommands.h"
+#include "app/ViewImageAlignCommands.h"
 #include "app/ViewOverlayCommands.h"
 #include "app/ViewScaleCommands.h"
 #include "app/ViewMeasureCommands.h"
@@ -159,6 +160,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewWebCommands(*this));
   MapViewCommands(PrintCommands(*this));
   MapViewCommands(ViewImageCommands(*this));
+  MapViewCommands(ViewImageAlignCommands(*this));
   MapViewCommands(ViewOverlayCommands(*this));
 
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });

@@ -35,6 +35,7 @@
 #include "furniture/ui/CLeadDlg.h"
 #include "tools/VcTrack.h"
 
+class ImgMap;
 class BlDraw;
 class GpsDraw;
 class GpsNmea;
@@ -221,7 +222,7 @@ class CKivView : public QAbstractScrollArea,
   void RedrawLayersInRect(const FRECT& r);
   void RedrawLayersInRects(const std::vector<FRECT>& rects) override;
   void RedrawBackgroundInRect(const FRECT& r);
-  void RedrawBackgroundInRects(const std::vector<FRECT>& rects);
+  void RedrawBackgroundInRects(const std::vector<FRECT>& rects) override;
   void InvalidateLayerRect(KivData& layer, const FRECT& r);
   void InvalidateLayerRects(KivData& layer, const std::vector<FRECT>& rects);
   void InvalidateLayer(KivData& layer);
@@ -379,6 +380,19 @@ class CKivView : public QAbstractScrollArea,
   void AddLineFromPoints(const std::vector<FPOINT>& points) override;
   void AddPolygonFromPoints(const std::vector<FPOINT>& ring) override;
   void AddRectangle(const FPOINT& a, const FPOINT& b) override;
+  // The map-image placing tools' hand-overs and commands (CKivViewImageAlign.cpp).
+  std::vector<ImgMap*> AlignableImages() const override;
+  ImgMap* CurrentImage() const override;
+  void SetCurrentImage(ImgMap* image) override;
+  void BeginImageRotate() override;
+  void BeginImageZoom() override;
+  void RunImageNumericInput() override;
+  bool ChooseImageAspect(int& mode) override;
+  void OnImageMove();
+  void OnImageZoom();
+  void OnImageRotate();
+  void OnImageUndo();
+  void OnImageRedo();
   // The reshape tools' hand-overs (CKivViewReshape.cpp).
   Gen* ReshapeLayer() const override;
   int SnapWorldPointExcept(FPOINT& point, int line, int vertex) override;

@@ -27,6 +27,7 @@
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"
 #include "draw/GsiDemDraw.h"
+#include "draw/ImgMapDraw.h"
 #include "draw/ImgNrmDraw.h"
 #include "draw/KbnDraw.h"
 #include "draw/ShpDraw.h"
@@ -37,6 +38,8 @@
 #include "layers/shp/Shp.h"
 #include "layers/ui/CDispShpDlg.h"
 #include "formats/ui/CFileOptionDlg.h"
+#include "common/ui/CZahyokeiDlg.h"
+#include "raster/ImgMap.h"
 #include "raster/ImgNrm.h"
 
 namespace {
@@ -220,12 +223,24 @@ std::unique_ptr<DocLayerManager> MakeBackgroundList(CKivDoc& /*doc*/, CKivApp* /
   return std::make_unique<BackgroundListManager>(row.dataKinds.front());
 }
 
-std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* /*app*/,
+std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* app,
                                                   const DocManagerRow& row) {
   ImagePainting painting;
   painting.draw = [](ImgNrm& image, const MapDrawTarget& target) {
     ImgNrmDraw::Draw(image, &target.dc, target.transform, target.update, target.client);
   };
+  painting.drawPlaced = [](Ras& image, const MapDrawTarget& target) {
+    if (auto* placed = dynamic_cast<ImgMap*>(&image)) ImgMapDraw::Draw(*placed, &target.dc, target.transform, target.update);
+  };
+  if (app != nullptr) {
+    painting.askZone = [](const std::string& path, bool moreFollow, OpenOptions& answers) {
+      CZahyokeiDlg dialog(GetFileNamePart(path), moreFollow, QApplication::activeWindow());
+      if (dialog.exec() != QDialog::Accepted) return false;
+      answers.planeZone = dialog.zoneIndex() + 1;
+      answers.applyToFollowing = moreFollow && dialog.sameZoneForFollowing() != 0;
+      return true;
+    };
+  }
   // A query pass: the drawer only notes what drawing would need.
   painting.canPrintOpaque = [](const LayerList& images, const VcTransform& transform, const RECT& rect) {
     RasterQueryFlags& query = RasterQuery();
@@ -234,6 +249,8 @@ std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* /*app*/
     for (const auto& layer : images) {
       if (auto* image = dynamic_cast<ImgNrm*>(layer.get())) {
         ImgNrmDraw::Draw(*image, nullptr, transform, rect, rect);
+      } else if (auto* placed = dynamic_cast<ImgMap*>(layer.get())) {
+        ImgMapDraw::Draw(*placed, nullptr, transform, rect);
       }
     }
     const bool opaque = query.allOpaque;

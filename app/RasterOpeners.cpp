@@ -9,9 +9,14 @@
 #include "app/CKivView.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
+#include "common/FileUtil.h"
 #include "common/PathUtil.h"
 #include "formats/kml/KmlReader.h"
 #include "layers/ui/CImgPropDlg.h"
+#include "raster/ImgMap.h"
+#include "raster/ui/ImageAlignDialogs.h"
+#include "common/WebMercator.h"
+#include "common/MercatorDisplay.h"
 #include "raster/ImageOpeners.h"
 #include "raster/ImgNrm.h"
 
@@ -67,6 +72,54 @@ OpenedLayer OpenNormalizedImageFile(const std::string& path, int dataKind, const
   });
 }
 
+OpenedLayer OpenPlacedImageFile(const std::string& chosen, int dataKind, const OpenOptions& options) {
+  std::string path = chosen;
+  // A position file chosen for kind 52 stands for the image of its base name; without one
+  // it is dropped.
+  if (dataKind == kDataKindImagesByPositionFile && QString::fromStdString(GetExtensionPart(path)).compare(".imw", Qt::CaseInsensitive) == 0) {
+    const std::optional<std::string> image = FindImageWithBaseName(path);
+    if (!image) return {};
+    path = *image;
+  }
+  auto image = std::make_unique<ImgMap>();
+  ResultCode result = kResultSuccess;
+  if (dataKind == kDataKindImagesWithWorldFile) {
+    result = OpenPlaneImage(*image, path, options.planeZone);
+  } else {
+    CKivApp* app = CKivApp::Instance();
+    CKivView* view = app != nullptr ? app->View() : nullptr;
+    PlacedImageHooks hooks;
+    if (view != nullptr) {
+      hooks.placementRect = [view](int width, int height) {
+        FRECT r{};
+        view->GetPlacementRect(r, width, height);
+        return r;
+      };
+      hooks.viewCentre = [view] {
+        FRECT r{};
+        view->GetViewExtent(r);
+        FPOINT centre{(r.xmin + r.xmax) / 2, (r.ymin + r.ymax) / 2};
+        if (MercatorDisplayFlag()) {
+          FPOINT degrees{};
+          MercatorToLonLat(centre, degrees);
+          centre = degrees;
+        }
+        return centre;
+      };
+      hooks.askScale = [](ScaleQuestion& q) {
+        CImageScaleDlg dialog(QApplication::activeWindow(), q.scale, q.dpi, q.coordSystem, q.zone);
+        return dialog.exec() == QDialog::Accepted;
+      };
+    }
+    result = OpenPlacedImage(*image, path, view != nullptr ? &hooks : nullptr, dataKind);
+  }
+  if (result != kResultSuccess) {
+    ShowFileError(result, path);
+    return {};
+  }
+  return {std::move(image), kDataKindAlignedImages};
+}
+
 std::string ResolveOverlayReference(const std::string& kmlPath, const std::string& reference) {
   if (reference.empty() || IsHttpUrl(reference)) return reference;
   return MakeAbsolutePath(GetFolderPart(MakeAbsolutePath("", kmlPath)), reference);
@@ -92,11 +145,19 @@ OpenedLayer OpenKmlOverlayFile(const std::string& path, int dataKind, const Open
   opened.dataKind = dataKind;
   for (const KmlOverlayRecord& overlay : handler.overlays) {
     const std::string reference = ResolveOverlayReference(path, overlay.image);
-    auto image = std::make_unique<ImgNrm>();
-    // A rotated overlay lies unturned in its box until images placed by four free corners
-    // can be drawn.
-    const FRECT box{overlay.west, overlay.south, overlay.east, overlay.north};
-    const ResultCode result = OpenOverlayImageInBox(*image, reference, box);
+    std::unique_ptr<Ras> image;
+    ResultCode result = kResultSuccess;
+    if (overlay.rotation != 0.0) {
+      // A turned overlay lies on its four corners, as an image placed by hand does.
+      auto placed = std::make_unique<ImgMap>();
+      result = OpenOverlayImage(*placed, reference, overlay.corners);
+      image = std::move(placed);
+    } else {
+      auto boxed = std::make_unique<ImgNrm>();
+      const FRECT box{overlay.west, overlay.south, overlay.east, overlay.north};
+      result = OpenOverlayImageInBox(*boxed, reference, box);
+      image = std::move(boxed);
+    }
     if (result != kResultSuccess) {
       ShowFileError(result, overlay.image);
       continue;

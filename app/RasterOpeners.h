@@ -17,6 +17,9 @@ OpenedLayer OpenReliefImageFile(const std::string& path, int dataKind, const Ope
 OpenedLayer OpenWatchizuImageFile(const std::string& path, int dataKind, const OpenOptions& options);
 OpenedLayer OpenGsiTileImageFile(const std::string& path, int dataKind, const OpenOptions& options);
 OpenedLayer OpenNormalizedImageFile(const std::string& path, int dataKind, const OpenOptions& options);
+// An image the user places (kinds 51 to 53 by their placement, 54 with a plane world file
+// in the zone of options.planeZone); every one becomes an image of kind 51.
+OpenedLayer OpenPlacedImageFile(const std::string& path, int dataKind, const OpenOptions& options);
 OpenedLayer OpenKmlOverlayFile(const std::string& path, int dataKind, const OpenOptions& options);
 
 // The image reference of an overlay as a path or address to read: http(s) addresses as they

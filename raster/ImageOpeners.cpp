@@ -16,6 +16,7 @@
 #include "common/WebMercator.h"
 #include "platform/TextCodec.h"
 #include "raster/ImagePositions.h"
+#include "raster/ImgMap.h"
 #include "raster/ImgNrm.h"
 #include "raster/TiffGeoInfo.h"
 #include "raster/TiffInfo.h"
@@ -338,4 +339,122 @@ ResultCode OpenReliefImage(ImgNrm& image, const std::string& path) {
   if (image.Bitmap().IsEmpty()) return kResultDecoderFailed;
   image.ComputePixelScale();
   return kResultSuccess;
+}
+
+// --- Images the user places ---------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kNoPositionFile = "Vandrelokで作成した画像位置設定ファイルがありません。";
+constexpr const char* kNoWorldFile = "%s\nワールドファイルを開けません。";
+constexpr const char* kBadWorldFile = "%s\nサポートしていないワールドファイルです。";
+
+bool IsDrawableDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
+
+// The common end: the extent from the corners and the palette kept aside for recolouring.
+ResultCode FinishPlacedImage(ImgMap& image) {
+  image.CalcExtent();
+  const int bits = image.Bitmap().BitsPerPixel();
+  if (bits == 1 || bits == 8) image.SaveOriginalPalette();
+  return kResultSuccess;
+}
+
+// The leading number of a resolution text such as "400dpi"; 0 when it does not end so.
+int DpiOfResolution(const std::string& text) {
+  if (text.size() <= 5) return 0;
+  std::string tail = text.substr(text.size() - 3);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (tail != "dpi") return 0;
+  return static_cast<int>(ReadLeadingInteger(text));
+}
+
+}  // namespace
+
+ScaleQuestion& RememberedScaleQuestion() {
+  static ScaleQuestion question;
+  return question;
+}
+
+bool PlaceByScale(ImgMap& image, const PlacedImageHooks& hooks) {
+  if (!hooks.askScale || !hooks.viewCentre) return false;
+  ScaleQuestion& question = RememberedScaleQuestion();
+  if (const int dpi = DpiOfResolution(image.Resolution()); dpi > 0) question.dpi = dpi;
+  if (!hooks.askScale(question)) return false;
+  ScalePlacement placement;
+  placement.scaleDenominator = question.scale;
+  placement.dotsPerInch = question.dpi;
+  placement.planeZone = question.coordSystem == 1 ? question.zone : 0;
+  ImageCorners corners{};
+  if (!CornersByScale(placement, image.Bitmap().Width(), image.Bitmap().Height(), hooks.viewCentre(), corners)) {
+    return false;
+  }
+  image.SetCorners(corners);
+  image.AddEdits(1);
+  return true;
+}
+
+ResultCode OpenPlacedImage(ImgMap& image, const std::string& path, const PlacedImageHooks* hooks, int mode) {
+  if (ResultCode r = image.BeginOpening(path); r != kResultSuccess) return kResultDecoderFailed;
+  if (ResultCode r = image.Load(path); r != kResultSuccess) return r;
+  image.SetDisplayName(GetFileNamePart(path));
+  if (image.Bitmap().IsEmpty() || !IsDrawableDepth(image.Bitmap().BitsPerPixel())) return kResultBadFormat;
+  auto fit = [&] {
+    if (hooks == nullptr || !hooks->placementRect) return false;
+    image.FitToView(hooks->placementRect(image.Bitmap().Width(), image.Bitmap().Height()));
+    return true;
+  };
+  switch (mode) {
+    case kPlaceFitToView:
+      if (!fit()) return kResultReported;
+      break;
+    case kPlaceByPositionFile:
+      if (image.ReadPositionFile() != kResultSuccess) {
+        ShowWarning("%s", kNoPositionFile);
+        return kResultReported;
+      }
+      break;
+    case kPlaceByScale:
+      if (hooks == nullptr || !PlaceByScale(image, *hooks)) return kResultReported;
+      break;
+    default:
+      if (image.ReadPositionFile() == kResultSuccess || image.ReadWorldFile(path) == kResultSuccess) {
+        if (!AreGeographicCorners(image.Corners())) {
+          ShowWarning("%s", kNotGeographicMessage);
+          return kResultReported;
+        }
+      } else if (TiffGeoInfo geo; geo.Read(path) == kResultSuccess) {
+        image.SetCorners(geo.corners);
+      } else if (!fit()) {
+        return kResultReported;
+      }
+      break;
+  }
+  return FinishPlacedImage(image);
+}
+
+ResultCode OpenPlaneImage(ImgMap& image, const std::string& path, int zone) {
+  if (ResultCode r = Ras::ReadImageInfo(path, nullptr, nullptr, nullptr, nullptr); r != kResultSuccess) return r;
+  if (ResultCode r = image.Load(path); r != kResultSuccess) return r;
+  if (image.Bitmap().IsEmpty() || !IsDrawableDepth(image.Bitmap().BitsPerPixel())) return kResultBadFormat;
+  image.BeginOpening(path);
+  const ResultCode world = image.ReadWorldFile(path);
+  if (world != kResultSuccess) {
+    ShowWarning(world == kResultCannotOpen ? kNoWorldFile : kBadWorldFile, path.c_str());
+    return kResultReported;
+  }
+  ImageCorners corners = image.Corners();
+  if (!PlaneCornersToDegrees(corners, zone)) return kResultBadFormat;
+  image.SetCorners(corners);
+  image.LockPosition();
+  image.SetPlaneZone(zone);
+  return FinishPlacedImage(image);
+}
+
+ResultCode OpenOverlayImage(ImgMap& image, const std::string& reference, const std::array<FPOINT, 4>& corners) {
+  const ResultCode read = IsHttpUrl(reference) ? image.DownloadImage(reference) : image.Load(reference);
+  if (read != kResultSuccess) return read;
+  image.SetPathName(reference);
+  image.SetPositionPath(ReplaceExtension(reference, ".imw"));
+  image.SetCorners(corners);
+  return FinishPlacedImage(image);
 }

@@ -11,12 +11,14 @@
 // document converts to Web Mercator afterwards.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
 #include "common/FPoint.h"
 #include "common/Messages.h"
 
+class ImgMap;
 class ImgNrm;
 class Ras;
 
@@ -51,3 +53,45 @@ ResultCode OpenReliefImage(ImgNrm& image, const std::string& path);
 // Reads the sheet description CSV at the image's path into its extent and label.
 // kResultSuccess, the file's result, or kResultBadFormat.
 ResultCode ReadReliefSheetCsv(ImgNrm& image);
+
+// What the scale placement asks (kept while the program runs): the scale denominator, the
+// scanning resolution in dots per inch, 0 geographic or 1 plane rectangular, the zone (0
+// none).
+struct ScaleQuestion {
+  int scale = 500;
+  int dpi = 0;
+  int coordSystem = 0;
+  int zone = 0;
+};
+ScaleQuestion& RememberedScaleQuestion();
+
+// What the placed-image reader may ask of the view; without a hook the placements that need
+// it fail with kResultReported.
+struct PlacedImageHooks {
+  // The view's placement rectangle for an image of width x height pixels.
+  std::function<FRECT(int width, int height)> placementRect;
+  // The middle of the view in degrees.
+  std::function<FPOINT()> viewCentre;
+  // The scale dialog over question; false when cancelled.
+  std::function<bool(ScaleQuestion& question)> askScale;
+};
+
+// How an image the user places finds its position.
+inline constexpr int kPlaceFitToView = 51;
+inline constexpr int kPlaceByPositionFile = 52;
+inline constexpr int kPlaceByScale = 53;
+inline constexpr int kPlaceFindByItself = 0;  // the work file: position file, world file, GeoTIFF, else the view
+
+// An image the user places (data kinds 51 to 53; kPlaceFindByItself for the work file).
+// kResultBadFormat (after nothing shown) for a bitmap of another depth; kResultReported
+// after the messages of a missing position file or a world file not in degrees.
+ResultCode OpenPlacedImage(ImgMap& image, const std::string& path, const PlacedImageHooks* hooks, int mode);
+// Places image from a scale and a resolution asked of the user, around the view's middle;
+// false when cancelled or nothing could be placed.
+bool PlaceByScale(ImgMap& image, const PlacedImageHooks& hooks);
+// An image with a world file in plane rectangular coordinates of zone (data kind 54): its
+// corners in degrees, its position locked, the zone kept on the layer.
+ResultCode OpenPlaneImage(ImgMap& image, const std::string& path, int zone);
+// The image of a rotated KML ground overlay on its four corners (lower-left, upper-left,
+// upper-right, lower-right, degrees); reference is a file path or an http(s) address.
+ResultCode OpenOverlayImage(ImgMap& image, const std::string& reference, const std::array<FPOINT, 4>& corners);

@@ -46,10 +46,16 @@ bool RasterImageManager::OpenFiles(const std::vector<std::string>& paths, int da
   if (opener == nullptr) return false;
   const bool wasEmpty = doc_.IsEmpty();
   const std::size_t before = Layers().size();
-  for (const std::string& path : paths) {
+  OpenOptions answers;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     try {
       if (IsOpenAlready(path, dataKind)) continue;
-      OpenedLayer opened = opener(path, dataKind, OpenOptions{});
+      // Plane world files name no zone: it is asked, once for the batch when the user says so.
+      if (dataKind == kDataKindImagesWithWorldFile && !answers.applyToFollowing) {
+        if (!painting_.askZone || !painting_.askZone(path, i + 1 < paths.size(), answers)) continue;
+      }
+      OpenedLayer opened = opener(path, dataKind, answers);
       if (opened.layer) Register(std::move(opened.layer), path);
       for (auto& layer : opened.imported) Register(std::move(layer), path);
     } catch (const std::bad_alloc&) {

@@ -33,6 +33,10 @@ struct ImagePainting {
   std::function<bool(const LayerList& images, const VcTransform& transform, const RECT& rect)> canPrintOpaque;
   // Images placed by four free corners; nothing is drawn without it.
   std::function<void(Ras& image, const MapDrawTarget& target)> drawPlaced;
+  // The zone question before an image with a plane world file (kind 54): answers.planeZone
+  // and, when more files follow, answers.applyToFollowing; false skips the file. Without it
+  // such images cannot be opened.
+  std::function<bool(const std::string& path, bool moreFollow, OpenOptions& answers)> askZone;
 };
 
 class RasterImageManager : public BackgroundListManager {

@@ -4,6 +4,7 @@
 
 #include "tools/CircleTools.h"
 #include "tools/DrawingTools.h"
+#include "tools/ImageAlignTools.h"
 #include "tools/LineTools.h"
 #include "tools/MeasureTools.h"
 #include "tools/NavigationTools.h"
@@ -68,10 +69,10 @@ const std::array<Row, 48> kRows = {{
     Live(33, "VcToolSplitPol", &Make<VcToolSplitPol>),
     Live(34, "VcToolExtrim", &Make<VcToolExtrim>),
     Reserved(35, "VcToolExtrimArea"),
-    Live(36, "VcToolImageMove", nullptr),
-    Live(37, "VcToolImageSel", nullptr),
-    Live(38, "VcToolImageRot", nullptr),
-    Live(39, "VcToolImageZoom", nullptr),
+    Live(36, "VcToolImageMove", &Make<VcToolImageMove>),
+    Live(37, "VcToolImageSel", &Make<VcToolImageSel>),
+    Live(38, "VcToolImageRot", &Make<VcToolImageRot>),
+    Live(39, "VcToolImageZoom", &Make<VcToolImageZoom>),
     Live(40, "VcToolCalcDist", &Make<VcToolCalcDist>),
     Live(41, "VcToolCalcArea", &Make<VcToolCalcArea>),
     Reserved(42, "VcToolCalcAreaSquare"),

@@ -233,9 +233,13 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   // commands.
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
                                            "レイヤ(&L)", "CSVデータ(&C)", "グラフ・色分け(&R)",
-                                           "背景地図(&B)", "Exif・GPS(&X)", "ツール(&T)",
-                                           "ヘルプ(&H)"};
+                                           "背景地図(&B)", "画像位置合せ(&O)", "Exif・GPS(&X)",
+                                           "ツール(&T)", "ヘルプ(&H)"};
   EXPECT_EQ(MenuTitles(bar), titles);
+  // The map view places map images by hand.
+  EXPECT_EQ(MenuItems(TopMenu(bar, "画像位置合せ(&O)")),
+            (std::vector<std::string>{"33046:元に戻す", "33047:やり直し", "-", "33041:移動・変形",
+                                      "33043:拡大・縮小", "33042:回転", "33044:設定の保存"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "グラフ・色分け(&R)")),
             (std::vector<std::string>{"32891:グラフ表示", "32892:グラフ表示解除", "-",
                                       "32893:色分け表示（クラス）", "32894:色分け表示（種別）",
@@ -323,7 +327,10 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   view.Handle(32796);
   view.Handle(32791);
   frame.SetViewTarget(&view);
-  EXPECT_EQ(MenuTitles(bar), titles);
+  // Without the map view nothing places map images: that menu has no item and goes.
+  std::vector<std::string> titlesWithoutView = titles;
+  std::erase(titlesWithoutView, std::string("画像位置合せ(&O)"));
+  EXPECT_EQ(MenuTitles(bar), titlesWithoutView);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")),
             (std::vector<std::string>{"57643:元に戻す(&U)\tCtrl+Z",
                                       "57644:やり直し(&R)\tCtrl+Y", "-",
@@ -337,7 +344,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   frame.Action(32796)->trigger();
   EXPECT_EQ(view.ran, std::vector<int>{32796});
   frame.SetViewTarget(nullptr);
-  EXPECT_EQ(MenuTitles(bar), titles);
+  EXPECT_EQ(MenuTitles(bar), titlesWithoutView);
   EXPECT_EQ(MenuItems(TopMenu(bar, "編集(&E)")), editMenu);
   EXPECT_EQ(MenuItems(TopMenu(bar, "ファイル(&F)")), fileMenu);
 }

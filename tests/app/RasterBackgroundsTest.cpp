@@ -26,6 +26,7 @@
 #include "common/WebMercator.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "raster/ImgMap.h"
 #include "raster/ImgNrm.h"
 #include "raster/RasterImageManager.h"
 #include "raster/ui/CDispImgDlg.h"
@@ -176,7 +177,19 @@ TEST_F(RasterBackgrounds, KmlOverlaysFindTheirImagesBesideTheKml) {
   EXPECT_EQ(list[0]->DataKind(), kDataKindKmlOverlays);
   EXPECT_EQ(list[0]->PathName(), kml);
   EXPECT_EQ(list[1]->DisplayName(), "回転");
-  EXPECT_EQ(list[1]->Extent(), (FRECT{140, 35, 141, 36})) << "a rotated overlay lies in its box";
+  // A turned overlay lies on its four turned corners, about the middle of its box.
+  const auto* turned = dynamic_cast<const ImgMap*>(list[1].get());
+  ASSERT_NE(turned, nullptr) << "a rotated overlay is placed by its corners";
+  EXPECT_EQ(turned->DataKind(), kDataKindKmlOverlays);
+  double cx = 0.0, cy = 0.0;
+  for (const FPOINT& p : turned->Corners()) {
+    cx += p.x / 4;
+    cy += p.y / 4;
+  }
+  EXPECT_NEAR(cx, 140.5, 1e-9);
+  EXPECT_NEAR(cy, 35.5, 1e-9);
+  EXPECT_GT(turned->Extent().xmax - turned->Extent().xmin, 1.0) << "the turned box reaches past the unturned one";
+  EXPECT_NE(turned->Corners()[0].y, turned->Corners()[3].y) << "its bottom edge is not level";
   ASSERT_EQ(ui.Texts().size(), 1u) << "the missing image is reported";
   EXPECT_NE(ui.Texts()[0].find("img/none.png"), std::string::npos);
   EXPECT_TRUE(doc_->IsBackgroundShown(kDataKindKmlOverlays));
