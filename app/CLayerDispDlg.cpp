@@ -34,6 +34,8 @@
 #include "layers/ui/CDispGenGrpDlg.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "basemaps/ui/CDispDmDlg.h"
+#include "basemaps/ui/CDispKbnDlg.h"
+#include "basemaps/KbnBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
@@ -256,6 +258,9 @@ bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.la
 bool IsDmEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && e.kind == kDataKindDm && doc.GetDm() != nullptr;
 }
+bool IsKbnEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && IsFgdDataKind(e.kind) && doc.GetKbn(e.kind) != nullptr;
+}
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
@@ -291,6 +296,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsShapefileEntry, &CLayerDispDlg::ShowShpDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDxfEntry, &CLayerDispDlg::ShowDxfDetails, &CLayerDispDlg::ShowLayerProperties},
     {1, IsDmEntry, &CLayerDispDlg::ShowDmDetails, nullptr},
+    {1, IsKbnEntry, &CLayerDispDlg::ShowKbnDetails, nullptr},
     {2, IsImageGroupEntry, &CLayerDispDlg::ShowImageGroupDetails, nullptr},
     {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
     {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
@@ -580,6 +586,23 @@ void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
   CDispDmDlg dialog(target, this);
   runModal_(dialog);
   doc_.RefreshSnapWindow();
+}
+
+void CLayerDispDlg::ShowKbnDetails(const DocOrderEntry& entry) {
+  const int kind = entry.kind;
+  KbnBackgroundManager* kbn = doc_.GetKbn(kind);
+  if (kbn == nullptr) return;
+  KbnDispTarget target;
+  target.get = [this, kind] { return *doc_.GetKbnDispSetting(kind); };
+  target.set = [this, kind](const KbnDispSetting& s) { doc_.SetKbnDispSetting(s, kind); };
+  target.lacksType = [kbn](int type) { return kbn->Background().LacksFeatureType(type); };
+  target.textStyle = [this](QWidget* parent, const TextStyleTarget& edit) {
+    CCharSetDlg textDialog(parent, edit, false);
+    runModal_(textDialog);
+  };
+  target.runModal = [this](QDialog& dialog) { runModal_(dialog); };
+  CDispKbnDlg dialog(target, this);
+  runModal_(dialog);
 }
 
 void CLayerDispDlg::ShowShpDetails(const DocOrderEntry& entry) {

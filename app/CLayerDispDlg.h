@@ -129,6 +129,7 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   DispDialogHooks BackgroundDisplayHooks();
   void ShowDxfDetails(const DocOrderEntry& entry);
   void ShowDmDetails(const DocOrderEntry& entry);
+  void ShowKbnDetails(const DocOrderEntry& entry);
   void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
   // The display window of a map image (50, 51) or of the kind of a published image or
