@@ -14,7 +14,8 @@
 #include "fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::InstallQuietUi();
+  // The sheets are drawn: fonts and images need the application.
+  fuzzsupport::EnsureGuiApplication();
   return 0;
 }
 

@@ -46,7 +46,9 @@ std::span<const FPOINT> KbnPointStore::AddLatLonPairs(std::span<const double> nu
 std::span<const FPOINT> KbnPointStore::AddPackedPoints(const std::uint8_t* bytes, std::size_t count) {
   static_assert(sizeof(FPOINT) == 16 && std::endian::native == std::endian::little,
                 "points are copied as the file stores them");
+  // An arc without points takes nothing (and there may be no block yet).
+  if (count == 0) return {};
   FPOINT* at = Reserve(count);
-  if (count > 0) std::memcpy(static_cast<void*>(at), bytes, count * sizeof(FPOINT));
+  std::memcpy(static_cast<void*>(at), bytes, count * sizeof(FPOINT));
   return {at, count};
 }

@@ -567,3 +567,18 @@ TEST(KbnVlk, ConversionIsOfferedUnlessOneConvertedFileHoldsEverything) {
   kbn.WriteWorkLines(lines, (dir / "w.wrk").string());
   EXPECT_EQ(lines.find("VlkFile=one.VLK\nKbn25000File=gml/"), 0u) << lines.substr(0, 80);
 }
+
+TEST(KbnVlk, ArcWithoutPointsIsReadAsEmpty) {
+  platform::ScopedRecordingUi ui;
+  SheetHead h;
+  h.arcs = 2;
+  std::string file = Head(5, Kbn::kKindBasic, 1) +
+                     Sheet(h, Arc(0, 0, NoName(), {}) + Arc(1, 1, NoName(), {{139.5, 35.5}, {139.6, 35.6}}), "", "");
+  Seal(file);
+  Kbn kbn(Kbn::kKindBasic);
+  ASSERT_EQ(kbn.ReadVlk(AsBytes(file), "/d/e.vlk"), 1);
+  ASSERT_EQ(kbn.Sheets().size(), 1u);
+  EXPECT_EQ(kbn.Sheets()[0]->Arc(1).PointCount(), 0);
+  EXPECT_EQ(kbn.Sheets()[0]->Arc(2).PointCount(), 2);
+  EXPECT_TRUE(ui.Texts().empty());
+}
