@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "basemaps/fgd/Kbn.h"
@@ -16,7 +17,6 @@
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "common/WebMercator.h"
-#include "platform/LargeBuffer.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
@@ -410,29 +410,25 @@ int Kbn::LoadVlk(const std::string& path, KbnOpenProgress* progress) {
   const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return 0;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_size < 0) {
+  if (fstat(fd, &st) != 0 || st.st_size <= 0) {
     close(fd);
     return 0;
   }
   const std::size_t length = static_cast<std::size_t>(st.st_size);
+  // The file is mapped, not copied: its pages come straight from the page cache, and the
+  // points are copied once, into the sheets' stores.
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (mapped == MAP_FAILED) return 0;
+  madvise(mapped, length, MADV_SEQUENTIAL);
+  int count = 0;
   try {
-    platform::LargeBuffer buffer(length > 0 ? length : 1);
-    if (buffer.data() == nullptr) throw std::bad_alloc();
-    auto* bytes = static_cast<std::uint8_t*>(buffer.data());
-    std::size_t done = 0;
-    while (done < length) {
-      const ssize_t got = pread(fd, bytes + done, length - done, static_cast<off_t>(done));
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    close(fd);
-    if (done != length) return 0;
-    return ReadVlk(std::span<const std::uint8_t>(bytes, length), path, progress);
+    count = ReadVlk(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapped), length), path, progress);
   } catch (const std::bad_alloc&) {
-    close(fd);
     ShowFileError(kResultNoMemory, path);
-    return 0;
   }
+  munmap(mapped, length);
+  return count;
 }
 
 int Kbn::ReadVlk(std::span<const std::uint8_t> bytes, const std::string& path, KbnOpenProgress* progress) {
