@@ -9,6 +9,7 @@
 #include "app/DocCommandStates.h"
 #include "app/ExchangeCommands.h"
 #include "app/FileKindDispatch.h"
+#include "app/VlkCommands.h"
 #include "app/UserLayerManager.h"
 #include "attributes/ui/CCsvListDlg.h"
 #include "attributes/ui/GenDataWindows.h"
@@ -106,6 +107,11 @@ void CKivDoc::MapCommands() {
 
 void CKivDoc::OpenFilesOfKind(int dataKind) {
   const FileKindEntry* entry = FindFileKindEntry(dataKind);
+  if (dataKind == kDataKindVlk) {
+    // Converted files go to the backgrounds their heads name, not to a manager of kind 4.
+    OpenVlkFilesByDialog(*this);
+    return;
+  }
   if (entry == nullptr || entry->opener == nullptr) return;
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr) return;

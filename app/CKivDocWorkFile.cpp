@@ -10,6 +10,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/VlkCommands.h"
 #include "app/ElevationCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/WorkFileReading.h"
@@ -92,6 +93,7 @@ void CKivDoc::OnWorkFileSaveAs() {
   }
   const std::optional<platform::SaveFileChoice> choice = platform::Ui().ChooseFileToSave(request);
   if (!choice || choice->path.empty()) return;
+  OfferVlkConversion(*this);
   if (elevationCommands_) elevationCommands_->OfferVlePacking();
   const ResultCode result = WriteWorkFile(choice->path);
   if (result != kResultSuccess) {
@@ -109,6 +111,7 @@ void CKivDoc::OnWorkFileSave() {
     return;
   }
   if (!QuerySaveAll()) return;
+  OfferVlkConversion(*this);
   if (elevationCommands_) elevationCommands_->OfferVlePacking();
   const ResultCode result = WriteWorkFile(workFilePath_);
   if (result != kResultSuccess) {

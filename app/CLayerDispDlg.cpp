@@ -40,6 +40,8 @@
 #include "raster/ui/CDispDemDlg.h"
 #include "basemaps/KkdBackgroundManager.h"
 #include "basemaps/ui/CDispKkdDlg.h"
+#include "basemaps/ui/CDispKbnDlg.h"
+#include "basemaps/KbnBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "layers/LayerGroups.h"
 #include "layers/shp/Shp.h"
@@ -272,6 +274,9 @@ bool IsSalEntry(const CKivDoc& doc, const Entry& e) {
 bool IsKkdEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && e.kind == kDataKindDigitalMap2500 && doc.GetKkd() != nullptr;
 }
+bool IsKbnEntry(const CKivDoc& doc, const Entry& e) {
+  return e.layer == nullptr && IsFgdDataKind(e.kind) && doc.GetKbn(e.kind) != nullptr;
+}
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
@@ -312,6 +317,7 @@ const CLayerDispDlg::EntryRoute CLayerDispDlg::kEntryRoutes[] = {
     {1, IsDmEntry, &CLayerDispDlg::ShowDmDetails, nullptr},
     {1, IsSalEntry, &CLayerDispDlg::ShowSalDetails, nullptr},
     {1, IsKkdEntry, &CLayerDispDlg::ShowKkdDetails, nullptr},
+    {1, IsKbnEntry, &CLayerDispDlg::ShowKbnDetails, nullptr},
     {2, IsImageGroupEntry, &CLayerDispDlg::ShowImageGroupDetails, nullptr},
     {2, IsMapImageEntry, &CLayerDispDlg::ShowImageDetails, &CLayerDispDlg::ShowImageProperties},
     {2, IsSharedImageEntry, &CLayerDispDlg::ShowImageDetails, nullptr},
@@ -639,6 +645,23 @@ void CLayerDispDlg::ShowKkdDetails(const DocOrderEntry&) {
   target.get = [kkd] { return kkd->DispSetting(); };
   target.set = [this](const KkdDispSetting& s) { doc_.SetKkdDispSetting(s); };
   CDispKkdDlg dialog(target, this);
+  runModal_(dialog);
+}
+
+void CLayerDispDlg::ShowKbnDetails(const DocOrderEntry& entry) {
+  const int kind = entry.kind;
+  KbnBackgroundManager* kbn = doc_.GetKbn(kind);
+  if (kbn == nullptr) return;
+  KbnDispTarget target;
+  target.get = [this, kind] { return *doc_.GetKbnDispSetting(kind); };
+  target.set = [this, kind](const KbnDispSetting& s) { doc_.SetKbnDispSetting(s, kind); };
+  target.lacksType = [kbn](int type) { return kbn->Background().LacksFeatureType(type); };
+  target.textStyle = [this](QWidget* parent, const TextStyleTarget& edit) {
+    CCharSetDlg textDialog(parent, edit, false);
+    runModal_(textDialog);
+  };
+  target.runModal = [this](QDialog& dialog) { runModal_(dialog); };
+  CDispKbnDlg dialog(target, this);
   runModal_(dialog);
 }
 

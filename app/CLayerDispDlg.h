@@ -143,6 +143,7 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   void ShowDmDetails(const DocOrderEntry& entry);
   void ShowSalDetails(const DocOrderEntry& entry);
   void ShowKkdDetails(const DocOrderEntry& entry);
+  void ShowKbnDetails(const DocOrderEntry& entry);
   void ShowShpDetails(const DocOrderEntry& entry);
   void ShowTileDetails(const DocOrderEntry& entry);
   // The photo-period tiles' display window, modal.

@@ -4,6 +4,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/DataKindInfo.h"
+#include "app/VlkCommands.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
@@ -117,15 +118,12 @@ void ElevationCommands::OnCloseElevation() {
 
 void ElevationCommands::OnSaveBackgroundAs() {
   CBakSaveMenuDlg menu(
-      [this](int kind) {
-        // The fundamental-data kinds are saved by their own converted form, not part of this
-        // program yet.
-        return IsMeshKind(kind) && doc_.IsBackgroundKindOpen(kind);
-      },
+      [this](int kind) { return (IsMeshKind(kind) || IsFgdDataKind(kind)) && doc_.IsBackgroundKindOpen(kind); },
       QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakKindMenuDlg::kCancelResult) return;
   if (IsMeshKind(kind)) SaveElevationAsVle(kind);
+  if (IsFgdDataKind(kind)) SaveVlkAs(doc_, kind);
 }
 
 void ElevationCommands::OfferVlePacking() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "basemaps/fgd/KbnVlk.h"
+
 #include "common/DataKinds.h"
 #include "common/FileUtil.h"
 #include "common/MercatorDisplay.h"
@@ -76,6 +78,47 @@ int KbnBackgroundManager::OpenFgdFiles(const std::vector<std::string>& paths) {
                          ManagerHost::kChangeLayers,
                      FRECT{});
   return added;
+}
+
+int KbnBackgroundManager::OpenVlkFile(const std::string& path) {
+  kbn_.SetWebMercator(MercatorDisplayFlag());
+  std::unique_ptr<KbnOpenProgress> progress = painting_.progress ? painting_.progress() : nullptr;
+  const std::size_t before = kbn_.Sheets().size();
+  const int count = kbn_.LoadVlk(path, progress.get());
+  if (count > 0 && !doc_.IsWorkFileLoading()) SetShown(true);
+  if (kbn_.Sheets().size() > before) JoinVectorOrder();
+  return count;
+}
+
+ResultCode KbnBackgroundManager::SaveVlk(const std::string& path) {
+  std::unique_ptr<KbnOpenProgress> progress = painting_.progress ? painting_.progress() : nullptr;
+  const ResultCode code = kbn_.SaveVlk(path, progress.get());
+  if (code == kResultSuccess) doc_.SetLastFolderOfKind(kDataKindVlk, GetFolderPart(path));
+  return code;
+}
+
+int OpenVlkFiles(ManagerHost& host, const std::vector<std::string>& paths) {
+  const bool wasEmpty = host.IsEmpty();
+  int opened = 0;
+  for (const std::string& path : paths) {
+    int code = 0;
+    const ResultCode result = PeekVlkKind(path, code);
+    if (result != kResultSuccess) {
+      ShowFileError(result, path);
+      continue;
+    }
+    auto* manager = dynamic_cast<KbnBackgroundManager*>(host.ManagerOfKind(DataKindOfKbnCode(code)));
+    if (manager == nullptr) continue;
+    manager->OpenVlkFile(path);
+    host.SetLastFolderOfKind(kDataKindVlk, GetFolderPart(path));
+    ++opened;
+  }
+  if (!host.IsWorkFileLoading()) {
+    host.LayersChanged(ManagerHost::kChangeExtent | (wasEmpty ? ManagerHost::kChangeZoomToExtent : 0u) |
+                           ManagerHost::kChangeLayers,
+                       FRECT{});
+  }
+  return opened;
 }
 
 void KbnBackgroundManager::CloseSheets(const std::vector<const KbnData*>& sheets) {
@@ -158,14 +201,26 @@ void KbnBackgroundManager::WriteWorkFileLinesFor(const std::string& workFile,
 std::vector<std::string> KbnBackgroundManager::WorkFileKeys() const {
   const int kind = kbn_.Kind();
   std::vector<std::string> keys = {Kbn::FileKey(kind), Kbn::DispKey(kind)};
+  if (kind == Kbn::kKindBasic) keys.emplace_back(Kbn::kVlkFileKey);
   for (const OldKey& old : kOldKeys) {
     if (old.kind == kind) keys.emplace_back(old.key);
   }
   return keys;
 }
 
+bool KbnBackgroundManager::ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
+                                                const std::string& resolved) {
+  if (key != Kbn::kVlkFileKey) return DocLayerManager::ReadWorkFilePathLine(key, written, resolved);
+  OpenVlkFiles(doc_, {resolved});
+  return true;
+}
+
 bool KbnBackgroundManager::ReadWorkFileLine(std::string_view key, std::string_view value) {
   const int kind = kbn_.Kind();
+  if (key == Kbn::kVlkFileKey) {
+    OpenVlkFiles(doc_, {MakeAbsolutePath(GetFolderPart(doc_.WorkFilePath()), value)});
+    return true;
+  }
   if (key == Kbn::FileKey(kind)) {
     collected_.push_back(MakeAbsolutePath(GetFolderPart(doc_.WorkFilePath()), value));
     return true;

@@ -54,6 +54,13 @@ class KbnBackgroundManager : public DocLayerManager {
   // the switch is turned on (not while a work file is read), the kind joins the vector
   // order and the view is told. The number of sheets added.
   int OpenFgdFiles(const std::vector<std::string>& paths);
+  // Adds the sheets of a converted file of this background's kind (see Kbn::LoadVlk);
+  // after at least one sheet the switch is turned on (not while a work file is read) and
+  // the kind joins the vector order. The view is told by OpenVlkFiles. Kbn::LoadVlk's result.
+  int OpenVlkFile(const std::string& path);
+  // Writes the background to a converted file (Kbn::SaveVlk with a progress window when
+  // the painting gives one); on success the file's folder becomes the last .vlk folder.
+  ResultCode SaveVlk(const std::string& path);
   // Closes the given sheets (those of this background) and redraws their areas, or the
   // whole map when the settings draw names.
   void CloseSheets(const std::vector<const KbnData*>& sheets);
@@ -75,6 +82,10 @@ class KbnBackgroundManager : public DocLayerManager {
   void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
   std::vector<std::string> WorkFileKeys() const override;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
+  // The basic-items background owns the "VlkFile" lines of all three kinds: each file goes
+  // to the background its head names.
+  bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
+                            const std::string& resolved) override;
 
   // While set, the line-name pass draws nothing (the view's scroll thumb is dragged).
   void SetLabelSuppression(bool on) { suppressLabels_ = on; }
@@ -89,6 +100,12 @@ class KbnBackgroundManager : public DocLayerManager {
   bool suppressLabels_ = false;
   std::vector<std::string> collected_;  // paths named by the work file so far
 };
+
+// Opens each converted file into the background its head names (3 basic items, 1 level
+// 2500, 2 level 25000; another kind is skipped silently); a head that is refused is
+// reported with the path. Afterwards the view is told, unless a work file is being read.
+// The number of files opened.
+int OpenVlkFiles(ManagerHost& host, const std::vector<std::string>& paths);
 
 // The GML files a folder offers for the fundamental-data kinds: the ".xml" files (extension
 // compared without case) in folder and its direct subfolders, in the order of the folder

@@ -8,7 +8,9 @@
 // Everything runs on the user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "basemaps/fgd/KbnData.h"
 #include "basemaps/fgd/KbnDispSetting.h"
 #include "common/FPoint.h"
+#include "common/Messages.h"
 
 // The progress window of one LoadGmlFiles, with a cancel button; the caller that owns the
 // window implements it (without one nothing is shown and nothing cancels).
@@ -78,6 +81,27 @@ class Kbn {
   // Adds a sheet read elsewhere (tests, converted files); false, deleting nothing of the
   // background, when a sheet of the same name is there already.
   bool AddSheet(std::unique_ptr<KbnData> sheet);
+
+  // --- The converted file (.vlk) ------------------------------------------------------
+  // Adds the sheets of the converted file at path (names already present are skipped; a
+  // progress window without cancel is shown through progress when given). The background
+  // takes the file's kind; an empty background also takes the file's display settings.
+  // The head's sheet count, or 0 when the file cannot be opened or its head is refused.
+  int LoadVlk(const std::string& path, KbnOpenProgress* progress = nullptr);
+  // The same from the file's bytes; path names the sheets' source.
+  int ReadVlk(std::span<const std::uint8_t> bytes, const std::string& path,
+              KbnOpenProgress* progress = nullptr);
+  // Writes every sheet and the display settings to path through a temporary file that is
+  // renamed into place once complete. 1 written (every sheet's source is then path); 10
+  // the file cannot be made; 12 the write failed; 16 out of memory; 18 cancelled or too
+  // large (already reported; nothing was written).
+  ResultCode SaveVlk(const std::string& path, KbnOpenProgress* progress = nullptr);
+  // The whole file as SaveVlk writes it (which first checks that it stays below 2 GB);
+  // false when the user cancelled.
+  bool FormatVlk(std::string& out, KbnOpenProgress* progress = nullptr) const;
+  // Whether the user agrees to convert the background: not asked (false) when its sheets
+  // all come from one converted file.
+  bool AskSaveAsVlk() const;
 
   // Deletes every sheet, appending each extent to areas when given; zero extent.
   void RemoveAll(std::vector<FRECT>* areas = nullptr);

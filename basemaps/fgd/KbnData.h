@@ -27,6 +27,8 @@
 #include "common/FPoint.h"
 #include "layers/KivData.h"
 
+class ByteReader;
+
 namespace platform {
 class ByteSource;
 }
@@ -177,6 +179,30 @@ class KbnData : public KivData {
   // Web Mercator sheet); false, changing nothing, otherwise.
   bool ToWebMercator() override;
   bool WebMercatorToGeographic() override;
+
+  // --- The converted file (.vlk) ------------------------------------------------------
+  // Block sizes in bytes of the sheet as it is in memory, and its whole size with the
+  // 128-byte sheet head.
+  struct SerializedSize {
+    std::uint64_t arcs = 0;
+    std::uint64_t points = 0;
+    std::uint64_t polygons = 0;
+    std::uint64_t total = 0;
+  };
+  SerializedSize GetSerializedSize() const;
+  // Appends the sheet head and its three blocks to out, in degrees: a sheet held in Web
+  // Mercator is converted point by point as it is written and stays as it is in memory.
+  // The sheet's source path is left alone; the caller sets it once the file is in place.
+  void Serialize(std::string& out) const;
+  // Reads one sheet of a file of the given version from reader, which stands at the sheet
+  // head; the sheet's source path becomes vlkPath. False, with the sheet left empty, when
+  // a count or block size disagrees with the bytes (the reader then stands after the
+  // blocks as the head gives them, or at the end when they run past it).
+  bool Deserialize(ByteReader& reader, const std::string& vlkPath, int version);
+  // The current class of a class that a file of version stored for a sheet of
+  // featureType (files before version 5 kept three feature types' classes in an older
+  // order).
+  static int RemapLegacyClass(int version, int featureType, int storedClass);
 
  private:
   ResultCode ReadSniffed(platform::ByteSource& source, std::span<const std::uint8_t> head,

@@ -1,6 +1,8 @@
 #include "basemaps/fgd/KbnPointStore.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -39,4 +41,14 @@ std::span<const FPOINT> KbnPointStore::AddLatLonPairs(std::span<const double> nu
     std::construct_at(at + i, FPOINT{numbers[2 * i + 1], numbers[2 * i]});
   }
   return {at, n};
+}
+
+std::span<const FPOINT> KbnPointStore::AddPackedPoints(const std::uint8_t* bytes, std::size_t count) {
+  static_assert(sizeof(FPOINT) == 16 && std::endian::native == std::endian::little,
+                "points are copied as the file stores them");
+  // An arc without points takes nothing (and there may be no block yet).
+  if (count == 0) return {};
+  FPOINT* at = Reserve(count);
+  std::memcpy(static_cast<void*>(at), bytes, count * sizeof(FPOINT));
+  return {at, count};
 }

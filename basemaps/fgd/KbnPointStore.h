@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,8 @@ class KbnPointStore {
   // Points from pairs of numbers, the first of each pair the latitude (y); an odd last
   // number is left out.
   std::span<const FPOINT> AddLatLonPairs(std::span<const double> numbers);
+  // count points from little-endian pairs of doubles (x then y), 16 bytes each.
+  std::span<const FPOINT> AddPackedPoints(const std::uint8_t* bytes, std::size_t count);
 
   std::size_t PointCount() const { return count_; }
   // Every stored point, block by block, for conversions of all coordinates at once.

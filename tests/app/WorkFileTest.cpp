@@ -453,14 +453,15 @@ TEST_F(WorkFile, EachManagerKeyHasOneOwner) {
   }
   // Shapefile backgrounds: file, display and older display keys (3 + 3 + 2) and the group
   // key of the geographic kind (1); the fundamental
-  // data: file, display and four older display keys of the levels (2 + 6 + 6); tiles: every
-  // tile key of the key table but the vector tiles' (2 + 52 + 40); the elevation kinds: own
+  // data: file, display and four older display keys of the levels (2 + 6 + 6) and the
+  // converted files' key, which the basic items own for all three kinds (1); tiles: every
+  // tile key of the key table and the vector tiles' (2 + 52 + 40 + 1); the elevation kinds: own
   // elevation files, the interval and method lines, twelve file and display keys and eight
   // older display keys (3 + 24 + 8); DM: the file and display keys (2); Digital Map 25000:
   // the file, display and relief keys (3); Digital Map 2500: the file and display keys (2).
-  EXPECT_EQ(declared, 9 + 14 + 94 + 35 + 2 + 3 + 2);
+  EXPECT_EQ(declared, 9 + 15 + 95 + 35 + 2 + 3 + 2);
   for (const char* key : {"ShpFile", "ShpDisp1", "ShpDisp", "ShpxyFile", "ShputmDisp", "KbnFile", "KbnDisp",
-                          "Kbn2500Disp4", "Kbn25000Disp2", "Gsimap0", "AutoEtc1", "OpenStreetMap2", "VleFile",
+                          "Kbn2500Disp4", "Kbn25000Disp2", "VlkFile", "Gsimap0", "AutoEtc1", "OpenStreetMap2", "VleFile",
                           "DemTiffDisp", "Dem50cmType", "DemGml250Disp"}) {
     EXPECT_EQ(owners.count(LookupWrkKey(key)), 1u) << key;
   }

@@ -22,6 +22,7 @@
 #include "common/Dms.h"
 #include "common/FileKindSniffer.h"
 #include "common/Numbers.h"
+#include "basemaps/fgd/Kbn.h"
 #include "raster/CDib.h"
 #include "raster/GsiDem.h"
 #include "common/ByteCursor.h"
@@ -292,6 +293,38 @@ std::map<std::string, Seeds> MakeCorpora() {
     std::string file;
     EXPECT_TRUE(one.FormatVle("seed.vle", file));
     corpora["vle"]["10m.vle"] = file;
+  }
+  {
+    // The converted fundamental-data file of a line sheet, a point sheet and a polygon sheet
+    // with a hole, as the background writes it.
+    platform::ScopedRecordingUi ui;
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Dataset xmlns:gml=\"http://www.opengis.net/gml/3.2\" "
+        "xmlns=\"http://fgd.gsi.go.jp/spec/2008/FGD_GMLSchema\">\n";
+    auto curve = [](const char* pos) {
+      return std::string("<gml:Curve srsName=\"fguuid:jgd2011.bl\"><gml:segments><gml:LineStringSegment><gml:posList>") +
+             pos + "</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve>";
+    };
+    const std::pair<const char*, std::string> sheets[] = {
+        {"wl", head + "<WL><loc>" + curve("35.1 139.1 35.2 139.2 35.3 139.1") + "</loc><type>一条河川</type><name>川</name></WL>\n</Dataset>\n"},
+        {"elev", head + "<ElevPt><pos><gml:Point srsName=\"fguuid:jgd2011.bl\"><gml:pos>35.15 139.15</gml:pos></gml:Point></pos>"
+                        "<type>標高点（測点）</type><alti>12.5</alti></ElevPt>\n</Dataset>\n"},
+        {"wa", head + "<WA><area><gml:Surface srsName=\"fguuid:jgd2011.bl\"><gml:patches><gml:PolygonPatch><gml:exterior><gml:Ring><gml:curveMember>" +
+                   curve("35.0 139.0 35.0 139.2 35.2 139.2 35.2 139.0 35.0 139.0") +
+                   "</gml:curveMember></gml:Ring></gml:exterior><gml:interior><gml:Ring><gml:curveMember>" +
+                   curve("35.05 139.05 35.1 139.05 35.1 139.1 35.05 139.05") +
+                   "</gml:curveMember></gml:Ring></gml:interior></gml:PolygonPatch></gml:patches></gml:Surface></area>"
+                   "<type>湖池</type><name>池</name></WA>\n</Dataset>\n"},
+    };
+    Kbn kbn(Kbn::kKindBasic);
+    for (const auto& [name, gml] : sheets) {
+      auto sheet = std::make_unique<KbnData>();
+      EXPECT_EQ(sheet->ReadBytes(AsBytes(gml), std::string("/seed/") + name + ".xml"), kResultSuccess) << name;
+      kbn.AddSheet(std::move(sheet));
+    }
+    std::string file;
+    EXPECT_TRUE(kbn.FormatVlk(file));
+    corpora["vlk"]["three-sheets.vlk"] = file;
   }
   for (const SavedLayer& s : SavedLayers()) {
     corpora["generate"][s.name + ".gen"] = s.gen;
