@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -21,6 +23,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+
+#include "platform/GlyphRuns.h"
 
 namespace platform {
 namespace {
@@ -179,6 +183,7 @@ struct Dc::State {
   QPainter* p = nullptr;
   bool borrowed = false;
   QColor textColour = Qt::black;
+  QPen textPen{Qt::black};  // the pen of textColour, made once for every text of that colour
   QColor backColour = Qt::white;
   bool opaque = false;
   int align = kTextLeft | kTextTop;
@@ -186,6 +191,7 @@ struct Dc::State {
   int escapement = 0;  // of the selected font, tenths of a degree
   bool vertical = false;  // the selected face is the vertical form ("@" before its name)
   std::vector<SavedState> saved;
+  std::vector<QPoint> points;  // the last polyline or polygon, as Qt takes it
 };
 
 Dc::Dc(QPaintDevice* device) : s_(std::make_unique<State>()) {
@@ -289,7 +295,12 @@ void Dc::SelectFont(const LogFont& font) {
   s_->vertical = !font.faceName.empty() && font.faceName.front() == '@';
 }
 
-void Dc::SetTextColour(Colour colour) { s_->textColour = ToQColor(colour); }
+void Dc::SetTextColour(Colour colour) {
+  const QColor q = ToQColor(colour);
+  if (q == s_->textColour) return;
+  s_->textColour = q;
+  s_->textPen = QPen(q);
+}
 
 void Dc::SetBackgroundOpaque(bool opaque) { s_->opaque = opaque; }
 
@@ -321,6 +332,7 @@ void Dc::RestoreDC() {
   if (!s_->p || s_->saved.empty()) return;
   s_->p->restore();
   const SavedState& saved = s_->saved.back();
+  if (s_->textColour != saved.textColour) s_->textPen = QPen(saved.textColour);
   s_->textColour = saved.textColour;
   s_->backColour = saved.backColour;
   s_->opaque = saved.opaque;
@@ -345,18 +357,26 @@ void Dc::SetPixel(int x, int y, Colour colour) {
   FillRect(x, y, x + 1, y + 1, colour);
 }
 
+namespace {
+
+// The points as Qt takes them, in one buffer for every call: a map draws hundreds of
+// thousands of small rings.
+const QPoint* QtPoints(std::vector<QPoint>& out, const POINT* points, int n) {
+  if (out.size() < static_cast<std::size_t>(n)) out.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = QPoint(points[i].x, points[i].y);
+  return out.data();
+}
+
+}  // namespace
+
 void Dc::Polyline(const POINT* points, int n) {
   if (!s_->p || points == nullptr || n < 2) return;
-  QPolygon poly(n);
-  for (int i = 0; i < n; ++i) poly.setPoint(i, points[i].x, points[i].y);
-  s_->p->drawPolyline(poly);
+  s_->p->drawPolyline(QtPoints(s_->points, points, n), n);
 }
 
 void Dc::Polygon(const POINT* points, int n) {
   if (!s_->p || points == nullptr || n < 2) return;
-  QPolygon poly(n);
-  for (int i = 0; i < n; ++i) poly.setPoint(i, points[i].x, points[i].y);
-  s_->p->drawPolygon(poly, s_->fill == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  s_->p->drawPolygon(QtPoints(s_->points, points, n), n, s_->fill == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
 void Dc::PolyPolygon(const POINT* points, const int* counts, int rings) {
@@ -420,6 +440,41 @@ void DrawVerticalRun(QPainter& p, const QFontMetricsF& fm, QPointF origin, const
 void Dc::TextOut(int x, int y, std::string_view utf8) {
   if (!s_->p || utf8.empty()) return;
   QPainter& p = *s_->p;
+  // Upright text on an image: the run from the font's table of characters (the same glyphs
+  // at the same positions as the full layout below, without shaping every text again).
+  const bool image = p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Raster;
+  SimpleRunMetrics run;
+  const QGlyphRun* glyphs = nullptr;
+  if (image && s_->escapement == 0 && !s_->vertical) glyphs = SimpleGlyphRun(p.font(), p.device(), utf8, &run);
+  if (glyphs != nullptr) {
+    qreal dx = 0;
+    if ((s_->align & kTextCenter) == kTextCenter) {
+      dx = -run.width / 2;
+    } else if ((s_->align & kTextCenter) == kTextRight) {
+      dx = -run.width;
+    }
+    qreal baseline = run.ascent;
+    if ((s_->align & kTextBaseline) == kTextBaseline) {
+      baseline = 0;
+    } else if ((s_->align & kTextBaseline) == kTextBottom) {
+      baseline = -run.descent;
+    }
+    // The full layout rounds the start of the run to 1/64 pixel and adds the advances to it.
+    const auto fixed = [](qreal v) { return std::round(v * 64) / 64; };
+    const QPointF origin(fixed(x + dx), fixed(y + baseline));
+    if (s_->opaque) {
+      p.fillRect(QRectF(origin.x(), origin.y() - run.ascent, run.width, run.ascent + run.descent), s_->backColour);
+    }
+    if (p.pen() == s_->textPen) {
+      p.drawGlyphRun(origin, *glyphs);
+      return;
+    }
+    const QPen before = p.pen();
+    p.setPen(s_->textPen);
+    p.drawGlyphRun(origin, *glyphs);
+    p.setPen(before);
+    return;
+  }
   const QString text = FromUtf8(utf8);
   const QFontMetricsF fm(p.font(), p.device());
   // The width is measured only when the alignment or the background needs it: measuring

@@ -1,0 +1,122 @@
+// Texts drawn from the fonts' tables of characters against Qt's full layout of the same
+// texts: the same pixels, and the table used only where shaping could not change a text.
+#include "platform/GlyphRuns.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Dc.h"
+
+namespace {
+
+using platform::LogFont;
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 60;
+
+QImage White() {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+// Qt's own layout of the text at the place and alignment Dc::TextOut promises.
+QImage FullLayout(const LogFont& lf, const std::string& utf8, int align, bool opaque) {
+  QImage image = White();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setFont(platform::QtFontOf(lf));
+  const QString text = QString::fromStdString(utf8);
+  const QFontMetricsF fm(p.font(), p.device());
+  const qreal width = fm.horizontalAdvance(text);
+  qreal dx = 0;
+  if ((align & platform::kTextCenter) == platform::kTextCenter) dx = -width / 2;
+  if ((align & platform::kTextCenter) == platform::kTextRight) dx = -width;
+  qreal baseline = fm.ascent();
+  if ((align & platform::kTextBaseline) == platform::kTextBaseline) baseline = 0;
+  if ((align & platform::kTextBaseline) == platform::kTextBottom) baseline = -fm.descent();
+  p.translate(kWidth / 2, kHeight / 2);
+  if (opaque) p.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), QColor(255, 255, 0));
+  p.setPen(QColor(0, 0, 255));
+  p.drawText(QPointF(dx, baseline), text);
+  return image;
+}
+
+QImage ThroughDc(const LogFont& lf, const std::string& utf8, int align, bool opaque) {
+  QImage image = White();
+  platform::Dc dc(&image);
+  dc.SelectFont(lf);
+  dc.SetTextAlign(align);
+  dc.SetTextColour(0xFF0000);  // blue, as 0x00BBGGRR
+  dc.SetBackgroundOpaque(opaque);
+  dc.SetBackgroundColour(0x00FFFF);
+  dc.TextOut(kWidth / 2, kHeight / 2, utf8);
+  return image;
+}
+
+TEST(GlyphRuns, TextsDrawTheSamePixelsAsTheFullLayout) {
+  struct Case {
+    const char* text;
+    bool fromTable;  // whether the text can skip shaping
+  };
+  const Case kTexts[] = {
+      {"地点12345", true},
+      {"HHHH Map", true},
+      {"AVAWATAY To.", true},
+      {"（全角）１２３、ひらがな。カタカナ", true},
+      {"ﾊﾝｶｸ ｶﾅ", true},
+      {"ﾊﾞｽ", false},             // the half-width voicing mark joins its letter
+      {"か\u3099", false},        // a combining voicing mark
+      {"Cafe\u0301", false},      // a combining accent
+      {"𠮷野家", false},           // beyond the basic plane
+      {"\u0645\u0631\u062D\u0628\u0627", false},  // a joining script
+  };
+  const char* kFaces[] = {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "MS UI Gothic"};
+  const int kHeights[] = {-12, -20, 16};
+  const int kAligns[] = {platform::kTextLeft | platform::kTextTop, platform::kTextCenter | platform::kTextBaseline,
+                         platform::kTextRight | platform::kTextBottom};
+  for (const char* face : kFaces) {
+    for (int height : kHeights) {
+      LogFont lf;
+      lf.faceName = face;
+      lf.height = height;
+      for (const Case& c : kTexts) {
+        QImage probe = White();
+        SCOPED_TRACE(std::string(face) + " " + std::to_string(height) + " " + c.text);
+        EXPECT_EQ(platform::SimpleGlyphRun(platform::QtFontOf(lf), &probe, c.text, nullptr) != nullptr,
+                  c.fromTable);
+        for (int align : kAligns) {
+          for (bool opaque : {false, true}) {
+            EXPECT_TRUE(ThroughDc(lf, c.text, align, opaque) == FullLayout(lf, c.text, align, opaque))
+                << "align " << align << (opaque ? " opaque" : " transparent");
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(GlyphRuns, DecoratedTextsAndKernedFontsTakeTheFullLayout) {
+  QImage probe = White();
+  for (int variant = 0; variant < 3; ++variant) {
+    LogFont lf;
+    lf.faceName = "ＭＳ ゴシック";
+    lf.height = -16;
+    if (variant == 0) lf.underline = 1;
+    if (variant == 1) lf.strikeOut = 1;
+    if (variant == 2) lf.faceName = "Noto Sans CJK JP";  // positions its glyphs by pairs
+    EXPECT_EQ(platform::SimpleGlyphRun(platform::QtFontOf(lf), &probe, "HHHH", nullptr), nullptr);
+    EXPECT_TRUE(ThroughDc(lf, "地点 HHHH", platform::kTextLeft | platform::kTextTop, false) ==
+                FullLayout(lf, "地点 HHHH", platform::kTextLeft | platform::kTextTop, false));
+  }
+}
+
+}  // namespace
