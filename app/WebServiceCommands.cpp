@@ -10,7 +10,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
-#include "app/FileKindDispatch.h"
+#include "app/RasterOpeners.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
@@ -123,11 +123,9 @@ void WebServiceCommands::DownloadTilesInArea(const FPOINT& a, const FPOINT& b) {
       WindowProgress progress(app_ != nullptr ? app_->MainWindow() : nullptr);
       const int n = downloader.Download(saved, type, AddBackslash(Folder()), &progress);
       if (n > 0) ShowWarning(kDownloaded, n);
-      const FileKindEntry* entry = FindFileKindEntry(kDataKindGsiTileImages);
+      // The GSI tile images have no file dialog: they open by their paths.
       DocLayerManager* manager = doc_.ManagerOfKind(kDataKindGsiTileImages);
-      if (entry != nullptr && manager != nullptr && !saved.empty()) {
-        manager->OpenFiles(saved, kDataKindGsiTileImages, entry->opener);
-      }
+      if (manager != nullptr && !saved.empty()) manager->OpenFiles(saved, kDataKindGsiTileImages, OpenGsiTileImageFile);
     }
   } else {
     ShowWarning(kTooMany, downloader.count);

@@ -234,7 +234,7 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
   const std::vector<std::string> titles = {"ファイル(&F)", "編集(&E)", "表示(&V)", "検索(&S)",
                                            "レイヤ(&L)", "CSVデータ(&C)", "グラフ・色分け(&R)",
                                            "背景地図(&B)", "画像位置合せ(&O)", "Exif・GPS(&X)",
-                                           "ツール(&T)", "ヘルプ(&H)"};
+                                           "ツール(&T)", "Webサイト(&W)", "ヘルプ(&H)"};
   EXPECT_EQ(MenuTitles(bar), titles);
   // The map view places map images by hand.
   EXPECT_EQ(MenuItems(TopMenu(bar, "画像位置合せ(&O)")),
@@ -312,9 +312,13 @@ TEST_F(FrameTest, MenusListOnlyCommandsWithHandlers) {
                                       "32924:リンクファイルを開く",
                                       "32951:タイトル作成・表示", "32961:凡例作成・表示",
                                       "32956:方位記号作成",
-                                      "32981:スケールバー作成", "-", "33062:測地系変換",
-                                      "33063:文字コード変換", "-", "33064:Wayfoldのパス設定", "-",
-                                      "32776:環境設定",
+                                      "32981:スケールバー作成", "32991:リンクメニュー作成・表示", "-",
+                                      "33062:測地系変換", "33063:文字コード変換", "-",
+                                      "33064:Wayfoldのパス設定", "-", "32776:環境設定"}));
+  // The web sites gather the web map, the download sites, the notes and the proxy.
+  EXPECT_EQ(MenuItems(TopMenu(bar, "Webサイト(&W)")),
+            (std::vector<std::string>{"33096:Web地図サービス\tM", "33091:背景地図や各種データのダウンロード",
+                                      "33093:ダウンロードデータの使用上の注意", "-",
                                       "33092:プロキシサーバーの設定"}));
   EXPECT_EQ(MenuItems(TopMenu(bar, "レイヤ(&L)")),
             (std::vector<std::string>{"33026:グループレイヤの設定", "33024:スナップレイヤの設定",
