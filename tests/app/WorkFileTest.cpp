@@ -166,12 +166,14 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
 
   // The lines of parts not built here come back unchanged, the layer's lines with their
   // layer, the paths relative to the work file with "/".
-  const std::vector<std::string> kept = {"LinkMenu=\"リンク\"", "DmFile=dm/x.dm\r\n", "DmDisp=1,1,1\r\n", "SalFile=sal/x.slm\r\n",
+  const std::vector<std::string> kept = {"DmFile=dm/x.dm\r\n", "DmDisp=1,1,1\r\n", "SalFile=sal/x.slm\r\n",
       "SalDemDisp=2,255", "FutureBackground=1,2,3\r\n", "GenNew=2,新規レイヤ\r\n",
       "GenExFile=imp/s.shp\r\nGenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6\r\n"};
   for (const std::string& text : kept) EXPECT_NE(once.find(Cp(text)), std::string::npos) << text;
-  // The north arrow's line is applied to its window, which writes it again.
+  // The north arrow's and the link menu's lines are applied to their windows, which write
+  // them again.
   EXPECT_NE(once.find("Azimuth="), std::string::npos);
+  EXPECT_NE(once.find("LinkMenu="), std::string::npos);
   // The title and the legend are read into their windows and written by them again, their
   // texts quoted only where they must be.
   for (const char* text : {"Title=地図の題名,-20,700,0,128,ＭＳ ゴシック,0,16777215,", "Legend2=凡例,-12,400,0,128,"}) {
