@@ -105,6 +105,8 @@ class Kkd : public KivData {
   // nor path itself holds "gyousei", 0 when a file failed (a file that could not be
   // loaded was reported with ShowFileError).
   int Load(const std::string& path, int category);
+  // The layer's one-argument load stays as the base class has it.
+  using KivData::Load;
   // The category's reads from files that source gives, with the names and the settings
   // Load makes; true on success. Load runs it with the files of the folder.
   bool LoadCategory(int category, const FileSource& source);

@@ -107,6 +107,8 @@ class Sal : public KivData {
   // Loads theme of the data set at path (any of the set's files, or its folder form
   // "<dir>/<sheet>/<sheet>"): 1 success, 10 data set not found, 0 failure (reported).
   int Load(const std::string& path, int theme);
+  // The layer's one-argument load stays as the base class has it.
+  using KivData::Load;
   // The same with the files from source; base names the layer.
   int LoadFrom(const std::string& base, int theme, const SalFileSource& source);
 
