@@ -39,7 +39,7 @@ enum class WebPage {
   kLandInfoTerms,   // the terms of use of the national land numerical information
   kBiodiversityUse, // the rights of use of the biodiversity centre's data
   kCsvGeocodingTop, // the top page of the CSV address matching service
-  kStatisticsTerms, // the specification page of the statistics portal
+  kStatisticsTerms, // the terms page of the statistics portal
   kAsterGdemPage,   // a page of the ASTER GDEM information
 };
 // The address of page: the settings' value when set and not empty, else the table's.

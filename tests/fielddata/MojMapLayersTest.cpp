@@ -263,7 +263,7 @@ print("%.9f %.9f" % (math.pi / 180 * a * math.cos(phi) / math.sqrt(w), math.pi /
   EXPECT_NEAR(place(750.0, 0).x - place(-250.0, 0).x, 1000.0 / lonDegree, 1e-12);
   EXPECT_NEAR(place(0, 600.0).y - place(0, 100.0).y, 500.0 / latDegree, 1e-9);
 
-  // No width or no height: nothing to scale by, and the spec is left alone.
+  // No width or no height: nothing to scale by, and the placement is left as it was.
   for (const FRECT& flat : {FRECT{5, 5, 5, 5}, FRECT{0, 1, 10, 1}, FRECT{3, 0, 3, 10}, FRECT{}}) {
     MojLayerSpec untouched;
     EXPECT_FALSE(PlaceArbitraryExtent(flat, 139.5, 35.5, untouched));
