@@ -38,6 +38,7 @@
 #include "app/ViewMeasureCommands.h"
 #include "app/ViewWebCommands.h"
 #include "app/WebServiceCommands.h"
+#include "draw/ShadeOutside.h"
 #include "app/ViewSelectionCommands.h"
 #include "common/Dms.h"
 #include "common/WebMercator.h"
@@ -711,20 +712,8 @@ void CKivView::DrawPrintRangeShade(QImage& image, const VcTransform& transform,
   const QRect inside = QRect(range.left - update.left, range.top - update.top,
                              range.right - range.left, range.bottom - range.top);
   // The map at three quarters over dark grey, the range copied back unchanged.
-  constexpr QRgb kShadeGrey = 0xFF404040;
   constexpr int kShadeOpacity = 192;
-  QImage shade(image.size(), QImage::Format_RGB32);
-  if (shade.isNull()) return;
-  shade.fill(kShadeGrey);
-  CDib map;
-  if (!map.CreateFromBitmap(image)) return;
-  {
-    QPainter painter(&shade);
-    map.DrawAlpha(&painter, 0, 0, image.width(), image.height(), kShadeOpacity);
-    const QRect kept = inside & image.rect();
-    if (!kept.isEmpty()) painter.drawImage(kept.topLeft(), image, kept);
-  }
-  image = shade;
+  ShadeOutside(image, inside, kShadeOpacity);
   platform::Dc dc(&image);
   const bool moving = track_ && track_->ToolIndex() == kPrintRangeMoveTool;
   constexpr platform::Colour kMovingFrame = 0xFF00FF;

@@ -17,6 +17,7 @@
 #include "common/TextFormat.h"
 #include "common/VcCoord.h"
 #include "common/WebMercator.h"
+#include "draw/ShadeOutside.h"
 #include "draw/controls/ui/CProgressDlg.h"
 #include "platform/UiServices.h"
 #include "tiles/ui/CGsimapDlg.h"
@@ -154,18 +155,8 @@ void WebServiceCommands::DrawDownloadArea(QImage& image, const VcTransform& tran
   const int clipBottom = std::clamp(bottom, 0, h);
 
   // Outside the area the map is darkened by half; the area itself is copied back unchanged.
-  QImage shade(image.size(), QImage::Format_RGB32);
-  if (shade.isNull()) return;
-  shade.fill(QColor(0x40, 0x40, 0x40));
-  {
-    QPainter painter(&shade);
-    painter.setOpacity(128.0 / 255.0);
-    painter.drawImage(0, 0, image);
-    painter.setOpacity(1.0);
-    const QRect kept(clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop);
-    if (!kept.isEmpty()) painter.drawImage(kept.topLeft(), image, kept);
-  }
-  image = shade;
+  constexpr int kHalfOpacity = 128;
+  ShadeOutside(image, QRect(clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop), kHalfOpacity);
 
   platform::Dc dc(&image);
   dc.SelectPen(platform::Pen{platform::kPenSolid, 1, 0x0000FF, {}});
