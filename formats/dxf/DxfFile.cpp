@@ -166,6 +166,18 @@ class Reader {
   bool ReadEntitiesSection();
 
   // --- Entities --------------------------------------------------------------------------
+  // The groups every entity may carry: its layer (8) and its colour (62).
+  struct EntityCommon {
+    std::string layer;
+    bool haveLayer = false;
+    bool haveColour = false;
+    std::int32_t colour = 0;
+  };
+  // Reads the groups of one entity up to the next group 0, which is left unread, handing each
+  // group but the layer and the colour to onGroup; false (after warning) when that group 0
+  // came before the layer name.
+  template <typename OnGroup>
+  bool ReadEntityGroups(const char* warning, EntityCommon& common, OnGroup onGroup);
   bool ReadLine();
   bool ReadPolyline();
   bool ReadLwPolyline();
@@ -190,6 +202,9 @@ class Reader {
   // The colour of a record: group 62 when read and not negative, else the layer's.
   std::int32_t ColourOf(bool haveColour, std::int32_t colour, const std::string& layer) const {
     return haveColour && colour >= 0 ? colour : FindLayerColor(c_, layer);
+  }
+  std::int32_t ColourOf(const EntityCommon& common, const std::string& layer) const {
+    return ColourOf(common.haveColour, common.colour, layer);
   }
 
   const char* data_;
@@ -391,28 +406,8 @@ bool Reader::ReadEntitiesSection() {
   return true;
 }
 
-// The end of an entity: true when it is to be appended, false (after message) when the
-// group-0 pair came before its layer name. At the end of the data it is appended anyway.
-class EntityEnd {
- public:
-  explicit EntityEnd(const char* message) : message_(message) {}
-  bool Complete(bool atGroupZero, bool haveLayer) const {
-    if (!atGroupZero || haveLayer) return true;
-    ShowWarning("%s", message_);
-    return false;
-  }
-
- private:
-  const char* message_;
-};
-
-bool Reader::ReadLine() {
-  DxfPolyline record;
-  FPOINT a{};
-  FPOINT b{};
-  bool haveLayer = false;
-  bool haveColour = false;
-  std::int32_t colour = 0;
+template <typename OnGroup>
+bool Reader::ReadEntityGroups(const char* warning, EntityCommon& common, OnGroup onGroup) {
   bool atZero = false;
   while (ReadPair()) {
     if (code_ == 0) {
@@ -420,19 +415,40 @@ bool Reader::ReadLine() {
       atZero = true;
       break;
     }
+    if (code_ == 8) {
+      common.layer = LayerName(value_);
+      common.haveLayer = true;
+    } else if (code_ == 62) {
+      common.colour = ToInt(value_);
+      common.haveColour = true;
+    } else {
+      onGroup();
+    }
+  }
+  // At the end of the data the entity is appended anyway.
+  if (!atZero || common.haveLayer) return true;
+  ShowWarning("%s", warning);
+  return false;
+}
+
+bool Reader::ReadLine() {
+  DxfPolyline record;
+  FPOINT a{};
+  FPOINT b{};
+  EntityCommon common;
+  const bool complete = ReadEntityGroups("readLine\n", common, [&] {
     switch (code_) {
-      case 8: record.layer = LayerName(value_); haveLayer = true; break;
       case 10: a.x = ToDouble(value_); break;
       case 20: a.y = ToDouble(value_); break;
       case 11: b.x = ToDouble(value_); break;
       case 21: b.y = ToDouble(value_); break;
       case 30: record.elevation = ToDouble(value_); break;
-      case 62: colour = ToInt(value_); haveColour = true; break;
       default: break;
     }
-  }
-  if (!EntityEnd("readLine\n").Complete(atZero, haveLayer)) return false;
-  record.colour = ColourOf(haveColour, colour, record.layer);
+  });
+  if (!complete) return false;
+  record.layer = std::move(common.layer);
+  record.colour = ColourOf(common, record.layer);
   record.points = {a, b};
   record.ComputeExtent();
   c_.polylines.push_back(std::move(record));
@@ -443,30 +459,17 @@ bool Reader::ReadLine() {
 bool Reader::Read3dFace() {
   DxfPolyline record;
   FPOINT corner[4]{};
-  bool haveLayer = false;
-  bool haveColour = false;
-  std::int32_t colour = 0;
-  bool atZero = false;
-  while (ReadPair()) {
-    if (code_ == 0) {
-      PushBack();
-      atZero = true;
-      break;
-    }
+  EntityCommon common;
+  const bool complete = ReadEntityGroups("read3Dface\n", common, [&] {
     if (code_ >= 10 && code_ <= 13) {
       corner[code_ - 10].x = ToDouble(value_);
     } else if (code_ >= 20 && code_ <= 23) {
       corner[code_ - 20].y = ToDouble(value_);
-    } else if (code_ == 8) {
-      record.layer = LayerName(value_);
-      haveLayer = true;
-    } else if (code_ == 62) {
-      colour = ToInt(value_);
-      haveColour = true;
     }
-  }
-  if (!EntityEnd("read3Dface\n").Complete(atZero, haveLayer)) return false;
-  record.colour = ColourOf(haveColour, colour, record.layer);
+  });
+  if (!complete) return false;
+  record.layer = std::move(common.layer);
+  record.colour = ColourOf(common, record.layer);
   // A triangle repeats its third corner as the fourth.
   const bool triangle = corner[3].x == corner[2].x && corner[3].y == corner[2].y;
   record.points.assign(corner, corner + (triangle ? 3 : 4));
@@ -479,28 +482,17 @@ bool Reader::Read3dFace() {
 
 bool Reader::ReadCircle() {
   DxfCircle record;
-  std::string layer;
-  bool haveLayer = false;
-  bool haveColour = false;
-  std::int32_t colour = 0;
-  bool atZero = false;
-  while (ReadPair()) {
-    if (code_ == 0) {
-      PushBack();
-      atZero = true;
-      break;
-    }
+  EntityCommon common;
+  const bool complete = ReadEntityGroups("readCircle\n", common, [&] {
     switch (code_) {
-      case 8: layer = LayerName(value_); haveLayer = true; break;
       case 10: record.centre.x = ToDouble(value_); break;
       case 20: record.centre.y = ToDouble(value_); break;
       case 40: record.radius = ToDouble(value_); break;
-      case 62: colour = ToInt(value_); haveColour = true; break;
       default: break;
     }
-  }
-  if (!EntityEnd("readCircle\n").Complete(atZero, haveLayer)) return false;
-  record.colour = ColourOf(haveColour, colour, layer);
+  });
+  if (!complete) return false;
+  record.colour = ColourOf(common, common.layer);
   record.ComputeExtent();
   c_.circles.push_back(record);
   return true;
@@ -508,30 +500,19 @@ bool Reader::ReadCircle() {
 
 bool Reader::ReadArc() {
   DxfArc record;
-  std::string layer;
-  bool haveLayer = false;
-  bool haveColour = false;
-  std::int32_t colour = 0;
-  bool atZero = false;
-  while (ReadPair()) {
-    if (code_ == 0) {
-      PushBack();
-      atZero = true;
-      break;
-    }
+  EntityCommon common;
+  const bool complete = ReadEntityGroups("readArk\n", common, [&] {
     switch (code_) {
-      case 8: layer = LayerName(value_); haveLayer = true; break;
       case 10: record.centre.x = ToDouble(value_); break;
       case 20: record.centre.y = ToDouble(value_); break;
       case 40: record.radius = ToDouble(value_); break;
       case 50: record.startAngle = ToDouble(value_); break;
       case 51: record.endAngle = ToDouble(value_); break;
-      case 62: colour = ToInt(value_); haveColour = true; break;
       default: break;
     }
-  }
-  if (!EntityEnd("readArk\n").Complete(atZero, haveLayer)) return false;
-  record.colour = ColourOf(haveColour, colour, layer);
+  });
+  if (!complete) return false;
+  record.colour = ColourOf(common, common.layer);
   record.ComputeExtent();
   c_.arcs.push_back(record);
   return true;
@@ -539,39 +520,28 @@ bool Reader::ReadArc() {
 
 bool Reader::ReadText(bool mtext) {
   DxfText record;
-  std::string layer;
   std::string style;
   std::string_view body;
-  bool haveLayer = false;
-  bool haveColour = false;
-  std::int32_t colour = 0;
-  bool atZero = false;
-  while (ReadPair()) {
-    if (code_ == 0) {
-      PushBack();
-      atZero = true;
-      break;
-    }
+  EntityCommon common;
+  const bool complete = ReadEntityGroups(mtext ? "readMText\n" : "readText\n", common, [&] {
     switch (code_) {
       case 1: body = value_; break;
       case 7: style = ToText(value_); break;
-      case 8: layer = LayerName(value_); haveLayer = true; break;
       case 10: record.position.x = ToDouble(value_); break;
       case 20: record.position.y = ToDouble(value_); break;
       case 40: record.height = record.metricHeight = ToDouble(value_); break;
       case 50: record.rotation = ToDouble(value_); break;
-      case 62: colour = ToInt(value_); haveColour = true; break;
       default: break;
     }
-  }
-  if (!EntityEnd(mtext ? "readMText\n" : "readText\n").Complete(atZero, haveLayer)) return false;
+  });
+  if (!complete) return false;
   if (mtext && !body.empty() && body.front() == '\\') {
     // One leading format code (an alignment or a font) up to its ';' goes.
     const std::size_t semicolon = body.find(';');
     body = semicolon == std::string_view::npos ? body : body.substr(semicolon + 1);
   }
   record.text = ToText(body);
-  record.colour = ColourOf(haveColour, colour, layer);
+  record.colour = ColourOf(common, common.layer);
   record.vertical = IsVerticalStyle(c_, style);
   c_.texts.push_back(std::move(record));
   ++(mtext ? c_.mtextCount : c_.textCount);
@@ -626,27 +596,17 @@ bool Reader::ReadPolyline() {
 
 bool Reader::ReadLwPolyline() {
   DxfPolyline record;
-  bool haveLayer = false;
-  bool haveColour = false;
-  std::int32_t colour = 0;
+  EntityCommon common;
   std::int32_t flags = 0;
   bool haveCount = false;
   std::int32_t count = 0;
   double x = 0.0;
   double n[3] = {0.0, 0.0, 1.0};
-  bool atZero = false;
-  while (ReadPair()) {
-    if (code_ == 0) {
-      PushBack();
-      atZero = true;
-      break;
-    }
+  const bool complete = ReadEntityGroups("readLWPolyLine\n", common, [&] {
     switch (code_) {
-      case 8: record.layer = LayerName(value_); haveLayer = true; break;
       case 10: x = ToDouble(value_); break;
       case 20: record.points.push_back(FPOINT{x, ToDouble(value_)}); break;
       case 38: record.elevation = ToDouble(value_); break;
-      case 62: colour = ToInt(value_); haveColour = true; break;
       case 70: flags = ToInt(value_); break;
       case 90:
         count = ToInt(value_);
@@ -658,11 +618,9 @@ bool Reader::ReadLwPolyline() {
       case 230: n[2] = ToDouble(value_); break;
       default: break;
     }
-  }
-  if (atZero && !haveLayer) {
-    ShowWarning("readLWPolyLine\n");
-    return false;
-  }
+  });
+  if (!complete) return false;
+  record.layer = std::move(common.layer);
   if (haveCount && static_cast<std::int64_t>(count) != static_cast<std::int64_t>(record.points.size())) {
     ShowWarning("readLWPolyLine pos.size() <> n_point\n");
     return false;
@@ -696,7 +654,7 @@ bool Reader::ReadLwPolyline() {
       }
     }
   }
-  record.colour = ColourOf(haveColour, colour, record.layer);
+  record.colour = ColourOf(common, record.layer);
   record.ComputeExtent();
   c_.polylines.push_back(std::move(record));
   ++c_.lwPolylineCount;

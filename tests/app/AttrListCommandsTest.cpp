@@ -29,6 +29,7 @@
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/VcTrack.h"
@@ -42,26 +43,13 @@ constexpr int kFindListCommand = 32947;
 constexpr int kSelectCommand = 32783;
 constexpr int kUndoCommand = 57643;
 
-class AttrListCommandsTest : public ::testing::Test {
+class AttrListCommandsTest : public StartedAppTest {
  protected:
   void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-    Settings::Instance().SetInt("Config", "projMerca", 0);
+    StartedAppTest::SetUp();
     Settings::Instance().SetInt("Config", "setSelectLayer", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
+    Start();
     ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
   }
   UserLayerManager& Users() { return app_->Document()->Users(); }
   void Run(int command) { app_->Frame()->Router().Execute(command); }
@@ -107,13 +95,6 @@ class AttrListCommandsTest : public ::testing::Test {
     g.GetSelectedIndices(out);
     return out;
   }
-
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 TEST_F(AttrListCommandsTest, ListAndMapSelectionsFollowEachOther) {

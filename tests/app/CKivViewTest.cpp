@@ -18,6 +18,7 @@
 #include "common/WebMercator.h"
 #include "draw/KivDraw.h"
 #include "platform/Settings.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -29,19 +30,8 @@ using platform::Settings;
 // to the north of Benten-jima).
 constexpr FRECT kCoastline{122.938162, 24.039089, 153.985606, 45.520413};
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   CKivView& Start(bool mercator, bool resize = true) {
     Settings::Instance().SetInt("Config", "projMerca", mercator ? 1 : 0);
     app_ = std::make_unique<CKivApp>();
@@ -54,12 +44,6 @@ class ViewTest : public ::testing::Test {
     }
     return *app_->View();
   }
-
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
 };
 
 TEST_F(ViewTest, WithNothingOpenTheHomeExtentIsTheCoastlineMapWidenedByFivePercent) {

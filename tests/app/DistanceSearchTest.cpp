@@ -30,6 +30,7 @@
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ToolTable.h"
@@ -48,19 +49,8 @@ constexpr const char* kNothingInRange = "検索範囲にデータはありませ
 // of longitude about 91 m.
 constexpr FPOINT kCentre{139.5, 35.5};
 
-class DistanceSearchTest : public ::testing::Test {
+class DistanceSearchTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   void Start() {
     Settings::Instance().SetInt("Config", "projMerca", 0);
     Settings::Instance().SetInt("Config", "setSelectLayer", 0);
@@ -102,12 +92,6 @@ class DistanceSearchTest : public ::testing::Test {
     QApplication::processEvents();
   }
   void Run(int command) { app_->Frame()->Router().Execute(command); }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   void Click(QPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, modifiers);
     Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, modifiers);
@@ -144,13 +128,6 @@ class DistanceSearchTest : public ::testing::Test {
     }
     return out;
   }
-
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 TEST_F(DistanceSearchTest, TheDocumentTogglesTheObjectsWithinTheRadius) {

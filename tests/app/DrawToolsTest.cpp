@@ -37,6 +37,7 @@
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/DrawingTools.h"
 #include "tools/ToolTable.h"
@@ -67,27 +68,10 @@ std::vector<Inverse> GeodSolveInverse(const std::vector<std::pair<FPOINT, FPOINT
   return out;
 }
 
-class DrawToolsTest : public ::testing::Test {
+class DrawToolsTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   CKivView& Start() {
-    Settings::Instance().SetInt("Config", "projMerca", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
-    EXPECT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
+    StartedAppTest::Start();
     return *view_;
   }
   CKivDoc& Doc() { return *app_->Document(); }
@@ -107,12 +91,6 @@ class DrawToolsTest : public ::testing::Test {
     view_->SetDefaultTool();
     Run(command);
   }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   void MoveTo(QPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, modifiers);
   }
@@ -128,11 +106,6 @@ class DrawToolsTest : public ::testing::Test {
   void Key(QEvent::Type type, int key) {
     QKeyEvent e(type, key, Qt::NoModifier);
     QApplication::sendEvent(view_, &e);
-  }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
   }
   VcToolPolyline* Polyline() const {
     return dynamic_cast<VcToolPolyline*>(view_->Track()->CurrentTool());
@@ -152,12 +125,6 @@ class DrawToolsTest : public ::testing::Test {
   }
 
   static constexpr FPOINT kCentre{139.75, 35.68};
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 // --- A line, a polygon and a point drawn with the mouse -------------------------------------

@@ -35,6 +35,7 @@
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/LineTools.h"
 #include "tools/ToolTable.h"
@@ -45,25 +46,12 @@ namespace {
 
 using platform::Settings;
 
-class EditToolsTest : public ::testing::Test {
+class EditToolsTest : public StartedAppTest {
  protected:
   void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-    Settings::Instance().SetInt("Config", "projMerca", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
+    StartedAppTest::SetUp();
+    Start();
     ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
   }
   CKivDoc& Doc() { return *app_->Document(); }
   // A new empty layer of kind, made the edit layer, shown around Tokyo at 1:10,000.
@@ -106,12 +94,6 @@ class EditToolsTest : public ::testing::Test {
     return index;
   }
   void Run(int command) { app_->Frame()->Router().Execute(command); }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   void MoveTo(QPoint p, Qt::MouseButtons held = Qt::NoButton,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseMove, p, Qt::NoButton, held, modifiers);
@@ -133,11 +115,6 @@ class EditToolsTest : public ::testing::Test {
     Mouse(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
   }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
-  }
   int Tool() const { return view_->Track()->ToolIndex(); }
   // Planimeter's area (square metres) of a closed ring in degrees; negative when missing.
   static double PlanimeterArea(const std::vector<FPOINT>& ring) {
@@ -152,12 +129,6 @@ class EditToolsTest : public ::testing::Test {
   }
 
   static constexpr FPOINT kCentre{139.75, 35.68};
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 void ExpectSamePoints(const std::vector<FPOINT>& a, const std::vector<FPOINT>& b, double tolerance) {

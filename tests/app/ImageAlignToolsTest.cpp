@@ -29,6 +29,7 @@
 #include "layers/BackgroundListManager.h"
 #include "platform/Settings.h"
 #include "raster/ImgMap.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ImageAlignTools.h"
 #include "tools/ToolTable.h"
@@ -38,27 +39,10 @@ namespace {
 using platform::Settings;
 using Corners = std::array<FPOINT, 4>;
 
-class ImageAlignToolsTest : public ::testing::Test {
+class ImageAlignToolsTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   CKivView& Start() {
-    Settings::Instance().SetInt("Config", "projMerca", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
-    EXPECT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
+    StartedAppTest::Start();
     return *view_;
   }
   // A 60 x 40 image opened as an image to place: it lies in the middle of the view.
@@ -72,12 +56,6 @@ class ImageAlignToolsTest : public ::testing::Test {
     LayerList* images = BackgroundListOf(*doc, kDataKindAlignedImages);
     return images == nullptr || images->empty() ? nullptr : dynamic_cast<ImgMap*>(images->back().get());
   }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   void Drag(QPoint a, QPoint b, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton, modifiers);
     Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton, modifiers);
@@ -89,11 +67,6 @@ class ImageAlignToolsTest : public ::testing::Test {
   void Click(QPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, modifiers);
     Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, modifiers);
-  }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
   }
   QPoint ClientOf(const FPOINT& w) const {
     double x = 0.0;
@@ -109,13 +82,6 @@ class ImageAlignToolsTest : public ::testing::Test {
   bool Enabled(int id) { return app_->Frame()->Router().Update(id).enabled(); }
   void Undo() { ASSERT_TRUE(app_->Frame()->Router().Execute(33046)); }
   void Redo() { ASSERT_TRUE(app_->Frame()->Router().Execute(33047)); }
-
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 void ExpectSame(const Corners& got, const Corners& want, const char* note) {

@@ -178,11 +178,6 @@ class MeasureToolsTest : public StartedAppTest {
   }
   UserLayerManager& Users() { return app_->Document()->Users(); }
   void Run(int command) { app_->Frame()->Router().Execute(command); }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(Port(), &e);
-  }
   void MoveTo(QPoint p) { Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
   void Click(QPoint p) {
     MoveTo(p);
@@ -192,11 +187,6 @@ class MeasureToolsTest : public StartedAppTest {
   void RightClick(QPoint p) {
     Mouse(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-  }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
   }
   FPOINT LonLatAt(QPoint client) const {
     const FPOINT w = WorldAt(client);

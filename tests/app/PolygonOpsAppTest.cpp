@@ -29,6 +29,7 @@
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/SplitPolTool.h"
 #include "tools/ToolTable.h"
@@ -39,21 +40,14 @@ namespace {
 using platform::Answer;
 using platform::Settings;
 
-class PolygonOpsAppTest : public ::testing::Test {
+class PolygonOpsAppTest : public StartedAppTest {
  protected:
   void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-    Settings::Instance().SetInt("Config", "projMerca", 0);
+    StartedAppTest::SetUp();
     // The select commands act on the edit layer without asking for a target first.
     Settings::Instance().SetInt("Config", "setSelectLayer", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
+    Start();
     ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
     layer_ = dynamic_cast<Gen*>(Doc().Users().CreateUserLayer("面", kDataKindGen, kKindPolygon, 0));
     ASSERT_NE(layer_, nullptr);
     view_->Track()->MoveCentreTo(kCentre);
@@ -61,18 +55,7 @@ class PolygonOpsAppTest : public ::testing::Test {
     QApplication::processEvents();
     view_->viewport()->repaint();
   }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   CKivDoc& Doc() { return *app_->Document(); }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
-  }
   // A polygon of rings given by client corners (each ring closed here), with its record.
   int AddPolygon(const std::vector<std::vector<QPoint>>& rings) {
     Gen& g = *layer_;
@@ -104,12 +87,6 @@ class PolygonOpsAppTest : public ::testing::Test {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   }
   void Run(int command) { app_->Frame()->Router().Execute(command); }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   void Click(QPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, modifiers);
     Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, modifiers);
@@ -124,12 +101,6 @@ class PolygonOpsAppTest : public ::testing::Test {
   int LivePolygons() const { return layer_->GetPolygonCount(); }
 
   static constexpr FPOINT kCentre{139.75, 35.68};
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
   Gen* layer_ = nullptr;
 };
 

@@ -32,6 +32,7 @@
 #include "layers/GenEx.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/app/ViewPixels.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/ModalDialogs.h"
@@ -57,24 +58,12 @@ void PickColumn(int column) {
   OnDialog("531", [column](QWidget* w) { static_cast<FieldPickerDlg*>(w)->OnHeading(column); });
 }
 
-class RankCommandsTest : public ::testing::Test {
+class RankCommandsTest : public StartedAppTest {
  protected:
   void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_.path() / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-    Settings::Instance().SetInt("Config", "projMerca", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
+    StartedAppTest::SetUp();
+    Start();
     ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
   }
   UserLayerManager& Users() { return app_->Document()->Users(); }
   Gen* NewLayer(const char* name, int kind) {
@@ -95,11 +84,8 @@ class RankCommandsTest : public ::testing::Test {
   void Run(int command) { app_->Frame()->Router().Execute(command); }
   CommandUI State(int command) { return app_->Frame()->Router().Update(command); }
 
-  testsupport::TempDir dir_;
   fs::path previous_;
   bool mercator_ = false;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
 };
 
 TEST_F(RankCommandsTest, EnablingAndCheckMarksFollowTheEditLayersClasses) {

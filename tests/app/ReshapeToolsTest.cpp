@@ -29,6 +29,7 @@
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/CToolShapeDlg.h"
 #include "tools/ReshapeTools.h"
@@ -44,19 +45,8 @@ constexpr int kReshapeCommand = 32801;
 constexpr int kPolygonReshapeCommand = 32812;
 constexpr int kUndo = 57643;
 
-class ReshapeToolsTest : public ::testing::Test {
+class ReshapeToolsTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   void Start() {
     Settings::Instance().SetInt("Config", "projMerca", 0);
     app_ = std::make_unique<CKivApp>();
@@ -91,12 +81,6 @@ class ReshapeToolsTest : public ::testing::Test {
     return layer;
   }
   void Run(int command) { app_->Frame()->Router().Execute(command); }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   // A left drag in steps from a to b (a click when they are equal).
   void Drag(QPoint a, QPoint b, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton, modifiers);
@@ -111,23 +95,12 @@ class ReshapeToolsTest : public ::testing::Test {
     if (a != b) Mouse(QEvent::MouseMove, b, Qt::NoButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, b, Qt::RightButton, Qt::NoButton);
   }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
-  }
   VcToolShape* Tool() const { return dynamic_cast<VcToolShape*>(view_->Track()->CurrentTool()); }
   static std::string LastGroup(const Gen& layer) {
     return layer.Undo().GetLastGroupName().value_or("");
   }
 
   static constexpr FPOINT kCentre{139.75, 35.68};
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 TEST_F(ReshapeToolsTest, DraggedVerticesLandExactlyOnSnappedVertices) {

@@ -31,6 +31,7 @@
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/VcTrack.h"
@@ -45,24 +46,12 @@ constexpr int kDateSearch = 32946;
 constexpr int kCsvStringSearch = 32944;
 constexpr int kCsvNumericSearch = 32945;
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public StartedAppTest {
  protected:
   void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_.path() / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-    Settings::Instance().SetInt("Config", "projMerca", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
+    StartedAppTest::SetUp();
+    Start();
     ASSERT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
   }
   UserLayerManager& Users() { return app_->Document()->Users(); }
   CKivDoc& Doc() { return *app_->Document(); }
@@ -99,11 +88,7 @@ class SearchTest : public ::testing::Test {
     return out;
   }
 
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
   bool mercator_ = false;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
 };
 
 TEST_F(SearchTest, KeywordNarrowingProbeAndNotFoundTexts) {

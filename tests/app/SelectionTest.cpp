@@ -38,6 +38,7 @@
 #include "layers/ObjectRef.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PrintRangeTools.h"
@@ -56,19 +57,8 @@ constexpr const char* kHint2 =
     "データが見つかりません。\n図形の中心付近をクリックするか、ドラッグして囲んで下さい。\n"
     "あるいは選択対象のレイヤが正しく選ばれているか確認して下さい。";
 
-class SelectionTest : public ::testing::Test {
+class SelectionTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   CKivView& Start(int askTarget) {
     Settings::Instance().SetInt("Config", "projMerca", 0);
     Settings::Instance().SetInt("Config", "setSelectLayer", askTarget);
@@ -122,12 +112,6 @@ class SelectionTest : public ::testing::Test {
     view_->SetDefaultTool();
     Run(command);
   }
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   void Click(QPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, modifiers);
     Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, modifiers);
@@ -146,18 +130,6 @@ class SelectionTest : public ::testing::Test {
     return QPoint(static_cast<int>(std::lround(x)) - view_->horizontalScrollBar()->value(),
                   static_cast<int>(std::lround(y)) - view_->verticalScrollBar()->value());
   }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
-  }
-
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 // The selection gestures of the document over six layers: three point layers, a line layer

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <filesystem>
 #include <memory>
@@ -13,9 +14,11 @@
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
+#include "common/FPoint.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
+#include "tools/VcTrack.h"
 
 class StartedAppTest : public ::testing::Test {
  protected:
@@ -38,6 +41,18 @@ class StartedAppTest : public ::testing::Test {
     app_->Frame()->resize(900, 700);
     QApplication::processEvents();
     view_ = app_->View();
+  }
+  // The map view's client area, where the tools take the mouse.
+  QWidget* Port() const { return view_->viewport(); }
+  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
+    QApplication::sendEvent(Port(), &e);
+  }
+  FPOINT WorldAt(QPoint client) const {
+    FPOINT w{};
+    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
+    return w;
   }
 
   testsupport::TempDir dir_;

@@ -51,6 +51,7 @@ class ThematicLegendsApp : public StartedAppTest {
   void SetUp() override {
     StartedAppTest::SetUp();
     Start();
+    ASSERT_TRUE(started_);
     app_->Frame()->setGeometry(50, 60, 900, 700);
     app_->Frame()->show();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();

@@ -145,4 +145,41 @@ TEST_F(TileDisplayWindow, UserSettingReachesTheScaleRangeDialogAndUncheckingClos
   EXPECT_EQ(panel_->TileWindow(), nullptr);
 }
 
+// The scale-range command picks the dialog by kind: the GSI dialog for the GSI kinds, the
+// services' dialog for the service and folder kinds, none for the others; OK stores the
+// table and redraws the rasters, Cancel changes nothing.
+TEST_F(TileDisplayWindow, ScaleRangeCommandOpensTheDialogOfTheKind) {
+  doc_->TileLayers().Service(kDataKindOsm).shown = 1;
+  doc_->TileLayers().AddKind(kDataKindOsm);
+  struct Case {
+    const char* note;
+    int kind;
+    const char* dialog;  // nullptr: no dialog opens
+    bool accept;
+  } const cases[] = {
+      {"GSI, OK", kStandard, "583", true},
+      {"GSI, Cancel", kStandard, "583", false},
+      {"OpenStreetMap, OK", kDataKindOsm, "586", true},
+      {"OpenStreetMap, Cancel", kDataKindOsm, "586", false},
+      {"a historical map has no scale table", kDataKindFirstHistorical, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    doc_->SetRasterImageStale(false);
+    std::string opened;
+    if (c.dialog != nullptr) {
+      OnDialog(c.dialog, [&opened, &c](QWidget* dialog) {
+        opened = dialog->objectName().toStdString();
+        if (c.accept) {
+          static_cast<QDialog*>(dialog)->accept();
+        } else {
+          static_cast<QDialog*>(dialog)->reject();
+        }
+      });
+    }
+    doc_->Tiles().EditTileScaleRange(c.kind);
+    EXPECT_EQ(opened, c.dialog == nullptr ? "" : c.dialog) << c.note;
+    EXPECT_EQ(doc_->IsRasterImageStale(), c.accept) << c.note;
+  }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ToolCursors.h"
 #include "tools/VcTrack.h"
@@ -35,25 +36,8 @@ void Send(QObject* receiver, QEvent::Type type, int key, const char* text) {
   QApplication::sendEvent(receiver, &event);
 }
 
-class ToolModifierKeyTest : public ::testing::Test {
+class ToolModifierKeyTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
-
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
 };
 
 TEST_F(ToolModifierKeyTest, TheSearchDialogHandsShiftAndSpaceToTheMapTool) {

@@ -32,6 +32,7 @@
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
+#include "tests/app/StartedAppTest.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ToolCursors.h"
@@ -44,27 +45,10 @@ using platform::Settings;
 
 constexpr const char* kPanPrompt = "左ボタンドラッグで画面を移動します。";
 
-class ViewToolsTest : public ::testing::Test {
+class ViewToolsTest : public StartedAppTest {
  protected:
-  void SetUp() override {
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    mercator_ = MercatorDisplayFlag();
-  }
-  void TearDown() override {
-    if (started_) app_->ExitInstance();
-    app_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   CKivView& Start() {
-    Settings::Instance().SetInt("Config", "projMerca", 0);
-    app_ = std::make_unique<CKivApp>();
-    started_ = app_->InitInstance();
-    EXPECT_TRUE(started_);
-    app_->Frame()->resize(900, 700);
-    QApplication::processEvents();
-    view_ = app_->View();
+    StartedAppTest::Start();
     return *view_;
   }
   // Opens a layer made by a fixture and returns it.
@@ -80,12 +64,6 @@ class ViewToolsTest : public ::testing::Test {
     return dynamic_cast<Gen*>(app_->Document()->Users().EditLayer());
   }
 
-  QWidget* Port() const { return view_->viewport(); }
-  void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), QPointF(Port()->mapToGlobal(p)), button, held, modifiers);
-    QApplication::sendEvent(Port(), &e);
-  }
   // A left (or right) drag from a to b in a few steps.
   void Drag(QPoint a, QPoint b, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
             Qt::MouseButton button = Qt::LeftButton) {
@@ -98,11 +76,6 @@ class ViewToolsTest : public ::testing::Test {
   void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent e(type, key, modifiers);
     QApplication::sendEvent(view_, &e);
-  }
-  FPOINT WorldAt(QPoint client) const {
-    FPOINT w{};
-    view_->Track()->DeviceToWorld(view_->ClientToLogical({client.x(), client.y()}), w);
-    return w;
   }
   // The client point of a world point, in fractions of a pixel.
   QPointF ClientOf(const FPOINT& w) const {
@@ -123,13 +96,6 @@ class ViewToolsTest : public ::testing::Test {
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
   }
-
-  testsupport::TempDir dir_;
-  std::filesystem::path previous_;
-  bool mercator_ = true;
-  std::unique_ptr<CKivApp> app_;
-  bool started_ = false;
-  CKivView* view_ = nullptr;
 };
 
 TEST_F(ViewToolsTest, DraggingPansSoThatTheGrabbedPointEndsUnderTheRelease) {
