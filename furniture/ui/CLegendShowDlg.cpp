@@ -137,10 +137,18 @@ CLegendShowDlg* ShowFurnitureList(FurnitureRegistry& furniture, CLegendShowDlg::
       };
     }
   }
+  BringListWindowUp(list);
+  return list;
+}
+
+void BringListWindowUp(QWidget* list) {
+  // A minimised tool window has no entry in the task bar to come back from: the command that
+  // opens the list is the user's only way back to it.
+  if (list->isMinimized()) list->setWindowState(list->windowState() & ~Qt::WindowMinimized);
   if (list->isVisible()) {
+    list->raise();
     list->activateWindow();
   } else {
     list->show();
   }
-  return list;
 }

@@ -53,3 +53,7 @@ class CLegendShowDlg : public QWidget {
 // The document's commands 32951 "タイトル作成・表示" and 32961 "凡例作成・表示": the list
 // window of the kind, made on first use, shown or activated.
 CLegendShowDlg* ShowFurnitureList(FurnitureRegistry& furniture, CLegendShowDlg::Mode mode, QWidget* mainWindow);
+
+// What the list windows' commands do with a window that exists: shown when hidden, given
+// back its place when the user minimised it, and activated.
+void BringListWindowUp(QWidget* list);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include "furniture/ui/CLinkmenuCreateDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "platform/Dc.h"
+#include "tools/ToolModifierKey.h"
 
 namespace {
 
@@ -30,6 +32,10 @@ TextExtent Measure(const QFont& font, const std::string& text) {
 
 QRect ToQRect(const RECT& r, int dx, int dy) {
   return QRect(r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top);
+}
+
+bool IsEnterOrEscape(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter || event.key() == Qt::Key_Escape;
 }
 
 // An entry of the text type. It takes the press itself, so that a press on an entry is a
@@ -60,6 +66,7 @@ CLinkMenuDlg::CLinkMenuDlg(FurnitureRegistry* furniture, LinkMenuType type)
       content_(DefaultLinkMenu(type)),
       type_(type) {
   setObjectName(Number(type == LinkMenuType::kText ? kTextTemplateId : CLinkBtnMenuDlg::kButtonTemplateId));
+  toolkeys::RouteToolModifierKeys(this);
 }
 
 void CLinkMenuDlg::SetTitle(const std::string& title) {
@@ -224,6 +231,23 @@ void CLinkMenuDlg::FillWindowMenu(QMenu& menu) {
   add("リンクメニュー変更", kChangeCommand);
   add("非表示", kHideCommand);
   add("閉じる", kCloseCommand);
+}
+
+bool CLinkMenuDlg::event(QEvent* event) {
+  // Taken before any shortcut sees it, so that the key-down comes to the menu, which drops it.
+  if (event->type() == QEvent::ShortcutOverride && IsEnterOrEscape(static_cast<const QKeyEvent&>(*event))) {
+    event->accept();
+    return true;
+  }
+  return CFloatingWnd::event(event);
+}
+
+void CLinkMenuDlg::keyPressEvent(QKeyEvent* event) {
+  if (IsEnterOrEscape(*event)) {
+    event->accept();
+    return;
+  }
+  CFloatingWnd::keyPressEvent(event);
 }
 
 void CLinkMenuDlg::closeEvent(QCloseEvent* event) {

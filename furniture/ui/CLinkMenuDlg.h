@@ -8,6 +8,11 @@
 // Every change of the contents lays the menu out again at once, so the editors can work on
 // the live window. Link menus are never printed. Closing destroys the window (the object
 // stays in the document's list until the document closes all furniture).
+//
+// Keys: Enter and Esc do nothing in a menu (they neither open an entry nor reach a shortcut
+// of the main window); Shift and Space go to the map's current tool first, so that its pan
+// and zoom gestures work while a menu has the focus. A menu takes no text, so the input
+// method never holds its keys back: the Space bar reaches it as Space.
 #pragma once
 
 #include <functional>
@@ -77,6 +82,8 @@ class CLinkMenuDlg : public CFloatingWnd {
   CLinkMenuDlg(FurnitureRegistry* furniture, LinkMenuType type);
   void FillWindowMenu(QMenu& menu) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   // The window for a layout: background, frame and the entry controls.
   virtual void BuildWindow(const TextExtent* title, const std::vector<TextExtent>& items);
   QLabel* MakeTitleControl(const RECT& rect, int dx, int dy);

@@ -3,7 +3,10 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -20,6 +23,42 @@ constexpr int kStartHeight = 400;
 constexpr int kMinHeight = 160;
 constexpr int kWindowRole = Qt::UserRole;
 
+// The list of menus. A press on a row's check box selects that row too, as a press anywhere
+// else on it does: the toolkit's own list only toggles the box, and the change and delete
+// buttons, which follow the selection, would stay off for the row the user just checked. A
+// press on the box of a row that is already selected keeps the selection, so that the check
+// goes to every selected row.
+class MenuRows : public QTreeWidget {
+ public:
+  explicit MenuRows(QWidget* parent) : QTreeWidget(parent) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (event->button() == Qt::LeftButton && index.isValid() && IsOnCheckBox(index, at) &&
+        !selectionModel()->isSelected(index)) {
+      const bool add = (event->modifiers() & Qt::ControlModifier) != 0;
+      selectionModel()->setCurrentIndex(
+          index, (add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows);
+    }
+    QTreeWidget::mousePressEvent(event);
+  }
+
+ private:
+  bool IsOnCheckBox(const QModelIndex& index, const QPoint& at) const {
+    if (index.column() != 0 || !index.data(Qt::CheckStateRole).isValid()) return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+    option.text = index.data(Qt::DisplayRole).toString();
+    option.index = index;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(at);
+  }
+};
+
 }  // namespace
 
 CLinkMenuShowDlg::CLinkMenuShowDlg(FurnitureRegistry& furniture, QWidget* mainWindow,
@@ -28,7 +67,7 @@ CLinkMenuShowDlg::CLinkMenuShowDlg(FurnitureRegistry& furniture, QWidget* mainWi
   setObjectName(Number(kTemplateId));
   setFont(PointFont(kFaceShellDlg, 9));
   setWindowTitle(QStringLiteral("リンクメニューの作成と表示・非表示"));
-  list_ = new QTreeWidget(this);
+  list_ = new MenuRows(this);
   list_->setObjectName(Number(kList));
   list_->setRootIsDecorated(false);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -37,7 +76,11 @@ CLinkMenuShowDlg::CLinkMenuShowDlg(FurnitureRegistry& furniture, QWidget* mainWi
   list_->setHeaderLabels({QStringLiteral("タイトル"), QStringLiteral("タイプ")});
   list_->setColumnWidth(0, kTitleColumnWidth);
   list_->setColumnWidth(1, kTypeColumnWidth);
-  list_->setStyleSheet(QStringLiteral("QTreeWidget::item { border-bottom: 1px solid #d0d0d0; }"));
+  // Grid lines under the rows. Once the rows are styled, the selection must be too, or a
+  // selected row shows its text in the highlight's text colour on the style's pale ground.
+  list_->setStyleSheet(QStringLiteral(
+      "QTreeWidget::item { border-bottom: 1px solid #d0d0d0; }"
+      "QTreeWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
   const char* texts[] = {"テキストタイプ\n作成", "ボタンタイプ\n作成", "変更", "削除"};
   const int ids[] = {kCreateText, kCreateButton, kChange, kDelete};
   for (int i = 0; i < 4; ++i) buttons_[i] = NumberedButton(QString::fromUtf8(texts[i]), ids[i], this);
@@ -173,10 +216,6 @@ CLinkMenuShowDlg* ShowLinkMenuList(FurnitureRegistry& furniture, QWidget* mainWi
       if (auto* shown = qobject_cast<CLegendShowDlg*>(window)) shown->Refill();
     };
   }
-  if (list->isVisible()) {
-    list->activateWindow();
-  } else {
-    list->show();
-  }
+  BringListWindowUp(list);
   return list;
 }

@@ -123,17 +123,20 @@ TEST_F(FurnitureWorkFile, EveryKindComesBackInPlaceAndTheNextSaveIsTheSame) {
   Write(work, {
                   "ViewArea=139.50000000,35.50000000,139.90000000,35.80000000",
                   "Title=\"北部\\n土地利用\",-20,700,0,128,ＭＳ ゴシック,255,16777215,30,40,230,90,0,1,1",
+                  "Title=控え,-12,400,0,128,ＭＳ ゴシック,0,16777215,30,480,130,510,0,0,0",
                   "Legend2=凡例," + style7 + "," + style7 + ",2,道路,1,255,3,0,0,鉄道,1,0,5,0,0,300,100,400,200,1",
                   "Azimuth=1,60,0,16777215,560,60,640,140",
                   "ScaleWnd=400,400,660,430,1,1,0",
                   "LinkMenu=案内," + title10 + "," + style10 + ",2,手引き,docs/guide.html,外部,https://example.org/,40,300,200,400",
                   "LinkBtnMenu=ボタン," + title10 + "," + style10 + ",1,手引き,docs/guide.html,260,300,400,400",
+                  "FindAtrWndKey=420,200,700,380",
               });
   CKivDoc* doc = app_->Document();
   ASSERT_EQ(doc->ReadWorkFile(work.string()), kResultSuccess);
   EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
   FurnitureRegistry& f = Furniture();
-  ASSERT_EQ(f.titleWindows.size(), 1u);
+  ASSERT_EQ(f.titleWindows.size(), 2u);
+  EXPECT_FALSE(f.titleWindows[1]->isVisible()) << "a hidden title stays hidden";
   ASSERT_EQ(f.legendWindows.size(), 1u);
   ASSERT_EQ(f.linkMenuWindows.size(), 1u);
   ASSERT_EQ(f.linkButtonMenuWindows.size(), 1u);
@@ -167,6 +170,11 @@ TEST_F(FurnitureWorkFile, EveryKindComesBackInPlaceAndTheNextSaveIsTheSame) {
   EXPECT_NE(firstText.find("LinkBtnMenu=ボタン,"), std::string::npos);
   EXPECT_NE(firstText.find("Azimuth=1,60,0,16777215,560,60,640,140"), std::string::npos) << firstText;
   EXPECT_NE(firstText.find("ScaleWnd="), std::string::npos);
+  // The hidden title keeps its place, its fixed and frame switches and its hidden state.
+  const std::size_t hidden = firstText.find("Title=控え,-12,400,0,128,ＭＳ ゴシック,0,16777215,30,480,");
+  ASSERT_NE(hidden, std::string::npos) << firstText;
+  EXPECT_EQ(firstText.substr(firstText.find('\n', hidden) - 7, 6), ",0,0,0") << firstText.substr(hidden, 80);
+  EXPECT_NE(firstText.find("FindAtrWndKey=420,200,"), std::string::npos) << firstText;
   // The fixed order: titles, legends, north arrow and scale bar, link menus.
   EXPECT_LT(firstText.find("Title="), firstText.find("Legend2="));
   EXPECT_LT(firstText.find("Legend2="), firstText.find("Azimuth="));

@@ -20,6 +20,8 @@
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
+#include "furniture/ui/CLinkMenuDlg.h"
+#include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "tests/app/StartedAppTest.h"
@@ -93,6 +95,47 @@ TEST_F(ToolModifierKeyTest, TheSearchDialogHandsShiftAndSpaceToTheMapTool) {
 
   // Other keys stay with the dialog.
   Send(item, QEvent::KeyPress, Qt::Key_A, "a");
+  EXPECT_FALSE(track.HasModifierCursor());
+}
+
+TEST_F(ToolModifierKeyTest, LinkMenusHandShiftAndSpaceToTheMapToolAndKeepEnter) {
+  Settings::Instance().SetInt("Config", "projMerca", 0);
+  app_ = std::make_unique<CKivApp>();
+  started_ = app_->InitInstance();
+  ASSERT_TRUE(started_);
+  app_->Frame()->resize(900, 700);
+  app_->Frame()->show();
+  QApplication::processEvents();
+  CKivView* view = app_->View();
+  QCursor::setPos(view->viewport()->mapToGlobal(QPoint(300, 300)));
+  if (!view->IsCursorInMapArea()) GTEST_SKIP() << "the platform cannot place the cursor";
+  FurnitureRegistry& furniture = app_->Document()->Furniture();
+  auto* menu = new CLinkBtnMenuDlg(&furniture);
+  ASSERT_TRUE(menu->CreateWindow(app_->Frame()));
+  menu->SetItems({{"駅", "https://example.org/"}});
+  menu->show();
+  furniture.linkButtonMenuWindows.push_back(menu);
+  QWidget* button = menu->ItemControls().at(0);
+  VcTrack& track = *view->Track();
+
+  Send(button, QEvent::KeyPress, Qt::Key_Shift, "");
+  EXPECT_TRUE(track.HasModifierCursor());
+  EXPECT_EQ(track.ShownCursor(), cursor::kZoom);
+  Send(button, QEvent::KeyRelease, Qt::Key_Shift, "");
+  EXPECT_FALSE(track.HasModifierCursor());
+  Send(menu, QEvent::KeyPress, Qt::Key_Space, " ");
+  EXPECT_TRUE(track.IsSpaceHeld());
+  Send(menu, QEvent::KeyRelease, Qt::Key_Space, " ");
+  EXPECT_FALSE(track.IsSpaceHeld());
+
+  // Enter and Esc stay in the menu, which stays as it is.
+  for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    press.ignore();
+    QApplication::sendEvent(button, &press);
+    EXPECT_TRUE(press.isAccepted()) << key;
+  }
+  EXPECT_TRUE(menu->isVisible());
   EXPECT_FALSE(track.HasModifierCursor());
 }
 

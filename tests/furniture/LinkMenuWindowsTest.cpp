@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/DesktopOpener.h"
 #include "platform/UiServices.h"
 #include "tests/support/ModalDialogs.h"
+#include "tools/ToolModifierKey.h"
 
 namespace {
 
@@ -31,6 +34,25 @@ W* Control(QWidget* dialog, int id) {
   W* w = dialog->findChild<W*>(QString::number(id));
   EXPECT_NE(w, nullptr) << id;
   return w;
+}
+
+// Where the list draws a row's check box, in viewport coordinates.
+QPoint CheckBoxOf(QTreeWidget* list, int row) {
+  struct Options : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+  } options;
+  QTreeWidgetItem* item = list->topLevelItem(row);
+  QStyleOptionViewItem option;
+  option.initFrom(list->viewport());
+  option.rect = list->visualItemRect(item);
+  option.widget = list;
+  options.initStyleOption(&option, list->indexFromItem(item, 0));
+  return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+}
+
+// The middle of a row's type column, away from its check box.
+QPoint TypeCellOf(QTreeWidget* list, int row) {
+  return list->visualRect(list->indexFromItem(list->topLevelItem(row), 1)).center();
 }
 
 // Adds an item through the item dialog of the editor shown as dialog.
@@ -251,6 +273,132 @@ TEST_F(LinkMenuWindows, ListWindowChecksAndDeletesEverySelectedMenu) {
   EXPECT_GE(wide, 80);
   EXPECT_GE(narrow, 50);
   EXPECT_EQ(list->minimumWidth(), 2 * (wide + narrow) + 44);
+}
+
+// The list window as the user drives it with the mouse: a click on a row, on a check box,
+// with Ctrl on more rows. The buttons follow every one of them.
+TEST_F(LinkMenuWindows, ListWindowButtonsFollowClicksOnRowsAndCheckBoxes) {
+  CLinkMenuDlg* a = Menu(LinkMenuType::kText, {"a"});
+  CLinkMenuDlg* b = Menu(LinkMenuType::kText, {"b"});
+  CLinkMenuDlg* c = Menu(LinkMenuType::kButton, {"c"});
+  CLinkMenuShowDlg* list = ShowLinkMenuList(furniture_, &main_, {});
+  ASSERT_NE(list, nullptr);
+  list->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  QTreeWidget* rows = list->List();
+  QWidget* viewport = rows->viewport();
+  auto* change = list->findChild<QPushButton*>("1073");
+  auto* remove = list->findChild<QPushButton*>("1074");
+  ASSERT_EQ(rows->topLevelItemCount(), 3);
+  EXPECT_FALSE(change->isEnabled());
+  EXPECT_FALSE(remove->isEnabled());
+
+  // A click on a row selects it: one row, both buttons.
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, TypeCellOf(rows, 0));
+  EXPECT_TRUE(rows->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(change->isEnabled());
+  EXPECT_TRUE(remove->isEnabled());
+  EXPECT_EQ(rows->topLevelItem(0)->checkState(0), Qt::Checked) << "a click beside the box leaves the check";
+
+  // A click on the check box of another row hides its menu and selects that row.
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CheckBoxOf(rows, 1));
+  EXPECT_EQ(rows->topLevelItem(1)->checkState(0), Qt::Unchecked);
+  EXPECT_FALSE(b->isVisible());
+  EXPECT_TRUE(a->isVisible());
+  EXPECT_TRUE(rows->topLevelItem(1)->isSelected());
+  EXPECT_FALSE(rows->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(change->isEnabled());
+  EXPECT_TRUE(remove->isEnabled());
+
+  // Ctrl adds rows: change needs exactly one, delete any.
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, TypeCellOf(rows, 2));
+  EXPECT_EQ(rows->selectedItems().size(), 2);
+  EXPECT_FALSE(change->isEnabled());
+  EXPECT_TRUE(remove->isEnabled());
+  // Checking one of the two selected rows shows both menus.
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CheckBoxOf(rows, 1));
+  EXPECT_TRUE(b->isVisible());
+  EXPECT_TRUE(c->isVisible());
+  EXPECT_EQ(rows->topLevelItem(2)->checkState(0), Qt::Checked);
+  EXPECT_TRUE(remove->isEnabled());
+
+  // The buttons work on what the clicks chose.
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, TypeCellOf(rows, 2));
+  ASSERT_TRUE(remove->isEnabled());
+  QTest::mouseClick(remove, Qt::LeftButton);
+  EXPECT_FALSE(c->HasWindow());
+  ASSERT_EQ(rows->topLevelItemCount(), 2);
+  EXPECT_FALSE(change->isEnabled()) << "nothing selected after the refill";
+  EXPECT_FALSE(remove->isEnabled());
+}
+
+// A list window the user minimised comes back through its command, as a hidden one does.
+TEST_F(LinkMenuWindows, TheListCommandBringsBackAMinimisedOrHiddenList) {
+  Menu(LinkMenuType::kText, {"a"});
+  CLinkMenuShowDlg* list = ShowLinkMenuList(furniture_, &main_, {});
+  ASSERT_NE(list, nullptr);
+  list->setWindowState(list->windowState() | Qt::WindowMinimized);
+  ASSERT_TRUE(list->isMinimized());
+  EXPECT_EQ(ShowLinkMenuList(furniture_, &main_, {}), list) << "one list window per document";
+  EXPECT_FALSE(list->isMinimized());
+  EXPECT_TRUE(list->isVisible());
+  list->close();
+  EXPECT_FALSE(list->isVisible()) << "its close box only hides it";
+  EXPECT_EQ(ShowLinkMenuList(furniture_, &main_, {}), list);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(list->List()->topLevelItemCount(), 1);
+}
+
+// Enter and Esc stay in a menu; Shift and Space reach the map's tool first.
+TEST_F(LinkMenuWindows, MenusKeepEnterAndEscAndHandShiftAndSpaceToTheTool) {
+  std::vector<std::pair<int, QEvent::Type>> offered;
+  bool toolTakes = true;
+  toolkeys::SetHandler([&](const QKeyEvent& key) {
+    offered.emplace_back(key.key(), key.type());
+    return toolTakes;
+  });
+  platform::ScopedRecordingOpener opener;
+  for (const LinkMenuType type : {LinkMenuType::kText, LinkMenuType::kButton}) {
+    SCOPED_TRACE(type == LinkMenuType::kText ? "text" : "button");
+    offered.clear();
+    CLinkMenuDlg* menu = Menu(type, {"一", "二"});
+    // The key goes to an entry that has the focus, or to the menu itself.
+    QWidget* target = type == LinkMenuType::kButton ? menu->ItemControls()[0] : static_cast<QWidget*>(menu);
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      press.ignore();
+      QApplication::sendEvent(target, &press);
+      EXPECT_TRUE(press.isAccepted()) << "swallowed: " << key;
+      QKeyEvent shortcut(QEvent::ShortcutOverride, key, Qt::NoModifier);
+      shortcut.ignore();
+      QApplication::sendEvent(target, &shortcut);
+      EXPECT_TRUE(shortcut.isAccepted()) << "no shortcut of the main window sees it: " << key;
+    }
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(offered.empty());
+
+    // Shift and Space, down and up, go to the tool; taken, they do nothing in the menu.
+    for (const int key : {Qt::Key_Shift, Qt::Key_Space}) {
+      QTest::keyPress(target, static_cast<Qt::Key>(key));
+      QTest::keyRelease(target, static_cast<Qt::Key>(key));
+    }
+    const std::vector<std::pair<int, QEvent::Type>> expected = {{Qt::Key_Shift, QEvent::KeyPress},
+                                                                {Qt::Key_Shift, QEvent::KeyRelease},
+                                                                {Qt::Key_Space, QEvent::KeyPress},
+                                                                {Qt::Key_Space, QEvent::KeyRelease}};
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(opener.opened().empty()) << "a Space the tool took clicks no button";
+    // Other keys are not offered.
+    QTest::keyClick(target, Qt::Key_A);
+    EXPECT_EQ(offered.size(), expected.size());
+  }
+  // A Space the tool does not want is the focused button's as usual: it opens the link.
+  toolTakes = false;
+  CLinkMenuDlg* buttons = Menu(LinkMenuType::kButton, {"三"});
+  QTest::keyClick(buttons->ItemControls()[0], Qt::Key_Space);
+  ASSERT_EQ(opener.opened().size(), 1u);
+  EXPECT_EQ(opener.opened()[0], "url:https://example.org/三");
+  toolkeys::SetHandler({});
 }
 
 }  // namespace

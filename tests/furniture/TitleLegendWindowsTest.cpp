@@ -21,6 +21,7 @@
 #include "furniture/MapTitle.h"
 #include "furniture/ui/CLegendCreateDlg.h"
 #include "furniture/ui/CLegendDlg.h"
+#include "furniture/ui/CLegendShowDlg.h"
 #include "furniture/ui/CTitleDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "platform/UiServices.h"
@@ -464,6 +465,19 @@ TEST_F(TitleLegendWindows, LegendFontDialogCopiesBothStyles) {
   EXPECT_EQ(dialog.ItemStyle().font.height, -20);
   EXPECT_EQ(dialog.TitleStyle().textColor, 0x0000FFu);
   EXPECT_EQ(dialog.TitleStyle().font, styles.titleStyle.font);
+}
+
+// The title and legend lists come back through their commands when the user minimised them.
+TEST_F(TitleLegendWindows, ListCommandsBringBackAMinimisedList) {
+  for (const CLegendShowDlg::Mode mode : {CLegendShowDlg::kTitleMode, CLegendShowDlg::kLegendMode}) {
+    CLegendShowDlg* list = ShowFurnitureList(furniture_, mode, main_.get());
+    ASSERT_NE(list, nullptr);
+    list->setWindowState(list->windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(list->isMinimized());
+    EXPECT_EQ(ShowFurnitureList(furniture_, mode, main_.get()), list);
+    EXPECT_FALSE(list->isMinimized()) << mode;
+    EXPECT_TRUE(list->isVisible()) << mode;
+  }
 }
 
 }  // namespace
