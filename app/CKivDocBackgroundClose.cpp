@@ -1,6 +1,8 @@
 // The document's backgrounds of the national vector data and their closing: the sheets of
 // fundamental geospatial data and their display settings, the lines of the close list and
 // the closing of chosen files or of a whole kind.
+#include <QString>
+
 #include <algorithm>
 #include <iterator>
 
@@ -124,7 +126,26 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
   if (!IsListedNewestFirst(dataKind) && !IsClosedImageKind(dataKind)) return;
   const LayerList* layers = BackgroundListOf(*this, dataKind);
   if (layers == nullptr) return;
-  for (auto it = layers->rbegin(); it != layers->rend(); ++it) list.push_back({(*it)->DisplayName(), it->get()});
+  const std::size_t first = list.size();
+  for (auto it = layers->rbegin(); it != layers->rend(); ++it) {
+    if (layergroups::IsGroupEntry(**it)) continue;
+    std::string text = (*it)->DisplayName();
+    if (dataKind == kDataKindKmlOverlays) {
+      // An overlay is told apart by its image and the KML file it came from.
+      const auto* image = dynamic_cast<const Ras*>(it->get());
+      text = "[" + text + "]  [" + (image != nullptr ? image->OverlayImagePath() : std::string()) + "]  [" +
+             (*it)->PathName() + "]";
+    }
+    list.push_back({std::move(text), it->get()});
+  }
+  // The published images are many sheets or tiles of one kind: found by name, not by age.
+  if (dataKind == kDataKindReliefImages || dataKind == kDataKindMapViewerImages || dataKind == kDataKindGsiTileImages) {
+    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                     [](const BackgroundListLine& a, const BackgroundListLine& b) {
+                       return QString::fromStdString(a.text).compare(QString::fromStdString(b.text),
+                                                                     Qt::CaseInsensitive) < 0;
+                     });
+  }
 }
 
 void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items) {

@@ -164,6 +164,7 @@ OpenedLayer OpenKmlOverlayFile(const std::string& path, int dataKind, const Open
     }
     // The layer remembers the KML file; the overlay names it.
     image->SetPathName(path);
+    image->SetOverlayImagePath(reference);
     image->SetDisplayName(overlay.name);
     opened.imported.push_back(std::move(image));
   }

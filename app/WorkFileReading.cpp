@@ -81,6 +81,7 @@ CKivDoc::WorkFileReading::WorkFileReading(CKivDoc& doc, const std::string& path)
   OwnFurnitureKeys();
   OwnLayerKeys();
   OwnManagerKeys();
+  OwnBackgroundKeys();
 }
 
 void CKivDoc::WorkFileReading::Own(std::initializer_list<KeyRow> rows) {

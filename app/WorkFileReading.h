@@ -108,6 +108,18 @@ class CKivDoc::WorkFileReading {
   // window; an empty or inverted rectangle leaves it where it is.
   void PlaceFloatingWindow(QWidget* window, const RECT& client);
 
+  // The backgrounds without a manager of their own lines (WorkFileBackgroundLines.cpp): the
+  // DXF drawings and their groups, the raster images of every kind, their display records
+  // and their groups.
+  void OwnBackgroundKeys();
+  void DxfFileLine(const WorkKeyLine& k);
+  void DxfDisplayLine(const WorkKeyLine& k);
+  void DxfGroupLine(const WorkKeyLine& k);
+  void ImageFileLine(const WorkKeyLine& k);
+  void ImageKindDisplayLine(const WorkKeyLine& k);
+  void ImageDisplayLine(const WorkKeyLine& k);
+  void ImageGroupLine(const WorkKeyLine& k);
+
   // A file named again in the same work file is not asked about again.
   ReopenAnswers reopenAnswers_;
   CKivDoc& doc_;
@@ -128,6 +140,10 @@ class CKivDoc::WorkFileReading {
   bool layerOpened_ = false;
   // A user layer this build cannot open was named last: its lines are kept with its line.
   bool inBlock_ = false;
+  // The DXF drawing and the placed or normalised image the last path line of their kind
+  // opened: a display line applies to it alone.
+  KivData* lastDxf_ = nullptr;
+  KivData* lastImage_[2] = {nullptr, nullptr};
   std::vector<std::string> refused_;
   std::vector<std::string> missing_;
   std::set<std::string> missingSeen_;

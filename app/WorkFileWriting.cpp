@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/GenLegendWindows.h"
 #include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
+#include "app/WorkFileBackgroundLines.h"
 #include "app/SearchCommands.h"
 #include "app/WorkFileFurnitureLines.h"
 #include "app/WorkFileKeep.h"
@@ -38,6 +40,8 @@
 #include "furniture/ui/CTitleDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
+#include "layers/ShpBackgroundManager.h"
+#include "raster/RasterImageManager.h"
 #include "draw/GenDraw.h"
 #include "layers/UserLayerWorkLines.h"
 #include "layers/ui/CLayerSnapDlg.h"
@@ -109,7 +113,7 @@ class CKivDoc::WorkFileWriting {
   void FurnitureLines(WorkWriteStep step);
   void LayerWindowLines();
   void LayerListLines();
-  void VectorBackgroundLines() { ManagerLines(DocLayerManager::Role::kVectorBackground); }
+  void VectorBackgroundLines();
   void RasterLines() { ManagerLines(DocLayerManager::Role::kRaster); }
   void UserLayerLines();
   // The information and measurement windows of the layer's objects.
@@ -369,9 +373,40 @@ void CKivDoc::WorkFileWriting::ManagerLines(DocLayerManager::Role role) {
   for (std::size_t i = 0; i < doc_.managers_.size(); ++i) {
     if (rows[i].role != role) continue;
     std::vector<std::string> lines;
-    doc_.managers_[i]->WriteWorkFileLinesFor(path_, lines);
+    if (const auto* images = dynamic_cast<const RasterImageManager*>(doc_.managers_[i].get())) {
+      WriteImageLines(*images, path_, lines);
+    } else {
+      doc_.managers_[i]->WriteWorkFileLinesFor(path_, lines);
+    }
     for (const std::string& line : lines) Put(line);
   }
+}
+
+// The vector backgrounds in their drawing order, which the reading rebuilds as each opened
+// background joins the order at its tail: a background that is one whole writes all its
+// lines at its entry, a drawing or shapefile its own, a group its line after its members.
+void CKivDoc::WorkFileWriting::VectorBackgroundLines() {
+  std::vector<std::string> lines;
+  std::vector<const DocLayerManager*> written;
+  for (const DocOrderEntry& entry : doc_.vectorOrder_) {
+    if (entry.layer == nullptr) {
+      const DocLayerManager* manager = doc_.ManagerOfKind(entry.kind);
+      if (manager == nullptr || std::find(written.begin(), written.end(), manager) != written.end()) continue;
+      written.push_back(manager);
+      manager->WriteWorkFileLinesFor(path_, lines);
+      continue;
+    }
+    const KivData& layer = *entry.layer;
+    const int kind = layer.DataKind();
+    if (kind == kDataKindShpGroup || kind == kDataKindDxfGroup) {
+      WriteVectorGroupLine(layer, lines);
+    } else if (kind == kDataKindDxfBackground) {
+      WriteDxfBackgroundLines(layer, path_, lines);
+    } else if (const auto* shapes = dynamic_cast<const ShpBackgroundManager*>(doc_.ManagerOfKind(kind))) {
+      shapes->WriteLayerLines(layer, path_, lines);
+    }
+  }
+  for (const std::string& line : lines) Put(line);
 }
 
 // Each user layer, followed by its own lines and the lines kept with it.

@@ -193,6 +193,10 @@ class Ras : public KivData {
   void SetResolution(const std::string& text);
   const std::string& PositionPath() const { return positionPath_; }
   void SetPositionPath(const std::string& path) { positionPath_ = path; }
+  // The image file or address an overlay of a KML file was read from (the layer's own path
+  // names the KML file); empty for other images.
+  const std::string& OverlayImagePath() const { return overlayImagePath_; }
+  void SetOverlayImagePath(const std::string& path) { overlayImagePath_ = path; }
 
   // --- TIFF ---------------------------------------------------------------------------
   // Decodes the first image of a TIFF into the bitmap. kResultSuccess; kResultCannotOpen;
@@ -286,6 +290,7 @@ class Ras : public KivData {
   std::array<RgbQuad, kSavedPaletteEntries> savedPalette_{};
   bool paletteSaved_ = false;  // savedPalette_ holds the image's own table
   std::string positionPath_;
+  std::string overlayImagePath_;
   bool webMercatorExtent_ = false;
   std::array<FPOINT, 4> corners_{};
   double pixelScaleX_ = 0.0;
