@@ -473,7 +473,7 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   DrawRasterCached(layerBitmap_, transform, client, update, view.scrollTracking);
   {
     platform::Dc memory(&layerBitmap_);
-    DrawVectorLayers(memory, transform, client, update);
+    DrawVectorLayers(memory, transform, client, update, &layerBitmap_);
   }
   layerTransform_ = transform;
   layerRect_ = update;
@@ -534,7 +534,7 @@ void CKivDoc::DrawRasterLayers(platform::Dc* dc, const VcTransform& transform,
 }
 
 void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
-                               const RECT& client, const RECT& update) {
+                               const RECT& client, const RECT& update, QImage* image) {
   // The Digital Map, DM and fundamental-data backgrounds set up their files here and draw
   // their phases in the three passes below, and the relief shading of the Digital Map
   // 25000 goes under everything, once those backgrounds exist.
@@ -552,8 +552,9 @@ void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
   pass(DocLayerManager::Pass::kLines);
   if (coastline_ != nullptr) coastline_->DrawNames(dc, transform, client, update);
   pass(DocLayerManager::Pass::kPoints);
+  const MapDrawTarget users{dc, transform, client, update, image};
   for (const auto& manager : managers_) {
-    manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, target);
+    manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, users);
   }
 }
 
