@@ -26,6 +26,7 @@
 #include "basemaps/KkdBackgroundManager.h"
 
 #include "app/CKivApp.h"
+#include "app/LayerBands.h"
 #include "app/DocInfoWindowHost.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
@@ -439,11 +440,11 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
     sal->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
   }
   if (KkdBackgroundManager* kkd = GetKkd()) kkd->SetScrolling(view.scrollTracking);
+  const bool tracking = view.scrollTracking && transform.outputMode == kOutputScreen;
   for (const auto& layer : Users().Layers()) {
-    if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) {
-      drawer->SetScrollTracking(view.scrollTracking && transform.outputMode == kOutputScreen);
-    }
+    if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) drawer->SetScrollTracking(tracking);
   }
+  layerbands::SetScrollTracking(tracking);
   if (transform.outputMode != kOutputScreen) {
     DrawRasterLayers(&dc, transform, client, update);
     DrawVectorLayers(dc, transform, client, update);

@@ -20,15 +20,7 @@ namespace {
 constexpr int kMaxBands = 8;
 std::atomic<int> bandCount{0};
 std::atomic<int> drawsInBands{0};
-
-int ObjectCount(const Gen& layer) {
-  switch (layer.GeometryKind()) {
-    case kKindPoint: return layer.PointRecordCount();
-    case kKindLine: return layer.LineRecordCount();
-    case kKindPolygon: return layer.PolygonRecordCount();
-    default: return 0;
-  }
-}
+bool scrollTracking = false;
 
 }  // namespace
 
@@ -43,23 +35,25 @@ int BandCount() {
 
 int DrawsInBands() { return drawsInBands; }
 
+void SetScrollTracking(bool on) { scrollTracking = on; }
+
 bool CanDrawInBands(const Gen& layer, const GenDraw& drawer, const MapDrawTarget& target) {
   if (target.image == nullptr || target.transform.outputMode != kOutputScreen) return false;
   if (target.image->width() != target.update.right - target.update.left ||
       target.image->height() != target.update.bottom - target.update.top) {
     return false;
   }
-  if (ObjectCount(layer) < kMinBandObjects) return false;
+  if (layer.GeometryKind() != kKindPoint || layer.PointRecordCount() < kMinBandObjects) return false;
   const DrawSetting& settings = drawer.DisplaySettings();
   const double denominator = target.transform.scaleDenominator;
   if ((settings.layerFlags & DrawSetting::kLayerShown) == 0 || !settings.ShapesShownAt(denominator)) {
     return false;
   }
-  if (settings.LabelsShownAt(denominator) || drawer.GraphsShown() || drawer.HasTranslucentClasses()) {
+  if (drawer.GraphsShown() || drawer.HasTranslucentClasses()) {
     return false;
   }
   // Vector marks grow with the map scale and may reach beyond the grown rows.
-  return layer.GeometryKind() != kKindPoint || !drawer.HasVectorMarks();
+  return !drawer.HasVectorMarks();
 }
 
 bool DrawInBands(Gen& layer, GenDraw& drawer, MarkManager* marks, FillPatterns* patterns,
@@ -94,6 +88,7 @@ bool DrawInBands(Gen& layer, GenDraw& drawer, MarkManager* marks, FillPatterns* 
     band.drawer->SetDisplaySettings(drawer.DisplaySettings());
     band.drawer->SetGraphSettings(drawer.GraphSettings());
     band.drawer->SetSelectedOnly(drawer.SelectedOnly());
+    band.drawer->SetScrollTracking(scrollTracking);
   }
   auto drawBand = [&target](Band& band) {
     platform::Dc dc(&band.image);

@@ -9,11 +9,15 @@
 // its bands: the layer is only read meanwhile and nothing else runs on the user-interface
 // thread, so no edit can meet a band in flight.
 //
-// Only what the bands cannot change is drawn so: a screen composition on an image, a
-// point, line or polygon layer of at least kMinBandObjects objects whose shapes are shown
-// and whose labels, graphs, translucent colour classes and vector marks are not (labels and
-// graphs are placed for the whole view, translucent classes lay a layer image over the
-// surface, vector marks grow with the scale beyond kBandReach).
+// Only what the bands cannot change is drawn so: a screen composition on an image, a point
+// layer of at least kMinBandObjects points whose shapes are shown and whose graphs,
+// translucent colour classes and vector marks are not (graphs are sized and placed for the
+// whole view, translucent classes lay a layer image over the surface, vector marks grow
+// with the scale beyond kBandReach). Labels are placed for the whole view in every band
+// (their pass widens the visible extent to the client area), so a band draws those of
+// points outside it that reach into it. Lines and polygons are drawn whole: the drawer
+// clips them to the visible extent in world units, and a line cut at a band's edge is
+// rasterised from the cut point, a pixel off the line one drawer draws.
 #pragma once
 
 #include "layers/DocLayerManager.h"
@@ -36,6 +40,10 @@ inline constexpr int kMinBandRows = 4 * kBandReach;
 // processor count decide, at most 8; 1 draws every layer on the calling thread alone.
 void SetBandCount(int count);
 int BandCount();
+
+// What the composition tells every user-layer drawer before it draws: the scroll thumb is
+// being dragged on the screen (line and polygon labels stay away). The band drawers take it.
+void SetScrollTracking(bool on);
 
 // How many layer draws were made in bands since the program started; for measuring.
 int DrawsInBands();

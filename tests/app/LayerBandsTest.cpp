@@ -1,7 +1,9 @@
-// Large user layers drawn in bands on several threads: the composed map is the same, pixel
+// Large point layers drawn in bands on several threads: the composed map is the same, pixel
 // for pixel, as the one drawer drawing the whole rectangle on the user-interface thread,
-// for points with many marks, lines of many styles and polygons of many fills, some
-// selected and some reaching over many bands, over the whole client area and a part of it.
+// for points with many marks under lines of many styles and polygons of many fills (which
+// are drawn whole, under and over the points), some
+// selected, some labelled and some reaching over many bands, over the whole client area and
+// a part of it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,15 +11,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 
 #include "app/CKivDoc.h"
 #include "app/LayerBands.h"
 #include "app/UserLayerManager.h"
 #include "layers/Gen.h"
+#include "layers/generate/GenerateFormat.h"
 #include "platform/Dc.h"
 #include "tests/app/StartedAppTest.h"
 
@@ -99,8 +102,14 @@ class LayerBands : public StartedAppTest {
   }
 
   Gen* Open(const std::string& name, const std::string& text) {
+    // Read and written again as the program writes it, with its attribute CSV beside it.
     const std::filesystem::path path = dir_.path() / name;
-    std::ofstream(path, std::ios::binary) << text;
+    Gen written;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (formats::generate::Read(std::span<const std::uint8_t>(bytes, text.size()), written) != kResultSuccess ||
+        formats::generate::WriteFile(written, path.string()) != kResultSuccess) {
+      return nullptr;
+    }
     CKivDoc& doc = *app_->Document();
     if (!doc.Users().OpenUserLayers({path.string()})) return nullptr;
     return dynamic_cast<Gen*>(doc.Users().Layers().back().get());
@@ -131,13 +140,13 @@ class LayerBands : public StartedAppTest {
     return differing;
   }
 
-  // The banded map equals the one-thread map, and the bands were drawn; the layer shows in
-  // it (it differs from before, the map without it).
-  void ExpectSamePixels(const RECT& update, const QImage& before) {
+  // The map with bands equals the one-thread map, and the bands were drawn when expected;
+  // the layer shows in it (it differs from before, the map without it).
+  void ExpectSamePixels(const RECT& update, const QImage& before, bool expectBands) {
     const QImage whole = Paint(1, update);
     const int draws = layerbands::DrawsInBands();
     const QImage banded = Paint(4, update);
-    EXPECT_GT(layerbands::DrawsInBands(), draws);
+    EXPECT_EQ(layerbands::DrawsInBands() > draws, expectBands);
     QPoint first(-1, -1);
     EXPECT_EQ(DifferingPixels(whole, banded, first), 0) << "first at " << first.x() << "," << first.y();
     EXPECT_GT(DifferingPixels(whole, before, first), 1000);
@@ -146,36 +155,26 @@ class LayerBands : public StartedAppTest {
 
 struct Case {
   const char* name;
+  bool banded;  // a layer of the map so far is drawn in bands
   std::function<std::string(std::mt19937&)> text;
   std::function<void(Gen&, std::mt19937&)> style;
 };
 
+void StyleLines(Gen& layer, std::mt19937& r) {
+  std::uniform_int_distribution<int> style(0, 40);
+  std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+  for (int i = 1; i <= layer.LineRecordCount(); ++i) {
+    GenLine& line = layer.Line(i);
+    line.lineStyle = style(r) + (i % 5 == 0 ? 1000 : 0);
+    line.colour = colour(r);
+    if (i % 11 == 0) line.state = kStateSelected;
+  }
+}
+
 const Case kCases[] = {
-    {"points of many marks and colours, some selected",
-     [](std::mt19937& r) { return PointText(kObjects, r); },
-     [](Gen& layer, std::mt19937& r) {
-       std::uniform_int_distribution<int> code(1, 120);
-       std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
-       for (int i = 1; i <= layer.PointRecordCount(); ++i) {
-         GenPoint& p = layer.Point(i);
-         p.symbol = code(r);
-         p.colour = colour(r);
-         if (i % 13 == 0) p.state = kStateSelected;
-       }
-     }},
-    {"lines of many styles, some long and some selected",
-     [](std::mt19937& r) { return LineText(kObjects, r); },
-     [](Gen& layer, std::mt19937& r) {
-       std::uniform_int_distribution<int> style(0, 40);
-       std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
-       for (int i = 1; i <= layer.LineRecordCount(); ++i) {
-         GenLine& line = layer.Line(i);
-         line.lineStyle = style(r) + (i % 5 == 0 ? 1000 : 0);
-         line.colour = colour(r);
-         if (i % 11 == 0) line.state = kStateSelected;
-       }
-     }},
-    {"polygons of many fills and outlines, some large and some selected",
+    {"lines of many styles, some long and some selected", false,
+     [](std::mt19937& r) { return LineText(kObjects, r); }, StyleLines},
+    {"polygons of many fills and outlines, some large and some selected", false,
      [](std::mt19937& r) { return PolygonText(kObjects, r); },
      [](Gen& layer, std::mt19937& r) {
        std::uniform_int_distribution<int> fill(0, 12);
@@ -190,6 +189,20 @@ const Case kCases[] = {
          if (i % 17 == 0) p.state = kStateSelected;
        }
      }},
+    {"points of many marks and colours, some selected", true,
+     [](std::mt19937& r) { return PointText(kObjects, r); },
+     [](Gen& layer, std::mt19937& r) {
+       std::uniform_int_distribution<int> code(1, 120);
+       std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+       for (int i = 1; i <= layer.PointRecordCount(); ++i) {
+         GenPoint& p = layer.Point(i);
+         p.symbol = code(r);
+         p.colour = colour(r);
+         if (i % 13 == 0) p.state = kStateSelected;
+       }
+     }},
+    {"more lines over the points", true,
+     [](std::mt19937& r) { return LineText(kObjects, r); }, StyleLines},
 };
 
 TEST_F(LayerBands, DrawTheSamePixelsAsOneThread) {
@@ -204,8 +217,13 @@ TEST_F(LayerBands, DrawTheSamePixelsAsOneThread) {
     Gen* layer = Open("layer" + std::to_string(++n) + ".gen", c.text(random));
     ASSERT_NE(layer, nullptr);
     c.style(*layer, random);
-    ExpectSamePixels(kClient, before);
-    ExpectSamePixels(part, beforePart);
+    // Every fifth object is labelled with its title (the labels reach over band edges).
+    auto& records = layer->Attributes();
+    for (std::size_t i = 5; i < records.size(); i += 5) {
+      records[i].fields[kAttrTitle] = "ラベル " + std::to_string(i) + (i % 3 == 0 ? ";二行目" : "");
+    }
+    ExpectSamePixels(kClient, before, c.banded);
+    ExpectSamePixels(part, beforePart, c.banded);
   }
 }
 
