@@ -26,6 +26,7 @@
 #include "basemaps/KkdBackgroundManager.h"
 
 #include "app/CKivApp.h"
+#include "app/LayerBands.h"
 #include "app/DocInfoWindowHost.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
@@ -439,11 +440,11 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
     sal->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
   }
   if (KkdBackgroundManager* kkd = GetKkd()) kkd->SetScrolling(view.scrollTracking);
+  const bool tracking = view.scrollTracking && transform.outputMode == kOutputScreen;
   for (const auto& layer : Users().Layers()) {
-    if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) {
-      drawer->SetScrollTracking(view.scrollTracking && transform.outputMode == kOutputScreen);
-    }
+    if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) drawer->SetScrollTracking(tracking);
   }
+  layerbands::SetScrollTracking(tracking);
   if (transform.outputMode != kOutputScreen) {
     DrawRasterLayers(&dc, transform, client, update);
     DrawVectorLayers(dc, transform, client, update);
@@ -473,7 +474,7 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   DrawRasterCached(layerBitmap_, transform, client, update, view.scrollTracking);
   {
     platform::Dc memory(&layerBitmap_);
-    DrawVectorLayers(memory, transform, client, update);
+    DrawVectorLayers(memory, transform, client, update, &layerBitmap_);
   }
   layerTransform_ = transform;
   layerRect_ = update;
@@ -534,7 +535,7 @@ void CKivDoc::DrawRasterLayers(platform::Dc* dc, const VcTransform& transform,
 }
 
 void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
-                               const RECT& client, const RECT& update) {
+                               const RECT& client, const RECT& update, QImage* image) {
   // The Digital Map, DM and fundamental-data backgrounds set up their files here and draw
   // their phases in the three passes below, and the relief shading of the Digital Map
   // 25000 goes under everything, once those backgrounds exist.
@@ -552,8 +553,9 @@ void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
   pass(DocLayerManager::Pass::kLines);
   if (coastline_ != nullptr) coastline_->DrawNames(dc, transform, client, update);
   pass(DocLayerManager::Pass::kPoints);
+  const MapDrawTarget users{dc, transform, client, update, image};
   for (const auto& manager : managers_) {
-    manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, target);
+    manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, users);
   }
 }
 

@@ -582,9 +582,10 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void DrawRasterLayers(platform::Dc* dc, const VcTransform& transform, const RECT& client,
                         const RECT& update);
   // The vector backgrounds in their three passes (areas, lines, points and names), then the
-  // user layers in list order.
+  // user layers in list order. image: the image dc paints when it is the screen composition,
+  // which lets large user layers be drawn in bands on several threads.
   void DrawVectorLayers(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-                        const RECT& update);
+                        const RECT& update, QImage* image = nullptr);
 
   CKivApp* app_;
   bool modified_ = false;

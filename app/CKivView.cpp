@@ -29,6 +29,7 @@
 #include "app/CommandTable.h"
 #include "app/EditCommands.h"
 #include "app/PrintCommands.h"
+#include "app/StartupStamps.h"
 #include "app/UserLayerManager.h"
 #include "app/ViewEditToolCommands.h"
 #include "app/ViewImageCommands.h"
@@ -408,12 +409,16 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
   GetViewExtent(clientExtent_);
   const RECT drawing = DrawingRect(clip, client, fullRedraw_);
   fullRedraw_ = false;
+  bool wholeMapPainted = false;
   if (waitCursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   {
     platform::Dc dc(&painter);
     VcTool* tool = CurrentTool();
     // A pan shows its moved snapshot over the whole client area; the map is not needed.
-    if (tool == nullptr || !tool->CoversView()) DrawMap(dc, *transform, client, drawing);
+    if (tool == nullptr || !tool->CoversView()) {
+      DrawMap(dc, *transform, client, drawing);
+      if (drawing == client) wholeMapPainted = true;
+    }
     // The location marker joins the leader lines and profile markers here, before the
     // tool's figure, when it is built.
     if (!crossingCircles_.empty()) {
@@ -427,6 +432,10 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     if (tool != nullptr) tool->PaintFeedback(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();
+  if (wholeMapPainted) {
+    ++wholeMapPaints_;
+    startupstamps::MapPainted();
+  }
 }
 
 void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map,
@@ -983,11 +992,13 @@ CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
   }
   // A work file named first replaces the document; otherwise a path that cannot be opened
   // is reported and skipped, and the program goes on.
+  startupstamps::OpenBegin();
   if (plan.workFile && doc_ != nullptr) {
     doc_->OpenWorkFile(plan.paths.front());
   } else if (!plan.paths.empty() && doc_ != nullptr) {
     doc_->Users().OpenUserLayers(plan.paths);
   }
+  startupstamps::OpenEnd();
   return plan;
 }
 

@@ -291,6 +291,9 @@ class CKivView : public QAbstractScrollArea,
   bool ActivateInfoTip(bool on) override;
   // The next paint draws the whole client area.
   void RequestFullRedraw() { fullRedraw_ = true; }
+  // How many paints have drawn the map of the whole client area (a pan's moved snapshot
+  // draws none); what waits for a finished paint watches it.
+  int WholeMapPaints() const { return wholeMapPaints_; }
   bool IsScrollTracking() const { return scrollTracking_; }
 
   // The rectangle a paint draws: the whole client after a full-redraw request, otherwise
@@ -462,6 +465,7 @@ class CKivView : public QAbstractScrollArea,
   int selectionTarget_ = 0;
   bool scrollTracking_ = false;
   bool fullRedraw_ = false;
+  int wholeMapPaints_ = 0;
   bool recentred_ = false;
   bool waitCursor_ = true;
   bool tooltipEnabled_ = true;

@@ -13,6 +13,7 @@
 #include "app/CLayerNewDlg.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "app/GenLegendWindows.h"
+#include "app/LayerBands.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
@@ -329,8 +330,20 @@ void UserLayerManager::ReplayEditLayer(bool redo) {
 void UserLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/,
                             const MapDrawTarget& target) {
   if (pass != Pass::kUserLayers) return;
+  MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
+  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
   for (const auto& layer : layers_) {
     if (IsGroupEntry(*layer)) continue;
+    // A large layer on the screen is drawn in bands on several threads.
+    auto* gen = dynamic_cast<Gen*>(layer.get());
+    auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer));
+    if (gen != nullptr && drawer != nullptr &&
+        layerbands::CanDrawInBands(*gen, *drawer, target)) {
+      const VcTransform& t = target.transform;
+      // The layer's hit tests measure their pixel tolerances with the scales last drawn.
+      gen->SetScaleOffset(t.scaleX, t.scaleY, t.offsetX, t.offsetY);
+      if (layerbands::DrawInBands(*gen, *drawer, marks, patterns, target)) continue;
+    }
     DrawLayerOnto(*layer, target);
   }
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,9 @@
 #include "common/Numbers.h"
 
 namespace {
+
+// Tells the managers apart in the per-thread caches.
+std::atomic<std::uint64_t> nextSerial{1};
 
 // The strips cut into the code map, in this order (a code met twice keeps its first cell).
 constexpr int kStripOrder[] = {821, 825, 826, 827, 828, 829, 830, 831, 832,
@@ -78,7 +82,7 @@ bool MarkImageList::Draw(platform::Dc& dc, int index, int x, int y) const {
   return true;
 }
 
-MarkManager::MarkManager() {
+MarkManager::MarkManager() : serial_(nextSerial++) {
   SetDpi(kScreenDpi);
   for (int strip : kStripOrder) {
     const int page = MarkPageOfStrip(strip);
@@ -230,50 +234,72 @@ int MarkManager::GetDetailRadius(double k) const {
 
 int MarkManager::PenWidth(double w) const { return Scaled(w, dpi_); }
 
-void MarkManager::BeginDraw() {
-  ReleaseCache();
-  key_ = kKeyColor;
+namespace {
+
+// The recoloured cell of the last DrawBitmapMark of this thread's pass.
+struct BitmapMarkCache {
+  std::uint64_t owner = 0;
+  bool has = false;
+  std::uint32_t colour = 0;
+  int code = 0;
+  int size = 0;
+  CDib working;
+  QImage image;
+};
+
+BitmapMarkCache& ThreadCache() {
+  thread_local BitmapMarkCache cache;
+  return cache;
 }
+
+}  // namespace
+
+void MarkManager::BeginDraw() { ReleaseCache(); }
 
 void MarkManager::EndDraw() { ReleaseCache(); }
 
 void MarkManager::ReleaseCache() {
-  cached_ = QImage();
-  hasCache_ = false;
+  BitmapMarkCache& cache = ThreadCache();
+  cache.image = QImage();
+  cache.has = false;
 }
 
 bool MarkManager::DrawBitmapMark(platform::Dc& dc, int x, int y, std::uint32_t color, int code) {
   color &= 0xFFFFFF;
-  if (!hasCache_ || color != cachedColor_ || code != cachedCode_) {
+  BitmapMarkCache& cache = ThreadCache();
+  if (!cache.has || cache.owner != serial_ || color != cache.colour || code != cache.code ||
+      cache.size != markSize_) {
     const CDib* cell = FindDib(code);
     if (cell == nullptr) return false;
     const auto block = cell->PackedBlock();
-    working_.Attach(std::vector<std::uint8_t>(block.begin(), block.end()));
-    key_ = kKeyColor;
+    cache.working.Attach(std::vector<std::uint8_t>(block.begin(), block.end()));
+    std::uint32_t key = kKeyColor;
     if (color == kKeyColor) {
       // The mark itself is to show in the key colour, so the background takes another key.
-      working_.ReplaceColor(kAlternateKeyColor, kKeyColor);
-      key_ = kAlternateKeyColor;
+      cache.working.ReplaceColor(kAlternateKeyColor, kKeyColor);
+      key = kAlternateKeyColor;
     }
-    working_.ReplaceColor(color, SourceColor(code));
+    cache.working.ReplaceColor(color, SourceColor(code));
     ReleaseCache();
     // The cell is keyed and stretched once per colour and code, so that each mark of a
     // pass is one plain image draw.
-    QImage keyed = working_.CreateDeviceBitmap().convertToFormat(QImage::Format_ARGB32);
-    const QRgb keyRgb = qRgb(platform::RedOf(key_), platform::GreenOf(key_), platform::BlueOf(key_));
+    QImage keyed = cache.working.CreateDeviceBitmap().convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyRgb = qRgb(platform::RedOf(key), platform::GreenOf(key), platform::BlueOf(key));
     for (int row = 0; row < keyed.height(); ++row) {
       auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(row));
       for (int col = 0; col < keyed.width(); ++col) {
         if ((line[col] & 0xFFFFFF) == (keyRgb & 0xFFFFFF)) line[col] = 0;
       }
     }
-    cached_ = keyed.scaled(markSize_, markSize_, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    hasCache_ = true;
-    cachedColor_ = color;
-    cachedCode_ = code;
+    cache.image = keyed.scaled(markSize_, markSize_, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    cache.has = true;
+    cache.owner = serial_;
+    cache.colour = color;
+    cache.code = code;
+    cache.size = markSize_;
   }
-  dc.DrawImage(x, y, cached_);
+  dc.DrawImage(x, y, cache.image);
   return true;
 }
 

@@ -15,8 +15,9 @@
 // Sizes: the output resolution is 96 dpi except while a printed page, a scaled legend
 // sample or an exported image is drawn; callers set it with SetDpi and back to 96 after.
 // Device coordinates are pixels (or printer dots) with y downwards. Colours are COLORREF
-// values (0x00BBGGRR). User-interface thread only: a drawing pass runs BeginDraw, its marks,
-// then EndDraw, and passes never interleave.
+// values (0x00BBGGRR). A drawing pass runs BeginDraw, its marks, then EndDraw on one thread;
+// passes of one screen paint may run on several threads at once (each keeps its own cache of
+// the recoloured cell), everything else belongs to the user-interface thread.
 #pragma once
 
 #include <QImage>
@@ -93,8 +94,8 @@ class MarkManager {
   // r(k) for k = 0.5, 1, ..., 9 (0 for k = 0); sizes of the painters in 96-dpi pixels.
   int GetDetailRadius(double k) const;
 
-  // Bracket a pass of DrawBitmapMark. The cached recoloured cell lives in between; it is a
-  // device-independent image, so the pass needs no surface of its own.
+  // Bracket a pass of DrawBitmapMark on the calling thread. The cached recoloured cell lives
+  // in between; it is a device-independent image, so the pass needs no surface of its own.
   void BeginDraw();
   void EndDraw();
   // The recoloured cell, top-left corner at (x, y), S x S pixels. False for an unlisted code.
@@ -166,11 +167,8 @@ class MarkManager {
   int markSize_ = 17;
   std::array<int, kDetailRadii> radii_{};
 
-  // The drawing cache of DrawBitmapMark.
-  CDib working_;
-  QImage cached_;
-  bool hasCache_ = false;
-  std::uint32_t cachedColor_ = 0;
-  int cachedCode_ = 0;
-  std::uint32_t key_ = kKeyColor;
+  // The drawing cache of DrawBitmapMark is kept per thread (MarkManager.cpp), so that the
+  // bands of one screen paint may draw marks at the same time; serial_ tells this manager's
+  // cache from that of a manager made later at the same address.
+  const std::uint64_t serial_;
 };

@@ -41,11 +41,17 @@ struct DocOrderEntry {
 
 // Where one composition draws: the surface, its transform, the whole target and the part to
 // draw now, both in logical units.
+class QImage;
+
 struct MapDrawTarget {
   platform::Dc& dc;
   const VcTransform& transform;
   const RECT& client;
   const RECT& update;
+  // The image dc paints when it is the screen composition of the update rectangle (pixel
+  // (0, 0) at the update's top-left corner); none on printers and image output. A drawer
+  // may then draw parts of the target on other threads and lay them back through dc.
+  QImage* image = nullptr;
 };
 
 // Draws one layer through its drawer onto the target; a layer without drawer draws nothing.
