@@ -10,7 +10,8 @@
 
 namespace {
 
-double LittleEndianDouble(const std::uint8_t* p) {
+// Only machines whose points differ from the stored bytes use it.
+[[maybe_unused]] double LittleEndianDouble(const std::uint8_t* p) {
   std::uint64_t u = 0;
   for (int i = 7; i >= 0; --i) u = u << 8 | p[i];
   return std::bit_cast<double>(u);

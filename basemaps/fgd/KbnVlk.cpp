@@ -434,7 +434,8 @@ int Kbn::LoadVlk(const std::string& path, KbnOpenProgress* progress) {
   // The file is mapped, not copied: its pages come straight from the page cache, all mapped
   // at once, and the arcs view their points there. The sheets that do keep the mapping
   // alive; a later save over the file renames a new file into place, which leaves the
-  // mapped one as it was.
+  // mapped one as it was. (Another program cutting the file short in place, rather than
+  // replacing it, would take the pages away under the sheets: the mapping's price.)
   auto file = std::make_shared<MappedFile>();
   if (file->Open(path, MappedFile::Access::kSequential) != kResultSuccess) return 0;
   int count = 0;
