@@ -1,12 +1,15 @@
 // The converted fundamental-data file from memory: the head checks, then every sheet read
-// into a background of the head's kind and drawn once.
+// into a background of the head's kind, viewing its points in the bytes as a mapped file's
+// sheets do, drawn once, then converted to Web Mercator (which copies the viewed points).
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "basemaps/fgd/Kbn.h"
 #include "basemaps/fgd/KbnVlk.h"
@@ -23,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   VlkHeader header;
   if (ReadVlkHeader(bytes, size, header) != kResultSuccess) return 0;
+  // The bytes the sheets view live as long as the sheets, like a mapped file.
+  const auto owned = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
   Kbn kbn(Kbn::kKindBasic);
-  kbn.ReadVlk(bytes, "input.vlk");
+  kbn.ReadVlk(*owned, "input.vlk", nullptr, owned);
   if (kbn.IsEmpty()) return 0;
   KbnDispSetting all;
   all.ShowAllShapes();
@@ -43,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KbnDraw drawer(nullptr, nullptr);
   const RECT rect{0, 0, kSide, kSide};
   DrawKbnPasses(drawer, kbn, dc, t, rect, rect, 0, kKbnPassCount);
+  for (const auto& sheet : kbn.Sheets()) sheet->ToWebMercator();
   return 0;
 }

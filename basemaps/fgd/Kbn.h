@@ -88,9 +88,11 @@ class Kbn {
   // takes the file's kind; an empty background also takes the file's display settings.
   // The head's sheet count, or 0 when the file cannot be opened or its head is refused.
   int LoadVlk(const std::string& path, KbnOpenProgress* progress = nullptr);
-  // The same from the file's bytes; path names the sheets' source.
+  // The same from the file's bytes; path names the sheets' source. When owner is given it
+  // keeps bytes alive and unchanged as long as it lives: the sheets then view their points
+  // in bytes where the layout allows, each such sheet holding owner.
   int ReadVlk(std::span<const std::uint8_t> bytes, const std::string& path,
-              KbnOpenProgress* progress = nullptr);
+              KbnOpenProgress* progress = nullptr, std::shared_ptr<const void> owner = nullptr);
   // Writes every sheet and the display settings to path through a temporary file that is
   // renamed into place once complete. 1 written (every sheet's source is then path); 10
   // the file cannot be made; 12 the write failed; 16 out of memory; 18 cancelled or too

@@ -167,9 +167,23 @@ int KbnData::CountPolygonPoints(int polygon) const {
   return sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum);
 }
 
+void KbnData::CopySharedPoints() {
+  if (!pointStore_.ViewsShared()) return;
+  std::size_t shared = 0;
+  for (std::size_t i = 1; i < arcs_.size(); ++i) {
+    if (pointStore_.IsShared(arcs_[i].points)) shared += arcs_[i].points.size();
+  }
+  pointStore_.ExpectPoints(shared);
+  for (std::size_t i = 1; i < arcs_.size(); ++i) {
+    if (pointStore_.IsShared(arcs_[i].points)) arcs_[i].points = pointStore_.Add(arcs_[i].points);
+  }
+  pointStore_.ForgetShared();
+}
+
 bool KbnData::ToWebMercator() {
   if (CoordinateKind() != kCoordGeographic || Unit() != kUnitDegree) return false;
   CheckMercatorRange(GetFileNamePart(PathName()), Extent());
+  CopySharedPoints();
   pointStore_.ForEachBlock([](std::span<FPOINT> block) {
     LonLatArrayToMercator(block.data(), static_cast<std::ptrdiff_t>(block.size()));
   });
@@ -194,6 +208,7 @@ bool KbnData::ToWebMercator() {
 
 bool KbnData::WebMercatorToGeographic() {
   if (CoordinateKind() != kCoordWebMercator) return false;
+  CopySharedPoints();
   pointStore_.ForEachBlock([](std::span<FPOINT> block) {
     MercatorArrayToLonLat(block.data(), static_cast<std::ptrdiff_t>(block.size()));
   });

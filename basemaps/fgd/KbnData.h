@@ -8,7 +8,9 @@
 //
 // Coordinates are longitude (x) and latitude (y) in degrees on JGD2011, or Web Mercator
 // metres after ToWebMercator. The points of all arcs live in one point store of the sheet;
-// an arc views its points there. A sheet is filled once, by the GML reader (Read, Load) or by
+// an arc views its points there, or, for a sheet read from a converted file, in the mapped
+// file itself, which the store then keeps mapped while the sheet lives (the conversions
+// copy such points into the store first, as the mapping is read-only). A sheet is filled once, by the GML reader (Read, Load) or by
 // the converted file, then only converted between degrees and Web Mercator.
 //
 // Operations that follow stored numbers (a polygon's arc numbers, a patch's ring count)
@@ -198,7 +200,11 @@ class KbnData : public KivData {
   // head; the sheet's source path becomes vlkPath. False, with the sheet left empty, when
   // a count or block size disagrees with the bytes (the reader then stands after the
   // blocks as the head gives them, or at the end when they run past it).
-  bool Deserialize(ByteReader& reader, const std::string& vlkPath, int version);
+  // Points lying inside shared.bytes (which reader's bytes belong to) with the layout
+  // and alignment of this machine's points are viewed there, and the sheet keeps
+  // shared.owner alive; without an owner every point is copied.
+  bool Deserialize(ByteReader& reader, const std::string& vlkPath, int version,
+                   const KbnSharedBytes& shared = {});
   // The current class of a class that a file of version stored for a sheet of
   // featureType (files before version 5 kept three feature types' classes in an older
   // order).
@@ -208,6 +214,9 @@ class KbnData : public KivData {
   ResultCode ReadSniffed(platform::ByteSource& source, std::span<const std::uint8_t> head,
                          std::uint64_t totalBytes, const std::string& path);
   void ClearRecords();
+  // Brings the points that arcs view in shared bytes into the sheet's store, so that they
+  // can be changed in place, and lets the shared bytes go.
+  void CopySharedPoints();
 
   int featureType_ = kKbnNoType;
   int longestArc_ = 0;

@@ -6,17 +6,20 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <utility>
 
 #include "basemaps/fgd/Kbn.h"
 #include "basemaps/fgd/KbnData.h"
 #include "common/ByteCursor.h"
 #include "common/FileUtil.h"
+#include "common/MappedFile.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "common/WebMercator.h"
+#include "platform/LargeBuffer.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
@@ -115,6 +118,20 @@ bool ReadInts(ByteReader& r, std::size_t count, std::vector<std::int32_t>& out) 
   out.resize(count);
   for (std::int32_t& v : out) r.ReadI32(v);
   return true;
+}
+
+// n fresh records in room advised for huge pages. Once the points are viewed in the file,
+// the first touch of the record arrays' fresh pages is most of the time an open takes, one
+// fault per 4 KB; a huge page takes one per 2 MB. A large array gets a huge page's worth of
+// room more than it needs, so that its last records lie in a whole huge page too (the room
+// beyond them is never touched).
+template <class T>
+void ResizeRecords(std::vector<T>& records, std::size_t n) {
+  constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+  const std::size_t slack = n * sizeof(T) >= kHugePageBytes ? kHugePageBytes / sizeof(T) + 1 : 0;
+  records.reserve(n + slack);
+  platform::AdviseHugePages(records.data(), records.capacity() * sizeof(T));
+  records.resize(n);
 }
 
 void AppendPoint(std::string& out, FPOINT p, bool fromMercator) {
@@ -254,10 +271,10 @@ void KbnData::Serialize(std::string& out) const {
       AppendName(out, a.name);
     }
     AppendI32(out, a.PointCount());
-    if (!mercator) {
+    if (!mercator && kKbnPointsAsStored) {
       out.append(reinterpret_cast<const char*>(a.points.data()), a.points.size() * sizeof(FPOINT));
     } else {
-      for (const FPOINT& p : a.points) AppendPoint(out, p, true);
+      for (const FPOINT& p : a.points) AppendPoint(out, p, mercator);
     }
   }
   const std::size_t pointsAt = out.size();
@@ -292,7 +309,8 @@ void KbnData::Serialize(std::string& out) const {
   std::memcpy(out.data() + start + kVlkSheetNameBytes, fields.data(), fields.size());
 }
 
-bool KbnData::Deserialize(ByteReader& reader, const std::string& vlkPath, int version) {
+bool KbnData::Deserialize(ByteReader& reader, const std::string& vlkPath, int version,
+                          const KbnSharedBytes& shared) {
   ClearRecords();
   std::span<const std::uint8_t> head;
   if (!reader.ReadBytes(kVlkSheetHeadBytes, head)) {
@@ -336,9 +354,11 @@ bool KbnData::Deserialize(ByteReader& reader, const std::string& vlkPath, int ve
   featureType_ = type;
   const bool remap = type == kKbnCstline || type == kKbnWL || type == kKbnRdCompt;
 
-  // Arcs: the points go straight from the file into the store.
-  KbnPointStore store(arcBlock.size() / sizeof(FPOINT));
-  std::vector<KbnArc> arcs(static_cast<std::size_t>(arcCount) + 1);
+  // Arcs: the points are viewed in the file's bytes where they can be (no copy, no fresh
+  // memory to fault in), else copied straight from the file into the store.
+  KbnPointStore store(arcBlock.size() / sizeof(FPOINT), shared);
+  std::vector<KbnArc> arcs;
+  ResizeRecords(arcs, static_cast<std::size_t>(arcCount) + 1);
   int longestSeen = 0;
   ByteReader a(arcBlock);
   for (std::size_t i = 1; i < arcs.size(); ++i) {
@@ -361,8 +381,11 @@ bool KbnData::Deserialize(ByteReader& reader, const std::string& vlkPath, int ve
     }
   }
   if (!a.AtEnd()) return false;
+  // A sheet whose points were all copied does not hold the file.
+  if (!store.ViewsShared()) store.ForgetShared();
 
-  std::vector<KbnPoint> points(static_cast<std::size_t>(pointCount) + 1);
+  std::vector<KbnPoint> points;
+  ResizeRecords(points, static_cast<std::size_t>(pointCount) + 1);
   ByteReader p(pointBlock);
   const bool altitudes = type == kKbnElevPt || type == kKbnGCP;
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -378,7 +401,8 @@ bool KbnData::Deserialize(ByteReader& reader, const std::string& vlkPath, int ve
   }
   if (!p.AtEnd()) return false;
 
-  std::vector<KbnPolygon> polygons(static_cast<std::size_t>(polygonCount) + 1);
+  std::vector<KbnPolygon> polygons;
+  ResizeRecords(polygons, static_cast<std::size_t>(polygonCount) + 1);
   ByteReader g(polygonBlock);
   for (std::size_t i = 1; i < polygons.size(); ++i) {
     KbnPolygon& poly = polygons[i];
@@ -407,31 +431,24 @@ bool KbnData::Deserialize(ByteReader& reader, const std::string& vlkPath, int ve
 // --- The background ----------------------------------------------------------------------
 
 int Kbn::LoadVlk(const std::string& path, KbnOpenProgress* progress) {
-  const int fd = platform::OpenRegularFile(path);
-  if (fd < 0) return 0;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_size <= 0) {
-    close(fd);
-    return 0;
-  }
-  const std::size_t length = static_cast<std::size_t>(st.st_size);
-  // The file is mapped, not copied: its pages come straight from the page cache, and the
-  // points are copied once, into the sheets' stores.
-  void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);
-  if (mapped == MAP_FAILED) return 0;
-  madvise(mapped, length, MADV_SEQUENTIAL);
+  // The file is mapped, not copied: its pages come straight from the page cache, all mapped
+  // at once, and the arcs view their points there. The sheets that do keep the mapping
+  // alive; a later save over the file renames a new file into place, which leaves the
+  // mapped one as it was. (Another program cutting the file short in place, rather than
+  // replacing it, would take the pages away under the sheets: the mapping's price.)
+  auto file = std::make_shared<MappedFile>();
+  if (file->Open(path, MappedFile::Access::kSequential) != kResultSuccess) return 0;
   int count = 0;
   try {
-    count = ReadVlk(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapped), length), path, progress);
+    count = ReadVlk(file->Bytes(), path, progress, file);
   } catch (const std::bad_alloc&) {
     ShowFileError(kResultNoMemory, path);
   }
-  munmap(mapped, length);
   return count;
 }
 
-int Kbn::ReadVlk(std::span<const std::uint8_t> bytes, const std::string& path, KbnOpenProgress* progress) {
+int Kbn::ReadVlk(std::span<const std::uint8_t> bytes, const std::string& path, KbnOpenProgress* progress,
+                 std::shared_ptr<const void> owner) {
   VlkHeader header;
   if (ReadVlkHeader(bytes, bytes.size(), header) != kResultSuccess) return 0;
   if (header.kind == kKind2500 || header.kind == kKind25000 || header.kind == kKindBasic) kind_ = header.kind;
@@ -454,12 +471,15 @@ int Kbn::ReadVlk(std::span<const std::uint8_t> bytes, const std::string& path, K
     progress->SetText(path);
   }
   ByteReader reader(bytes.subspan(VlkSheetsOffset(header.version)));
+  // Sheets shown in Web Mercator convert their points, so they copy them anyway.
+  KbnSharedBytes shared;
+  if (owner != nullptr && !webMercator_) shared = KbnSharedBytes{std::move(owner), bytes};
   int added = 0;
   bool damaged = false;
   for (int i = 1; i <= header.sheetCount && !reader.AtEnd(); ++i) {
     if (progress != nullptr) progress->SetPos(i);
     auto sheet = std::make_unique<KbnData>();
-    if (!sheet->Deserialize(reader, path, header.version)) {
+    if (!sheet->Deserialize(reader, path, header.version, shared)) {
       damaged = true;
       continue;
     }

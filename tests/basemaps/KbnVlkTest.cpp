@@ -1,13 +1,19 @@
 // The converted file: a background read from GML written and read back record for record
 // and pixel for pixel, Web Mercator backgrounds, the head checks, hostile sheets, files of
 // the older versions (head size, label points, settings blocks, class remapping), the save
-// through a temporary file, cancelling, and the conversion offer.
+// through a temporary file, cancelling, and the conversion offer; the points an opened file
+// lends its sheets in place, how long it stays mapped, and saving over an open file.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +191,47 @@ std::string Arc(int cls, int type, const std::string& nameField, std::vector<FPO
 }
 
 std::string NoName() { return std::string(4, '\0'); }
+
+// The address ranges at which the process has the file at path mapped, read from the
+// kernel's own list; a file renamed over or deleted since keeps its ranges under its old
+// name, marked " (deleted)", which counts when deleted is true.
+struct Range {
+  std::uintptr_t begin = 0;
+  std::uintptr_t end = 0;
+};
+std::vector<Range> MappingsOf(const std::string& path, bool deleted = false) {
+  const std::string want = std::filesystem::canonical(std::filesystem::path(path).parent_path()).string() + "/" +
+                           std::filesystem::path(path).filename().string() + (deleted ? " (deleted)" : "");
+  std::ifstream maps("/proc/self/maps");
+  std::vector<Range> ranges;
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string addresses, perms, offset, device, inode;
+    fields >> addresses >> perms >> offset >> device >> inode;
+    std::string name;
+    std::getline(fields >> std::ws, name);
+    if (name != want) continue;
+    const std::size_t dash = addresses.find('-');
+    ranges.push_back({static_cast<std::uintptr_t>(std::stoull(addresses.substr(0, dash), nullptr, 16)),
+                      static_cast<std::uintptr_t>(std::stoull(addresses.substr(dash + 1), nullptr, 16))});
+  }
+  return ranges;
+}
+
+bool Inside(const std::vector<Range>& ranges, const void* at) {
+  const auto a = reinterpret_cast<std::uintptr_t>(at);
+  return std::any_of(ranges.begin(), ranges.end(), [a](const Range& r) { return a >= r.begin && a < r.end; });
+}
+
+// How many arcs of the background view their points inside the ranges.
+int ArcsInside(const Kbn& kbn, const std::vector<Range>& ranges) {
+  int n = 0;
+  for (const auto& sheet : kbn.Sheets()) {
+    for (int i = 1; i <= sheet->GetLineCount(); ++i) n += Inside(ranges, sheet->Arc(i).points.data()) ? 1 : 0;
+  }
+  return n;
+}
 
 // Records what the window is told; cancels at the given call of IsCancelled.
 class ScriptedProgress : public KbnOpenProgress {
@@ -385,20 +432,25 @@ TEST(KbnVlk, DamagedSheetsAreRefusedNeverReadPast) {
   good.name = "good";
   good.arcs = 1;
   good.longest = 1;  // wrong on purpose: the arcs decide
-  for (const Case& c : cases) {
-    platform::ScopedRecordingUi ui;
-    std::string file = Head(5, Kbn::kKindBasic, 2) + c.sheet + Sheet(good, arc, "", "");
-    Seal(file);
-    Kbn kbn(Kbn::kKindBasic);
-    EXPECT_EQ(kbn.ReadVlk(AsBytes(file), "/d/x.vlk"), 2) << c.note;
-    ASSERT_LE(kbn.Sheets().size(), 1u) << c.note;
-    // A damaged sheet whose blocks lie inside the file is skipped and the next one read.
-    if (kbn.Sheets().size() == 1) {
-      EXPECT_EQ(kbn.Sheets()[0]->DisplayName(), "good") << c.note;
-      EXPECT_EQ(kbn.Sheets()[0]->LongestArc(), 2) << c.note;
+  // Read as a copy, and as a mapped file's bytes are, with the points viewed where they lie.
+  for (const bool lent : {false, true}) {
+    SCOPED_TRACE(lent ? "points viewed in place" : "points copied");
+    for (const Case& c : cases) {
+      platform::ScopedRecordingUi ui;
+      std::string bytes = Head(5, Kbn::kKindBasic, 2) + c.sheet + Sheet(good, arc, "", "");
+      Seal(bytes);
+      const auto file = std::make_shared<const std::string>(std::move(bytes));
+      Kbn kbn(Kbn::kKindBasic);
+      EXPECT_EQ(kbn.ReadVlk(AsBytes(*file), "/d/x.vlk", nullptr, lent ? file : nullptr), 2) << c.note;
+      ASSERT_LE(kbn.Sheets().size(), 1u) << c.note;
+      // A damaged sheet whose blocks lie inside the file is skipped and the next one read.
+      if (kbn.Sheets().size() == 1) {
+        EXPECT_EQ(kbn.Sheets()[0]->DisplayName(), "good") << c.note;
+        EXPECT_EQ(kbn.Sheets()[0]->LongestArc(), 2) << c.note;
+      }
+      ASSERT_EQ(ui.Texts().size(), 1u) << c.note;
+      EXPECT_NE(ui.Texts()[0].find("/d/x.vlk"), std::string::npos) << c.note;
     }
-    ASSERT_EQ(ui.Texts().size(), 1u) << c.note;
-    EXPECT_NE(ui.Texts()[0].find("/d/x.vlk"), std::string::npos) << c.note;
   }
   // Every cut of a valid file stops at the head's size check; a cut sealed again is read
   // as far as it goes.
@@ -580,5 +632,139 @@ TEST(KbnVlk, ArcWithoutPointsIsReadAsEmpty) {
   ASSERT_EQ(kbn.Sheets().size(), 1u);
   EXPECT_EQ(kbn.Sheets()[0]->Arc(1).PointCount(), 0);
   EXPECT_EQ(kbn.Sheets()[0]->Arc(2).PointCount(), 2);
+  EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST(KbnVlk, OpenedFileLendsItsAlignedPointsInPlaceAndCopiesTheOthers) {
+  platform::ScopedRecordingUi ui;
+  testsupport::TempDir dir;
+  // Arcs whose names shift their points off and back onto 8-byte boundaries of the file.
+  const std::vector<std::string> names = {NoName(), std::string("ab") + '\0', NoName(),
+                                          std::string("c") + '\0', std::string("defg") + '\0',
+                                          NoName(), std::string("hijklmn") + '\0', NoName()};
+  SheetHead h;
+  h.arcs = static_cast<int>(names.size());
+  std::string arcs;
+  std::vector<std::vector<FPOINT>> written;
+  std::vector<bool> aligned;
+  const std::size_t arcsAt = kVlkHeadBytes + kVlkSheetHeadBytes;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::vector<FPOINT> pts;
+    for (std::size_t k = 0; k < 3 + i; ++k) pts.push_back({139.5 + 0.001 * static_cast<double>(i * 10 + k), 35.5 + 0.002 * static_cast<double>(k)});
+    const std::size_t pointsAt = arcsAt + arcs.size() + 8 + names[i].size() + 4;
+    aligned.push_back(pointsAt % 8 == 0);
+    arcs += Arc(static_cast<int>(i), 0, names[i], pts);
+    written.push_back(pts);
+  }
+  ASSERT_NE(std::count(aligned.begin(), aligned.end(), true), 0) << "the file has arcs of both kinds";
+  ASSERT_NE(std::count(aligned.begin(), aligned.end(), false), 0) << "the file has arcs of both kinds";
+  std::string bytes = Head(5, Kbn::kKindBasic, 1) + Sheet(h, arcs, "", "");
+  Seal(bytes);
+  const std::string vlk = Write(dir / "lend.vlk", bytes);
+
+  Kbn kbn(Kbn::kKindBasic);
+  ASSERT_EQ(kbn.LoadVlk(vlk), 1);
+  ASSERT_EQ(kbn.Sheets().size(), 1u);
+  KbnData& sheet = *kbn.Sheets()[0];
+  const std::vector<Range> mapped = MappingsOf(vlk);
+  ASSERT_FALSE(mapped.empty()) << "the sheet keeps the file mapped after the open returned";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const KbnArc& arc = sheet.Arc(static_cast<int>(i) + 1);
+    EXPECT_EQ(Inside(mapped, arc.points.data()), aligned[i]) << "arc " << i + 1 << ": viewed in the file when aligned";
+    EXPECT_TRUE(std::equal(arc.points.begin(), arc.points.end(), written[i].begin(), written[i].end())) << i + 1;
+  }
+  const FRECT extent = sheet.Arc(1).extent;
+  EXPECT_EQ(extent.xmin, written[0].front().x);
+  EXPECT_EQ(extent.ymax, written[0].back().y);
+  EXPECT_TRUE(ui.Texts().empty());
+
+  // Converting copies the viewed points first: the mapping is read-only, and is let go.
+  ASSERT_TRUE(sheet.ToWebMercator());
+  EXPECT_TRUE(MappingsOf(vlk).empty()) << "a converted sheet holds no mapping";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const KbnArc& arc = sheet.Arc(static_cast<int>(i) + 1);
+    ASSERT_EQ(arc.points.size(), written[i].size());
+    for (std::size_t k = 0; k < arc.points.size(); ++k) {
+      FPOINT want;
+      LonLatToMercator(written[i][k], want);
+      EXPECT_DOUBLE_EQ(arc.points[k].x, want.x) << i + 1;
+      EXPECT_DOUBLE_EQ(arc.points[k].y, want.y) << i + 1;
+    }
+  }
+  ASSERT_TRUE(sheet.WebMercatorToGeographic());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_NEAR(sheet.Arc(static_cast<int>(i) + 1).points[0].x, written[i][0].x, 1e-9);
+    EXPECT_NEAR(sheet.Arc(static_cast<int>(i) + 1).points[0].y, written[i][0].y, 1e-9);
+  }
+
+  // Opened again, the mapping lives exactly as long as a sheet that views it.
+  Kbn again(Kbn::kKindBasic);
+  ASSERT_EQ(again.LoadVlk(vlk), 1);
+  EXPECT_EQ(ArcsInside(again, MappingsOf(vlk)), std::count(aligned.begin(), aligned.end(), true));
+  again.RemoveAll();
+  EXPECT_TRUE(MappingsOf(vlk).empty()) << "the last sheet gone, the file is unmapped";
+
+  // A file whose arcs are all off the boundaries is copied whole and not kept mapped.
+  SheetHead odd;
+  odd.arcs = 2;
+  std::string oddBytes = Head(5, Kbn::kKindBasic, 1) +
+                         Sheet(odd, Arc(0, 0, std::string("x") + '\0', written[0]) + Arc(0, 0, std::string("y") + '\0', written[1]), "", "");
+  Seal(oddBytes);
+  const std::string oddVlk = Write(dir / "odd.vlk", oddBytes);
+  Kbn copied(Kbn::kKindBasic);
+  ASSERT_EQ(copied.LoadVlk(oddVlk), 1);
+  EXPECT_TRUE(MappingsOf(oddVlk).empty());
+  EXPECT_TRUE(std::equal(copied.Sheets()[0]->Arc(2).points.begin(), copied.Sheets()[0]->Arc(2).points.end(),
+                         written[1].begin(), written[1].end()));
+
+  // A background shown in Web Mercator converts as it opens, so it copies and keeps nothing.
+  Kbn shown(Kbn::kKindBasic);
+  shown.SetWebMercator(true);
+  ASSERT_EQ(shown.LoadVlk(vlk), 1);
+  EXPECT_TRUE(MappingsOf(vlk).empty());
+  FPOINT want;
+  LonLatToMercator(written[0][0], want);
+  EXPECT_DOUBLE_EQ(shown.Sheets()[0]->Arc(1).points[0].x, want.x);
+}
+
+TEST(KbnVlk, SavingOverTheOpenFileLeavesItsSheetsAsTheyWere) {
+  platform::ScopedRecordingUi ui;
+  testsupport::TempDir dir;
+  const std::vector<std::string> gml = WriteSheets(dir / "gml");
+  Kbn fromGml(Kbn::kKindBasic);
+  ASSERT_EQ(fromGml.LoadGmlFiles(gml), 13);
+  fromGml.SetDispSetting(Everything());
+  const std::string vlk = (dir / "open.vlk").string();
+  ASSERT_EQ(fromGml.SaveVlk(vlk), kResultSuccess);
+
+  Kbn open(Kbn::kKindBasic);
+  ASSERT_EQ(open.LoadVlk(vlk), 13);
+  ASSERT_GT(ArcsInside(open, MappingsOf(vlk)), 0) << "some arcs view the file, or this test shows nothing";
+  const QImage before = Paint(open);
+  EXPECT_TRUE(before == Paint(fromGml));
+
+  // Saved over itself: the sheets read their points from the file being replaced.
+  ASSERT_EQ(open.SaveVlk(vlk), kResultSuccess);
+  EXPECT_GT(ArcsInside(open, MappingsOf(vlk, true)), 0) << "the sheets still view the replaced file";
+  for (std::size_t i = 0; i < open.Sheets().size(); ++i) ExpectSameSheet(*fromGml.Sheets()[i], *open.Sheets()[i]);
+  EXPECT_TRUE(Paint(open) == before);
+  Kbn reopened(Kbn::kKindBasic);
+  ASSERT_EQ(reopened.LoadVlk(vlk), 13);
+  for (std::size_t i = 0; i < reopened.Sheets().size(); ++i) ExpectSameSheet(*fromGml.Sheets()[i], *reopened.Sheets()[i]);
+
+  // Another background saved over the file while both are open leaves both as they were.
+  Kbn other(Kbn::kKindBasic);
+  ASSERT_EQ(other.LoadGmlFiles({gml[0]}), 1);
+  ASSERT_EQ(other.SaveVlk(vlk), kResultSuccess);
+  EXPECT_TRUE(Paint(open) == before);
+  EXPECT_TRUE(Paint(reopened) == before);
+  for (std::size_t i = 0; i < open.Sheets().size(); ++i) ExpectSameSheet(*fromGml.Sheets()[i], *open.Sheets()[i]);
+  Kbn replaced(Kbn::kKindBasic);
+  EXPECT_EQ(replaced.LoadVlk(vlk), 1);
+
+  // Closing the backgrounds unmaps the replaced files.
+  open.RemoveAll();
+  reopened.RemoveAll();
+  EXPECT_TRUE(MappingsOf(vlk, true).empty());
   EXPECT_TRUE(ui.Texts().empty());
 }
