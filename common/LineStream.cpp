@@ -10,7 +10,7 @@ namespace {
 
 // The window's first size and the least room a read asks for: large enough that a read costs
 // little beside the parsing of what it brings, small enough to stay in the cache.
-constexpr std::size_t kWindowBytes = 1 << 20;
+constexpr std::size_t kWindowBytes = 1 << 18;
 constexpr std::size_t kLeastRead = 1 << 16;
 
 }  // namespace
@@ -53,7 +53,6 @@ void LineStream::Rewind() {
   }
   memoryPos_ = 0;
   begin_ = end_ = 0;
-  pendingCr_ = false;
   eof_ = !file_ && memory_.empty();
   delivered_ = 0;
 }
@@ -77,45 +76,17 @@ void LineStream::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  // Room for a pending CR and a useful read; a line longer than the window makes it grow.
-  if (capacity_ - end_ < kLeastRead + 1) {
+  // Room for a useful read; a line longer than the window makes it grow.
+  if (capacity_ - end_ < kLeastRead) {
     const std::size_t capacity = std::max(kWindowBytes, capacity_ * 2);
     std::unique_ptr<char[]> larger(new char[capacity]);
     if (end_ > 0) std::memcpy(larger.get(), window_.get(), end_);
     window_ = std::move(larger);
     capacity_ = capacity;
   }
-  char* text = window_.get();
-  std::size_t at = end_;
-  if (pendingCr_) {
-    text[at++] = '\r';
-    pendingCr_ = false;
-  }
-  const std::size_t got = ReadSource(text + at, capacity_ - at);
+  const std::size_t got = ReadSource(window_.get() + end_, capacity_ - end_);
   if (got == 0) eof_ = true;
-  const std::size_t rawEnd = at + got;
-  // CR LF becomes LF in place; a CR that ends the bytes read waits for the next read,
-  // unless the source has ended.
-  std::size_t out = end_;
-  std::size_t i = end_;
-  while (i < rawEnd) {
-    const void* cr = std::memchr(text + i, '\r', rawEnd - i);
-    const std::size_t stop = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text)
-                                           : rawEnd;
-    if (out != i) std::memmove(text + out, text + i, stop - i);
-    out += stop - i;
-    i = stop;
-    if (i == rawEnd) break;
-    if (i + 1 < rawEnd) {
-      if (text[i + 1] != '\n') text[out++] = '\r';
-    } else if (eof_) {
-      text[out++] = '\r';
-    } else {
-      pendingCr_ = true;
-    }
-    ++i;
-  }
-  end_ = out;
+  end_ += got;
 }
 
 bool LineStream::AtEnd() {
@@ -123,21 +94,35 @@ bool LineStream::AtEnd() {
   return begin_ == end_;
 }
 
+// The window keeps the bytes as the source has them. Every CR LF pair ends a line, so a line
+// is converted as it is delivered: its CR becomes its line feed and the view ends there. A
+// line of n − 1 bytes after conversion may thus take n bytes of the window.
 bool LineStream::ReadLineView(std::string_view& line, std::size_t n) {
   line = {};
   if (n < 2) return false;
   const std::size_t maxBytes = n - 1;
   for (;;) {
     const std::size_t available = end_ - begin_;
-    const std::size_t scan = std::min(available, maxBytes);
-    const char* start = window_.get() + begin_;
-    const void* lf = scan > 0 ? std::memchr(start, '\n', scan) : nullptr;
-    if (lf != nullptr || available >= maxBytes || eof_) {
+    const std::size_t scan = std::min(available, maxBytes == kNoLimit - 1 ? maxBytes : maxBytes + 1);
+    char* start = window_.get() + begin_;
+    const void* found = scan > 0 ? std::memchr(start, '\n', scan) : nullptr;
+    if (found != nullptr || available > maxBytes || eof_) {
       if (available == 0) return false;
-      const std::size_t length =
-          lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1 : scan;
+      std::size_t taken = scan < maxBytes ? scan : maxBytes;  // window bytes used
+      std::size_t length = taken;                             // bytes delivered
+      if (found != nullptr) {
+        const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+        if (lf > 0 && start[lf - 1] == '\r') {
+          start[lf - 1] = '\n';
+          taken = lf + 1;
+          length = lf;
+        } else if (lf < maxBytes) {
+          taken = lf + 1;
+          length = lf + 1;
+        }
+      }
       line = std::string_view(start, length);
-      begin_ += length;
+      begin_ += taken;
       delivered_ += length;
       return true;
     }
@@ -160,10 +145,14 @@ std::uint64_t LineStream::CountCsvRecords(std::uint64_t* longest, std::uint64_t*
   std::uint64_t maxLength = 0;
   std::uint64_t length = 0;
   std::uint64_t quotes = 0;
+  char previous = '\0';
   while (!AtEnd()) {
     const char* text = window_.get();
     for (std::size_t i = begin_; i < end_; ++i) {
       const char c = text[i];
+      // The CR of a CR LF pair is not delivered: counted when met, taken back here.
+      if (c == '\n' && previous == '\r') --length;
+      previous = c;
       if (c == '"') ++quotes;
       if (c == '\n') {
         if (quotes % 2 == 1) {

@@ -60,8 +60,8 @@ class LineStream {
   std::size_t ReadCsvRecord(std::string& record, std::size_t n = kNoLimit);
 
  private:
-  // Moves what is left of the window to its front and appends the next bytes of the source
-  // (CR LF made LF); sets eof_ when the source has no more.
+  // Moves what is left of the window to its front and appends the next bytes of the source;
+  // sets eof_ when the source has no more.
   void Fill();
   // At most room bytes of the source into out; the count.
   std::size_t ReadSource(char* out, std::size_t room);
@@ -80,7 +80,6 @@ class LineStream {
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;  // the undelivered text is [begin_, end_)
   std::size_t end_ = 0;
-  bool pendingCr_ = false;  // the source's last byte read was a CR, not yet in the window
   bool eof_ = false;
   bool failed_ = false;
   std::uint64_t delivered_ = 0;
