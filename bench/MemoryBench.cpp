@@ -1,7 +1,13 @@
 // Memory per object of a loaded user layer: the peak resident memory of a process that opens
 // a Generate file with its attribute CSV, over that of the same process opening nothing,
-// divided by the objects. Two layers: 1,000,000 points with a typical record (a title, a
-// registration date and a keyword), and 200,000 polygons of eleven vertices with the same.
+// divided by the objects. The layers: 1,000,000 points with a typical record (a title, a
+// registration date and a keyword), and 200,000 polygons with empty records and with the
+// typical one.
+//
+// A polygon's figure leaves out its vertices, which are measured apart: the same polygons
+// are loaded once with eleven vertices and once with forty-one, and what the thirty more
+// vertices cost per polygon gives the cost of one vertex (B/vertex). The figure per object
+// is what the polygon with eleven vertices costs less eleven vertices.
 //
 // Each load runs in a child process started afresh (the program runs itself with the file
 // to open), so that its peak resident memory, from wait4, is its own. The files are written
@@ -31,6 +37,7 @@ namespace {
 constexpr int kPoints = 1000000;
 constexpr int kPolygons = 200000;
 constexpr int kPolygonVertices = 11;  // ten corners and the closing point
+constexpr int kManyPolygonVertices = 41;
 constexpr const char* kChildOption = "--load-layer=";
 constexpr const char* kWritePointsOption = "--write-points=";
 constexpr const char* kWritePolygonsOption = "--write-polygons=";
@@ -60,15 +67,21 @@ bool WritePoints(const std::string& path) {
   return layer.Save(path) == kResultSuccess;
 }
 
-bool WritePolygons(const std::string& path) {
+// argument: "vertices,typical,path" (typical 1 for the typical record, 0 for empty ones).
+bool WritePolygons(const std::string& argument) {
+  int vertices = 0, typical = 0, used = 0;
+  if (std::sscanf(argument.c_str(), "%d,%d,%n", &vertices, &typical, &used) != 2 || vertices < 4) {
+    return false;
+  }
+  const std::string path = argument.substr(static_cast<std::size_t>(used));
   Gen layer;
   layer.SetGeometryKind(kKindPolygon);
   layer.Attributes().resize(1);
   for (int i = 0; i < kPolygons; ++i) {
     const double cx = 129.0 + (i % 500) * 0.026, cy = 31.0 + (i / 500) * 0.027;
     GenLine ring;
-    for (int k = 0; k < kPolygonVertices - 1; ++k) {
-      const double a = 2 * std::numbers::pi * k / (kPolygonVertices - 1);
+    for (int k = 0; k < vertices - 1; ++k) {
+      const double a = 2 * std::numbers::pi * k / (vertices - 1);
       ring.points.push_back({cx + 0.01 * std::cos(a), cy + 0.01 * std::sin(a)});
     }
     ring.points.push_back(ring.points.front());
@@ -80,7 +93,7 @@ bool WritePolygons(const std::string& path) {
     polygon.lines.push_back(layer.AppendLine(std::move(ring)));
     const int index = layer.AppendPolygon(std::move(polygon));
     layer.UpdatePolygonExtent(index);
-    layer.Attributes().push_back(TypicalRecord(i));
+    layer.Attributes().push_back(typical != 0 ? TypicalRecord(i) : GENATR{});
   }
   return layer.Save(path) == kResultSuccess;
 }
@@ -112,37 +125,69 @@ int RunChild(const char* path) {
   return layer.Load(path) == kResultSuccess && layer.ObjectRecordCount() > 0 ? 0 : 1;
 }
 
-void MeasureLayer(benchmark::State& state, const char* writeOption, int objects,
-                  const char* name) {
-  const std::string path = MakeTempFolder() + "/" + name + ".gen";
-  if (RunSelf(writeOption, path) < 0) {
-    state.SkipWithError("cannot write the layer");
-    return;
-  }
-  double perObject = 0, layerBytes = 0;
-  for (auto _ : state) {
-    const double empty = RunSelf(kChildOption, "");
-    const double loaded = RunSelf(kChildOption, path);
-    if (empty < 0 || loaded < 0) {
-      state.SkipWithError("the child failed");
-      return;
-    }
-    layerBytes = loaded - empty;
-    perObject = layerBytes / objects;
-  }
-  state.counters["B/object"] = perObject;
-  state.counters["MB_layer"] = layerBytes / 1e6;
+// The peak resident bytes the layer at path adds to a process; -1 on failure.
+double LayerBytes(const std::string& path) {
+  const double empty = RunSelf(kChildOption, "");
+  const double loaded = RunSelf(kChildOption, path);
+  if (empty < 0 || loaded < 0) return -1;
+  return loaded - empty;
 }
 
 void BM_PointLayerMemory(benchmark::State& state) {
-  MeasureLayer(state, kWritePointsOption, kPoints, "points");
+  const std::string path = MakeTempFolder() + "/points.gen";
+  if (RunSelf(kWritePointsOption, path) < 0) {
+    state.SkipWithError("cannot write the layer");
+    return;
+  }
+  double layerBytes = 0;
+  for (auto _ : state) {
+    layerBytes = LayerBytes(path);
+    if (layerBytes < 0) {
+      state.SkipWithError("the child failed");
+      return;
+    }
+  }
+  state.counters["B/object"] = layerBytes / kPoints;
+  state.counters["MB_layer"] = layerBytes / 1e6;
 }
-void BM_PolygonLayerMemory(benchmark::State& state) {
-  MeasureLayer(state, kWritePolygonsOption, kPolygons, "polygons");
+
+void MeasurePolygons(benchmark::State& state, int typical) {
+  const std::string folder = MakeTempFolder();
+  const std::string path = folder + "/polygons.gen";
+  const std::string manyPath = folder + "/polygons-many.gen";
+  auto argument = [typical](int vertices, const std::string& file) {
+    return std::to_string(vertices) + "," + std::to_string(typical) + "," + file;
+  };
+  if (RunSelf(kWritePolygonsOption, argument(kPolygonVertices, path)) < 0 ||
+      RunSelf(kWritePolygonsOption, argument(kManyPolygonVertices, manyPath)) < 0) {
+    state.SkipWithError("cannot write the layers");
+    return;
+  }
+  double layerBytes = 0, manyBytes = 0;
+  for (auto _ : state) {
+    layerBytes = LayerBytes(path);
+    manyBytes = LayerBytes(manyPath);
+    if (layerBytes < 0 || manyBytes < 0) {
+      state.SkipWithError("the child failed");
+      return;
+    }
+  }
+  const double perVertex =
+      (manyBytes - layerBytes) / (static_cast<double>(kPolygons) * (kManyPolygonVertices - kPolygonVertices));
+  const double withVertices = layerBytes / kPolygons;
+  state.counters["B/object"] = withVertices - kPolygonVertices * perVertex;
+  state.counters["B/vertex"] = perVertex;
+  state.counters["B/object_with_vertices"] = withVertices;
+  state.counters["MB_layer"] = layerBytes / 1e6;
 }
+
+// The goal's figure: polygons whose records are all empty.
+void BM_PolygonLayerMemory(benchmark::State& state) { MeasurePolygons(state, 0); }
+void BM_PolygonLayerMemoryTypicalRecords(benchmark::State& state) { MeasurePolygons(state, 1); }
 
 BENCHMARK(BM_PointLayerMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PolygonLayerMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PolygonLayerMemoryTypicalRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ class TFile {
   // 0 when the position was set; 1 when position is at or beyond the size (unchanged).
   int Seek(std::uint64_t position);
   std::uint64_t Tell() const { return position_; }
-  std::uint64_t Size() const { return buffer_.size(); }
+  std::uint64_t Size() const { return size_; }
 
   // The next line with its line feed, at most n − 1 bytes of it (the rest comes with the
   // next call). False, with line emptied, when the position is at the end.
@@ -72,6 +73,8 @@ class TFile {
   template <typename Fill>
   ResultCode Take(Fill fill);
 
-  std::string buffer_;
+  // Not a std::string: growing one writes zeros over the room that the read then fills.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
   std::uint64_t position_ = 0;
 };

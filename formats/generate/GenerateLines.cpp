@@ -15,9 +15,9 @@ GenLineView ClassifyLine(std::string_view line) {
   std::size_t pos = 0;
   while (pos < line.size() && IsTokenSeparator(line[pos])) ++pos;
   if (pos == line.size()) return view;
-  if (line.size() - pos >= 3 && std::toupper(static_cast<unsigned char>(line[pos])) == 'E' &&
-      std::toupper(static_cast<unsigned char>(line[pos + 1])) == 'N' &&
-      std::toupper(static_cast<unsigned char>(line[pos + 2])) == 'D') {
+  // Setting bit 5 makes an ASCII capital small and leaves the small letters as they are.
+  auto isLetter = [&line](std::size_t at, char small) { return (line[at] | 0x20) == small; };
+  if (line.size() - pos >= 3 && isLetter(pos, 'e') && isLetter(pos + 1, 'n') && isLetter(pos + 2, 'd')) {
     view.type = LineType::kEnd;
     return view;
   }

@@ -16,7 +16,7 @@
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
 #include "common/ProjGK.h"
-#include "common/TFile.h"
+#include "common/LineStream.h"
 #include "common/TextHelpers.h"
 #include "common/WebMercator.h"
 #include "layers/Gen.h"
@@ -73,7 +73,7 @@ std::uint32_t ColourOrZero(long long value) {
 // Reads the next non-blank CSV record as UTF-8 fields; false at the end of the data. The
 // record's text goes through record, kept by the caller so that its storage serves every
 // record.
-bool NextRecord(TFile& file, std::size_t limit, int maxFields, std::string& record,
+bool NextRecord(LineStream& file, std::size_t limit, int maxFields, std::string& record,
                 std::vector<std::string>& fields) {
   while (file.ReadCsvRecord(record, limit) > 0) {
     if (IsBlankRecord(record)) continue;
@@ -161,7 +161,7 @@ void WriteRoadRows(const Gen& layer, std::string& out, bool selectedOnly) {
 }
 
 // Texts may hold line breaks, commas and quotes, so the rows are read as CSV records.
-void ReadTextRows(TFile& file, Gen& layer, int n) {
+void ReadTextRows(LineStream& file, Gen& layer, int n) {
   std::uint64_t longest = 0;
   file.CountCsvRecords(&longest);
   const std::size_t limit = static_cast<std::size_t>(longest) + 10;
@@ -253,7 +253,7 @@ void ApplyRowStyle(Gen& layer, int kind, int i, const RowStyle& s, int& idChange
 // The records of the objects of a layer that is not a text layer (nor becomes one), with
 // the ids and styles their rows carry. Each row's texts go straight into its packed record
 // and its styles straight into its object: nothing of a row outlives its reading.
-ResultCode ReadRows(TFile& file, Gen& layer, int n, std::size_t limit, std::string_view folder) {
+ResultCode ReadRows(LineStream& file, Gen& layer, int n, std::size_t limit, std::string_view folder) {
   const int kind = layer.GeometryKind();
   std::vector<GENATR>& attributes = layer.Attributes();
   std::vector<std::string> fields;
@@ -294,28 +294,27 @@ ResultCode ReadRows(TFile& file, Gen& layer, int n, std::size_t limit, std::stri
   return kResultSuccess;
 }
 
-// Everything after the file is in memory.
-ResultCode ReadLoaded(TFile& file, Gen& layer, std::string_view folder) {
+// Everything after the file is open.
+ResultCode ReadLoaded(LineStream& file, Gen& layer, std::string_view folder) {
   const int kind = layer.GeometryKind();
   const int n = kind == kKindText ? 0 : layer.ObjectRecordCount();
   std::uint64_t longest = 0;
-  file.CountCsvRecords(&longest);
-  const std::size_t limit = static_cast<std::size_t>(longest) + 10;
-  long long nonBlank = 0;
-  {
-    std::string record;
-    LoadProgressTicker progress(kProgressStart, kProgressCountEnd);
-    while (file.ReadCsvRecord(record, limit) > 0) {
-      progress.Tick(file.Tell(), file.Size());
-      if (!IsBlankRecord(record)) ++nonBlank;
-    }
+  std::uint64_t nonBlank = 0;
+  // The count is one quick pass over the bytes: a long file reports it done at once.
+  if (file.CountCsvRecords(&longest, &nonBlank) >= kLoadProgressLines) {
+    ReportLoadProgress(kProgressStart, kProgressCountEnd, file.Size(), file.Size());
   }
-  if (nonBlank != static_cast<long long>(n) + 1) {
+  const std::size_t limit = static_cast<std::size_t>(longest) + 10;
+  if (file.Failed()) {
+    ShowFileError(kResultCannotOpen, layer.PathName());
+    return kResultReported;
+  }
+  if (nonBlank != static_cast<std::uint64_t>(n) + 1) {
     const std::string question =
         layer.PathName() + " の図形データと属性データの数が異なります。\n読み込みを続行しますか？";
     if (platform::Ui().AskYesNo(question) != platform::Answer::Yes) return kResultReported;
   }
-  file.Seek(0);
+  file.Rewind();
 
   if (kind == kKindPoint) {
     std::vector<std::string> fields;
@@ -326,11 +325,11 @@ ResultCode ReadLoaded(TFile& file, Gen& layer, std::string_view folder) {
     if (fields.size() >= static_cast<std::size_t>(kTextCsvMinFields) && fields[1] == "注記") {
       // A text layer comes back from a Generate file as points with this header.
       layer.TurnPointsIntoTexts();
-      file.Seek(0);
+      file.Rewind();
       ReadTextRows(file, layer, n);
       return kResultSuccess;
     }
-    file.Seek(0);
+    file.Rewind();
   }
   return ReadRows(file, layer, n, limit, folder);
 }
@@ -341,9 +340,8 @@ ResultCode ReadLoaded(TFile& file, Gen& layer, std::string_view folder) {
 
 ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer, std::string_view folder) {
   try {
-    TFile file;
-    const ResultCode assigned = file.Assign(bytes);
-    if (assigned != kResultSuccess) return assigned;
+    LineStream file;
+    file.Assign(bytes);
     return ReadLoaded(file, layer, folder);
   } catch (const std::bad_alloc&) {
     return kResultNoMemory;
@@ -374,8 +372,8 @@ std::string CompanionCsvPath(const std::string& layerPath) {
 }
 
 ResultCode ReadFile(const std::string& path, Gen& layer) {
-  TFile file;
-  if (file.Load(path) != kResultSuccess) {
+  LineStream file;
+  if (file.Open(path) != kResultSuccess) {
     // Only a file that is not there may be replaced by empty records: one that is there
     // but cannot be read holds attributes that the next save would lose.
     std::error_code error;

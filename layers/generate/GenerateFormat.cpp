@@ -15,7 +15,7 @@
 #include "common/Numbers.h"
 #include "common/PathUtil.h"
 #include "common/PointArray.h"
-#include "common/TFile.h"
+#include "common/LineStream.h"
 #include "common/WebMercator.h"
 #include "formats/generate/GenerateLines.h"
 #include "layers/attrcsv/AttributeCsvFormat.h"
@@ -102,7 +102,7 @@ void AppendMercatorAsDegrees(std::string& out, double metres, bool latitude) {
   out += text;
 }
 
-ResultCode ReadPoints(TFile& file, Gen& layer) {
+ResultCode ReadPoints(LineStream& file, Gen& layer) {
   std::string_view line;
   int lineNumber = 0;
   LoadProgressTicker progress(kProgressCountEnd, kProgressReadEnd);
@@ -143,7 +143,7 @@ struct VertexGroup {
 // two tokens are its vertices, gathered in buffer; END closes the group through close. A
 // last group that the file leaves without its END is closed too.
 template <typename Close>
-ResultCode ReadGroups(TFile& file, std::vector<FPOINT>& buffer, bool withLabels, Close close) {
+ResultCode ReadGroups(LineStream& file, std::vector<FPOINT>& buffer, bool withLabels, Close close) {
   std::string_view line;
   VertexGroup group;
   std::size_t count = 0;
@@ -194,7 +194,7 @@ GenLine MakeLine(const VertexGroup& group) {
   return record;
 }
 
-ResultCode ReadLines(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
+ResultCode ReadLines(LineStream& file, std::vector<FPOINT>& buffer, Gen& layer) {
   return ReadGroups(file, buffer, false, [&layer](const VertexGroup& group) {
     if (group.vertices.size() == 1) {
       ShowWarningNoActivate("Error %d: id=%d の座標数が 1 \n", group.lineNumber, group.id);
@@ -207,7 +207,7 @@ ResultCode ReadLines(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
   });
 }
 
-ResultCode ReadPolygons(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
+ResultCode ReadPolygons(LineStream& file, std::vector<FPOINT>& buffer, Gen& layer) {
   int lastPolygon = 0;
   const ResultCode result = ReadGroups(file, buffer, true, [&](const VertexGroup& group) {
     const std::size_t count = group.vertices.size();
@@ -250,7 +250,7 @@ ResultCode ReadPolygons(TFile& file, std::vector<FPOINT>& buffer, Gen& layer) {
 
 // Both passes over the text: the first tells the kind, the counts and the largest vertex
 // group, and sizes the layer's arrays; the second reads the records.
-ResultCode ReadText(TFile& file, Gen& layer) {
+ResultCode ReadText(LineStream& file, Gen& layer) {
   std::string_view line;
   int lineNumber = 0;
   long long groupVertices = 0;
@@ -284,6 +284,7 @@ ResultCode ReadText(TFile& file, Gen& layer) {
       return MalformedLine(lineNumber, line);
     }
   }
+  if (file.Failed()) return kResultCannotOpen;
   constexpr long long kMaxRecords = 0x7FFFFFF0;
   if (vertexGroups > kMaxRecords || recordLines > kMaxRecords) return kResultNoMemory;
 
@@ -304,7 +305,7 @@ ResultCode ReadText(TFile& file, Gen& layer) {
     return kResultNoData;
   }
 
-  file.Seek(0);
+  file.Rewind();
   ResultCode result;
   if (kind == kKindPoint) {
     result = ReadPoints(file, layer);
@@ -313,8 +314,10 @@ ResultCode ReadText(TFile& file, Gen& layer) {
     std::vector<FPOINT> buffer(static_cast<std::size_t>(largestGroup));
     result = kind == kKindLine ? ReadLines(file, buffer, layer) : ReadPolygons(file, buffer, layer);
   }
+  const bool failed = file.Failed();
   file.Close();
   if (result != kResultSuccess) return result;
+  if (failed) return kResultCannotOpen;
   layer.SetGeometryKind(kind);
   // Every vertex group may have been dropped (a single vertex): nothing is left to show.
   if (layer.ObjectRecordCount() == 0) {
@@ -325,13 +328,13 @@ ResultCode ReadText(TFile& file, Gen& layer) {
   return kResultSuccess;
 }
 
-// Empties the layer, lets load fill a TFile and reads the text from it.
+// Empties the layer, lets load open the text and reads it.
 template <typename Load>
 ResultCode ReadWith(Gen& layer, Load load) {
   try {
     layer.FreeObjects();
     layer.ClearAttributes();
-    TFile file;
+    LineStream file;
     const ResultCode loaded = load(file);
     if (loaded != kResultSuccess) return loaded;
     return ReadText(file, layer);
@@ -343,12 +346,15 @@ ResultCode ReadWith(Gen& layer, Load load) {
 }  // namespace
 
 ResultCode Read(std::span<const std::uint8_t> bytes, Gen& layer) {
-  return ReadWith(layer, [bytes](TFile& file) { return file.Assign(bytes); });
+  return ReadWith(layer, [bytes](LineStream& file) {
+    file.Assign(bytes);
+    return kResultSuccess;
+  });
 }
 
 ResultCode ReadFile(const std::string& path, Gen& layer) {
   try {
-    const ResultCode read = ReadWith(layer, [&path](TFile& file) { return file.Load(path); });
+    const ResultCode read = ReadWith(layer, [&path](LineStream& file) { return file.Open(path); });
     if (read != kResultSuccess) return read;
     layer.SetPathName(path);
     return attrcsv::ReadFile(attrcsv::CompanionCsvPath(path), layer);
