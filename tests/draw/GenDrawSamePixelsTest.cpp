@@ -131,8 +131,12 @@ const LabelCase kLabelCases[] = {
          default: return Numbered("AVA Wa To %d", i);
        }
      }},
-    {"italic and underlined", "ＭＳ Ｐゴシック", -16, 400, true, true, FontInfo::kBackTransparent,
+    {"italic", "ＭＳ Ｐゴシック", -16, 400, true, false, FontInfo::kBackTransparent,
      0x000080, 0xFFFFFF, 0, 1, [](int i) { return Numbered("斜体%d", i); }},
+    {"underlined", "ＭＳ Ｐゴシック", -16, 400, false, true, FontInfo::kBackOpaque,
+     0x000080, 0xFFFFFF, 0, 1, [](int i) { return Numbered("下線%d", i); }},
+    {"large", "ＭＳ Ｐゴシック", -44, 400, false, false, FontInfo::kBackOpaque,
+     0x000000, 0xFFFFFF, 1, 2, [](int i) { return Numbered("大%d", i % 100); }},
     {"a face that is not installed", "No Such Face", -12, 400, false, false, FontInfo::kBackOpaque,
      0x000000, 0xFFFFFF, 0, 1, [](int i) { return Numbered("代替%d", i); }},
 };
