@@ -444,9 +444,7 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
   // at the same positions as the full layout below, without shaping every text again).
   const bool image = p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Raster;
   SimpleRunMetrics run;
-  const QGlyphRun* glyphs = nullptr;
-  if (image && s_->escapement == 0 && !s_->vertical) glyphs = SimpleGlyphRun(p.font(), p.device(), utf8, &run);
-  if (glyphs != nullptr) {
+  if (image && s_->escapement == 0 && !s_->vertical && LayOutSimpleRun(p.font(), p.device(), utf8, &run)) {
     qreal dx = 0;
     if ((s_->align & kTextCenter) == kTextCenter) {
       dx = -run.width / 2;
@@ -465,13 +463,23 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
     if (s_->opaque) {
       p.fillRect(QRectF(origin.x(), origin.y() - run.ascent, run.width, run.ascent + run.descent), s_->backColour);
     }
+    // On an image painted plainly (no transform, clip or opacity) the glyphs are written
+    // into its pixels directly.
+    if (p.device()->devType() == QInternal::Image && !p.hasClipping() && p.opacity() == 1.0 &&
+        p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        p.deviceTransform().type() == QTransform::TxNone &&
+        !p.testRenderHint(QPainter::TextAntialiasing) &&
+        WriteLastSimpleRun(*static_cast<QImage*>(p.device()), origin, s_->textColour.rgba())) {
+      return;
+    }
+    const QGlyphRun& glyphs = LastSimpleGlyphRun();
     if (p.pen() == s_->textPen) {
-      p.drawGlyphRun(origin, *glyphs);
+      p.drawGlyphRun(origin, glyphs);
       return;
     }
     const QPen before = p.pen();
     p.setPen(s_->textPen);
-    p.drawGlyphRun(origin, *glyphs);
+    p.drawGlyphRun(origin, glyphs);
     p.setPen(before);
     return;
   }

@@ -3,14 +3,19 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
 
 #include <cstddef>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +43,20 @@ struct Glyph {
   qreal advance = 0;
 };
 
+// One glyph's ink at one position within a pixel: runs of pixels relative to the whole
+// pixel the position falls in.
+struct GlyphInk {
+  struct Run {
+    int dx;
+    int dy;
+    int length;
+  };
+  std::vector<Run> runs;
+};
+
+// Positions within a pixel are kept in 64ths, as the painter keeps them.
+constexpr int kSubPixel = 64;
+
 struct FontTable {
   QFont font;
   int dpi = 0;
@@ -47,6 +66,10 @@ struct FontTable {
   qreal descent = 0;
   std::array<Glyph, 128> ascii{};
   std::unordered_map<char16_t, Glyph> others;
+  // Ink by glyph index and position within a pixel; false once a glyph's pixels were not
+  // plain ink on nothing, so that the table's runs are always painted by the painter.
+  std::unordered_map<std::uint64_t, GlyphInk> inks;
+  bool inkUsable = true;
 
   const Glyph& Get(char16_t c, const QPaintDevice* device) {
     Glyph& g = c < ascii.size() ? ascii[c] : others[c];
@@ -71,6 +94,16 @@ struct Tables {
   std::vector<quint32> indexes;
   std::vector<QPointF> positions;
   QGlyphRun run;
+  // The table of the last layout and whether run holds it yet.
+  FontTable* runTable = nullptr;
+  bool runMade = false;
+  // The inks and whole-pixel places of the glyphs being written.
+  struct Placed {
+    const GlyphInk* ink;
+    int x;
+    int y;
+  };
+  std::vector<Placed> placed;
 };
 
 thread_local Tables tables;
@@ -81,7 +114,10 @@ FontTable& TableFor(const QFont& font, const QPaintDevice* device) {
   for (auto& t : tables.fonts) {
     if (t->dpi == dpi && t->font == font) return *(tables.last = t.get());
   }
-  if (tables.fonts.size() >= kMostFonts) tables.fonts.erase(tables.fonts.begin());
+  if (tables.fonts.size() >= kMostFonts) {
+    if (tables.runTable == tables.fonts.front().get()) tables.runTable = nullptr;
+    tables.fonts.erase(tables.fonts.begin());
+  }
   auto t = std::make_unique<FontTable>();
   t->font = font;
   t->dpi = dpi;
@@ -123,32 +159,163 @@ char16_t NextCharacter(std::string_view utf8, std::size_t& at) {
   return 0;
 }
 
+
+// The ink of glyph at the position within a pixel (fx, fy in 64ths), painted once on a
+// scratch image of the target's resolution; null when it is not plain ink on nothing.
+const GlyphInk* InkOf(FontTable& table, quint32 glyph, int fx, int fy, const QImage& like) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(glyph) << 16) | static_cast<std::uint64_t>(fx << 8) |
+                            static_cast<std::uint64_t>(fy);
+  const auto found = table.inks.find(key);
+  if (found != table.inks.end()) return &found->second;
+  // Room for a glyph several ems wide on every side of its origin.
+  const int em = std::max(table.font.pixelSize(), 1);
+  const int pad = 2 * em + 8;
+  QImage scratch(2 * pad, 2 * pad, QImage::Format_RGB32);
+  scratch.setDotsPerMeterX(like.dotsPerMeterX());
+  scratch.setDotsPerMeterY(like.dotsPerMeterY());
+  scratch.fill(Qt::white);
+  {
+    QPainter painter(&scratch);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setPen(QColor(Qt::black));
+    QGlyphRun one;
+    one.setRawFont(table.raw);
+    const quint32 index = glyph;
+    const QPointF at(0, 0);
+    one.setRawData(&index, &at, 1);
+    painter.drawGlyphRun(QPointF(pad + fx / double(kSubPixel), pad + fy / double(kSubPixel)), one);
+  }
+  GlyphInk ink;
+  const QRgb paper = qRgb(255, 255, 255);
+  const QRgb black = qRgb(0, 0, 0);
+  for (int y = 0; y < scratch.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    for (int x = 0; x < scratch.width();) {
+      if (line[x] == paper) {
+        ++x;
+        continue;
+      }
+      // Grey ink, or ink at the scratch's edge that may have been cut off.
+      const bool edge = x == 0 || y == 0 || y == scratch.height() - 1;
+      if (line[x] != black || edge) {
+        table.inkUsable = false;
+        return nullptr;
+      }
+      const int start = x;
+      while (x < scratch.width() && line[x] == black) ++x;
+      if (x == scratch.width()) {
+        table.inkUsable = false;
+        return nullptr;
+      }
+      if (x < scratch.width() && line[x] != paper) {
+        table.inkUsable = false;
+        return nullptr;
+      }
+      ink.runs.push_back({start - pad, y - pad, x - start});
+    }
+  }
+  return &table.inks.emplace(key, std::move(ink)).first->second;
+}
+
+// The whole 64ths of v, when v is a whole number of them.
+bool InSixtyFourths(qreal v, long long& out) {
+  const qreal scaled = v * kSubPixel;
+  const qreal whole = std::floor(scaled);
+  if (scaled != whole || std::fabs(whole) > 1e12) return false;
+  out = static_cast<long long>(whole);
+  return true;
+}
+
 }  // namespace
 
-const QGlyphRun* SimpleGlyphRun(const QFont& font, const QPaintDevice* device, std::string_view utf8,
-                                SimpleRunMetrics* metrics) {
-  if (utf8.empty()) return nullptr;
+bool LayOutSimpleRun(const QFont& font, const QPaintDevice* device, std::string_view utf8,
+                     SimpleRunMetrics* metrics) {
+  tables.runTable = nullptr;
+  tables.runMade = false;
+  if (utf8.empty()) return false;
   FontTable& table = TableFor(font, device);
-  if (!table.usable) return nullptr;
+  if (!table.usable) return false;
   tables.indexes.clear();
   tables.positions.clear();
   qreal x = 0;
   for (std::size_t at = 0; at < utf8.size();) {
     const Glyph& g = table.Get(NextCharacter(utf8, at), device);
-    if (!g.usable) return nullptr;
+    if (!g.usable) return false;
     tables.indexes.push_back(g.index);
     tables.positions.emplace_back(x, 0);
     x += g.advance;
   }
-  const auto n = tables.indexes.size();
-  tables.run.setRawFont(table.raw);
-  tables.run.setRawData(tables.indexes.data(), tables.positions.data(), static_cast<int>(n));
+  tables.runTable = &table;
   if (metrics != nullptr) {
     metrics->width = x;
     metrics->ascent = table.ascent;
     metrics->descent = table.descent;
   }
-  return &tables.run;
+  return true;
+}
+
+const QGlyphRun& LastSimpleGlyphRun() {
+  if (!tables.runMade) {
+    if (tables.runTable != nullptr) {
+      tables.run.setRawFont(tables.runTable->raw);
+      tables.run.setRawData(tables.indexes.data(), tables.positions.data(), static_cast<int>(tables.indexes.size()));
+    } else {
+      tables.run = QGlyphRun();
+    }
+    tables.runMade = true;
+  }
+  return tables.run;
+}
+
+const QGlyphRun* SimpleGlyphRun(const QFont& font, const QPaintDevice* device, std::string_view utf8,
+                                SimpleRunMetrics* metrics) {
+  if (!LayOutSimpleRun(font, device, utf8, metrics)) return nullptr;
+  return &LastSimpleGlyphRun();
+}
+
+bool WriteLastSimpleRun(QImage& image, QPointF origin, QRgb argb) {
+  FontTable* table = tables.runTable;
+  if (table == nullptr || !table->inkUsable || qAlpha(argb) != 255) return false;
+  const QImage::Format format = image.format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied) {
+    return false;
+  }
+  tables.placed.clear();
+  for (std::size_t i = 0; i < tables.indexes.size(); ++i) {
+    long long x64 = 0;
+    long long y64 = 0;
+    if (!InSixtyFourths(origin.x() + tables.positions[i].x(), x64) ||
+        !InSixtyFourths(origin.y() + tables.positions[i].y(), y64)) {
+      return false;
+    }
+    const long long px = x64 >= 0 ? x64 / kSubPixel : -((-x64 + kSubPixel - 1) / kSubPixel);
+    const long long py = y64 >= 0 ? y64 / kSubPixel : -((-y64 + kSubPixel - 1) / kSubPixel);
+    if (px < -(1 << 24) || px > (1 << 24) || py < -(1 << 24) || py > (1 << 24)) return false;
+    const GlyphInk* ink = InkOf(*table, tables.indexes[i], static_cast<int>(x64 - px * kSubPixel),
+                                static_cast<int>(y64 - py * kSubPixel), image);
+    if (ink == nullptr) return false;
+    tables.placed.push_back({ink, static_cast<int>(px), static_cast<int>(py)});
+  }
+  // The painter on the image writes into the same pixels without a copy of its own; so
+  // does this, and the image is not detached from the painter's buffer behind its back.
+  uchar* bits = const_cast<uchar*>(image.constBits());
+  const qsizetype stride = image.bytesPerLine();
+  const int width = image.width();
+  const int height = image.height();
+  for (const Tables::Placed& p : tables.placed) {
+    for (const GlyphInk::Run& run : p.ink->runs) {
+      const int y = p.y + run.dy;
+      if (y < 0 || y >= height) continue;
+      const int left = std::max(p.x + run.dx, 0);
+      const int right = std::min(p.x + run.dx + run.length, width);
+      if (left >= right) continue;
+      auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+      std::fill(line + left, line + right, argb);
+    }
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -10,12 +10,15 @@
 // The tables live per thread, so drawers on several threads need no lock.
 #pragma once
 
+#include <QPointF>
+#include <QRgb>
 #include <QtGlobal>
 
 #include <string_view>
 
 class QFont;
 class QGlyphRun;
+class QImage;
 class QPaintDevice;
 
 namespace platform {
@@ -32,5 +35,21 @@ struct SimpleRunMetrics {
 // The text is UTF-8; one that is not well formed is left to the full layout.
 const QGlyphRun* SimpleGlyphRun(const QFont& font, const QPaintDevice* device, std::string_view utf8,
                                 SimpleRunMetrics* metrics);
+
+// The same layout without making the run: false when text must be laid out in full. The
+// glyphs stay on the thread until its next layout, for LastSimpleGlyphRun and
+// WriteLastSimpleRun.
+bool LayOutSimpleRun(const QFont& font, const QPaintDevice* device, std::string_view utf8,
+                     SimpleRunMetrics* metrics);
+const QGlyphRun& LastSimpleGlyphRun();
+
+// Writes the glyphs of the last layout straight into image, origin the start of their
+// baseline, in the opaque colour argb: the pixels an aliased painter without transform, clip
+// or opacity paints with drawGlyphRun, without its per-text set-up and its uncached stores.
+// Each glyph's pixels come from painting that glyph once per position within a pixel (in
+// 64ths) and are kept with the font's table. False, nothing written, when a glyph's pixels
+// are not plain ink on nothing (an antialiased face) or a position is not in 64ths of a
+// pixel; the caller then draws LastSimpleGlyphRun.
+bool WriteLastSimpleRun(QImage& image, QPointF origin, QRgb argb);
 
 }  // namespace platform

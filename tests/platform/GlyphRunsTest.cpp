@@ -119,4 +119,53 @@ TEST(GlyphRuns, DecoratedTextsAndKernedFontsTakeTheFullLayout) {
   }
 }
 
+// Glyphs written straight into an image are the pixels the painter's run gives, at every
+// position within a pixel, across the image's edges, in each image format that takes them.
+TEST(GlyphRuns, WrittenGlyphsAreThePaintedRun) {
+  struct Case {
+    const char* face;
+    int height;
+    int weight;
+    QImage::Format format;
+  };
+  const Case cases[] = {
+      {"ＭＳ Ｐゴシック", -13, 400, QImage::Format_RGB32},
+      {"ＭＳ ゴシック", -21, 700, QImage::Format_ARGB32_Premultiplied},
+      {"ＭＳ Ｐゴシック", -9, 400, QImage::Format_ARGB32},
+  };
+  for (const Case& c : cases) {
+    LogFont lf;
+    lf.faceName = c.face;
+    lf.height = c.height;
+    lf.weight = c.weight;
+    const QFont font = platform::QtFontOf(lf);
+    for (int step = 0; step < 80; ++step) {
+      // Places in 64ths of a pixel, some with the text running off the left or top edge.
+      const QPointF origin(-20 + step * 3 + (step * 7 % 64) / 64.0, -4 + (step % 9) * 8 + (step * 13 % 64) / 64.0);
+      QImage painted(kWidth, kHeight, c.format);
+      painted.fill(Qt::white);
+      QImage written = painted;
+      written.detach();
+      {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setPen(QColor(10, 120, 250));
+        ASSERT_TRUE(platform::LayOutSimpleRun(font, &painted, "地点42 Aj", nullptr));
+        p.drawGlyphRun(origin, platform::LastSimpleGlyphRun());
+      }
+      ASSERT_TRUE(platform::LayOutSimpleRun(font, &written, "地点42 Aj", nullptr));
+      ASSERT_TRUE(platform::WriteLastSimpleRun(written, origin, qRgb(10, 120, 250))) << c.face;
+      EXPECT_TRUE(written == painted) << c.face << " at " << origin.x() << ", " << origin.y();
+    }
+  }
+  // A place between 64ths is left to the painter.
+  QImage image = White();
+  LogFont lf;
+  lf.faceName = "ＭＳ Ｐゴシック";
+  lf.height = -13;
+  ASSERT_TRUE(platform::LayOutSimpleRun(platform::QtFontOf(lf), &image, "地点", nullptr));
+  EXPECT_FALSE(platform::WriteLastSimpleRun(image, QPointF(10.001, 10), qRgb(0, 0, 0)));
+  EXPECT_TRUE(image == White());
+}
+
 }  // namespace
