@@ -75,7 +75,7 @@ CWatchizuReadDlg::CWatchizuReadDlg(const std::string& folder, int dataKind, cons
   folderRow->addWidget(browse);
   layout->addLayout(folderRow);
   QDialogButtonBox* buttons = OkCancelButtons(this);
-  if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) cancel->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+  if (auto* cancel = buttons->findChild<QPushButton*>(Number(2))) cancel->setText(QStringLiteral("ｷｬﾝｾﾙ"));
   layout->addWidget(buttons);
 }
 

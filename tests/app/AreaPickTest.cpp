@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -315,6 +316,7 @@ TEST_F(AreaPick, TheFolderQuestionLooksForTheKindsFilesByDepth) {
   EXPECT_EQ(dialog.findChild<QLabel*>("1172")->text().toStdString(),
             "２． フォルダに存在する数値地図 1kmメッシュの範囲が表示されます。");
   EXPECT_EQ(dialog.FolderEdit()->text().toStdString(), root.string());
+  EXPECT_EQ(dialog.findChild<QPushButton*>("2")->text().toStdString(), "ｷｬﾝｾﾙ");
   dialog.accept();
   EXPECT_NE(dialog.result(), QDialog::Accepted);
   dialog.FolderEdit()->setText(QString::fromStdString((root / "a").string()));
