@@ -112,8 +112,19 @@ class AreaPick : public StartedAppTest {
     const double h = (r.ymax - r.ymin) / 8;
     view_->OnAreaTool(FPOINT{c.x - w, c.y - h}, FPOINT{c.x + w, c.y + h});
   }
-  // The mesh fixtures of 10 m: second-order meshes 533946, 533947, 533956 and 533957.
-  fs::path MeshFolder() { return demfixtures::Folder() / "set"; }
+  // The mesh fixtures of 10 m (second-order meshes 533946, 533947, 533956 and 533957) under
+  // the full names of the published files, which their frames are read from.
+  fs::path MeshFolder() {
+    const fs::path folder = dir_ / "dem10";
+    if (!fs::exists(folder)) {
+      fs::create_directories(folder);
+      for (const char* code : {"46", "47", "56", "57"}) {
+        fs::copy_file(demfixtures::Folder() / "set" / ("FG-GML-5339-" + std::string(code) + "-DEM10B.xml"),
+                      folder / ("FG-GML-5339-" + std::string(code) + "-DEM10B-20161001.xml"));
+      }
+    }
+    return folder;
+  }
 
   platform::ScopedRecordingUi ui_;
 };
@@ -133,7 +144,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   EXPECT_EQ(Prompt(), "マウスドラッグで、標高メッシュを読み込む範囲を指定します。");
   ASSERT_EQ(Frames().Frames().size(), 4u);
   // Second-order mesh 533946: 139 deg 45' to 139 deg 52'30" E, 35 deg 40' to 35 deg 45' N.
-  const FRECT m46 = FrameOf("FG-GML-5339-46-DEM10B.xml");
+  const FRECT m46 = FrameOf("FG-GML-5339-46-DEM10B-20161001.xml");
   EXPECT_NEAR(m46.xmin, 139.75, 1e-9);
   EXPECT_NEAR(m46.ymin, 35 + 40.0 / 60, 1e-9);
   EXPECT_NEAR(m46.xmax, 139.875, 1e-9);
@@ -151,7 +162,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   EXPECT_EQ(Tool(), tool::kSetRect);
 
   // No keeps everything as it was.
-  const FRECT m47 = FrameOf("FG-GML-5339-47-DEM10B.xml");
+  const FRECT m47 = FrameOf("FG-GML-5339-47-DEM10B-20161001.xml");
   ui_.Script({Answer::No});
   const auto [from, to] = Across(m46, m47);
   view_->OnAreaTool(from, to);
@@ -172,7 +183,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   std::vector<std::string> opened;
   for (const auto& mesh : Dem(kTenMetreMesh).Meshes()) opened.push_back(fs::path(mesh->SourcePath()).filename().string());
   std::sort(opened.begin(), opened.end());
-  EXPECT_EQ(opened, (std::vector<std::string>{"FG-GML-5339-46-DEM10B.xml", "FG-GML-5339-47-DEM10B.xml"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"FG-GML-5339-46-DEM10B-20161001.xml", "FG-GML-5339-47-DEM10B-20161001.xml"}));
   EXPECT_EQ(view_->ViewMode(), 0);
   EXPECT_EQ(Tool(), tool::kProf);
   EXPECT_TRUE(Frames().Frames().empty());
@@ -184,7 +195,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaClose) {
   Start(false);
   std::vector<std::string> all;
   for (const char* code : {"46", "47", "56", "57"}) {
-    all.push_back((MeshFolder() / ("FG-GML-5339-" + std::string(code) + "-DEM10B.xml")).string());
+    all.push_back((MeshFolder() / ("FG-GML-5339-" + std::string(code) + "-DEM10B-20161001.xml")).string());
   }
   ASSERT_EQ(Doc().Elevation()->OpenElevationFiles(all, kTenMetreMesh), 4);
   const MeshDispSetting before = view_->MeshOverlay().Setting();
@@ -195,7 +206,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaClose) {
   ASSERT_EQ(Frames().Frames().size(), 4u);
 
   // Closing asks nothing; the frames show the meshes left, and the area tool stays.
-  DragInside(FrameOf("FG-GML-5339-56-DEM10B.xml"));
+  DragInside(FrameOf("FG-GML-5339-56-DEM10B-20161001.xml"));
   EXPECT_TRUE(ui_.shown().empty());
   ASSERT_EQ(Dem(kTenMetreMesh).Meshes().size(), 3u);
   for (const auto& mesh : Dem(kTenMetreMesh).Meshes()) {
@@ -222,16 +233,22 @@ TEST_F(AreaPick, TheFramesShowOnTheMapUntilAnotherToolTakesOver) {
   ASSERT_TRUE(view_->StartDemByArea(folder, kTenMetreMesh));
   ASSERT_TRUE(view_->SetViewArea(FRECT{139.7, 35.6, 140.05, 35.9}));
   QApplication::processEvents();
-  // The west edge of mesh 533946 in red, half-way up; off the frames no red line.
+  // The red cross-hatch of the frames inside mesh 533946 (the mesh grid drawn over its
+  // edges), none off the frames.
   auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; };
   auto grab = [this] { return view_->viewport()->grab().toImage(); };
+  auto redIn = [&isRed](const QImage& image, QPoint centre) {
+    int n = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+      for (int dx = -10; dx <= 10; ++dx) n += isRed(image.pixel(centre.x() + dx, centre.y() + dy)) ? 1 : 0;
+    }
+    return n;
+  };
   QImage shown = grab();
-  const QPoint edge = viewpixels::Pixel(*view_, 139.75, 35.7);
-  bool red = false;
-  for (int dx = -1; dx <= 1; ++dx) red = red || isRed(shown.pixel(edge.x() + dx, edge.y()));
-  EXPECT_TRUE(red) << "no frame line at " << edge.x() << "," << edge.y();
+  const QPoint inside = viewpixels::Pixel(*view_, 139.80, 35.70);
   const QPoint outside = viewpixels::Pixel(*view_, 139.72, 35.62);
-  EXPECT_FALSE(isRed(shown.pixel(outside)));
+  EXPECT_GT(redIn(shown, inside), 20);
+  EXPECT_EQ(redIn(shown, outside), 0);
 
   // Another tool ends the pick: the frames go and the grid is as it was.
   view_->SetDefaultTool();
@@ -239,9 +256,7 @@ TEST_F(AreaPick, TheFramesShowOnTheMapUntilAnotherToolTakesOver) {
   EXPECT_TRUE(Frames().Frames().empty());
   EXPECT_EQ(view_->MeshOverlay().Setting(), before);
   shown = grab();
-  red = false;
-  for (int dx = -1; dx <= 1; ++dx) red = red || isRed(shown.pixel(edge.x() + dx, edge.y()));
-  EXPECT_FALSE(red);
+  EXPECT_EQ(redIn(shown, inside), 0);
 }
 
 TEST_F(AreaPick, SmallDragsWithTheMouseDoNothing) {
@@ -573,7 +588,7 @@ TEST_F(AreaPick, TheRasterAndElevationMenusStartThePicks) {
   EXPECT_EQ(Frames().Frames().size(), 4u) << "the new pick's frames replace the images'";
   EXPECT_EQ(Doc().GetLastFolder(CKivDoc::kFolderDemGml10), MeshFolder().string() + "/");
   ui_.Script({Answer::Yes});
-  DragInside(FrameOf("FG-GML-5339-57-DEM10B.xml"));
+  DragInside(FrameOf("FG-GML-5339-57-DEM10B-20161001.xml"));
   EXPECT_EQ(Dem(kTenMetreMesh).Meshes().size(), 1u);
 
   OnDialog("356", [](QWidget* menu) { Click(menu, "1072"); });
