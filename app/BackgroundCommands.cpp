@@ -55,16 +55,25 @@ void BackgroundCommands::OnOpenVectorBackground() {
   const int kind = menu.exec();
   if (kind == CBakVecOpenMenuDlg::kCancelResult) return;
   if (kind == kDataKindDxfBackground) {
-    // Picking drawings on the map comes with the area pick of backgrounds; until then the
-    // pick ends here.
     CFileDxfDlg how(QApplication::activeWindow());
-    if (how.exec() != CFileDxfDlg::kByFileName) return;
+    if (how.exec() != CFileDxfDlg::kByFileName) {
+      StartPickInFolder(picks_.openDxf, DocCommandHost::kFolderDxf);
+      return;
+    }
   }
   if (IsFgdDataKind(kind) || kind == kDataKindDigitalMap25000 || kind == kDataKindDigitalMap2500) {
     OpenBackgroundFolder(kind);
   } else {
     openFiles_(kind);  // kinds without an opener in this build do nothing
   }
+}
+
+void BackgroundCommands::StartPickInFolder(const std::function<void(std::string&)>& pick, int lastFolder) {
+  if (!pick) return;
+  const auto kind = static_cast<DocCommandHost::LastFolder>(lastFolder);
+  std::string folder = doc_.GetLastFolder(kind);
+  pick(folder);
+  doc_.SetLastFolder(kind, folder);
 }
 
 void BackgroundCommands::OpenBackgroundFolder(int dataKind) {
@@ -114,7 +123,10 @@ void BackgroundCommands::OnCloseVectorBackground() {
   if (kind == CBakVecCloseMenuDlg::kCancelResult) return;
   if (kind == kDataKindDxfBackground) {
     CFileDxfDlg how(QApplication::activeWindow());
-    if (how.exec() != CFileDxfDlg::kByFileName) return;  // the map pick: see the open command
+    if (how.exec() != CFileDxfDlg::kByFileName) {
+      if (picks_.closeDxf) picks_.closeDxf();
+      return;
+    }
   }
   showCloseList_(kind);
 }
@@ -123,9 +135,15 @@ void BackgroundCommands::OnOpenRasterBackground() {
   CBakRasOpenMenuDlg menu(QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakRasOpenMenuDlg::kCancelResult) return;
-  // The map-viewer and tile images are opened by dragging an area over their frames, which
-  // the view does not offer yet.
-  if (kind == kDataKindMapViewerImages || kind == kDataKindGsiTileImages) return;
+  // The map-viewer and tile images are opened by dragging an area over their frames.
+  if (kind == kDataKindMapViewerImages) {
+    StartPickInFolder(picks_.openWatchizu, DocCommandHost::kFolderImgGsi);
+    return;
+  }
+  if (kind == kDataKindGsiTileImages) {
+    StartPickInFolder(picks_.openGsiTiles, DocCommandHost::kFolderImgGsi2);
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   openFiles_(kind);
   QApplication::restoreOverrideCursor();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/CommandTarget.h"
 
@@ -20,6 +22,17 @@ class BackgroundCommands : public CommandTarget {
   BackgroundCommands(DocCommandHost& doc, OpenFilesOfKind openFiles, ShowCloseList showCloseList,
                      CloseKind closeKind = nullptr);
 
+  // The picks of files on the map that the menus start (the view's starters); a pick without
+  // its function is not offered and the command ends. Those given a folder start in it and
+  // store the chosen folder back.
+  struct AreaPicks {
+    std::function<void(std::string& folder)> openDxf;
+    std::function<void()> closeDxf;
+    std::function<void(std::string& folder)> openWatchizu;
+    std::function<void(std::string& folder)> openGsiTiles;
+  };
+  void SetAreaPicks(AreaPicks picks) { picks_ = std::move(picks); }
+
   // The vector open menu, then the opener of the chosen kind.
   void OnOpenVectorBackground();
   // Kinds 25-27: the folder dialog, the ".xml" files of the folder and its direct
@@ -29,8 +42,8 @@ class BackgroundCommands : public CommandTarget {
   // The vector close menu with the kinds that are not open greyed, then the close list of
   // the chosen kind.
   void OnCloseVectorBackground();
-  // The raster open menu, then the file dialog of the chosen kind (the map-viewer and GSI
-  // tile images are picked by area on the map).
+  // The raster open menu, then the file dialog of the chosen kind; the map-viewer and GSI
+  // tile images are picked by area on the map.
   void OnOpenRasterBackground();
   // The raster close menu with the kinds without images greyed: the GSI tile images after a
   // question, every other kind through its close list.
@@ -41,4 +54,7 @@ class BackgroundCommands : public CommandTarget {
   OpenFilesOfKind openFiles_;
   ShowCloseList showCloseList_;
   CloseKind closeKind_;
+  AreaPicks picks_;
+  // Starts a pick given a folder, with the last folder of its kind, and keeps the folder.
+  void StartPickInFolder(const std::function<void(std::string&)>& pick, int lastFolder);
 };

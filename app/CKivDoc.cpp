@@ -21,6 +21,7 @@
 #include "common/TextHelpers.h"
 #include "common/WebMercator.h"
 #include "app/BackgroundCommands.h"
+#include "app/CKivView.h"
 #include "layers/BackgroundListManager.h"
 #include "app/CBakAdminDlg.h"
 #include "basemaps/KkdBackgroundManager.h"
@@ -194,6 +195,33 @@ CKivDoc::CKivDoc(CKivApp* app)
       },
       app != nullptr ? std::function<QWidget*()>([app]() -> QWidget* { return app->MainWindow(); })
                      : std::function<QWidget*()>());
+  if (app != nullptr) {
+    // The picks on the map belong to the view, which the application makes after the
+    // document: it is looked up when a pick starts.
+    auto view = [app] { return app->View(); };
+    BackgroundCommands::AreaPicks picks;
+    picks.openDxf = [view](std::string& folder) {
+      if (CKivView* v = view()) v->StartDxfByArea(folder);
+    };
+    picks.closeDxf = [this, view] {
+      if (CKivView* v = view()) v->StartCloseDxfByArea(OpenDxfPaths());
+    };
+    picks.openWatchizu = [view](std::string& folder) {
+      if (CKivView* v = view()) v->StartWatchizuByArea(folder);
+    };
+    picks.openGsiTiles = [view](std::string& folder) {
+      if (CKivView* v = view()) v->StartGsiTilesByArea(folder);
+    };
+    backgrounds_->SetAreaPicks(std::move(picks));
+    ElevationCommands::AreaPicks meshPicks;
+    meshPicks.openMeshes = [view](std::string& folder, int dataKind) {
+      if (CKivView* v = view()) v->StartDemByArea(folder, dataKind);
+    };
+    meshPicks.closeMeshes = [view](int dataKind) {
+      if (CKivView* v = view()) v->StartCloseDemByArea(dataKind);
+    };
+    elevationCommands_->SetAreaPicks(std::move(meshPicks));
+  }
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);

@@ -71,6 +71,8 @@ class FurnitureRegistry;
 class QPoint;
 class Ras;
 class GyoDraw;
+class WtzDraw;
+struct MeshFrameSource;
 class UserLayerManager;
 struct ObjectRef;
 
@@ -318,6 +320,26 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // Resets the tile layer of a tile kind and takes the kind out of the tile order; false for
   // a kind without a layer.
   bool CloseTileKind(int dataKind);
+
+  // --- Opening and closing by area (CKivDocAreaPick.cpp) -------------------------------
+  // The rectangle dragged over the frames of a pick, its corners in map coordinates in any
+  // order. OpenFilesInArea: the files whose frames it overlaps, after the count question
+  // (none for the map-viewer images of kind 48), into the elevation background of a mesh
+  // kind 35-44 or the images of kind 48 or 49; saved GSI tiles replace those opened before.
+  void OpenFilesInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b, int dataKind);
+  // The DXF quarter sheets whose frames it overlaps, after the count question, in metres on
+  // JGD2011 in the zone their names give; the pick ends when one opened.
+  void OpenDxfInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b);
+  // The meshes of the chosen elevation kind that it overlaps close; the frames show the
+  // meshes left.
+  void CloseDemMeshesInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b);
+  // The DXF backgrounds named by quarter sheets that it overlaps close; the frames show the
+  // sheets left.
+  void CloseDxfSheetsInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b);
+  // The meshes of an elevation kind as frames of the pick (map coordinates).
+  std::vector<MeshFrameSource> DemMeshFrames(int dataKind) const;
+  // The paths of the open DXF backgrounds, the most recently opened first.
+  std::vector<std::string> OpenDxfPaths() const;
 
   // --- Groups of layers (CKivDocGroups.cpp) ---------------------------------------------
   // The three group operations, one per family of lists: with a group, the group is

@@ -237,37 +237,8 @@ void CKivView::UnsetCursorShape() { viewport()->unsetCursor(); }
 
 void CKivView::OnToolSwitched(bool /*showsVertices*/) {
   // The vertex, edit and text marks of the user layers follow the tool here once the
-  // layers draw them, and the frames of the file-frame overlay are cleared once it exists.
+  // layers draw them; a pick of files on the map ends when another tool takes over.
   EndAreaPick();
-}
-
-void CKivView::StartTileDownloadArea() {
-  StartTool(kModeTileDownload, tool::kSetRect, "マウスドラッグで、地理院地図をダウンロードする範囲を指定します。");
-  ShowSheetGridForPick();
-  RedrawAll();
-}
-
-void CKivView::ShowSheetGridForPick() {
-  keptMeshSetting_ = mesh_->Setting();
-  MeshDispSetting pick = keptMeshSetting_;
-  pick.datum = 0;
-  pick.mesh2 = 1;
-  pick.code2 = 1;
-  pick.names = 1;
-  if (mesh_->SetSetting(pick)) RedrawAll();
-  meshSettingKept_ = true;
-}
-
-void CKivView::EndAreaPick() {
-  // The pick of a tile download keeps the grid it showed.
-  if (viewMode_ == kModeTileDownload || !meshSettingKept_) return;
-  if (mesh_->SetSetting(keptMeshSetting_)) RedrawAll();
-  meshSettingKept_ = false;
-}
-
-void CKivView::OnAreaTool(const FPOINT& a, const FPOINT& b) {
-  if (doc_ == nullptr) return;
-  if (viewMode_ == kModeTileDownload) doc_->WebServices().DownloadTilesInArea(a, b);
 }
 
 bool CKivView::IsMovingPoints() const {

@@ -82,7 +82,11 @@ void ElevationCommands::OnOpenElevation() {
   const int kind = menu.exec();
   if (kind == CBakKindMenuDlg::kCancelResult) return;
   lastKind_ = kind;
-  if (IsMeshKind(kind)) {
+  if (IsMeshKind(kind) && picks_.openMeshes) {
+    std::string folder = doc_.GetLastFolder(FolderOfMeshKind(kind));
+    picks_.openMeshes(folder, kind);
+    doc_.SetLastFolder(FolderOfMeshKind(kind), folder);
+  } else if (IsMeshKind(kind)) {
     OpenMeshFilesByDialog(kind);
   } else {
     doc_.OpenFilesOfKind(kind);
@@ -113,6 +117,10 @@ void ElevationCommands::OnCloseElevation() {
   const int kind = menu.exec();
   if (kind == CBakKindMenuDlg::kCancelResult) return;
   lastKind_ = kind;
+  if (IsMeshKind(kind) && picks_.closeMeshes) {
+    picks_.closeMeshes(kind);
+    return;
+  }
   showCloseList_(kind);
 }
 

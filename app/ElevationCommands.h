@@ -3,9 +3,10 @@
 // chosen kind, and the background save menu (33107) with the save of a mesh kind as an own
 // elevation file.
 //
-// The mesh kinds 35 to 44 are chosen by area on the map once the area opener and closer
-// exist; until then their files are chosen in a file dialog of the kind's extension and
-// closed through the close list, like the GeoTIFF and ASTER kinds (OpenMeshFilesByDialog).
+// The files of the mesh kinds 35 to 44 are picked by area on the map, and their meshes
+// closed the same way, through the view's starters; without a view (the document alone)
+// they are chosen in a file dialog of the kind's extension and closed through the close
+// list, like the GeoTIFF and ASTER kinds.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,14 @@ class ElevationCommands : public CommandTarget {
                     std::function<QWidget*()> mainWindow = {});
   ~ElevationCommands() override;
 
+  // The view's picks on the map of a mesh kind's files (starting in the kind's last folder,
+  // which they store back) and of its open meshes.
+  struct AreaPicks {
+    std::function<void(std::string& folder, int dataKind)> openMeshes;
+    std::function<void(int dataKind)> closeMeshes;
+  };
+  void SetAreaPicks(AreaPicks picks) { picks_ = std::move(picks); }
+
   void OnOpenElevation();
   void OnCloseElevation();
   void OnSaveBackgroundAs();
@@ -43,6 +52,7 @@ class ElevationCommands : public CommandTarget {
   void OfferVlePacking();
   // The kind last chosen in the elevation open or close menu (the area tools act on it).
   int LastChosenKind() const { return lastKind_; }
+  void SetLastChosenKind(int dataKind) { lastKind_ = dataKind; }
 
   // The relief dialog of a kind (35-46): method 0 relief with shading, 1 equal-interval
   // relief (kind 44 only); after OK the kind's legend is made anew.
@@ -57,5 +67,6 @@ class ElevationCommands : public CommandTarget {
   CKivDoc& doc_;
   std::function<void(int dataKind)> showCloseList_;
   int lastKind_ = 0;
+  AreaPicks picks_;
   std::unique_ptr<ElevationLegends> legends_;
 };

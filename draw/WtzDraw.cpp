@@ -12,6 +12,7 @@
 #include "common/WebMercator.h"
 #include "raster/ImageOpeners.h"
 #include "raster/ImagePositions.h"
+#include "raster/GsiDemMesh.h"
 #include "raster/ImgNrm.h"
 #include "raster/TiffGeoInfo.h"
 
@@ -139,7 +140,7 @@ bool TileImageExtent(const std::string& path, FRECT& out) {
   return true;
 }
 
-bool SheetHeaderExtent(const std::string&, FRECT&) { return false; }
+bool SheetHeaderExtent(const std::string& path, FRECT& out) { return ReadSheetHeader(path, out) > 0; }
 
 WtzDraw::WtzDraw() = default;
 WtzDraw::~WtzDraw() = default;

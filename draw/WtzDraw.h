@@ -56,8 +56,8 @@ bool ImageFrameExtent(const std::string& path, FRECT& out);
 // The extent (degrees) of a saved map tile of the layers "std", "pale" or "seamlessphoto"
 // from its path .../<layer>/<zoom>/<x>/<y>.<extension>; false for other paths.
 bool TileImageExtent(const std::string& path, FRECT& out);
-// The extent of an elevation file from its sheet header. The readers of those files are
-// not part of the program yet: always false.
+// The extent (degrees) of a digital-map 50 m, 250 m or 1 km mesh file from the sheet its
+// head names; false when the file cannot be read or its head names no sheet.
 bool SheetHeaderExtent(const std::string& path, FRECT& out);
 
 class WtzDraw : public VcCoord {

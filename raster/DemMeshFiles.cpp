@@ -4,6 +4,7 @@
 // its row number, on a sheet found from the file name).
 #include <array>
 #include <cstring>
+#include <fstream>
 
 #include "common/MappedFile.h"
 #include "common/Numbers.h"
@@ -36,6 +37,38 @@ ResultCode CannotOpen(const std::string& path) {
 
 }  // namespace
 
+int ReadSheetHeader(std::span<const std::uint8_t> head, FRECT& extent) {
+  // The head record: 1009 characters and a line end of one or two bytes.
+  if (head.size() < kMeshHeadShortBytes) return 0;
+  if (head[kMeshHeadShortBytes - 1] != '\n' && (head.size() < kMeshHeadBytes || head[kMeshHeadBytes - 1] != '\n')) {
+    return 0;
+  }
+  const int code = ParseFixedInt(Chars(head, 0, 6), 6);
+  if (code < kFirstMeshCode || code > kLastMeshCode) return 0;
+  const int size = ParseFixedInt(Chars(head, 23, 3), 3);
+  const PackedSheetRecord* sheet = nullptr;
+  if (size == 80 || size == 320) {
+    sheet = FindSheet200000(code / 100);
+  } else if (size == 200) {
+    sheet = FindSheet25000(code);
+  } else {
+    return 0;
+  }
+  if (sheet == nullptr || sheet->swLon == 0) return 0;
+  extent = FRECT{PackedDmsToDegrees(sheet->swLon), PackedDmsToDegrees(sheet->swLat),
+                 PackedDmsToDegrees(sheet->neLon), PackedDmsToDegrees(sheet->neLat)};
+  return size;
+}
+
+int ReadSheetHeader(const std::string& path, FRECT& extent) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return 0;
+  std::array<std::uint8_t, kMeshHeadBytes> head{};
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0));
+  return ReadSheetHeader(std::span<const std::uint8_t>(head.data(), got), extent);
+}
+
 ResultCode GsiDemMesh::ReadMeshFile(const std::string& path) {
   MappedFile file;
   if (file.Open(path) != kResultSuccess) return CannotOpen(path);
@@ -47,28 +80,12 @@ ResultCode GsiDemMesh::ReadMeshFile(std::span<const std::uint8_t> bytes, const s
 }
 
 ResultCode GsiDemMesh::ReadMeshFileBytes(std::span<const std::uint8_t> bytes, const std::string& path) {
-  // The head record: 1009 characters and a line end of one or two bytes.
   if (bytes.size() < kMeshHeadBytes) return kResultDecoderFailed;
-  std::size_t pos = 0;
-  if (bytes[kMeshHeadShortBytes - 1] == '\n') {
-    pos = kMeshHeadShortBytes;
-  } else if (bytes[kMeshHeadBytes - 1] == '\n') {
-    pos = kMeshHeadBytes;
-  } else {
-    return kResultDecoderFailed;
-  }
-  const int code = ParseFixedInt(Chars(bytes, 0, 6), 6);
-  if (code < kFirstMeshCode || code > kLastMeshCode) return kResultDecoderFailed;
-  const int size = ParseFixedInt(Chars(bytes, 23, 3), 3);
-  const PackedSheetRecord* sheet = nullptr;
-  if (size == 80 || size == 320) {
-    sheet = FindSheet200000(code / 100);
-  } else if (size == 200) {
-    sheet = FindSheet25000(code);
-  } else {
-    return kResultDecoderFailed;
-  }
-  if (sheet == nullptr || sheet->swLon == 0) return kResultDecoderFailed;
+  FRECT extent{};
+  const int size = ReadSheetHeader(bytes.first(kMeshHeadBytes), extent);
+  if (size == 0) return kResultDecoderFailed;
+  // The rows begin after the head's line end of one or two bytes.
+  std::size_t pos = bytes[kMeshHeadShortBytes - 1] == '\n' ? kMeshHeadShortBytes : kMeshHeadBytes;
   // Every present row takes a record; refuse a head that claims more rows than the bytes
   // can hold before the grid is made.
   const std::size_t record = 5 * static_cast<std::size_t>(size) + 11;
@@ -76,8 +93,7 @@ ResultCode GsiDemMesh::ReadMeshFileBytes(std::span<const std::uint8_t> bytes, co
   for (int i = 0; i < size; ++i) present += bytes[kRowFlagsAt + static_cast<std::size_t>(i)] == '1';
   if (present * record > bytes.size() - pos) return kResultDecoderFailed;
 
-  extent_ = FRECT{PackedDmsToDegrees(sheet->swLon), PackedDmsToDegrees(sheet->swLat),
-                  PackedDmsToDegrees(sheet->neLon), PackedDmsToDegrees(sheet->neLat)};
+  extent_ = extent;
   const std::string sheetName = CopyFixedText(Chars(bytes, 58, 20));
   sourcePath_ = path;
   SetDisplayName(GetFileTitlePart(path) + GetExtensionPart(path) + "（" + sheetName + "）");

@@ -49,6 +49,14 @@ struct AsterSubTile {
   CDib image;
 };
 
+// The head of a digital-map 50 m, 250 m or 1 km mesh file (the first 1,011 bytes of it, or
+// fewer): its grid-size code (80, 320 or 200) with the extent of its sheet in degrees, or 0
+// when the head is short, ends no line at byte 1,009 or 1,010, names no mesh code of Japan,
+// gives another size or a sheet the tables do not hold.
+int ReadSheetHeader(std::span<const std::uint8_t> head, FRECT& extent);
+// The same for the head of the file at path; 0 when it cannot be read.
+int ReadSheetHeader(const std::string& path, FRECT& extent);
+
 class GsiDemMesh {
  public:
   static constexpr int kAsterCells = 3600;

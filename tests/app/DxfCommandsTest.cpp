@@ -195,9 +195,11 @@ TEST_F(DxfCommands, BackgroundOpenedAndClosedThroughTheMenus) {
   platform::ScopedRecordingUi ui;
   const std::string sheet = Write("09LD3521.dxf", Drawing(kSheet));
 
-  // The choice dialog's close box picks on the map, which opens nothing here.
+  // The choice dialog's close box picks on the map: its folder question, cancelled here,
+  // opens nothing.
   OnDialog("351", [](QWidget* menu) { Click(menu, "1081"); });
   OnDialog("317", [](QWidget* how) { static_cast<QDialog*>(how)->reject(); });
+  OnDialog("535", [](QWidget* folder) { static_cast<QDialog*>(folder)->reject(); });
   ASSERT_TRUE(frame_->Router().Execute(kOpenVectorBackground));
   EXPECT_TRUE(ui.openDialogs().empty());
   EXPECT_TRUE(Backgrounds().IsClosed());

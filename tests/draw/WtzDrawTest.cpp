@@ -91,8 +91,7 @@ TEST(WtzDraw, FramesFromFilesAreKeptForTheSamePathsAndPickedByOverlap) {
 
   EXPECT_FALSE(frames.SetFramesFromFiles({"/d/a.xml"}, kFrameGmlDem));
   EXPECT_TRUE(frames.Frames().empty());
-  EXPECT_FALSE(frames.SetFramesFromFiles({"/d/a.dem"}, kFrameSheetHeader))
-      << "the sheet-header readers are not part of the program";
+  EXPECT_FALSE(frames.SetFramesFromFiles({"/d/a.dem"}, kFrameSheetHeader)) << "a file that cannot be read";
 }
 
 TEST(WtzDraw, SheetNamesGiveQuadrilateralsAndMercatorConvertsOnTheWayIn) {

@@ -172,6 +172,52 @@ TEST_F(ElevationReaders, DamagedMeshFilesGiveNothing) {
   }
 }
 
+TEST_F(ElevationReaders, SheetHeadsNameTheSheetOfTheMeshReader) {
+  platform::ScopedRecordingUi ui;
+  GsiDem dem(6);
+  GsiDemMesh mesh(dem);
+  ASSERT_EQ(mesh.ReadMeshFile(Path("full.mem")), kResultSuccess);
+  FRECT extent{};
+  EXPECT_EQ(ReadSheetHeader(Path("full.mem"), extent), 200);
+  EXPECT_EQ(extent, mesh.Extent());
+  // The 1:25,000 sheet of mesh 533946 lies within a few seconds of the mesh.
+  EXPECT_NEAR(extent.xmin, 139.75, 0.01);
+  EXPECT_NEAR(extent.ymin, 35 + 40.0 / 60, 0.01);
+  EXPECT_NEAR(extent.xmax, 139.875, 0.01);
+  EXPECT_NEAR(extent.ymax, 35.75, 0.01);
+
+  // The head alone is enough, with a line end of one byte as well as two.
+  const std::string full = testsupport::ReadFileBytes(dir_ / "full.mem");
+  auto read = [](const std::string& bytes, FRECT& out) {
+    return ReadSheetHeader(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), out);
+  };
+  FRECT head{};
+  EXPECT_EQ(read(full.substr(0, 1011), head), 200);
+  EXPECT_EQ(head, extent);
+  std::string oneByteEnd = full.substr(0, 1010);
+  oneByteEnd[1009] = '\n';
+  EXPECT_EQ(read(oneByteEnd, head), 200);
+  struct Case {
+    std::string bytes;
+    const char* note;
+  } const cases[] = {
+      {"", "nothing"},
+      {full.substr(0, 1009), "head cut"},
+      {std::string(full).replace(0, 6, "123456"), "mesh code out of range"},
+      {std::string(full).replace(0, 6, "53394x"), "mesh code not a number"},
+      {std::string(full).replace(23, 3, "150"), "unknown grid size"},
+      {std::string(full).replace(1009, 2, "xx"), "no line end after the head"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    FRECT untouched{1, 2, 3, 4};
+    EXPECT_EQ(read(c.bytes, untouched), 0);
+    EXPECT_EQ(untouched, (FRECT{1, 2, 3, 4}));
+  }
+  EXPECT_EQ(ReadSheetHeader(Path("no-such.mem"), extent), 0);
+  EXPECT_TRUE(ui.Texts().empty());
+}
+
 TEST_F(ElevationReaders, SheetMeshFiles) {
   // -1111 is no data, 45000 wraps below -20000, rows are placed by their numbers, and a
   // file two bytes short (no last line end) is taken.
