@@ -1,4 +1,5 @@
-// Backgrounds in work files: DXF drawings, shapefiles and their groups in the vector order,
+// Backgrounds in work files: DXF drawings, shapefiles and their groups, a DM file, a
+// fundamental-data file and Digital Map 2500 and 25000 data in the vector order,
 // elevation meshes, tile layers and the raster images of every kind with their display
 // records and groups, written, read back into another document to the same layers in the
 // same order, and saved again byte for byte; the shorter display lines of older files read.
@@ -11,6 +12,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/RasterOpeners.h"
+#include "basemaps/fgd/Kbn.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/DxfBackgroundManager.h"
@@ -23,6 +25,8 @@
 #include "raster/ImgMap.h"
 #include "raster/Ras.h"
 #include "raster/RasterImageManager.h"
+#include "tests/basemaps/DmFixtures.h"
+#include "tests/basemaps/FgdFixtures.h"
 #include "tests/raster/DemFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tiles/TileLayerManager.h"
@@ -146,6 +150,34 @@ TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {
     ASSERT_TRUE(shp.OpenFiles({Path("l.shp")}, kDataKindShpBackgroundGeographic, OpenShapefileBackground));
   }
 
+  // A DM sheet (a road across it, zone 9) and a fundamental-data sheet (one sea polygon).
+  fs::create_directories(dir_ / "dm");
+  testsupport::WriteFileBytes(dir_ / "dm" / "09a.dm",
+                              dmfixtures::Make("out(sheet_header(level=500, lower_left=(-36000, -6000), unit=999) + "
+                                               "element(2, 2101, [(100, 0), (100, 400)]))"));
+  ASSERT_EQ(doc_->OpenDmFiles({Path("dm/09a.dm")}, 9, 0), 1);
+  fgdfixtures::GmlFeature sea;
+  sea.element = "WA";
+  sea.type = "海";
+  sea.patches = {{{{139.71, 35.61}, {139.74, 35.61}, {139.74, 35.64}, {139.71, 35.64}, {139.71, 35.61}}}};
+  fs::create_directories(dir_ / "fgd");
+  testsupport::WriteFileBytes(dir_ / "fgd" / "FG-GML-a-WA.xml", fgdfixtures::WriteGml({sea}));
+  ASSERT_EQ(doc_->OpenFgdFiles({Path("fgd/FG-GML-a-WA.xml")}, kDataKindKbnBasic), 1);
+
+  // A Digital Map 2500 set and a Digital Map 25000 sheet.
+  {
+    const std::string module =
+        testsupport::ReadFileBytes(std::string(VANDRELOK_SOURCE_DIR) + "/tests/basemaps/kkd_fixture.py");
+    ASSERT_EQ(testsupport::RunPython(module + "\nfor p in two_sets(sys.argv[1]): print(p)\n", {Path("sets")}).exitCode, 0);
+    ASSERT_GT(doc_->OpenKkdSets({Path("sets/13101a/13101a.txt")}), 0);
+    ASSERT_EQ(testsupport::Run({testsupport::kPython, std::string(VANDRELOK_SOURCE_DIR) + "/tests/basemaps/sal_fixture.py",
+                                Path("533945"), "533945"})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(doc_->ManagerOfKind(kDataKindDigitalMap25000)
+                    ->OpenFiles({Path("533945/533945.slm")}, kDataKindDigitalMap25000, nullptr));
+  }
+
   // Elevation meshes and two tile layers.
   const bool meshes = !demfixtures::Folder().empty();
   if (meshes) {
@@ -252,6 +284,11 @@ TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {
       << written;
   EXPECT_EQ(imageKeys, images) << written;
   EXPECT_NE(written.find("DxfFile=a.dxf,9,0,0\r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("DmFile=dm/09a.dm,"), std::string::npos) << written;
+  EXPECT_NE(written.find("KkdFile=sets/13101a/13101a.txt"), std::string::npos) << written;
+  EXPECT_NE(written.find("SalFile=533945"), std::string::npos) << written;
+  EXPECT_NE(written.find(std::string(Kbn::FileKey(Kbn::kKindBasic)) + "=fgd/FG-GML-a-WA.xml"), std::string::npos)
+      << written;
   EXPECT_NE(written.find("DxfFile=b.dxf,9,0,2\r\n"), std::string::npos) << written;
   EXPECT_NE(written.find("ImageMapXyFile=plane.png,9\r\n"), std::string::npos) << written;
   EXPECT_NE(written.find("ImageJmcDisp=4,0,120,1,1,0,100000000,1\r\n"), std::string::npos) << written;
@@ -262,6 +299,12 @@ TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {
   ASSERT_EQ(other.ReadWorkFile(work), kResultSuccess);
   EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
   EXPECT_EQ(VectorOrderNames(other), VectorOrderNames(*doc_));
+  EXPECT_GE(VectorOrderNames(*doc_).size(), (shapes ? 6u : 5u)) << "two drawings, their group, DM and fundamental data";
+  FRECT extent{};
+  FRECT otherExtent{};
+  ASSERT_TRUE(doc_->GetDataExtent(extent));
+  ASSERT_TRUE(other.GetDataExtent(otherExtent));
+  EXPECT_EQ(otherExtent, extent) << "every background came back in place";
   for (int kind : {kDataKindReliefImages, kDataKindMapViewerImages, kDataKindGsiTileImages, kDataKindNormalisedImages,
                    kDataKindAlignedImages, kDataKindKmlOverlays}) {
     EXPECT_EQ(ListNames(other, kind), ListNames(*doc_, kind)) << "kind " << kind;
