@@ -93,7 +93,10 @@ MarkManager::MarkManager() : serial_(nextSerial++) {
   }
 }
 
-MarkManager::~MarkManager() { ReleaseCache(); }
+// The thread's cached cell is keyed by the manager's serial, which no later manager takes, so
+// it is left to the thread's end: a manager destroyed at program exit may outlive the main
+// thread's cache.
+MarkManager::~MarkManager() = default;
 
 void MarkManager::BuildCodeMap(const CDib& strip, const std::vector<MarkRow>& table) {
   const int cells = strip.Width() / kMarkCellSize;
