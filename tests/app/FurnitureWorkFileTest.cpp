@@ -87,6 +87,10 @@ class FurnitureWorkFile : public ::testing::Test {
   // The main window with every shown floating window over it, as the screen shows them.
   QImage Screenshot() {
     Settle();
+    // The status bar's panes (the scale among them) follow the view on the idle update, which
+    // need not have come yet.
+    app_->Frame()->OnIdleUpdateCmdUI();
+    Settle();
     QMainWindow* frame = app_->Frame();
     QImage shot(frame->size(), QImage::Format_RGB32);
     shot.fill(Qt::white);
