@@ -206,18 +206,7 @@ std::size_t LineStream::ReadCsvRecord(std::string& record, std::size_t n) {
         return 0;
       }
     }
-    quotes += static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '"'));
-    if (quotes % 2 == 0) {
-      record += line;
-      return record.size();
-    }
-    if (!line.empty() && line.back() == '\n') {
-      line.remove_suffix(1);
-      record += line;
-      record += "\r\n";
-    } else {
-      record += line;
-    }
+    if (AppendCsvRecordLine(record, line, quotes)) return record.size();
   }
   return record.size();
 }

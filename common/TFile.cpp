@@ -182,6 +182,23 @@ std::uint64_t TFile::CountCsvRecords(std::uint64_t* longest) const {
   return records;
 }
 
+bool AppendCsvRecordLine(std::string& record, std::string_view line, std::uint64_t& quotes) {
+  quotes += static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '"'));
+  if (quotes % 2 == 0) {
+    record += line;
+    return true;
+  }
+  // A line feed inside a quoted field stays in the record as CR LF.
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+    record += line;
+    record += "\r\n";
+  } else {
+    record += line;
+  }
+  return false;
+}
+
 std::size_t TFile::ReadCsvRecord(std::string& record, std::size_t n) {
   record.clear();
   std::uint64_t quotes = 0;
@@ -200,18 +217,7 @@ std::size_t TFile::ReadCsvRecord(std::string& record, std::size_t n) {
       record.clear();
       return 0;
     }
-    quotes += static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '"'));
-    if (quotes % 2 == 0) {
-      record += line;
-      return record.size();
-    }
-    if (!line.empty() && line.back() == '\n') {
-      line.remove_suffix(1);
-      record += line;
-      record += "\r\n";
-    } else {
-      record += line;
-    }
+    if (AppendCsvRecordLine(record, line, quotes)) return record.size();
   }
   return record.size();
 }

@@ -23,6 +23,10 @@
 
 #include "common/Messages.h"
 
+// Adds one line of a CSV record to record, counting its quotes in quotes; true when the
+// record is complete (the quotes balance).
+bool AppendCsvRecordLine(std::string& record, std::string_view line, std::uint64_t& quotes);
+
 class TFile {
  public:
   // No line limit: ReadLine and ReadCsvRecord take whole lines.
