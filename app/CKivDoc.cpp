@@ -549,16 +549,16 @@ void CKivDoc::DrawRasterLayers(platform::Dc* dc, const VcTransform& transform,
                                const RECT& client, const RECT& update) {
   // The query pass without a surface comes with the print path.
   if (dc == nullptr) return;
-  // The raster order (elevation meshes, relief, map-viewer and hand-loaded map images,
-  // image overlays, vector tiles, tile layers, georeferenced images) is walked here, each
-  // shown entry drawn by its kind's manager over the earlier ones with its attribution, once
-  // those layers exist; until then the raster kinds draw in the order of the manager table.
+  // Each entry is drawn by its kind's manager over the earlier ones, with its credit.
   const MapDrawTarget target{*dc, transform, client, update};
+  for (const DocOrderEntry& entry : RasterOrderEntries()) {
+    if (DocLayerManager* manager = RasterManagerOf(entry)) {
+      manager->Draw(DocLayerManager::Pass::kRaster, &entry, target);
+    }
+  }
   const std::vector<DocManagerRow>& rows = DocManagerRows();
   for (std::size_t i = 0; i < managers_.size(); ++i) {
-    if (rows[i].role == DocLayerManager::Role::kRaster) {
-      managers_[i]->Draw(DocLayerManager::Pass::kRaster, nullptr, target);
-    }
+    if (rows[i].role == DocLayerManager::Role::kRaster) managers_[i]->EndRasterPass(target);
   }
 }
 

@@ -156,6 +156,29 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // The vector backgrounds in drawing order; the openers of backgrounds keep it.
   std::vector<DocOrderEntry>& VectorOrder() override { return vectorOrder_; }
 
+  // --- The raster drawing order (CKivDocRasterOrder.cpp) -------------------------------
+  // Entries are kind numbers (elevation 35-46, images 47, 48, 49, overlays 55, tiles 56-152)
+  // and images of kinds 50 and 51 or their groups; drawn first to last, the last on top.
+  // A kind joins once, at the tail; an image joins at the tail (leaving any place it had).
+  void AddRasterBackgroundKind(int dataKind) override;
+  void AddRasterBackgroundLayer(KivData* layer) override;
+  // Takes the first equal entry out; an image leaves its group first, and a group left
+  // empty goes from its list and the order and is deleted. An absent entry changes nothing.
+  void RemoveRasterBackground(const DocOrderEntry& entry) override;
+  // The order as drawn: the stored entries whose kind or image is still held, then, on
+  // top, whatever the managers hold that it does not name. Walks go through this copy.
+  std::vector<DocOrderEntry> RasterOrderEntries() const;
+  // The stored order, first brought in line with what the managers hold.
+  std::vector<DocOrderEntry>& RasterOrder();
+  // After the panel moved moved: the order follows order (head first; entries it does not
+  // name keep their places after the named ones), the managers' own lists follow it, and
+  // the raster is drawn again: the whole of it for a kind or a group, the image's extent
+  // for a single image.
+  void ReorderRasterBackgrounds(const std::vector<DocOrderEntry>& order, const DocOrderEntry& moved);
+  // Its two steps: the arranging, and the redraw for the entry moved.
+  void ArrangeRasterOrder(const std::vector<DocOrderEntry>& order);
+  void RedrawMovedRaster(const DocOrderEntry& moved);
+
   // What the managers ask of the document besides the members above (CKivDocManagerHost.cpp).
   void SetLastFolderOfKind(int dataKind, const std::string& folder) override;
   bool IsBackgroundShown(int dataKind) const override;
@@ -222,7 +245,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // closed meanwhile.
   ImgMap* CurrentImage() const;
   void SetCurrentImage(ImgMap* image) { currentImage_ = image; }
-  // The shown, unlocked map images of kind 51, topmost first.
+  // The shown, unlocked map images of kind 51, the top of the raster order first.
   std::vector<ImgMap*> AlignableImages() const;
 
   // The extent the full-view command zooms to: everything shown (what each manager counts:
@@ -619,10 +642,22 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   FontInfo rankItemStyle_;
   FontInfo graphTitleStyle_;
   FontInfo graphItemStyle_;
+  // The raster drawing order (raw entries; it outlives the managers, whose closing at the
+  // end may still take entries out).
+  std::vector<DocOrderEntry> rasterOrder_;
   // One manager per row of the manager table, in row order.
   std::vector<std::unique_ptr<DocLayerManager>> managers_;
   UserLayerManager* users_ = nullptr;
   std::vector<DocOrderEntry> vectorOrder_;
+  // What the managers hold of the raster order's kinds and images, in manager order.
+  std::vector<DocOrderEntry> LiveRasterEntries() const;
+  void SyncRasterOrder();
+  // The manager that draws and writes an entry of the raster order; nullptr for a group.
+  DocLayerManager* RasterManagerOf(const DocOrderEntry& entry) const;
+  // The managers' own lists (tile and elevation kinds, images of 50 and 51) take the
+  // relative order of the raster order.
+  void FollowRasterOrder();
+  void DeleteImageGroup(KivData* group);
   // The groups of vector backgrounds (kinds 31 and 32), owned here; declared after the
   // managers so that they go before the layers they name.
   LayerList vectorGroups_;

@@ -254,7 +254,13 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
       std::unique_ptr<KivData> layer = std::move(layers->back());
       layers->pop_back();
       if (images) {
-        if (!layergroups::IsGroupEntry(*layer)) areas.push_back(layer->Extent());
+        // A group goes before its members here: they must not look for it afterwards.
+        if (layergroups::IsGroupEntry(*layer)) {
+          layergroups::ReleaseMembers(*layer);
+        } else {
+          areas.push_back(layer->Extent());
+        }
+        RemoveRasterBackground(DocOrderEntry{0, layer.get()});
         continue;
       }
       areas.push_back(layer->Extent());
@@ -263,10 +269,12 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
       const bool drawn = dataKind == kDataKindDxfBackground ? layer->GetTextCount() > 0 : layer->GeometryKind() == kKindPoint;
       full = full || drawn;
     }
+    if (images) RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
     RedrawClosedBackgrounds(images, full, areas);
     return;
   }
   manager->CloseAll();
+  SyncRasterOrder();
   SetLayerImageStale();
   SetRasterImageStale();
   emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
@@ -293,12 +301,16 @@ void CKivDoc::CloseImages(int dataKind, const std::vector<KivData*>& images) {
       if (platform::Ui().AskYesNo(text) == platform::Answer::Yes) positionFileSaver_(*ras);
     }
     areas.push_back(layer->Extent());
-    LeaveImageGroup(*layer);
+    // Out of its group and the raster order before it goes.
+    RemoveRasterBackground(DocOrderEntry{0, layer.get()});
   }
+  // A kind whose images share one entry leaves the order with its last image.
+  if (layers->empty()) RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
   RedrawClosedBackgrounds(true, false, areas);
 }
 
 void CKivDoc::RedrawClosedBackgrounds(bool raster, bool full, const std::vector<FRECT>& areas) {
+  SyncRasterOrder();
   if (raster) {
     SetRasterImageStale();
   } else {

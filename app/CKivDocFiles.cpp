@@ -136,6 +136,7 @@ void CKivDoc::CloseAllLayers() {
   if (webServices_) webServices_->DestroyDownloadSites();
   vectorOrder_.clear();
   vectorGroups_.clear();
+  rasterOrder_.clear();
 }
 
 // --- Title -------------------------------------------------------------------------------

@@ -99,16 +99,32 @@ KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, c
   LayerList* images = ImageListOfGroupKind(kind);
   if (images == nullptr) return nullptr;
   LayerList& flat = *images;
-  return ApplyGroup(
+  KivData* made = nullptr;
+  bool dropped = false;
+  KivData* result = ApplyGroup(
       flat, group, layers, LayerOfOwned,
-      [&flat, kind] {
-        auto made = std::make_unique<Ras>();
-        made->SetDataKind(kind);
-        flat.push_back(std::move(made));
-        return flat.back().get();
+      [&flat, &made, kind] {
+        auto created = std::make_unique<Ras>();
+        created->SetDataKind(kind);
+        flat.push_back(std::move(created));
+        made = flat.back().get();
+        return made;
       },
-      [&flat](KivData* emptied) { std::erase_if(flat, [emptied](const auto& e) { return e.get() == emptied; }); },
+      [this, &dropped](KivData* emptied) {
+        dropped = true;
+        DeleteImageGroup(emptied);
+      },
       [&name](KivData& g) { g.SetDisplayName(name); });
+  // The raster order holds the group as its list does: a new one on top, its members just
+  // before it.
+  KivData* kept = dropped ? nullptr : (made != nullptr ? made : group);
+  if (kept != nullptr) {
+    if (made != nullptr) AddRasterBackgroundLayer(made);
+    layergroups::PlaceMembers(RasterOrder(), *kept, LayerOfOrder);
+  } else {
+    SyncRasterOrder();
+  }
+  return result;
 }
 
 KivData* CKivDoc::SetGroupOfKind(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
@@ -167,8 +183,5 @@ void CKivDoc::RemoveVectorBackground(const DocOrderEntry& entry) {
 
 void CKivDoc::LeaveImageGroup(KivData& image) {
   KivData* emptied = layergroups::LeaveGroup(image);
-  if (emptied == nullptr) return;
-  if (LayerList* images = ImageListOfGroupKind(emptied->DataKind())) {
-    std::erase_if(*images, [emptied](const auto& e) { return e.get() == emptied; });
-  }
+  if (emptied != nullptr) DeleteImageGroup(emptied);
 }

@@ -20,11 +20,11 @@ ImgMap* CKivDoc::CurrentImage() const {
 }
 
 std::vector<ImgMap*> CKivDoc::AlignableImages() const {
+  // The raster order from its top down: the image seen is the one a click takes.
   std::vector<ImgMap*> out;
-  const LayerList* images = BackgroundListOf(*this, kDataKindAlignedImages);
-  if (images == nullptr) return out;
-  for (auto it = images->rbegin(); it != images->rend(); ++it) {
-    auto* image = dynamic_cast<ImgMap*>(it->get());
+  const std::vector<DocOrderEntry> order = RasterOrderEntries();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    auto* image = dynamic_cast<ImgMap*>(it->layer);
     if (image != nullptr && image->DataKind() == kDataKindAlignedImages && image->IsSelectableNow() &&
         image->IsPositionLocked() == 0) {
       out.push_back(image);

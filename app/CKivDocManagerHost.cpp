@@ -37,11 +37,14 @@ void CKivDoc::SetBackgroundShown(int dataKind, bool shown) {
 }
 
 void CKivDoc::LayersChanged(unsigned changes, const FRECT& area) {
+  SyncRasterOrder();
   layerBitmapStale = true;
   emit DocumentChanged(DocumentChanges(changes), area);
 }
 
 void CKivDoc::BackgroundChanged(unsigned changes, const FRECT& area) {
+  // A manager that closed something has its entries leave the raster order here.
+  SyncRasterOrder();
   backgroundBitmapStale = true;
   emit DocumentChanged(DocumentChanges(changes), area);
 }

@@ -280,12 +280,18 @@ bool IsKbnEntry(const CKivDoc& doc, const Entry& e) {
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
 }
-// An image of a kind whose images share one display record.
-bool IsSharedImageEntry(const CKivDoc&, const Entry& e) {
-  if (e.layer == nullptr || dynamic_cast<Ras*>(e.layer) == nullptr) return false;
-  const int kind = e.layer->DataKind();
+bool IsSharedImageKind(int kind) {
   return kind == kDataKindReliefImages || kind == kDataKindMapViewerImages || kind == kDataKindGsiTileImages ||
          kind == kDataKindKmlOverlays;
+}
+// A kind whose images share one display record (the raster order's entry of the kind), or
+// one image of it.
+bool IsSharedImageEntry(const CKivDoc& doc, const Entry& e) {
+  if (e.layer == nullptr) {
+    const LayerList* images = IsSharedImageKind(e.kind) ? BackgroundListOf(doc, e.kind) : nullptr;
+    return images != nullptr && !images->empty();
+  }
+  return dynamic_cast<Ras*>(e.layer) != nullptr && IsSharedImageKind(e.layer->DataKind());
 }
 bool IsMapImageEntry(const CKivDoc&, const Entry& e) {
   if (e.layer == nullptr || dynamic_cast<Ras*>(e.layer) == nullptr) return false;
@@ -478,6 +484,13 @@ void CLayerDispDlg::ShowPhotoPeriodDetails(const DocOrderEntry& /*entry*/) {
 
 void CLayerDispDlg::ShowImageDetails(const DocOrderEntry& entry) {
   auto* image = dynamic_cast<Ras*>(entry.layer);
+  // The entry of a kind with a shared record: its first image stands for the kind, and the
+  // window takes the kind's title.
+  const std::string name = image != nullptr ? image->DisplayName() : std::string();
+  if (image == nullptr && entry.layer == nullptr) {
+    const LayerList* images = BackgroundListOf(doc_, entry.kind);
+    if (images != nullptr && !images->empty()) image = dynamic_cast<Ras*>(images->front().get());
+  }
   if (image == nullptr) return;
   const int kind = image->DataKind();
   ImageDisplayHost host;
@@ -496,7 +509,7 @@ void CLayerDispDlg::ShowImageDetails(const DocOrderEntry& entry) {
   // The window of a kind with a shared record stands for every image of the kind.
   const std::optional<QPoint> place =
       imageWindow_ != nullptr ? std::optional<QPoint>(imageWindow_->pos()) : std::nullopt;
-  imageWindow_ = std::make_unique<CDispImgDlg>(kind, image->DisplayName(), image->Bitmap().BitsPerPixel(),
+  imageWindow_ = std::make_unique<CDispImgDlg>(kind, name, image->Bitmap().BitsPerPixel(),
                                                std::move(host), this);
   imageWindowLayer_ = image;
   if (place.has_value()) imageWindow_->move(*place);

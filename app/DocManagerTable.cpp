@@ -227,10 +227,15 @@ std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* app,
                                                   const DocManagerRow& row) {
   ImagePainting painting;
   painting.draw = [](ImgNrm& image, const MapDrawTarget& target) {
-    ImgNrmDraw::Draw(image, &target.dc, target.transform, target.update, target.client);
+    return ImgNrmDraw::Draw(image, &target.dc, target.transform, target.update, target.client);
   };
   painting.drawPlaced = [](Ras& image, const MapDrawTarget& target) {
-    if (auto* placed = dynamic_cast<ImgMap*>(&image)) ImgMapDraw::Draw(*placed, &target.dc, target.transform, target.update);
+    auto* placed = dynamic_cast<ImgMap*>(&image);
+    return placed != nullptr && ImgMapDraw::Draw(*placed, &target.dc, target.transform, target.update);
+  };
+  painting.drawCredit = [&doc](const MapDrawTarget& target, const std::string& text) {
+    if (doc.AttributionsSuppressed()) return;
+    DrawTileAttribution(target.dc, target.transform, target.client, target.update, text);
   };
   if (app != nullptr) {
     painting.askZone = [](const std::string& path, bool moreFollow, OpenOptions& answers) {

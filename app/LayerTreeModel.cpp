@@ -35,11 +35,6 @@ bool HasNoRow(const KivData& layer) { return layer.ParentGroup() != nullptr; }
 // A member's id in its index: the row of its group plus one; top-level rows carry 0.
 quintptr MemberId(int groupRow) { return static_cast<quintptr>(groupRow) + 1; }
 
-// The row of the elevation backgrounds, which hold their kinds themselves.
-bool IsElevationRow(const DocManagerRow& row) {
-  return std::any_of(row.dataKinds.begin(), row.dataKinds.end(), [](int kind) { return IsElevationDataKind(kind); });
-}
-
 }  // namespace
 
 LayerTreeModel::LayerTreeModel(CKivDoc& doc, Tree tree, QObject* parent)
@@ -71,21 +66,11 @@ std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {
       break;
     }
     case Tree::kRaster: {
-      // The raster kinds are drawn in the order of the manager table: the last on top.
-      const auto& table = DocManagerRows();
-      for (std::size_t r = table.size(); r-- > 0;) {
-        if (table[r].role != DocLayerManager::Role::kRaster || table[r].dataKinds.empty()) continue;
-        if (const LayerList* list = BackgroundListOf(doc_, table[r].dataKinds.front())) {
-          addList(static_cast<int>(r), *list);
-        } else if (IsTileDataKind(table[r].dataKinds.front())) {
-          // The open tile maps, one row per kind, the last drawn at the top.
-          const std::vector<int>& order = doc_.TileLayers().Order();
-          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i], {}});
-        } else if (IsElevationRow(table[r])) {
-          // The elevation kinds with meshes, the last drawn at the top.
-          const std::vector<int>& order = doc_.Elevation()->Order();
-          for (std::size_t i = order.size(); i-- > 0;) rows.push_back({static_cast<int>(r), i, nullptr, order[i], {}});
-        }
+      // One order mixes kinds and images: the last drawn at the top.
+      const std::vector<DocOrderEntry> order = doc_.RasterOrderEntries();
+      for (std::size_t i = order.size(); i-- > 0;) {
+        if (order[i].layer != nullptr && HasNoRow(*order[i].layer)) continue;
+        rows.push_back({0, i, order[i].layer, order[i].layer == nullptr ? order[i].kind : 0, {}});
       }
       break;
     }
@@ -255,7 +240,7 @@ bool LayerTreeModel::SetShownAt(const QModelIndex& item, bool shown) {
   return true;
 }
 
-void LayerTreeModel::ArrangeList(int list, const std::vector<Key>& order) {
+void LayerTreeModel::ArrangeList(int /*list*/, const std::vector<Key>& order) {
   auto ownedKey = [](const std::unique_ptr<KivData>& e) { return Key{e.get(), 0}; };
   switch (tree_) {
     case Tree::kUser:
@@ -267,16 +252,9 @@ void LayerTreeModel::ArrangeList(int list, const std::vector<Key>& order) {
       });
       break;
     case Tree::kRaster: {
-      const auto& table = DocManagerRows();
-      if (list < 0 || static_cast<std::size_t>(list) >= table.size()) return;
-      const int kind = table[static_cast<std::size_t>(list)].dataKinds.front();
-      if (LayerList* layers = BackgroundListOf(doc_, kind)) {
-        layergroups::ArrangeAs(*layers, order, ownedKey);
-      } else if (IsTileDataKind(kind)) {
-        layergroups::ArrangeAs(doc_.TileLayers().Order(), order, [](int k) { return Key{nullptr, k}; });
-      } else if (IsElevationRow(table[static_cast<std::size_t>(list)])) {
-        layergroups::ArrangeAs(doc_.Elevation()->Order(), order, [](int k) { return Key{nullptr, k}; });
-      }
+      std::vector<DocOrderEntry> entries;
+      for (const Key& key : order) entries.push_back(DocOrderEntry{key.first == nullptr ? key.second : 0, const_cast<KivData*>(key.first)});
+      doc_.ArrangeRasterOrder(entries);
       break;
     }
   }
@@ -315,8 +293,11 @@ bool LayerTreeModel::MoveEntry(int row, int to) {
   ArrangeList(from.list, order);
   endResetModel();
   if (tree_ == Tree::kUser) doc_.UpdateTitle();
-  const bool wholeRaster = tree_ == Tree::kRaster;
-  Redraw(wholeRaster);
+  if (tree_ == Tree::kRaster) {
+    doc_.RedrawMovedRaster(DocOrderEntry{from.kind, from.layer});
+    return true;
+  }
+  Redraw(false);
   return true;
 }
 
@@ -345,11 +326,16 @@ bool LayerTreeModel::MoveMember(int groupRow, int row, int to) {
       if (LayerList* layers = BackgroundListOf(doc_, group.layer->Members().front()->DataKind())) {
         layergroups::PlaceMembers(*layers, *group.layer, [](const auto& e) { return e.get(); });
       }
+      layergroups::PlaceMembers(doc_.RasterOrder(), *group.layer, [](const DocOrderEntry& e) { return e.layer; });
       break;
   }
   endResetModel();
   if (tree_ == Tree::kUser) doc_.UpdateTitle();
-  Redraw(tree_ == Tree::kRaster);
+  if (tree_ == Tree::kRaster) {
+    doc_.RedrawMovedRaster(DocOrderEntry{0, moved});
+    return true;
+  }
+  Redraw(false);
   return true;
 }
 

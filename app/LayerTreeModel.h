@@ -42,8 +42,8 @@ class LayerTreeModel : public QAbstractItemModel {
   // Switches the entry of row on or off; false when nothing changed.
   bool SetShown(int row, bool shown);
   bool IsShown(int row) const;
-  // Moves the entry of row so that it stands at row to afterwards; rows of different lists
-  // (the raster kinds keep one list each) do not mix. True when the order changed.
+  // Moves the entry of row so that it stands at row to afterwards, across kinds (the raster
+  // tree is the document's one raster order). True when the order changed.
   bool MoveEntry(int row, int to);
   // Re-reads the document's lists.
   void Refresh();

@@ -204,23 +204,26 @@ void WriteImageLines(const RasterImageManager& images, const std::string& workFi
     lines.push_back(std::string(keys->display) + "=" + KindDispValue(images.SharedSetting()));
     return;
   }
-  const bool placed = kind == kDataKindAlignedImages;
-  for (const auto& layer : list) {
-    if (layergroups::IsGroupEntry(*layer)) {
-      if (!layer->Members().empty()) lines.push_back(GroupLine(placed ? kMapGroupKey : kNrmGroupKey, *layer));
-      continue;
-    }
-    const auto* image = dynamic_cast<const Ras*>(layer.get());
-    if (image == nullptr) continue;
-    if (!placed) {
-      lines.push_back(PathLine(kNrmFileKey, workFile, layer->PathName()));
-    } else if (layer->PlaneZone() > 0) {
-      lines.push_back(PathLine(kMapXyFileKey, workFile, layer->PathName()) + "," + std::to_string(layer->PlaneZone()));
-    } else {
-      lines.push_back(PathLine(kMapFileKey, workFile, layer->PathName()));
-    }
-    lines.push_back(std::string(placed ? kMapDispKey : kNrmDispKey) + "=" + ImageDispValue(*image));
+  for (const auto& layer : list) WriteImageEntryLines(*layer, workFile, lines);
+}
+
+void WriteImageEntryLines(const KivData& layer, const std::string& workFile, std::vector<std::string>& lines) {
+  const int kind = layer.DataKind();
+  if (layergroups::IsGroupEntry(layer)) {
+    lines.push_back(GroupLine(kind == kDataKindAlignedImageGroup ? kMapGroupKey : kNrmGroupKey, layer));
+    return;
   }
+  const auto* image = dynamic_cast<const Ras*>(&layer);
+  if (image == nullptr || (kind != kDataKindNormalisedImages && kind != kDataKindAlignedImages)) return;
+  const bool placed = kind == kDataKindAlignedImages;
+  if (!placed) {
+    lines.push_back(PathLine(kNrmFileKey, workFile, layer.PathName()));
+  } else if (layer.PlaneZone() > 0) {
+    lines.push_back(PathLine(kMapXyFileKey, workFile, layer.PathName()) + "," + std::to_string(layer.PlaneZone()));
+  } else {
+    lines.push_back(PathLine(kMapFileKey, workFile, layer.PathName()));
+  }
+  lines.push_back(std::string(placed ? kMapDispKey : kNrmDispKey) + "=" + ImageDispValue(*image));
 }
 
 // --- Reading -------------------------------------------------------------------------------

@@ -30,3 +30,6 @@ void WriteDxfBackgroundLines(const KivData& dxf, const std::string& workFile, st
 void WriteVectorGroupLine(const KivData& group, std::vector<std::string>& lines);
 // Every line of one raster image kind's list, in list order.
 void WriteImageLines(const RasterImageManager& images, const std::string& workFile, std::vector<std::string>& lines);
+// The lines of one entry of the raster order that is a layer: a normalised or placed image
+// with its own record, or the line of a group of them (written after its members).
+void WriteImageEntryLines(const KivData& layer, const std::string& workFile, std::vector<std::string>& lines);

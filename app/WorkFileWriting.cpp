@@ -41,7 +41,9 @@
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
 #include "layers/ShpBackgroundManager.h"
+#include "raster/ElevationManager.h"
 #include "raster/RasterImageManager.h"
+#include "tiles/TileLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/UserLayerWorkLines.h"
 #include "layers/ui/CLayerSnapDlg.h"
@@ -114,7 +116,7 @@ class CKivDoc::WorkFileWriting {
   void LayerWindowLines();
   void LayerListLines();
   void VectorBackgroundLines();
-  void RasterLines() { ManagerLines(DocLayerManager::Role::kRaster); }
+  void RasterLines();
   void UserLayerLines();
   // The information and measurement windows of the layer's objects.
   void InfoWindowLines(const Gen& layer);
@@ -126,7 +128,6 @@ class CKivDoc::WorkFileWriting {
   std::string LayerLine(const KivData& layer) const;
   std::vector<const KivData*> NamedLayers() const;
 
-  void ManagerLines(DocLayerManager::Role role);
   void Put(std::string_view utf8Line);
   void PutRaw(std::string_view raw);
   void PutKept(int step);
@@ -367,19 +368,26 @@ std::vector<const KivData*> CKivDoc::WorkFileWriting::NamedLayers() const {
   return named;
 }
 
-// The backgrounds of role in the order of the manager table.
-void CKivDoc::WorkFileWriting::ManagerLines(DocLayerManager::Role role) {
-  const std::vector<DocManagerRow>& rows = DocManagerRows();
-  for (std::size_t i = 0; i < doc_.managers_.size(); ++i) {
-    if (rows[i].role != role) continue;
-    std::vector<std::string> lines;
-    if (const auto* images = dynamic_cast<const RasterImageManager*>(doc_.managers_[i].get())) {
-      WriteImageLines(*images, path_, lines);
-    } else {
-      doc_.managers_[i]->WriteWorkFileLinesFor(path_, lines);
+// The rasters in their drawing order, which the reading rebuilds as each opened kind or
+// image joins the order at its tail: a kind writes all its lines at its entry, an image its
+// own, a group its line after its members.
+void CKivDoc::WorkFileWriting::RasterLines() {
+  std::vector<std::string> lines;
+  for (const DocOrderEntry& entry : doc_.RasterOrderEntries()) {
+    if (entry.layer != nullptr) {
+      WriteImageEntryLines(*entry.layer, path_, lines);
+      continue;
     }
-    for (const std::string& line : lines) Put(line);
+    const DocLayerManager* manager = doc_.RasterManagerOf(entry);
+    if (const auto* images = dynamic_cast<const RasterImageManager*>(manager)) {
+      WriteImageLines(*images, path_, lines);
+    } else if (const auto* tiles = dynamic_cast<const TileLayerManager*>(manager)) {
+      tiles->WriteKindLines(entry.kind, path_, lines);
+    } else if (const auto* elevation = dynamic_cast<const ElevationManager*>(manager)) {
+      elevation->WriteKindLines(entry.kind, path_, lines);
+    }
   }
+  for (const std::string& line : lines) Put(line);
 }
 
 // The vector backgrounds in their drawing order, which the reading rebuilds as each opened

@@ -29,8 +29,10 @@ class Dc;
 // An ordered list of layers the document owns: drawn from the head, the tail lies on top.
 using LayerList = std::vector<std::unique_ptr<KivData>>;
 
-// One entry of the drawing order of vector backgrounds: a background kind number standing
-// for a whole family of layers (12, 14, 18, 25, 26, 27), or a layer of a background list.
+// One entry of a drawing order of backgrounds: a background kind number standing for a
+// whole family of layers (vector order: 12, 14, 18, 25, 26, 27; raster order: elevation,
+// published image, overlay and tile kinds), or a layer of a background list (shapefiles
+// and drawings; images of kinds 50 and 51 and their groups).
 struct DocOrderEntry {
   int kind = 0;
   KivData* layer = nullptr;
@@ -146,9 +148,13 @@ class DocLayerManager {
   virtual void CloseAll() = 0;
 
   // Draws the kind's part of pass; entry is the vector-order entry in the three vector
-  // passes and nullptr in the others.
+  // passes, the raster-order entry in the raster pass (nullptr there: everything the kind
+  // holds, in its own order), and nullptr in the user-layer pass.
   virtual void Draw(Pass /*pass*/, const DocOrderEntry* /*entry*/,
                     const MapDrawTarget& /*target*/) {}
+  // The raster pass of one composition is over (every raster-order entry was handed to its
+  // manager's Draw): a kind that gathers what the pass drew acts on it here.
+  virtual void EndRasterPass(const MapDrawTarget& /*target*/) {}
   // Adds the extents of what the kind shows to the full extent.
   virtual void AddExtent(ExtentUnion& /*all*/) const {}
 

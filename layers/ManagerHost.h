@@ -37,6 +37,14 @@ class ManagerHost {
   virtual const std::string& WorkFilePath() const = 0;
   // The drawing order of the vector backgrounds, which managers join and leave.
   virtual std::vector<DocOrderEntry>& VectorOrder() = 0;
+  // The drawing order of the rasters, which openers join: a kind standing for a whole
+  // background once, on top (AddRasterBackgroundKind); an image of kind 50 or 51, or a group
+  // of them, with an entry of its own, on top (AddRasterBackgroundLayer). A background that
+  // closes leaves it (RemoveRasterBackground; an absent entry changes nothing). A host
+  // without rasters keeps no order.
+  virtual void AddRasterBackgroundKind(int /*dataKind*/) {}
+  virtual void AddRasterBackgroundLayer(KivData* /*layer*/) {}
+  virtual void RemoveRasterBackground(const DocOrderEntry& /*entry*/) {}
   // The manager that answers for dataKind; nullptr for kinds without one.
   virtual DocLayerManager* ManagerOfKind(int dataKind) const = 0;
   // The application's environment options, which layers take when they are opened.

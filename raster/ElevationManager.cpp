@@ -155,11 +155,14 @@ void ElevationManager::NoteOpened(int dataKind) {
   if (i < 0) return;
   opened_[static_cast<std::size_t>(i)] = true;
   if (std::find(order_.begin(), order_.end(), dataKind) == order_.end()) order_.push_back(dataKind);
+  doc_.AddRasterBackgroundKind(dataKind);
 }
 
 void ElevationManager::NoteClosed(int dataKind) {
   const GsiDem* dem = GetDemLayer(dataKind);
-  if (dem != nullptr && dem->IsEmpty()) std::erase(order_, dataKind);
+  if (dem == nullptr || !dem->IsEmpty()) return;
+  std::erase(order_, dataKind);
+  doc_.RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
 }
 
 void ElevationManager::Refresh(bool wasEmpty) {
@@ -248,6 +251,7 @@ void ElevationManager::CloseAll() {
     if (legends_ != nullptr) legends_->Destroy(*dem);
     dem->RemoveAll(nullptr);
   }
+  for (const int kind : order_) doc_.RemoveRasterBackground(DocOrderEntry{kind, nullptr});
   order_.clear();
   for (auto& paths : collected_) paths.clear();
   for (auto& place : pendingLegend_) place.reset();
@@ -273,9 +277,16 @@ int ElevationManager::CloseMeshesInRect(int dataKind, const FRECT& rect) {
   return removed;
 }
 
-void ElevationManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const MapDrawTarget& target) {
+void ElevationManager::Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) {
   if (pass != Pass::kRaster || !painting_.draw) return;
-  for (int dataKind : order_) {
+  if (entry != nullptr && entry->layer != nullptr) return;
+  // An entry draws its own kind while that kind holds meshes.
+  std::vector<int> kinds = order_;
+  if (entry != nullptr) {
+    kinds.clear();
+    if (std::find(order_.begin(), order_.end(), entry->kind) != order_.end()) kinds.push_back(entry->kind);
+  }
+  for (int dataKind : kinds) {
     GsiDem* dem = GetDemLayer(dataKind);
     if (dem == nullptr || !doc_.IsBackgroundShown(dataKind)) continue;
     painting_.draw(*dem, &target.dc, target.transform, target.update);
@@ -410,10 +421,14 @@ void ElevationManager::WriteWorkFileLines(std::vector<std::string>& lines) const
 }
 
 void ElevationManager::WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const {
-  for (int dataKind : order_) {
+  for (int dataKind : order_) WriteKindLines(dataKind, workFile, lines);
+}
+
+void ElevationManager::WriteKindLines(int dataKind, const std::string& workFile, std::vector<std::string>& lines) const {
+  {
     const GsiDem* dem = GetDemLayer(dataKind);
     const DemKeys* keys = KeysOf(dataKind);
-    if (dem == nullptr || keys == nullptr || dem->IsEmpty()) continue;
+    if (dem == nullptr || keys == nullptr || dem->IsEmpty()) return;
     std::vector<std::string> paths;
     for (const auto& mesh : dem->Meshes()) {
       if (std::find(paths.begin(), paths.end(), mesh->SourcePath()) == paths.end()) paths.push_back(mesh->SourcePath());

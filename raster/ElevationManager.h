@@ -1,8 +1,8 @@
 // ElevationManager: the document's twelve elevation backgrounds (GsiDem, one per elevation
 // data kind 35 to 46), made empty with the document and kept for its life. It opens source
 // files and own elevation files into them, saves a background as an own elevation file,
-// closes meshes, draws the backgrounds in the raster pass in the order their kinds were first
-// opened (the last on top), counts their extents, and answers the elevation under a map point
+// closes meshes, draws the backgrounds in the raster pass (a kind joins the document's
+// raster order when its first meshes open and leaves it with its last mesh), counts their extents, and answers the elevation under a map point
 // from the finest data there for the status bar and the terrain profile.
 //
 // Drawing and the progress windows come from the application (the drawing code sits on a
@@ -75,6 +75,8 @@ class ElevationManager : public DocLayerManager, public ProfileElevationSource {
   void CloseMeshes(int dataKind, const std::vector<const GsiDemMesh*>& meshes);
   int CloseMeshesInRect(int dataKind, const FRECT& rect);
 
+  // The raster pass: an entry of an elevation kind draws that kind; without one every kind
+  // with meshes is drawn in the elevation order.
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void AddExtent(ExtentUnion& all) const override;
   bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const override;
@@ -129,6 +131,8 @@ class ElevationManager : public DocLayerManager, public ProfileElevationSource {
   std::vector<std::string> WorkFileKeys() const override;
   void WriteWorkFileLinesFor(const std::string& workFile, std::vector<std::string>& lines) const override;
   void WriteWorkFileLines(std::vector<std::string>& lines) const override;
+  // The file and display lines of one kind with meshes (none for an empty one).
+  void WriteKindLines(int dataKind, const std::string& workFile, std::vector<std::string>& lines) const;
   bool ReadWorkFileLine(std::string_view key, std::string_view value) override;
   bool ReadWorkFilePathLine(std::string_view key, const WorkPathValue& written,
                             const std::string& resolved) override;

@@ -9,7 +9,16 @@
 #include "common/PathUtil.h"
 #include "layers/ExtentUnion.h"
 #include "layers/ManagerHost.h"
+#include "layers/LayerGroups.h"
 #include "raster/ImgNrm.h"
+
+namespace {
+
+// The credits of the published map images, blanks included.
+constexpr const char* kMapViewerCredit = " 電子国土 ";
+constexpr const char* kGsiTileCredit = " 地理院地図 ";
+
+}  // namespace
 
 RasterImageManager::RasterImageManager(ManagerHost& doc, int dataKind, ImagePainting painting)
     : BackgroundListManager(dataKind), doc_(doc), painting_(std::move(painting)), dataKind_(dataKind) {}
@@ -30,7 +39,13 @@ bool RasterImageManager::Register(std::unique_ptr<KivData> layer, const std::str
   if (MercatorDisplayFlag()) image->ToWebMercator();
   image->SetDataKind(dataKind_);
   if (HasSharedRecord(dataKind_)) image->ApplyDispSettings(shared_);
+  KivData* registered = layer.get();
   Layers().push_back(std::move(layer));
+  if (HasSharedRecord(dataKind_)) {
+    doc_.AddRasterBackgroundKind(dataKind_);
+  } else {
+    doc_.AddRasterBackgroundLayer(registered);
+  }
   doc_.SetLastFolderOfKind(dataKind_, GetFolderPart(path));
   return true;
 }
@@ -85,16 +100,34 @@ bool RasterImageManager::IsDrawn() const {
   return !HasSharedRecord(dataKind_) || doc_.IsBackgroundShown(dataKind_);
 }
 
-void RasterImageManager::Draw(Pass pass, const DocOrderEntry* /*entry*/,
-                              const MapDrawTarget& target) {
+bool RasterImageManager::DrawImage(KivData& layer, const MapDrawTarget& target) {
+  if (layergroups::IsGroupEntry(layer)) return false;
+  if (auto* image = dynamic_cast<ImgNrm*>(&layer)) return painting_.draw && painting_.draw(*image, target);
+  if (auto* placed = dynamic_cast<Ras*>(&layer)) return painting_.drawPlaced && painting_.drawPlaced(*placed, target);
+  return false;
+}
+
+void RasterImageManager::Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) {
   if (pass != Pass::kRaster || !IsDrawn()) return;
-  for (const auto& layer : Layers()) {
-    if (auto* image = dynamic_cast<ImgNrm*>(layer.get())) {
-      if (painting_.draw) painting_.draw(*image, target);
-    } else if (auto* placed = dynamic_cast<Ras*>(layer.get())) {
-      if (painting_.drawPlaced) painting_.drawPlaced(*placed, target);
+  if (entry != nullptr && entry->layer != nullptr) {
+    // One image of the list, wherever the order put it.
+    for (const auto& layer : Layers()) {
+      if (layer.get() == entry->layer) {
+        DrawImage(*layer, target);
+        break;
+      }
     }
+    return;
   }
+  bool drew = false;
+  for (const auto& layer : Layers()) drew = DrawImage(*layer, target) || drew;
+  // Published map images carry their publisher's credit; a strip drawn while the scroll
+  // thumb moves has no bottom-left corner of its own.
+  const char* credit = dataKind_ == kDataKindMapViewerImages ? kMapViewerCredit
+                       : dataKind_ == kDataKindGsiTileImages ? kGsiTileCredit
+                                                             : nullptr;
+  const bool whole = target.transform.outputMode != kOutputScreen || target.update == target.client;
+  if (drew && whole && credit != nullptr && painting_.drawCredit) painting_.drawCredit(target, credit);
 }
 
 void RasterImageManager::AddExtent(ExtentUnion& all) const {

@@ -4,7 +4,8 @@
 // its folder becomes the kind's last folder), draws the shown images in the raster pass
 // from the first to the last (the last on top), and counts the extents of the shown images
 // in the full extent. Closing and the question before opening a file twice are those of
-// every background list.
+// every background list. Each image opened joins the document's raster order: the kinds
+// with a shared record by their kind number, once, the others image by image.
 //
 // The published images (relief 47, map viewer 48, GSI tiles 49) and the KML overlays (55)
 // share one display record per kind, which every image of the kind takes, and one shown
@@ -28,11 +29,14 @@ class Ras;
 // What the images are drawn with, which the application gives (the drawing code); without
 // it nothing is drawn and every image prints opaque.
 struct ImagePainting {
-  std::function<void(ImgNrm& image, const MapDrawTarget& target)> draw;
+  // True when the image drew anything.
+  std::function<bool(ImgNrm& image, const MapDrawTarget& target)> draw;
   // False when an image of images that would be drawn in rect is translucent or multiplied.
   std::function<bool(const LayerList& images, const VcTransform& transform, const RECT& rect)> canPrintOpaque;
   // Images placed by four free corners; nothing is drawn without it.
-  std::function<void(Ras& image, const MapDrawTarget& target)> drawPlaced;
+  std::function<bool(Ras& image, const MapDrawTarget& target)> drawPlaced;
+  // Writes text in the bottom-left corner of target (the credit of published images).
+  std::function<void(const MapDrawTarget& target, const std::string& text)> drawCredit;
   // The zone question before an image with a plane world file (kind 54): answers.planeZone
   // and, when more files follow, answers.applyToFollowing; false skips the file. Without it
   // such images cannot be opened.
@@ -47,6 +51,9 @@ class RasterImageManager : public BackgroundListManager {
   // (the overlays of a KML file) in OpenedLayer::imported.
   bool OpenFiles(const std::vector<std::string>& paths, int dataKind, KindOpener opener) override;
   bool IsOpenAlready(std::string_view path, int dataKind) override;
+  // The raster pass: an entry of the kind number draws every image of the list (the
+  // map-viewer and tile images then write their credit when one of them drew), an entry of
+  // an image of the list draws that image alone.
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void AddExtent(ExtentUnion& all) const override;
   // A query pass: false when an image that would be drawn is translucent or multiplied.
@@ -70,6 +77,8 @@ class RasterImageManager : public BackgroundListManager {
 
  private:
   bool IsDrawn() const;
+  // Draws one image of the list; true when it drew anything.
+  bool DrawImage(KivData& layer, const MapDrawTarget& target);
 
   ManagerHost& doc_;
   ImagePainting painting_;

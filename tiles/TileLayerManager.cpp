@@ -79,11 +79,13 @@ std::string TileLayerManager::KeyOfKind(int k) {
 void TileLayerManager::AddKind(int dataKind) {
   if (std::find(order_.begin(), order_.end(), dataKind) != order_.end()) return;
   order_.push_back(dataKind);
+  doc_.AddRasterBackgroundKind(dataKind);
   SetKindShown(dataKind, true);
 }
 
 void TileLayerManager::RemoveKind(int dataKind) {
   std::erase(order_, dataKind);
+  doc_.RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
   SetKindShown(dataKind, false);
 }
 
@@ -112,35 +114,51 @@ void TileLayerManager::CloseAll() {
     if (TileLayer* l = LayerOfKind(k)) l->Reset();
   }
   vecTiles_->Reset();
+  for (const int kind : order_) doc_.RemoveRasterBackground(DocOrderEntry{kind, nullptr});
   order_.clear();
 }
 
-void TileLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/, const MapDrawTarget& target) {
-  if (pass != Pass::kRaster) return;
+void TileLayerManager::DrawKind(int kind, const MapDrawTarget& target) {
   const bool screen = target.transform.outputMode == kOutputScreen;
-  if (screen) drawnOnScreen_.clear();
-  bool downloads = false;
-  for (const int kind : order_) {
-    if (kind == kDataKindPhotoPeriodTiles) {
-      if (vecTiles_->shown == 0 || !doc_.IsBackgroundShown(kind) || !painting_.drawVecTiles) continue;
-      if (painting_.drawVecTiles(*vecTiles_, target) && screen) drawnOnScreen_.push_back(kind);
-      continue;
-    }
-    TileLayer* layer = LayerOfKind(kind);
-    if (layer == nullptr || !doc_.IsBackgroundShown(kind) || !painting_.drawLayer) continue;
-    const bool drew = painting_.drawLayer(*layer, target);
-    // The credit of each layer that drew; the last one drawn lies on top. A screen
-    // composition of a strip (while the scroll thumb moves) has no bottom-left corner.
-    const bool whole = !screen || target.update == target.client;
-    if (drew && whole) {
-      const auto* options = dynamic_cast<const OptionTileLayer*>(layer);
-      const bool levels = options != nullptr && options->showZoomLevel != 0;
-      if (painting_.drawCredit) painting_.drawCredit(target, kind, levels, layer->Manager().zoom);
-    }
-    if (screen && drew) drawnOnScreen_.push_back(kind);
+  if (screen && !passDrawing_) {
+    drawnOnScreen_.clear();
+    passDrawing_ = true;
   }
-  if (!screen) return;
-  downloads = vecTiles_->HasMissingTiles() || vecTiles_->DownloadsInFlight() > 0;
+  if (kind == kDataKindPhotoPeriodTiles) {
+    if (vecTiles_->shown == 0 || !doc_.IsBackgroundShown(kind) || !painting_.drawVecTiles) return;
+    if (painting_.drawVecTiles(*vecTiles_, target) && screen) drawnOnScreen_.push_back(kind);
+    return;
+  }
+  TileLayer* layer = LayerOfKind(kind);
+  if (layer == nullptr || !doc_.IsBackgroundShown(kind) || !painting_.drawLayer) return;
+  const bool drew = painting_.drawLayer(*layer, target);
+  // The credit of each layer that drew; the last one drawn lies on top. A screen
+  // composition of a strip (while the scroll thumb moves) has no bottom-left corner.
+  const bool whole = !screen || target.update == target.client;
+  if (drew && whole) {
+    const auto* options = dynamic_cast<const OptionTileLayer*>(layer);
+    const bool levels = options != nullptr && options->showZoomLevel != 0;
+    if (painting_.drawCredit) painting_.drawCredit(target, kind, levels, layer->Manager().zoom);
+  }
+  if (screen && drew) drawnOnScreen_.push_back(kind);
+}
+
+void TileLayerManager::Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) {
+  if (pass != Pass::kRaster) return;
+  if (entry != nullptr) {
+    if (entry->layer == nullptr) DrawKind(entry->kind, target);
+    return;
+  }
+  for (const int kind : order_) DrawKind(kind, target);
+  EndRasterPass(target);
+}
+
+void TileLayerManager::EndRasterPass(const MapDrawTarget& target) {
+  if (target.transform.outputMode != kOutputScreen) return;
+  // A pass that drew no tile kind leaves none to download for.
+  if (!passDrawing_) drawnOnScreen_.clear();
+  passDrawing_ = false;
+  bool downloads = vecTiles_->HasMissingTiles() || vecTiles_->DownloadsInFlight() > 0;
   for (int k = kDataKindFirstTile; k <= kDataKindLast && !downloads; ++k) {
     const TileLayer* layer = LayerOfKind(k);
     downloads = layer != nullptr && (layer->Manager().HasMissingTiles() || layer->Manager().DownloadsInFlight() > 0);
@@ -178,26 +196,28 @@ void TileLayerManager::WriteWorkFileLines(std::vector<std::string>& lines) const
 }
 
 void TileLayerManager::WriteWorkFileLinesFor(const std::string& base, std::vector<std::string>& lines) const {
+  for (const int k : order_) WriteKindLines(k, base, lines);
+}
+
+void TileLayerManager::WriteKindLines(int k, const std::string& base, std::vector<std::string>& lines) const {
   auto* self = const_cast<TileLayerManager*>(this);
-  for (const int k : order_) {
-    if (k == kDataKindPhotoPeriodTiles) {
-      if (vecTiles_->shown != 0) lines.push_back(vecTiles_->WriteLine(base));
-      continue;
-    }
-    const TileLayer* layer = self->LayerOfKind(k);
-    if (layer == nullptr || layer->shown == 0) continue;
-    const std::string key = KeyOfKind(k);
-    if (InBlock(k, kDataKindFirstGsiTile, kGsiTileSlots)) {
-      lines.push_back(self->Gsi(k - kDataKindFirstGsiTile).WriteLine(key, base));
-    } else if (InBlock(k, kDataKindFirstTileFolder, kTileFolderSlots)) {
-      lines.push_back(self->LocalFolder(k - kDataKindFirstTileFolder).WriteFolderLine(key, base));
-    } else if (InBlock(k, kDataKindFirstOtherTile, kOtherTileSlots)) {
-      lines.push_back(self->Template(k - kDataKindFirstOtherTile).WriteTemplateLine(key, base));
-    } else if (InBlock(k, kDataKindFirstHistorical, kHistoricalSlots)) {
-      lines.push_back(self->Kjmap(k - kDataKindFirstHistorical).WriteLine(key));
-    } else {
-      lines.push_back(self->Service(k).WriteServiceLine(key, base));
-    }
+  if (k == kDataKindPhotoPeriodTiles) {
+    if (vecTiles_->shown != 0) lines.push_back(vecTiles_->WriteLine(base));
+    return;
+  }
+  const TileLayer* layer = self->LayerOfKind(k);
+  if (layer == nullptr || layer->shown == 0) return;
+  const std::string key = KeyOfKind(k);
+  if (InBlock(k, kDataKindFirstGsiTile, kGsiTileSlots)) {
+    lines.push_back(self->Gsi(k - kDataKindFirstGsiTile).WriteLine(key, base));
+  } else if (InBlock(k, kDataKindFirstTileFolder, kTileFolderSlots)) {
+    lines.push_back(self->LocalFolder(k - kDataKindFirstTileFolder).WriteFolderLine(key, base));
+  } else if (InBlock(k, kDataKindFirstOtherTile, kOtherTileSlots)) {
+    lines.push_back(self->Template(k - kDataKindFirstOtherTile).WriteTemplateLine(key, base));
+  } else if (InBlock(k, kDataKindFirstHistorical, kHistoricalSlots)) {
+    lines.push_back(self->Kjmap(k - kDataKindFirstHistorical).WriteLine(key));
+  } else {
+    lines.push_back(self->Service(k).WriteServiceLine(key, base));
   }
 }
 

@@ -69,7 +69,14 @@ class TileLayerManager : public DocLayerManager {
 
   bool IsClosed() const override;
   void CloseAll() override;
+  // The raster pass: an entry draws its kind's layer (with its credit when it drew);
+  // without one every listed kind is drawn in the tile order. The requests for the cells
+  // still missing start after EndRasterPass.
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
+  void EndRasterPass(const MapDrawTarget& target) override;
+  // The work-file line of one listed kind (none for a layer that is not open), its cache
+  // folder relative to workFile unless the layer keeps it absolute.
+  void WriteKindLines(int dataKind, const std::string& workFile, std::vector<std::string>& lines) const;
   void WriteWorkFileLines(std::vector<std::string>& lines) const override;
   // Cache folders relative to the work file being written ("save as" names it before it
   // becomes the document's), unless a layer keeps its folder absolute.
@@ -86,6 +93,8 @@ class TileLayerManager : public DocLayerManager {
 
  private:
   void SetKindShown(int dataKind, bool shown);
+  // Draws the layer of one kind in a raster pass.
+  void DrawKind(int dataKind, const MapDrawTarget& target);
   // The work-file key of a kind; empty for kinds without a line.
   static std::string KeyOfKind(int dataKind);
 
@@ -105,5 +114,7 @@ class TileLayerManager : public DocLayerManager {
   std::vector<int> order_;
   // The kinds the last paint of the window drew (in view and at a scale they draw at).
   std::vector<int> drawnOnScreen_;
+  // A raster pass on the screen drew a kind and has not ended yet.
+  bool passDrawing_ = false;
   bool downloadQueued_ = false;
 };

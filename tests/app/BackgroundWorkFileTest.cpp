@@ -269,9 +269,10 @@ TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {
       background.push_back(k);
     }
   }
+  // The images in the raster order, the order they opened in.
   const std::vector<std::string> images = {
-      "ImageGsiFile",  "ImageGsiDisp",  "ImageGsiFile2", "ImageGsiFile2", "ImageGsiFile2", "ImageGsiDisp2",
-      "ImageJmcFile",  "ImageJmcDisp",  "ImageNrmFile",  "ImageNrmDisp",  "ImageNrmFile",  "ImageNrmDisp",
+      "ImageJmcFile",  "ImageJmcDisp",  "ImageGsiFile",  "ImageGsiDisp",  "ImageGsiFile2", "ImageGsiFile2",
+      "ImageGsiFile2", "ImageGsiDisp2", "ImageNrmFile",  "ImageNrmDisp",  "ImageNrmFile",  "ImageNrmDisp",
       "ImageNrmGroup", "ImageMapXyFile", "ImageMapDisp", "ImageMapFile",  "ImageMapDisp",  "ImageKmlFile",
       "ImageKmlDisp"};
   std::vector<std::string> rasters(background.begin() + static_cast<std::ptrdiff_t>(expected.size()), background.end());
@@ -324,6 +325,15 @@ TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {
   EXPECT_EQ(placed[0]->Extent(), Images(*doc_, kDataKindAlignedImages).Layers()[0]->Extent());
   EXPECT_EQ(placed[1]->Extent(), Images(*doc_, kDataKindAlignedImages).Layers()[1]->Extent());
   EXPECT_EQ(other.TileLayers().Order(), doc_->TileLayers().Order());
+  std::vector<std::string> rasterOrder;
+  std::vector<std::string> otherRasterOrder;
+  for (const DocOrderEntry& e : doc_->RasterOrderEntries()) {
+    rasterOrder.push_back(e.layer != nullptr ? e.layer->DisplayName() : std::to_string(e.kind));
+  }
+  for (const DocOrderEntry& e : other.RasterOrderEntries()) {
+    otherRasterOrder.push_back(e.layer != nullptr ? e.layer->DisplayName() : std::to_string(e.kind));
+  }
+  EXPECT_EQ(otherRasterOrder, rasterOrder);
   if (meshes) {
     EXPECT_EQ(other.Elevation()->Order(), doc_->Elevation()->Order());
   }
