@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/GlyphRuns.h"
 
@@ -435,6 +436,54 @@ void DrawVerticalRun(QPainter& p, const QFontMetricsF& fm, QPointF origin, const
   }
 }
 
+// The image behind p when p paints on it plainly: no transform, clip, opacity, composition
+// or smoothing that the pixels written by hand would have to follow.
+QImage* PlainImage(QPainter& p) {
+  if (p.device()->devType() != QInternal::Image || p.hasClipping() || p.opacity() != 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      p.deviceTransform().type() != QTransform::TxNone || p.testRenderHint(QPainter::Antialiasing) ||
+      p.testRenderHint(QPainter::TextAntialiasing)) {
+    return nullptr;
+  }
+  return static_cast<QImage*>(p.device());
+}
+
+// Fills box with the opaque colour argb as a plain painter fills it (its edges rounded to
+// whole pixels, the part outside the image dropped), without the painter's per-call set-up:
+// every opaque label has one. False, nothing written, for an image format or colour the
+// painter would blend or convert.
+bool FillAliasedBox(QImage& image, const QRectF& box, QRgb argb) {
+  const QImage::Format format = image.format();
+  if (qAlpha(argb) != 255 || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+                              format != QImage::Format_ARGB32_Premultiplied)) {
+    return false;
+  }
+  constexpr qreal kFar = 1 << 30;  // beyond it the rounding below would leave int
+  if (!(std::fabs(box.left()) < kFar && std::fabs(box.right()) < kFar && std::fabs(box.top()) < kFar &&
+        std::fabs(box.bottom()) < kFar)) {
+    return false;
+  }
+  int left = qRound(box.left());
+  int right = qRound(box.right());
+  int top = qRound(box.top());
+  int bottom = qRound(box.bottom());
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, image.width());
+  bottom = std::min(bottom, image.height());
+  if (left >= right || top >= bottom) return true;
+  // Written into the painter's own buffer, as the painter would: no detach behind its back.
+  uchar* bits = const_cast<uchar*>(image.constBits());
+  const qsizetype stride = image.bytesPerLine();
+  for (int row = top; row < bottom; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+    std::fill(line + left, line + right, argb);
+  }
+  return true;
+}
+
 }  // namespace
 
 void Dc::TextOut(int x, int y, std::string_view utf8) {
@@ -460,18 +509,14 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
     // The full layout rounds the start of the run to 1/64 pixel and adds the advances to it.
     const auto fixed = [](qreal v) { return std::round(v * 64) / 64; };
     const QPointF origin(fixed(x + dx), fixed(y + baseline));
+    // On an image painted plainly (no transform, clip, opacity or smoothing) the box and
+    // the glyphs are written into its pixels directly.
+    QImage* plain = PlainImage(p);
     if (s_->opaque) {
-      p.fillRect(QRectF(origin.x(), origin.y() - run.ascent, run.width, run.ascent + run.descent), s_->backColour);
+      const QRectF box(origin.x(), origin.y() - run.ascent, run.width, run.ascent + run.descent);
+      if (plain == nullptr || !FillAliasedBox(*plain, box, s_->backColour.rgba())) p.fillRect(box, s_->backColour);
     }
-    // On an image painted plainly (no transform, clip or opacity) the glyphs are written
-    // into its pixels directly.
-    if (p.device()->devType() == QInternal::Image && !p.hasClipping() && p.opacity() == 1.0 &&
-        p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        p.deviceTransform().type() == QTransform::TxNone &&
-        !p.testRenderHint(QPainter::TextAntialiasing) &&
-        WriteLastSimpleRun(*static_cast<QImage*>(p.device()), origin, s_->textColour.rgba())) {
-      return;
-    }
+    if (plain != nullptr && WriteLastSimpleRun(*plain, origin, s_->textColour.rgba())) return;
     const QGlyphRun& glyphs = LastSimpleGlyphRun();
     if (p.pen() == s_->textPen) {
       p.drawGlyphRun(origin, glyphs);
