@@ -513,7 +513,9 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
     // the glyphs are written into its pixels directly.
     QImage* plain = PlainImage(p);
     if (s_->opaque) {
-      const QRectF box(origin.x(), origin.y() - run.ascent, run.width, run.ascent + run.descent);
+      // The box where the full layout puts it: the glyphs start at a whole 64th, the box
+      // where the alignment says.
+      const QRectF box = QRectF(dx, baseline - run.ascent, run.width, run.ascent + run.descent).translated(x, y);
       if (plain == nullptr || !FillAliasedBox(*plain, box, s_->backColour.rgba())) p.fillRect(box, s_->backColour);
     }
     if (plain != nullptr && WriteLastSimpleRun(*plain, origin, s_->textColour.rgba())) return;
