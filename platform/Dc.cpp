@@ -186,6 +186,10 @@ struct Dc::State {
   QColor textColour = Qt::black;
   QPen textPen{Qt::black};  // the pen of textColour, made once for every text of that colour
   QColor backColour = Qt::white;
+  // The two colours as pixels, for the texts written into images by hand: a map sets the
+  // colour of every label again.
+  QRgb textRgb = qRgb(0, 0, 0);
+  QRgb backRgb = qRgb(255, 255, 255);
   bool opaque = false;
   int align = kTextLeft | kTextTop;
   FillMode fill = FillMode::Alternate;
@@ -297,15 +301,19 @@ void Dc::SelectFont(const LogFont& font) {
 }
 
 void Dc::SetTextColour(Colour colour) {
-  const QColor q = ToQColor(colour);
-  if (q == s_->textColour) return;
-  s_->textColour = q;
-  s_->textPen = QPen(q);
+  const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  if (rgb == s_->textRgb) return;
+  s_->textRgb = rgb;
+  s_->textColour = ToQColor(colour);
+  s_->textPen = QPen(s_->textColour);
 }
 
 void Dc::SetBackgroundOpaque(bool opaque) { s_->opaque = opaque; }
 
-void Dc::SetBackgroundColour(Colour colour) { s_->backColour = ToQColor(colour); }
+void Dc::SetBackgroundColour(Colour colour) {
+  s_->backColour = ToQColor(colour);
+  s_->backRgb = s_->backColour.rgb();
+}
 
 void Dc::SetTextAlign(int flags) { s_->align = flags; }
 
@@ -335,7 +343,9 @@ void Dc::RestoreDC() {
   const SavedState& saved = s_->saved.back();
   if (s_->textColour != saved.textColour) s_->textPen = QPen(saved.textColour);
   s_->textColour = saved.textColour;
+  s_->textRgb = saved.textColour.rgb();
   s_->backColour = saved.backColour;
+  s_->backRgb = saved.backColour.rgb();
   s_->opaque = saved.opaque;
   s_->align = saved.align;
   s_->fill = saved.fill;
@@ -516,9 +526,9 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
       // The box where the full layout puts it: the glyphs start at a whole 64th, the box
       // where the alignment says.
       const QRectF box = QRectF(dx, baseline - run.ascent, run.width, run.ascent + run.descent).translated(x, y);
-      if (plain == nullptr || !FillAliasedBox(*plain, box, s_->backColour.rgba())) p.fillRect(box, s_->backColour);
+      if (plain == nullptr || !FillAliasedBox(*plain, box, s_->backRgb)) p.fillRect(box, s_->backColour);
     }
-    if (plain != nullptr && WriteLastSimpleRun(*plain, origin, s_->textColour.rgba())) return;
+    if (plain != nullptr && WriteLastSimpleRun(*plain, origin, s_->textRgb)) return;
     const QGlyphRun& glyphs = LastSimpleGlyphRun();
     if (p.pen() == s_->textPen) {
       p.drawGlyphRun(origin, glyphs);
