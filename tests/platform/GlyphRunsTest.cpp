@@ -146,7 +146,8 @@ TEST(GlyphRuns, WrittenGlyphsAreThePaintedRun) {
     for (int step = 0; step < 80; ++step) {
       // Places in 64ths of a pixel, some with the text running off the left or top edge.
       const QPointF origin(-20 + step * 3 + (step * 7 % 64) / 64.0, -4 + (step % 9) * 8 + (step * 13 % 64) / 64.0);
-      QImage painted(kWidth, kHeight, c.format);
+      // Images of three widths in turn: the kept pixels follow each image's lines.
+      QImage painted(kWidth + (step % 3) * 17, kHeight, c.format);
       painted.fill(Qt::white);
       QImage written = painted;
       written.detach();
