@@ -101,12 +101,24 @@ int GenDraw::LabelColumnOf(const DrawSetting& s) const {
   }
 }
 
-std::optional<std::string> GenDraw::GetAttributeLabelText(int object, int item) const {
-  if (item < 1 || item > kLastAttributeItem) return std::nullopt;
-  const GENATR* record = gen_->GetAttributes(object);
+namespace {
+
+// Attribute item 1-9 of object as it stands in the layer's record, valid until the record
+// changes; empty when there is none.
+std::string_view AttributeLabelView(const Gen& layer, int object, int item) {
+  if (item < 1 || item > kLastAttributeItem) return {};
+  const GENATR* record = layer.GetAttributes(object);
   const GenAttrTextPtr text = record != nullptr ? record->GetField(kItemField[item]) : GenAttrTextPtr();
-  if (text == nullptr || text->empty()) return std::nullopt;
+  if (text == nullptr) return {};
   return *text;
+}
+
+}  // namespace
+
+std::optional<std::string> GenDraw::GetAttributeLabelText(int object, int item) const {
+  const std::string_view text = AttributeLabelView(*gen_, object, item);
+  if (text.empty()) return std::nullopt;
+  return std::string(text);
 }
 
 namespace {
@@ -265,14 +277,24 @@ void GenDraw::EndLabels(const LabelPass& pass) {
 void GenDraw::WriteLabel(int object, const POINT& at, const LabelPass& pass, Colour colour,
                          const std::vector<POINT>* more) {
   bool multiLine = false;
-  const std::optional<std::string> text = LabelText(settings_, object, &multiLine);
-  if (!text) return;
+  std::optional<std::string> made;
+  std::string_view text;
+  const int item = LabelItemOf(settings_);
+  if (settings_.labelDataSource == DrawSetting::kFromAttributes && item >= 1 && item <= kLastAttributeItem) {
+    // An attribute item is written from the record itself, without a copy for every label.
+    text = AttributeLabelView(*gen_, object, item);
+    multiLine = true;
+  } else {
+    made = LabelText(settings_, object, &multiLine);
+    if (made) text = *made;
+  }
+  if (text.empty()) return;
   dc_->SetTextColour(colour);
   auto write = [&](POINT p) {
     if (multiLine) {
-      TextOutLines(p.x, p.y, *text, pass.vertical, pass.lineHeight);
+      TextOutLines(p.x, p.y, text, pass.vertical, pass.lineHeight);
     } else {
-      dc_->TextOut(p.x, p.y, *text);
+      dc_->TextOut(p.x, p.y, text);
     }
   };
   if (more == nullptr) {

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/GlyphRuns.h"
 
@@ -185,6 +186,10 @@ struct Dc::State {
   QColor textColour = Qt::black;
   QPen textPen{Qt::black};  // the pen of textColour, made once for every text of that colour
   QColor backColour = Qt::white;
+  // The two colours as pixels, for the texts written into images by hand: a map sets the
+  // colour of every label again.
+  QRgb textRgb = qRgb(0, 0, 0);
+  QRgb backRgb = qRgb(255, 255, 255);
   bool opaque = false;
   int align = kTextLeft | kTextTop;
   FillMode fill = FillMode::Alternate;
@@ -296,15 +301,19 @@ void Dc::SelectFont(const LogFont& font) {
 }
 
 void Dc::SetTextColour(Colour colour) {
-  const QColor q = ToQColor(colour);
-  if (q == s_->textColour) return;
-  s_->textColour = q;
-  s_->textPen = QPen(q);
+  const QRgb rgb = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  if (rgb == s_->textRgb) return;
+  s_->textRgb = rgb;
+  s_->textColour = ToQColor(colour);
+  s_->textPen = QPen(s_->textColour);
 }
 
 void Dc::SetBackgroundOpaque(bool opaque) { s_->opaque = opaque; }
 
-void Dc::SetBackgroundColour(Colour colour) { s_->backColour = ToQColor(colour); }
+void Dc::SetBackgroundColour(Colour colour) {
+  s_->backColour = ToQColor(colour);
+  s_->backRgb = s_->backColour.rgb();
+}
 
 void Dc::SetTextAlign(int flags) { s_->align = flags; }
 
@@ -334,7 +343,9 @@ void Dc::RestoreDC() {
   const SavedState& saved = s_->saved.back();
   if (s_->textColour != saved.textColour) s_->textPen = QPen(saved.textColour);
   s_->textColour = saved.textColour;
+  s_->textRgb = saved.textColour.rgb();
   s_->backColour = saved.backColour;
+  s_->backRgb = saved.backColour.rgb();
   s_->opaque = saved.opaque;
   s_->align = saved.align;
   s_->fill = saved.fill;
@@ -435,6 +446,54 @@ void DrawVerticalRun(QPainter& p, const QFontMetricsF& fm, QPointF origin, const
   }
 }
 
+// The image behind p when p paints on it plainly: no transform, clip, opacity, composition
+// or smoothing that the pixels written by hand would have to follow.
+QImage* PlainImage(QPainter& p) {
+  if (p.device()->devType() != QInternal::Image || p.hasClipping() || p.opacity() != 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      p.deviceTransform().type() != QTransform::TxNone || p.testRenderHint(QPainter::Antialiasing) ||
+      p.testRenderHint(QPainter::TextAntialiasing)) {
+    return nullptr;
+  }
+  return static_cast<QImage*>(p.device());
+}
+
+// Fills box with the opaque colour argb as a plain painter fills it (its edges rounded to
+// whole pixels, the part outside the image dropped), without the painter's per-call set-up:
+// every opaque label has one. False, nothing written, for an image format or colour the
+// painter would blend or convert.
+bool FillAliasedBox(QImage& image, const QRectF& box, QRgb argb) {
+  const QImage::Format format = image.format();
+  if (qAlpha(argb) != 255 || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+                              format != QImage::Format_ARGB32_Premultiplied)) {
+    return false;
+  }
+  constexpr qreal kFar = 1 << 30;  // beyond it the rounding below would leave int
+  if (!(std::fabs(box.left()) < kFar && std::fabs(box.right()) < kFar && std::fabs(box.top()) < kFar &&
+        std::fabs(box.bottom()) < kFar)) {
+    return false;
+  }
+  int left = qRound(box.left());
+  int right = qRound(box.right());
+  int top = qRound(box.top());
+  int bottom = qRound(box.bottom());
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, image.width());
+  bottom = std::min(bottom, image.height());
+  if (left >= right || top >= bottom) return true;
+  // Written into the painter's own buffer, as the painter would: no detach behind its back.
+  uchar* bits = const_cast<uchar*>(image.constBits());
+  const qsizetype stride = image.bytesPerLine();
+  for (int row = top; row < bottom; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+    std::fill(line + left, line + right, argb);
+  }
+  return true;
+}
+
 }  // namespace
 
 void Dc::TextOut(int x, int y, std::string_view utf8) {
@@ -460,18 +519,16 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
     // The full layout rounds the start of the run to 1/64 pixel and adds the advances to it.
     const auto fixed = [](qreal v) { return std::round(v * 64) / 64; };
     const QPointF origin(fixed(x + dx), fixed(y + baseline));
+    // On an image painted plainly (no transform, clip, opacity or smoothing) the box and
+    // the glyphs are written into its pixels directly.
+    QImage* plain = PlainImage(p);
     if (s_->opaque) {
-      p.fillRect(QRectF(origin.x(), origin.y() - run.ascent, run.width, run.ascent + run.descent), s_->backColour);
+      // The box where the full layout puts it: the glyphs start at a whole 64th, the box
+      // where the alignment says.
+      const QRectF box = QRectF(dx, baseline - run.ascent, run.width, run.ascent + run.descent).translated(x, y);
+      if (plain == nullptr || !FillAliasedBox(*plain, box, s_->backRgb)) p.fillRect(box, s_->backColour);
     }
-    // On an image painted plainly (no transform, clip or opacity) the glyphs are written
-    // into its pixels directly.
-    if (p.device()->devType() == QInternal::Image && !p.hasClipping() && p.opacity() == 1.0 &&
-        p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        p.deviceTransform().type() == QTransform::TxNone &&
-        !p.testRenderHint(QPainter::TextAntialiasing) &&
-        WriteLastSimpleRun(*static_cast<QImage*>(p.device()), origin, s_->textColour.rgba())) {
-      return;
-    }
+    if (plain != nullptr && WriteLastSimpleRun(*plain, origin, s_->textRgb)) return;
     const QGlyphRun& glyphs = LastSimpleGlyphRun();
     if (p.pen() == s_->textPen) {
       p.drawGlyphRun(origin, glyphs);

@@ -4,7 +4,8 @@
 // Only texts that shaping could not change go this way: characters without joining, marks
 // or contextual forms (printable ASCII, kana, kanji, full-width forms), every one found in
 // the font itself (no fallback face), in a font without kerning or glyph positioning tables
-// and without underline or strike-out. For any other text SimpleGlyphRun says no and the
+// and without underline or strike-out, no longer than a few thousand bytes (a label, not a
+// document). For any other text SimpleGlyphRun says no and the
 // caller lays the text out in full; the glyphs and their positions are the same either way.
 //
 // The tables live per thread, so drawers on several threads need no lock.

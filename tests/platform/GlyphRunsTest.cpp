@@ -6,10 +6,14 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/Dc.h"
@@ -142,7 +146,8 @@ TEST(GlyphRuns, WrittenGlyphsAreThePaintedRun) {
     for (int step = 0; step < 80; ++step) {
       // Places in 64ths of a pixel, some with the text running off the left or top edge.
       const QPointF origin(-20 + step * 3 + (step * 7 % 64) / 64.0, -4 + (step % 9) * 8 + (step * 13 % 64) / 64.0);
-      QImage painted(kWidth, kHeight, c.format);
+      // Images of three widths in turn: the kept pixels follow each image's lines.
+      QImage painted(kWidth + (step % 3) * 17, kHeight, c.format);
       painted.fill(Qt::white);
       QImage written = painted;
       written.detach();
@@ -166,6 +171,130 @@ TEST(GlyphRuns, WrittenGlyphsAreThePaintedRun) {
   ASSERT_TRUE(platform::LayOutSimpleRun(platform::QtFontOf(lf), &image, "地点", nullptr));
   EXPECT_FALSE(platform::WriteLastSimpleRun(image, QPointF(10.001, 10), qRgb(0, 0, 0)));
   EXPECT_TRUE(image == White());
+}
+
+// An opaque text drawn by Qt alone: its box filled and its text painted with the painter's
+// own layout at (x, y) of image, as Dc::TextOut promises; prepare sets the painter up as
+// the Dc's painter is (clip, origin, smoothing), turn is the escapement in tenths of a degree.
+void PaintOpaqueText(QImage& image, const LogFont& lf, const std::string& utf8, int align, int x, int y,
+                     const std::function<void(QPainter&)>& prepare, int turn) {
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  if (prepare) prepare(p);
+  p.setFont(platform::QtFontOf(lf));
+  const QString text = QString::fromStdString(utf8);
+  const QFontMetricsF fm(p.font(), p.device());
+  const qreal width = fm.horizontalAdvance(text);
+  qreal dx = 0;
+  if ((align & platform::kTextCenter) == platform::kTextCenter) dx = -width / 2;
+  if ((align & platform::kTextCenter) == platform::kTextRight) dx = -width;
+  qreal baseline = fm.ascent();
+  if ((align & platform::kTextBaseline) == platform::kTextBaseline) baseline = 0;
+  if ((align & platform::kTextBaseline) == platform::kTextBottom) baseline = -fm.descent();
+  p.translate(x, y);
+  p.rotate(-turn / 10.0);
+  p.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), QColor(255, 255, 0));
+  p.setPen(QColor(0, 0, 255));
+  p.drawText(QPointF(dx, baseline), text);
+}
+
+void DcOpaqueText(QImage& image, const LogFont& lf, const std::string& utf8, int align, int x, int y,
+                  const std::function<void(QPainter&)>& prepare, const std::function<void(platform::Dc&)>& set) {
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  if (prepare) prepare(p);
+  platform::Dc dc(&p);
+  if (set) set(dc);
+  dc.SelectFont(lf);
+  dc.SetTextAlign(align);
+  dc.SetTextColour(0xFF0000);  // blue, as 0x00BBGGRR
+  dc.SetBackgroundOpaque(true);
+  dc.SetBackgroundColour(0x00FFFF);
+  dc.TextOut(x, y, utf8);
+}
+
+// The boxes of opaque texts on plain images are the painter's fills: at the fractions of a
+// pixel that widths and alignments give (halves included), across each edge of the image,
+// in each image format they are written into by hand.
+TEST(GlyphRuns, OpaqueBoxesAreThePaintersFill) {
+  const char* kTexts[] = {"地点1", "AB", "ｱｲｳ 12", "Wj.", "i"};
+  const int kHeights[] = {-11, -13, -17, 15};
+  const int kAligns[] = {platform::kTextLeft | platform::kTextTop, platform::kTextCenter | platform::kTextBaseline,
+                         platform::kTextRight | platform::kTextBottom, platform::kTextCenter | platform::kTextTop};
+  const QPoint kPlaces[] = {{kWidth / 2, kHeight / 2}, {3, 9},   {-6, 30},  {kWidth - 4, 20}, {kWidth + 5, 30},
+                            {100, 1},                  {100, -7}, {60, kHeight - 2}, {60, kHeight + 6}};
+  const QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied};
+  for (const QImage::Format format : kFormats) {
+    for (const int height : kHeights) {
+      LogFont lf;
+      lf.faceName = "ＭＳ Ｐゴシック";
+      lf.height = height;
+      for (const char* text : kTexts) {
+        for (const int align : kAligns) {
+          for (const QPoint& at : kPlaces) {
+            QImage painted(kWidth, kHeight, format);
+            painted.fill(QColor(230, 240, 250));
+            QImage drawn = painted.copy();
+            PaintOpaqueText(painted, lf, text, align, at.x(), at.y(), nullptr, 0);
+            DcOpaqueText(drawn, lf, text, align, at.x(), at.y(), nullptr, nullptr);
+            ASSERT_TRUE(drawn == painted) << "format " << format << " height " << height << " " << text << " align "
+                                          << align << " at " << at.x() << ", " << at.y();
+          }
+        }
+      }
+    }
+  }
+}
+
+// Painters that do not paint plainly (a clip, a moved origin, smoothing, a turned text)
+// leave the box and the glyphs to the painter: the same pixels as the painter's own layout.
+TEST(GlyphRuns, OpaqueTextsOnPaintersThatDoNotPaintPlainlyAreThePaintersOwn) {
+  struct Case {
+    const char* note;
+    std::function<void(QPainter&)> prepare;  // for both
+    std::function<void(platform::Dc&)> set;  // the Dc's own set-up, if prepare does not do it
+    int turn;
+    QPoint shift;  // of the painter's own layout, for the Dc's moved origin
+  };
+  const Case cases[] = {
+      {"clipped", [](QPainter& p) { p.setClipRect(QRect(70, 20, 60, 18)); }, nullptr, 0, {}},
+      {"moved origin", nullptr, [](platform::Dc& dc) { dc.SetViewportOrigin(7, -3); }, 0, {7, -3}},
+      {"half opaque", [](QPainter& p) { p.setOpacity(0.5); }, nullptr, 0, {}},
+      {"smoothed",
+       [](QPainter& p) {
+         p.setRenderHint(QPainter::Antialiasing, true);
+         p.setRenderHint(QPainter::TextAntialiasing, true);
+       },
+       nullptr, 0, {}},
+      {"turned a quarter", nullptr, nullptr, 900, {}},
+      {"turned a little", nullptr, nullptr, 150, {}},
+  };
+  const int kAligns[] = {platform::kTextLeft | platform::kTextTop, platform::kTextCenter | platform::kTextBaseline};
+  for (const Case& c : cases) {
+    for (const int align : kAligns) {
+      for (const char* text : {"地点12", "ｱｲ Wj"}) {
+        LogFont lf;
+        lf.faceName = "ＭＳ Ｐゴシック";
+        lf.height = -13;
+        lf.escapement = c.turn;
+        QImage painted = White();
+        QImage drawn = White();
+        // The Dc of a borrowed painter starts without smoothing; the case's hints come after.
+        const auto prepare = c.prepare;
+        PaintOpaqueText(painted, lf, text, align, kWidth / 2 + c.shift.x(), kHeight / 2 + c.shift.y(), prepare,
+                        c.turn);
+        DcOpaqueText(drawn, lf, text, align, kWidth / 2, kHeight / 2, nullptr, [&](platform::Dc& dc) {
+          if (prepare) prepare(*dc.Painter());
+          if (c.set) c.set(dc);
+        });
+        EXPECT_TRUE(drawn == painted) << c.note << " align " << align << " " << text;
+        // Something was drawn, and the box shows.
+        EXPECT_FALSE(drawn == White()) << c.note;
+      }
+    }
+  }
 }
 
 }  // namespace
