@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPoint>
 
 #include <functional>
@@ -125,6 +126,7 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 CKivDoc::CKivDoc(CKivApp* app)
     : app_(app), infoHost_(MakeInfoWindowHost(*this, app)), furniture_(std::make_unique<FurnitureRegistry>()) {
   furniture_->drawAllLeaderLines = [this] { DrawAllLeaderLines(nullptr); };
+  mapaside::SetFinisher([this] { FinishDrawsAside(); });
   for (const DocManagerRow& row : DocManagerRows()) {
     managers_.push_back(row.make(*this, app, row));
     if (users_ == nullptr) users_ = dynamic_cast<UserLayerManager*>(managers_.back().get());
@@ -262,6 +264,8 @@ CKivDoc::CKivDoc(CKivApp* app)
 }
 
 CKivDoc::~CKivDoc() {
+  mapaside::SetFinisher({});
+  asideDrawer_.reset();
   platform::Settings& settings = platform::Settings::Instance();
   for (int i = 0; i < kLastFolderCount; ++i) {
     settings.SetString(kDataDirectorySection, kLastFolderKeys[static_cast<std::size_t>(i)],
@@ -441,6 +445,9 @@ const SysEnvSettings& CKivDoc::Environment() const {
 }
 
 void CKivDoc::AttachDrawerHost(DrawerHost* host) {
+  // The shade of a draw aside belongs to the view that asked for it.
+  FinishDrawsAside();
+  asideShade_ = nullptr;
   host_ = host;
   for (const auto& layer : Users().Layers()) {
     if (KivDraw* drawer = KivDrawOf(*layer)) drawer->SetHost(host);
@@ -456,7 +463,7 @@ QImage* CKivDoc::CurrentLayerImage(const VcTransform& transform, const RECT& cli
   return &layerBitmap_;
 }
 
-void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+bool CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
                       const RECT& update, const ViewPaintState& view) {
   // While the scroll thumb is dragged the line names of the fundamental data stay away.
   for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
@@ -474,14 +481,15 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   }
   layerbands::SetScrollTracking(tracking);
   if (transform.outputMode != kOutputScreen) {
+    // Printing and image output come from commands, which finished every draw aside.
     DrawRasterLayers(&dc, transform, client, update);
     DrawVectorLayers(dc, transform, client, update);
-    layerBitmapStale = true;
-    return;
+    SetLayerImageStale();
+    return true;
   }
   const int w = Width(update);
   const int h = Height(update);
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return true;
   if (CurrentLayerImage(transform, client) != nullptr) {
     ++counts_.cachedPaints;
     dc.BitBlt(update.left, update.top, w, h, layerBitmap_, update.left - client.left,
@@ -489,13 +497,31 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
     // A quick redraw drew objects over the layers above theirs: shown once, never kept.
     if (layerBitmapPatched) {
       layerBitmapPatched = false;
-      layerBitmapStale = true;
+      SetLayerImageStale();
     }
-    return;
+    return true;
   }
+  if (asideInFlight_) {
+    const bool same = SameTransform(asideTransform_, transform) && asideClient_ == client;
+    if (same || !(update == client)) {
+      PaintMeanwhile(dc, transform, client, update);
+      // A part of another view: the whole window follows, which asks for its own draw.
+      if (!same) emit MapDrawnAside();
+      return false;
+    }
+  }
+  if (update == client && mapaside::Enabled() && !mapaside::InChange()) {
+    if (auto paint = users_->PlanDrawAside(transform, client)) {
+      StartDrawAside(transform, client, view, std::move(paint));
+      PaintMeanwhile(dc, transform, client, update);
+      return false;
+    }
+  }
+  // Drawn here, the layers must not be read by a draw aside of an older view meanwhile.
+  FinishDrawsAside();
   if (!HasSize(layerBitmap_, w, h)) layerBitmap_ = QImage(w, h, QImage::Format_RGB32);
   // A failed allocation leaves a null image; the blit then copies nothing.
-  if (layerBitmap_.isNull()) return;
+  if (layerBitmap_.isNull()) return true;
   layerBitmap_.fill(QColor(platform::RedOf(kMapBackground), platform::GreenOf(kMapBackground),
                            platform::BlueOf(kMapBackground)));
   ++counts_.layerCompositions;
@@ -512,6 +538,93 @@ void CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
   // The shade of a pending tile-download area is drawn here once tile downloads exist.
   if (view.shade) view.shade(layerBitmap_, transform, update);
   dc.BitBlt(update.left, update.top, w, h, layerBitmap_, 0, 0);
+  return true;
+}
+
+void CKivDoc::StartDrawAside(const VcTransform& transform, const RECT& client,
+                             const ViewPaintState& view,
+                             std::function<void(QImage&, const std::atomic<bool>&)> paint) {
+  // The backgrounds are composed here, where their managers live; the user layers over a
+  // copy of them on the drawing thread.
+  QImage base(Width(client), Height(client), QImage::Format_RGB32);
+  if (base.isNull()) return;
+  base.fill(QColor(platform::RedOf(kMapBackground), platform::GreenOf(kMapBackground),
+                   platform::BlueOf(kMapBackground)));
+  ++counts_.layerCompositions;
+  DrawRasterCached(base, transform, client, client, view.scrollTracking);
+  {
+    platform::Dc memory(&base);
+    DrawVectorLayers(memory, transform, client, client, &base, false);
+  }
+  // Hit tests measure their pixel tolerances with the scales of the view shown.
+  users_->FollowDrawAside(transform, client);
+  auto draw = std::make_shared<mapaside::Draw>();
+  draw->id = ++asideRequests_;
+  draw->epoch = asideEpoch_;
+  draw->serial = staleCount_;
+  draw->transform = transform;
+  draw->client = client;
+  draw->image = base.copy();
+  draw->paint = std::move(paint);
+  asideTransform_ = transform;
+  asideClient_ = client;
+  asideBase_ = std::move(base);
+  asideShade_ = view.shade;
+  asideInFlight_ = true;
+  if (!asideDrawer_) {
+    asideDrawer_ = std::make_unique<mapaside::Drawer>([this](std::shared_ptr<mapaside::Draw> done) {
+      QMetaObject::invokeMethod(this, [this, done] { TakeDrawAside(done); }, Qt::QueuedConnection);
+    });
+  }
+  asideDrawer_->Start(std::move(draw));
+}
+
+void CKivDoc::PaintMeanwhile(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                             const RECT& update) {
+  const int w = Width(update);
+  const int h = Height(update);
+  QImage meanwhile(w, h, QImage::Format_RGB32);
+  if (meanwhile.isNull()) return;
+  meanwhile.fill(Qt::white);
+  if (SameTransform(asideTransform_, transform) && asideClient_ == client &&
+      HasSize(asideBase_, Width(client), Height(client))) {
+    QPainter painter(&meanwhile);
+    painter.drawImage(0, 0, asideBase_, update.left - client.left, update.top - client.top, w, h);
+  }
+  // The last finished map, moved and scaled to this view, over the backgrounds.
+  mapaside::DrawScaledMap(meanwhile, update.left, update.top, transform, layerBitmap_, layerRect_,
+                          layerTransform_);
+  dc.BitBlt(update.left, update.top, w, h, meanwhile, 0, 0);
+}
+
+void CKivDoc::TakeDrawAside(const std::shared_ptr<mapaside::Draw>& draw) {
+  // A newer request is in flight: its own result follows.
+  if (draw->id != asideRequests_) return;
+  const bool current = asideInFlight_ && !draw->cancelled && draw->epoch == asideEpoch_ &&
+                       draw->serial == staleCount_;
+  asideInFlight_ = false;
+  asideBase_ = QImage();
+  if (current) {
+    layerBitmap_ = std::move(draw->image);
+    layerTransform_ = draw->transform;
+    layerRect_ = draw->client;
+    layerBitmapStale = false;
+    layerBitmapPatched = false;
+    printRangeStale = false;
+    if (asideShade_) asideShade_(layerBitmap_, draw->transform, draw->client);
+    users_->FollowDrawAside(draw->transform, draw->client);
+  }
+  asideShade_ = nullptr;
+  emit MapDrawnAside();
+}
+
+void CKivDoc::FinishDrawsAside() {
+  if (!asideInFlight_) return;
+  if (asideDrawer_) asideDrawer_->CancelAndWait();
+  // The result still on its way is thrown away; the view paints again when it comes.
+  ++asideEpoch_;
+  asideInFlight_ = false;
+  asideBase_ = QImage();
 }
 
 void CKivDoc::DrawRasterCached(QImage& composition, const VcTransform& transform,
@@ -563,7 +676,8 @@ void CKivDoc::DrawRasterLayers(platform::Dc* dc, const VcTransform& transform,
 }
 
 void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
-                               const RECT& client, const RECT& update, QImage* image) {
+                               const RECT& client, const RECT& update, QImage* image,
+                               bool userLayers) {
   // The Digital Map, DM and fundamental-data backgrounds set up their files here and draw
   // their phases in the three passes below, and the relief shading of the Digital Map
   // 25000 goes under everything, once those backgrounds exist.
@@ -581,6 +695,7 @@ void CKivDoc::DrawVectorLayers(platform::Dc& dc, const VcTransform& transform,
   pass(DocLayerManager::Pass::kLines);
   if (coastline_ != nullptr) coastline_->DrawNames(dc, transform, client, update);
   pass(DocLayerManager::Pass::kPoints);
+  if (!userLayers) return;
   const MapDrawTarget users{dc, transform, client, update, image};
   for (const auto& manager : managers_) {
     manager->Draw(DocLayerManager::Pass::kUserLayers, nullptr, users);

@@ -18,6 +18,7 @@
 #include <QObject>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "app/CommandTarget.h"
+#include "app/MapDrawAside.h"
 #include "app/DocCommandHost.h"
 #include "layers/DocLayerManager.h"
 #include "common/DataKinds.h"
@@ -193,9 +195,15 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // The cached map images of DrawMap. A stale layer image (background and layers) is
   // composed again at the next screen paint; a stale raster image is drawn again under it.
   bool IsLayerImageStale() const { return layerBitmapStale; }
-  void SetLayerImageStale(bool stale = true) override { layerBitmapStale = stale; }
+  void SetLayerImageStale(bool stale = true) override {
+    layerBitmapStale = stale;
+    if (stale) ++staleCount_;
+  }
   bool IsRasterImageStale() const { return backgroundBitmapStale; }
-  void SetRasterImageStale(bool stale = true) override { backgroundBitmapStale = stale; }
+  void SetRasterImageStale(bool stale = true) override {
+    backgroundBitmapStale = stale;
+    if (stale) ++staleCount_;
+  }
   // A quick redraw drew objects over the layers above theirs in the layer image: it serves
   // one more paint, then is stale.
   void PatchLayerImage() { layerBitmapPatched = true; }
@@ -204,7 +212,10 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool IsPrintRangeShown() const { return printRangeShown; }
   void ShowPrintRange() { printRangeShown = true; }
   bool IsPrintShadeStale() const { return printRangeStale; }
-  void SetPrintShadeStale() { printRangeStale = true; }
+  void SetPrintShadeStale() {
+    printRangeStale = true;
+    ++staleCount_;
+  }
 
   // How often each cached image was composed, and how often a paint was served by a copy
   // of the layer image alone; for measuring the caches.
@@ -269,8 +280,19 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // and user layers, which a later paint reuses while the window size, its rectangle and
   // the transform are unchanged byte for byte and nothing is stale (a partial composition
   // therefore serves no later paint). Printer and image output draw straight onto dc.
-  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+  //
+  // A whole-window screen composition with a large user layer draws its user layers aside
+  // (MapDrawAside.h) when the application allows it: the paint then shows the backgrounds
+  // with the last finished map scaled over them, answers false, and MapDrawnAside follows
+  // once the map is finished (or the draw was dropped), after which a paint finds it
+  // current. True when the paint shows the finished map.
+  bool DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
                const RECT& update, const ViewPaintState& view = {});
+  // Cancels the draw aside in flight and waits until its thread is idle; its result is
+  // thrown away. What may change the document calls this first (mapaside::ChangeScope).
+  void FinishDrawsAside();
+  // A draw aside was requested and its result has not come back yet.
+  bool IsDrawingAside() const { return asideInFlight_; }
   static constexpr platform::Colour kMapBackground = 0xFFFFFF;
   // The layer image when it holds a current composition of the whole client rectangle
   // for transform (nothing stale); nullptr otherwise.
@@ -613,6 +635,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
  signals:
   // what: Change flags; rect: the world rectangle concerned, empty (all zero) for everything.
   void DocumentChanged(unsigned what, const FRECT& rect);
+  // A draw aside ended: the map image is current now, or the view has to paint again.
+  void MapDrawnAside();
 
  private:
   // Maps the document's commands on user layers and their update handlers.
@@ -628,9 +652,10 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
                         const RECT& update);
   // The vector backgrounds in their three passes (areas, lines, points and names), then the
   // user layers in list order. image: the image dc paints when it is the screen composition,
-  // which lets large user layers be drawn in bands on several threads.
+  // which lets large user layers be drawn in bands on several threads; without userLayers
+  // the user layers are left out (they are drawn aside).
   void DrawVectorLayers(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-                        const RECT& update, QImage* image = nullptr);
+                        const RECT& update, QImage* image = nullptr, bool userLayers = true);
 
   CKivApp* app_;
   bool modified_ = false;
@@ -690,6 +715,23 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   RECT rasterRect_{};
   VcTransform rasterTransform_{};
   CompositionCounts counts_;
+  // Counts every time an image went stale: a draw aside is taken only while it stands.
+  std::uint64_t staleCount_ = 0;
+  // The draw aside in flight: what it was asked for, the backgrounds composed for it, and
+  // the shade of the paint that asked, drawn once the map is taken in.
+  void StartDrawAside(const VcTransform& transform, const RECT& client, const ViewPaintState& view,
+                      std::function<void(QImage&, const std::atomic<bool>&)> paint);
+  void PaintMeanwhile(platform::Dc& dc, const VcTransform& transform, const RECT& client,
+                      const RECT& update);
+  void TakeDrawAside(const std::shared_ptr<mapaside::Draw>& draw);
+  std::unique_ptr<mapaside::Drawer> asideDrawer_;
+  std::uint64_t asideRequests_ = 0;
+  std::uint64_t asideEpoch_ = 0;
+  bool asideInFlight_ = false;
+  VcTransform asideTransform_{};
+  RECT asideClient_{};
+  QImage asideBase_;
+  std::function<void(QImage&, const VcTransform&, const RECT&)> asideShade_;
   // The document's layer windows, last so that they go before the lists they show.
   std::unique_ptr<CLayerDispDlg> layerPanel_;
   std::unique_ptr<CLayerSnapDlg> snapWindow_;

@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "app/CKivDoc.h"
+#include "app/MapDrawAside.h"
 #include "app/FileKindDispatch.h"
 #include "app/TileCommands.h"
 
@@ -49,4 +50,10 @@ void CKivDoc::BackgroundChanged(unsigned changes, const FRECT& area) {
   emit DocumentChanged(DocumentChanges(changes), area);
 }
 
-void CKivDoc::Defer(std::function<void()> task) { QTimer::singleShot(0, this, std::move(task)); }
+void CKivDoc::Defer(std::function<void()> task) {
+  // A deferred task may change the document like a command.
+  QTimer::singleShot(0, this, [task = std::move(task)] {
+    mapaside::ChangeScope change;
+    task();
+  });
+}

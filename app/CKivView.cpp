@@ -1,4 +1,5 @@
 #include "app/CKivView.h"
+#include "app/MapDrawAside.h"
 
 #include "furniture/ui/CLeadProfDlg.h"
 
@@ -153,6 +154,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
     doc_->AttachCoastlineMap(coastline_.get());
     QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
                      [this](unsigned what, const FRECT& rect) { OnDocumentChanged(what, rect); });
+    QObject::connect(doc_, &CKivDoc::MapDrawnAside, this, [this] { viewport()->update(); });
   }
 
   MapViewCommands(ViewScaleCommands(*this));
@@ -416,8 +418,9 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     VcTool* tool = CurrentTool();
     // A pan shows its moved snapshot over the whole client area; the map is not needed.
     if (tool == nullptr || !tool->CoversView()) {
-      DrawMap(dc, *transform, client, drawing);
-      if (drawing == client) wholeMapPainted = true;
+      // While the layers are drawn aside the paint shows what it has; the finished map
+      // comes with a paint of its own.
+      if (DrawMap(dc, *transform, client, drawing) && drawing == client) wholeMapPainted = true;
     }
     // The location marker joins the leader lines and profile markers here, before the
     // tool's figure, when it is built.
@@ -438,7 +441,7 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
   }
 }
 
-void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map,
+bool CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map,
                        const RECT& clip) {
   ViewPaintState state;
   state.scrollTracking = scrollTracking_;
@@ -451,11 +454,12 @@ void CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
     coastline_->PlaceNames(transform, map);
     namesPlacedFor_ = clientExtent_;
   }
-  doc_->DrawMap(dc, transform, map, clip, state);
+  const bool finished = doc_->DrawMap(dc, transform, map, clip, state);
   frames_->Draw(dc, transform, clip);
   mesh_->Draw(dc, transform, map, clip);
   graticule_->Draw(dc, transform, map, clip, track_ ? track_->ArcSecondsPerPixel() : 0.0);
   gpsDraw_->Draw(dc, &transform);
+  return finished;
 }
 
 void CKivView::SetMercatorDisplay(bool on) {
@@ -982,6 +986,7 @@ bool CKivView::eventFilter(QObject* watched, QEvent* event) {
 // --- Command line and timers ------------------------------------------------------------
 
 CommandLineOpen CKivView::OnOpenCommandLine(const std::string& commandLine) {
+  mapaside::ChangeScope change;
   CommandLineOpen plan = PlanCommandLineOpen(commandLine);
   // A name given relative to the folder the program was started in is kept absolute: the
   // layer's path is shown in the title and saved to, and means the same file from anywhere.
@@ -1013,6 +1018,8 @@ bool CKivView::IsTimerRunning(int id) const {
 }
 
 void CKivView::timerEvent(QTimerEvent* event) {
+  // The receiver's timer and the navigation link may change the document.
+  mapaside::ChangeScope change;
   if (event->timerId() == gpsTimer_.timerId()) {
     OnGpsTimer();
     return;

@@ -247,8 +247,8 @@ class CKivView : public QAbstractScrollArea,
   // three quarters of its brightness over dark grey and frames the range.
   void DrawPrintRangeShade(QImage& image, const VcTransform& transform, const RECT& update);
   // Draws the map of the page map rectangle map, limited to clip: the document's map, then
-  // the view's overlays.
-  void DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
+  // the view's overlays. False while the user layers are drawn aside (CKivDoc::DrawMap).
+  bool DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
 
   // --- DrawerHost ---------------------------------------------------------------------------
   void SetQuickRedrawCancelled(bool on) override { quickRedrawCancelled_ = on; }

@@ -20,7 +20,8 @@ namespace {
 constexpr int kMaxBands = 8;
 std::atomic<int> bandCount{0};
 std::atomic<int> drawsInBands{0};
-bool scrollTracking = false;
+// Set by the user-interface thread, read by a layer drawn aside.
+std::atomic<bool> scrollTracking{false};
 
 }  // namespace
 

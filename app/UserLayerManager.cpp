@@ -348,4 +348,51 @@ void UserLayerManager::Draw(Pass pass, const DocOrderEntry* /*entry*/,
   }
 }
 
+std::function<void(QImage&, const std::atomic<bool>&)> UserLayerManager::PlanDrawAside(
+    const VcTransform& transform, const RECT& client) const {
+  if (transform.outputMode != kOutputScreen) return {};
+  MarkManager* marks = app_ != nullptr ? app_->GetMarkManager() : nullptr;
+  FillPatterns* patterns = app_ != nullptr ? &app_->FillPatternBitmaps() : nullptr;
+  struct Entry {
+    Gen* layer;
+    std::shared_ptr<GenDraw> drawer;
+  };
+  std::vector<Entry> entries;
+  bool large = false;
+  for (const auto& layer : layers_) {
+    if (IsGroupEntry(*layer)) continue;
+    auto* gen = dynamic_cast<Gen*>(layer.get());
+    auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer));
+    if (gen == nullptr || drawer == nullptr || drawer->GraphsShown()) return {};
+    if (gen->ObjectRecordCount() >= kMinAsideObjects) large = true;
+    // A drawer keeps the state of the paint it draws: the layer's own one stays with the
+    // user-interface thread.
+    auto copy = std::make_shared<GenDraw>(gen, marks, patterns);
+    copy->SetDisplaySettings(drawer->DisplaySettings());
+    copy->SetGraphSettings(drawer->GraphSettings());
+    copy->SetSelectedOnly(drawer->SelectedOnly());
+    copy->SetScrollTracking(drawer->ScrollTracking());
+    entries.push_back({gen, std::move(copy)});
+  }
+  if (!large) return {};
+  return [entries = std::move(entries), marks, patterns, transform, client](
+             QImage& image, const std::atomic<bool>& cancel) {
+    platform::Dc dc(&image);
+    const MapDrawTarget target{dc, transform, client, client, &image};
+    for (const Entry& entry : entries) {
+      if (cancel) return;
+      if (layerbands::DrawInBands(*entry.layer, *entry.drawer, marks, patterns, target)) continue;
+      entry.drawer->DrawOnto(dc, transform, client, client);
+    }
+  };
+}
+
+void UserLayerManager::FollowDrawAside(const VcTransform& transform, const RECT& client) {
+  for (const auto& layer : layers_) {
+    if (IsGroupEntry(*layer)) continue;
+    layer->SetScaleOffset(transform.scaleX, transform.scaleY, transform.offsetX, transform.offsetY);
+    if (KivDraw* drawer = KivDrawOf(*layer)) PrepareDrawer(*drawer, nullptr, transform, client, client);
+  }
+}
+
 void UserLayerManager::AddExtent(ExtentUnion& all) const { AddShownExtents(layers_, true, all); }

@@ -6,6 +6,7 @@
 // DocumentChanged notification, which it sends.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -190,6 +191,18 @@ class UserLayerManager : public DocLayerManager {
   void CloseAll() override;
   // In the user-layer pass: every entry that is not a group, in list order.
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
+  // The user-layer pass of a screen composition of client for transform, to be drawn on
+  // another thread (MapDrawAside.h): draws every entry that is not a group, in list order,
+  // onto an image of client with drawers of its own (copies of each layer drawer's settings),
+  // looking at cancel between layers. None when the layers are better drawn at once: no
+  // layer holds kMinAsideObjects objects, or one is not a user layer of objects or shows
+  // graphs (whose drawer keeps what it placed for the legend).
+  std::function<void(QImage& image, const std::atomic<bool>& cancel)> PlanDrawAside(
+      const VcTransform& transform, const RECT& client) const;
+  static constexpr int kMinAsideObjects = 20000;
+  // After a draw aside was taken into the document: the layers and their drawers are set up
+  // as the user-layer pass leaves them (hit tests and quick redraws read their coordinates).
+  void FollowDrawAside(const VcTransform& transform, const RECT& client);
   // Entries that are not groups and are shown at the current scale.
   void AddExtent(ExtentUnion& all) const override;
   // Every layer that is not a group entry, through its drawer.

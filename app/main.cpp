@@ -9,11 +9,13 @@
 #include "app/CKivApp.h"
 #include "app/CommandLine.h"
 #include "app/HelpCommands.h"
+#include "app/MapDrawAside.h"
 #include "attributes/ui/AttrObjectForms.h"
 #include "platform/ui/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
-  QApplication qtApp(argc, argv);
+  // Input that may change the document first stops the map drawn aside (MapDrawAside.h).
+  GuardedApplication qtApp(argc, argv);
   // Numbers in files and settings are written with a point whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
 

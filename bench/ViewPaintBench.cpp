@@ -6,10 +6,12 @@
 // event loop does meanwhile are counted. The steps alternate in and out about the middle of
 // the view, so that every other step shows the full extent again.
 //
-// Beside each, the same steps with every layer drawn on the user-interface thread alone
-// (OneThread: no bands), and the layer's own drawer alone drawing the same layer at the full
-// extent into an image of the view's size on one thread (what bench_gendraw measures with
-// its own scene).
+// The program's own application object is used, so that the user layers are drawn aside
+// (on a thread of their own, in bands) while the event loop goes on. Beside each, the same
+// steps with every layer drawn on the user-interface thread alone (OneThread: nothing aside,
+// no bands), and the layer's own drawer alone drawing the same layer at the full extent
+// into an image of the view's size on one thread (what bench_gendraw measures with its own
+// scene).
 //
 // Counter frozen_ms: the longest time the event loop answered nothing during a step (a timer
 // of kTickMilliseconds measures the gaps between its ticks), the time the input is frozen.
@@ -38,6 +40,7 @@
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/LayerBands.h"
+#include "app/MapDrawAside.h"
 #include "app/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/KivData.h"
@@ -164,6 +167,7 @@ struct Program {
 
 void WheelSteps(benchmark::State& state, const std::string& path, int bands = 0) {
   layerbands::SetBandCount(bands);
+  mapaside::SetEnabled(bands != 1);
   Program program(path);
   if (!program.started || !program.opened) {
     state.SkipWithError("the program did not start or the layer did not open");
@@ -180,6 +184,7 @@ void WheelSteps(benchmark::State& state, const std::string& path, int bands = 0)
   state.counters["view_width"] = program.view->viewport()->width();
   state.counters["view_height"] = program.view->viewport()->height();
   layerbands::SetBandCount(0);
+  mapaside::SetEnabled(true);
 }
 
 void Drawer(benchmark::State& state, const std::string& path) {
@@ -226,7 +231,7 @@ BENCHMARK(BM_DrawerPolygons)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  GuardedApplication app(argc, argv);
   // Numbers in files are written with a point whatever the locale.
   std::setlocale(LC_NUMERIC, "C");
   benchmark::Initialize(&argc, argv);
