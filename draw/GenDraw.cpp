@@ -524,6 +524,23 @@ void GenDraw::PaintTranslucent(const std::function<bool(Dc&)>& paint, int opacit
   if (drawn) dc_->BlendNonWhite(ox, oy, layer, opacity);
 }
 
+namespace {
+
+// The opaque 32-bit pixel of a colour.
+std::uint32_t PixelOf(Colour colour) {
+  return 0xFF000000u | (static_cast<std::uint32_t>(platform::RedOf(colour)) << 16) |
+         (static_cast<std::uint32_t>(platform::GreenOf(colour)) << 8) |
+         static_cast<std::uint32_t>(platform::BlueOf(colour));
+}
+
+// The pens the pixel rows draw: one pixel wide, solid, cosmetic.
+bool IsOnePixelSolid(const Pen& pen) {
+  return (pen.style & platform::kPenGeometric) == 0 && pen.width <= 1 &&
+         (pen.style & platform::kPenPatternMask) == platform::kPenSolid;
+}
+
+}  // namespace
+
 void GenDraw::DrawLines(int object) {
   if (gen_->LineRecordCount() == 0 || (settings_.lineFlags & DrawSetting::kShapeBit) == 0) return;
   const bool translucent = ClassesTranslucent();
@@ -541,7 +558,9 @@ void GenDraw::DrawLines(int object) {
       return StrokeLines(layerDc, object, true, buffer);
     }, ShownRankSetting()->alpha);
   } else {
+    UsePixelRows(dc_);
     StrokeLines(*dc_, object, ClassesShown(), buffer);
+    UsePixelRows(nullptr);
   }
   dc_->RestoreDC();
   if ((settings_.lineFlags & DrawSetting::kVertexBit) != 0) DrawLineVertexMarks(object);
@@ -579,7 +598,7 @@ bool GenDraw::StrokeLines(Dc& dc, int object, bool classes, std::vector<POINT>& 
       if (n < 2) continue;
       if (kind == kPenKindSpecial) {
         DrawSpecialLine(dc, buffer.data(), n, style, width, colour, DrawsSelected(line.state));
-      } else {
+      } else if (!(rowsDc_ == &dc && IsOnePixelSolid(pen) && rows_.Polyline(buffer.data(), n, PixelOf(colour)))) {
         dc.SelectPen(pen);
         dc.Polyline(buffer.data(), n);
       }
@@ -714,16 +733,6 @@ void GenDraw::DrawEndPointMarks() {
 
 // --- Polygons -----------------------------------------------------------------------------
 
-namespace {
-
-// The opaque 32-bit pixel of a colour.
-std::uint32_t PixelOf(Colour colour) {
-  return 0xFF000000u | (static_cast<std::uint32_t>(platform::RedOf(colour)) << 16) |
-         (static_cast<std::uint32_t>(platform::GreenOf(colour)) << 8) |
-         static_cast<std::uint32_t>(platform::BlueOf(colour));
-}
-
-}  // namespace
 
 void GenDraw::UsePixelRows(platform::Dc* dc) {
   platform::PixelRows rows;
@@ -951,8 +960,7 @@ void GenDraw::DrawPolygonOutline(Dc& dc, const GenPolygon& polygon, int style, C
     outlineColour_ = colour;
   }
   // A one-pixel solid line on plain image pixels is written there.
-  const bool rows = rowsDc_ == &dc && (pen.style & platform::kPenGeometric) == 0 && pen.width <= 1 &&
-                    (pen.style & platform::kPenPatternMask) == platform::kPenSolid;
+  const bool rows = rowsDc_ == &dc && IsOnePixelSolid(pen);
   const std::uint32_t pixel = PixelOf(colour);
   for (std::int32_t index : polygon.lines) {
     if (index < 1 || index > gen_->LineRecordCount()) continue;

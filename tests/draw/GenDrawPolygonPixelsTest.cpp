@@ -1,6 +1,6 @@
-// Polygon maps of the user-layer drawer on a plain image, where solid fills and one-pixel
-// outlines are written into the pixels directly, against the same maps drawn through the
-// painter alone (the same drawer on a surface that does not offer its pixels: a painter
+// Polygon and line maps of the user-layer drawer on a plain image, where solid fills and
+// one-pixel lines are written into the pixels directly, against the same maps drawn through
+// the painter alone (the same drawer on a surface that does not offer its pixels: a painter
 // clipped to the whole image). No pixel may differ without the same colour within one pixel
 // in the other map; on this toolkit none differs at all.
 #include <gtest/gtest.h>
@@ -45,11 +45,11 @@ struct Style {
   Colour boundaryColour = 0x000000;
 };
 
-// A layer of polygons given in device pixels of a map at one world unit per pixel.
+// A layer of polygons or lines given in device pixels of a map at one world unit per pixel.
 class PixelMap {
  public:
-  PixelMap() {
-    layer.SetGeometryKind(kKindPolygon);
+  explicit PixelMap(int kind = kKindPolygon) {
+    layer.SetGeometryKind(kind);
     patterns.LoadFillPatterns();
     drawer = std::make_unique<GenDraw>(&layer, &marks, &patterns);
   }
@@ -78,6 +78,17 @@ class PixelMap {
     const int index = layer.AppendPolygon(std::move(p));
     layer.UpdatePolygonExtent(index);
     layer.MakeRegion(index);
+  }
+
+  // An open line through the points.
+  void AddLine(const std::vector<POINT>& points, int style, Colour colour, int state = kStateNormal) {
+    GenLine line;
+    for (const POINT& d : points) line.points.push_back({static_cast<double>(d.x), static_cast<double>(kHeight - d.y)});
+    line.RenewExtent();
+    line.colour = colour;
+    line.lineStyle = style;
+    line.state = state;
+    layer.AppendLine(std::move(line));
   }
 
   // The map with the drawer writing into the image where it may, and through the painter
@@ -145,7 +156,22 @@ Ring Round(double cx, double cy, double r, int n, double turn = 0) {
 struct Scene {
   const char* note;
   std::function<void(PixelMap&)> build;
+  int kind = kKindPolygon;
 };
+
+// Random open lines of a few pixels to the whole image, some crossing the image edge, some
+// turning back on themselves.
+void ScatterLines(PixelMap& map, int count, int reach, int vertices, int style, Colour colour, int seed) {
+  std::mt19937 random(static_cast<unsigned>(seed));
+  std::uniform_int_distribution<int> x(-10, kWidth + 10);
+  std::uniform_int_distribution<int> y(-10, kHeight + 10);
+  std::uniform_int_distribution<int> step(-reach, reach);
+  for (int i = 0; i < count; ++i) {
+    std::vector<POINT> points{{x(random), y(random)}};
+    for (int k = 1; k < vertices; ++k) points.push_back({points.back().x + step(random), points.back().y + step(random)});
+    map.AddLine(points, style, colour, i % 11 == 0 ? kStateSelected : kStateNormal);
+  }
+}
 
 void Scatter(PixelMap& map, int count, double smallest, double largest, int vertices, const Style& style,
              int seed, int margin = 0) {
@@ -239,17 +265,25 @@ const Scene kScenes[] = {
        Scatter(map, 60, 5, 20, 8, Style{0, 0x80C0FF, 8, 0x000080}, 19);
        Scatter(map, 60, 5, 20, 8, Style{0, 0xC0C0FF, 3, 0x004080}, 20);
      }},
+    {"open lines: short and long, one-pixel solid and others",
+     [](PixelMap& map) {
+       ScatterLines(map, 600, 4, 5, 1, 0x000000, 22);
+       ScatterLines(map, 100, 60, 8, 1, 0x0000C0, 23);
+       ScatterLines(map, 60, 30, 4, 8, 0x008000, 24);
+       ScatterLines(map, 60, 30, 4, 3, 0x800000, 25);
+     },
+     kKindLine},
 };
 
 TEST(GenDrawPolygonPixels, DirectMapsMatchTheMapsThroughThePainter) {
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.note);
-    PixelMap map;
+    PixelMap map(scene.kind);
     scene.build(map);
     const QImage direct = map.Direct();
     const QImage painted = map.ThroughThePainter();
     // Something was drawn.
-    PixelMap empty;
+    PixelMap empty(scene.kind);
     EXPECT_GT(CountDifferentPixels(painted, empty.ThroughThePainter()), 500);
     std::string where;
     EXPECT_EQ(CountUnexplainedPixels(direct, painted, &where), 0) << "written, not painted:" << where;

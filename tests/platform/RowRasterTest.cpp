@@ -35,6 +35,7 @@ constexpr QRgb kLineArgb = 0xFF302010;
 struct Shape {
   std::vector<POINT> points;
   std::vector<int> counts;  // points of each ring
+  bool open = false;        // outlines end at the last point instead of closing the ring
 };
 
 enum Draws { kFillOnly = 1, kOutlineOnly = 2, kBoth = 3 };
@@ -66,7 +67,7 @@ Pair DrawBoth(const Shape& shape, int width, int height, int draws, bool winding
       int at = 0;
       for (int n : shape.counts) {
         std::vector<POINT> ring(shape.points.begin() + at, shape.points.begin() + at + n);
-        ring.push_back(ring.front());
+        if (!shape.open) ring.push_back(ring.front());
         dc.Polyline(ring.data(), static_cast<int>(ring.size()));
         at += n;
       }
@@ -86,7 +87,7 @@ Pair DrawBoth(const Shape& shape, int width, int height, int draws, bool winding
       int at = 0;
       for (int n : shape.counts) {
         std::vector<POINT> ring(shape.points.begin() + at, shape.points.begin() + at + n);
-        ring.push_back(ring.front());
+        if (!shape.open) ring.push_back(ring.front());
         // Lines reaching off the image are the painter's, as in the drawers.
         if (!raster.Polyline(ring.data(), static_cast<int>(ring.size()), kLineArgb)) {
           dc.SelectPen(Pen{platform::kPenSolid, 1, kLine, {}});
@@ -175,7 +176,8 @@ TEST(RowRaster, ShapesMatchThePainterWithinAPixel) {
 }
 
 // Random small rings, as a map at a small scale draws them: a few vertices within a few
-// pixels, some crossing themselves, some across the image edge, some with a second ring.
+// pixels, some crossing themselves, some across the image edge, some with a second ring;
+// some outlines left open, as lines are.
 TEST(RowRaster, RandomSmallRingsMatchThePainterWithinAPixel) {
   std::mt19937 random(3);
   std::uniform_int_distribution<int> vertices(3, 8);
@@ -199,6 +201,7 @@ TEST(RowRaster, RandomSmallRingsMatchThePainterWithinAPixel) {
       shape.counts.push_back(n);
     }
     const bool winding = i % 2 == 1;
+    shape.open = i % 4 == 1;
     for (int draws : {kFillOnly, kOutlineOnly}) {
       // Fills across the image edge; outlines mostly within it (the rows take only those).
       const int margin = draws == kFillOnly ? 0 : 12;
