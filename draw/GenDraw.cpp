@@ -524,6 +524,23 @@ void GenDraw::PaintTranslucent(const std::function<bool(Dc&)>& paint, int opacit
   if (drawn) dc_->BlendNonWhite(ox, oy, layer, opacity);
 }
 
+namespace {
+
+// The opaque 32-bit pixel of a colour.
+std::uint32_t PixelOf(Colour colour) {
+  return 0xFF000000u | (static_cast<std::uint32_t>(platform::RedOf(colour)) << 16) |
+         (static_cast<std::uint32_t>(platform::GreenOf(colour)) << 8) |
+         static_cast<std::uint32_t>(platform::BlueOf(colour));
+}
+
+// The pens the pixel rows draw: one pixel wide, solid, cosmetic.
+bool IsOnePixelSolid(const Pen& pen) {
+  return (pen.style & platform::kPenGeometric) == 0 && pen.width <= 1 &&
+         (pen.style & platform::kPenPatternMask) == platform::kPenSolid;
+}
+
+}  // namespace
+
 void GenDraw::DrawLines(int object) {
   if (gen_->LineRecordCount() == 0 || (settings_.lineFlags & DrawSetting::kShapeBit) == 0) return;
   const bool translucent = ClassesTranslucent();
@@ -541,7 +558,9 @@ void GenDraw::DrawLines(int object) {
       return StrokeLines(layerDc, object, true, buffer);
     }, ShownRankSetting()->alpha);
   } else {
+    UsePixelRows(dc_);
     StrokeLines(*dc_, object, ClassesShown(), buffer);
+    UsePixelRows(nullptr);
   }
   dc_->RestoreDC();
   if ((settings_.lineFlags & DrawSetting::kVertexBit) != 0) DrawLineVertexMarks(object);
@@ -579,7 +598,7 @@ bool GenDraw::StrokeLines(Dc& dc, int object, bool classes, std::vector<POINT>& 
       if (n < 2) continue;
       if (kind == kPenKindSpecial) {
         DrawSpecialLine(dc, buffer.data(), n, style, width, colour, DrawsSelected(line.state));
-      } else {
+      } else if (!(rowsDc_ == &dc && IsOnePixelSolid(pen) && rows_.Polyline(buffer.data(), n, PixelOf(colour)))) {
         dc.SelectPen(pen);
         dc.Polyline(buffer.data(), n);
       }
@@ -714,6 +733,17 @@ void GenDraw::DrawEndPointMarks() {
 
 // --- Polygons -----------------------------------------------------------------------------
 
+
+void GenDraw::UsePixelRows(platform::Dc* dc) {
+  platform::PixelRows rows;
+  if (dc != nullptr && platform::PlainPixelRows(*dc, &rows)) {
+    rows_.SetRows(rows);
+    rowsDc_ = dc;
+  } else {
+    rowsDc_ = nullptr;
+  }
+}
+
 void GenDraw::DrawPolygons(int object) {
   if (gen_->PolygonRecordCount() == 0 || (settings_.polygonFlags & DrawSetting::kShapeBit) == 0) {
     return;
@@ -749,6 +779,7 @@ void GenDraw::DrawPolygons(int object) {
       return classified;
     }, ShownRankSetting()->alpha);
   } else {
+    UsePixelRows(dc_);
     for (bool selectedPass : {false, true}) {
       for (int i = range.first; i <= range.last; ++i) {
         const GenPolygon& p = gen_->Polygon(i);
@@ -761,6 +792,7 @@ void GenDraw::DrawPolygons(int object) {
         }
       }
     }
+    UsePixelRows(nullptr);
   }
   dc_->RestoreDC();
 
@@ -770,6 +802,7 @@ void GenDraw::DrawPolygons(int object) {
   dc_->SaveDC();
   dc_->SelectBrush(Brush{BrushKind::Null, 0});
   outlinePenSet_ = false;
+  UsePixelRows(dc_);
   for (bool selectedPass : {false, true}) {
     for (int i = range.first; i <= range.last; ++i) {
       const GenPolygon& p = gen_->Polygon(i);
@@ -791,6 +824,7 @@ void GenDraw::DrawPolygons(int object) {
       }
     }
   }
+  UsePixelRows(nullptr);
   dc_->RestoreDC();
 }
 
@@ -817,7 +851,11 @@ bool GenDraw::FillPolygon(Dc& dc, int polygon, int brushCode, Colour colour) {
       std::llabs(static_cast<long long>(box.bottom) - box.top) < 2) {
     POINT corner{std::min(box.left, box.right), std::min(box.top, box.bottom)};
     ApplyPrintOffset(&corner, 1);
-    dc.SetPixel(corner.x, corner.y, colour);
+    if (rowsDc_ == &dc) {
+      rows_.SetPixel(corner.x, corner.y, PixelOf(colour));
+    } else {
+      dc.SetPixel(corner.x, corner.y, colour);
+    }
     return true;
   }
   Brush brush{BrushKind::Solid, colour};
@@ -851,12 +889,15 @@ bool GenDraw::FillPolygon(Dc& dc, int polygon, int brushCode, Colour colour) {
     lastBrushColour_ = colour;
     lastBrushKind_ = brush.kind;
   }
-  FillRings(dc, polygon, colour);
+  FillRings(dc, polygon, colour, brush.kind == BrushKind::Solid);
   return true;
 }
 
-void GenDraw::FillRings(Dc& dc, int polygon, Colour colour) {
+void GenDraw::FillRings(Dc& dc, int polygon, Colour colour, bool solid) {
   const GenPolygon& p = gen_->Polygon(polygon);
+  // Solid fills on plain image pixels are written there; the pass fills alternately.
+  const bool rows = solid && rowsDc_ == &dc;
+  const std::uint32_t pixel = PixelOf(colour);
   const int total = gen_->GetPolygonPointCount(polygon);
   if (static_cast<int>(ringBuffer_.size()) < total) ringBuffer_.resize(static_cast<std::size_t>(total));
   POINT* out = ringBuffer_.data();
@@ -864,14 +905,18 @@ void GenDraw::FillRings(Dc& dc, int polygon, Colour colour) {
     const int n = gen_->PolygonLineToDevice(*this, polygon, 0, out, 0);
     if (n > 0) {
       ApplyPrintOffset(out, n);
-      dc.Polygon(out, n);
+      if (!rows || !rows_.FillRing(out, n, false, pixel)) dc.Polygon(out, n);
     } else if (p.lines[0] >= 1 && p.lines[0] <= gen_->LineRecordCount() &&
                !gen_->Line(p.lines[0]).points.empty()) {
       // A ring too small to fill is one pixel at its first point.
       POINT d;
       if (WorldToDevice(gen_->Line(p.lines[0]).points[0], d)) {
         ApplyPrintOffset(&d, 1);
-        dc.SetPixel(d.x, d.y, colour);
+        if (rowsDc_ == &dc) {
+          rows_.SetPixel(d.x, d.y, pixel);
+        } else {
+          dc.SetPixel(d.x, d.y, colour);
+        }
       }
     }
     return;
@@ -892,6 +937,9 @@ void GenDraw::FillRings(Dc& dc, int polygon, Colour colour) {
     }
     if (end == 0) continue;
     ApplyPrintOffset(out, end);
+    if (rows && rows_.FillRings(out, ringCounts_.data(), static_cast<int>(ringCounts_.size()), false, pixel)) {
+      continue;
+    }
     if (ringCounts_.size() == 1) {
       dc.Polygon(out, end);
     } else {
@@ -911,13 +959,16 @@ void GenDraw::DrawPolygonOutline(Dc& dc, const GenPolygon& polygon, int style, C
     outlineStyle_ = style;
     outlineColour_ = colour;
   }
+  // A one-pixel solid line on plain image pixels is written there.
+  const bool rows = rowsDc_ == &dc && IsOnePixelSolid(pen);
+  const std::uint32_t pixel = PixelOf(colour);
   for (std::int32_t index : polygon.lines) {
     if (index < 1 || index > gen_->LineRecordCount()) continue;
     const GenLine& line = gen_->Line(index);
     if (IsRectOutside(line.extent)) continue;
     if (static_cast<int>(buffer.size()) < line.VertexCount()) buffer.resize(line.points.size());
     const int n = WorldToDevicePolyline(line.VertexCount(), line.points.data(), buffer.data());
-    if (n >= 2) dc.Polyline(buffer.data(), n);
+    if (n >= 2 && !(rows && rows_.Polyline(buffer.data(), n, pixel))) dc.Polyline(buffer.data(), n);
   }
 }
 

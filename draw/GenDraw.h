@@ -32,6 +32,7 @@
 #include "draw/LayerDataWindows.h"
 #include "draw/ThematicLegendWindows.h"
 #include "draw/controls/Legend.h"
+#include "platform/RowRaster.h"
 
 class FillPatterns;
 class Gen;
@@ -249,7 +250,11 @@ class GenDraw : public KivDraw {
 
   // False when nothing was filled (no brush for the code, no pattern).
   bool FillPolygon(platform::Dc& dc, int polygon, int brushCode, platform::Colour colour);
-  void FillRings(platform::Dc& dc, int polygon, platform::Colour colour);
+  // solid: the brush selected for the rings is a solid one of colour.
+  void FillRings(platform::Dc& dc, int polygon, platform::Colour colour, bool solid);
+  // Lets the fills and outlines of the pass write into the pixels of dc where it allows
+  // that; null ends it.
+  void UsePixelRows(platform::Dc* dc);
   void DrawPolygonOutline(platform::Dc& dc, const GenPolygon& polygon, int style,
                           platform::Colour colour, std::vector<POINT>& buffer);
   void DrawPolygonVertexMarks(const GenPolygon& polygon);
@@ -303,6 +308,11 @@ class GenDraw : public KivDraw {
   platform::Colour outlineColour_ = 0;
   std::vector<POINT> ringBuffer_;
   std::vector<int> ringCounts_;
+  // The pixels of the surface of the current fill or outline pass when solid fills and
+  // one-pixel outlines may be written there directly (rowsDc_ that surface, else null):
+  // a map of many small polygons spends most of its time in the painter's set-up per shape.
+  platform::RowRaster rows_;
+  const platform::Dc* rowsDc_ = nullptr;
   // Label stores for printing and image output.
   std::vector<std::vector<FPOINT>> lineAnchors_;
   std::vector<FPOINT> polygonLabelPoints_;
