@@ -346,8 +346,8 @@ void Gen::DeletePolygon(int polygon) {
     l.state = kStateDeleted;
     std::vector<FPOINT>().swap(l.points);
   }
-  std::vector<std::int32_t>().swap(p.lines);
-  std::vector<std::int32_t>().swap(p.ringsPerRegion);
+  p.lines.clear();
+  p.ringsPerRegion.clear();
   p.state = kStateDeleted;
 }
 

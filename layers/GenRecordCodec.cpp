@@ -75,12 +75,15 @@ bool ReadFaceName(ByteReader& in, std::string& face) {
 
 // A list of indexes with its count in front (signed in the file, unsigned in snapshots:
 // the same bytes for every count either can hold).
-void AppendIndexList(std::string& out, const std::vector<std::int32_t>& list) {
+// A node's list (a vector) or a polygon's (GenIndexList).
+template <typename List>
+void AppendIndexList(std::string& out, const List& list) {
   AppendU32(out, static_cast<std::uint32_t>(list.size()));
   for (std::int32_t v : list) Put(out, v);
 }
 
-bool ReadIndexList(ByteReader& in, std::vector<std::int32_t>& list) {
+template <typename List>
+bool ReadIndexList(ByteReader& in, List& list) {
   std::uint32_t n = 0;
   if (!in.ReadU32(n) || n > in.Remaining() / kIndexSize) return false;
   list.resize(n);

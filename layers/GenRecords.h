@@ -12,6 +12,7 @@
 
 #include "common/FPoint.h"
 #include "common/PointArray.h"
+#include "layers/GenIndexList.h"
 
 // Object states. A marked record was just deselected: the quick redraw repaints it and
 // ClearMarks then makes it normal.
@@ -68,10 +69,11 @@ struct GenPolygon {
   double labelX = 0.0;  // where the label and the id sit
   double labelY = 0.0;
   // Line indexes of the boundary rings, region by region once Gen::MakeRegion has run:
-  // each region's outer ring first, then its holes.
-  std::vector<std::int32_t> lines;
+  // each region's outer ring first, then its holes. (Short lists: a polygon of one ring
+  // holds its index without a heap block.)
+  GenIndexList lines;
   // Rings of each region (1 outer ring + its holes); empty until Gen::MakeRegion has run.
-  std::vector<std::int32_t> ringsPerRegion;
+  GenIndexList ringsPerRegion;
   std::uint32_t fillColour = 0;
   std::int32_t fillCode = 0;  // brush code
   std::uint32_t boundaryColour = 0;

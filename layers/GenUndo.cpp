@@ -287,8 +287,8 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
         case kUndoPolygonCreated: {
           GenPolygon& p = g.Polygon(i);
           p.state = kStateDeleted;
-          std::vector<std::int32_t>().swap(p.lines);
-          std::vector<std::int32_t>().swap(p.ringsPerRegion);
+          p.lines.clear();
+          p.ringsPerRegion.clear();
           linesChanged = true;
           break;
         }

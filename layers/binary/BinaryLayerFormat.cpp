@@ -57,7 +57,7 @@ bool TakeReferences(GenPolygon& p, std::int32_t lineCount, bool& lost) {
     rings += v;
   }
   if (!p.ringsPerRegion.empty() && rings != p.LineCount()) return false;
-  lost = std::erase(p.lines, 0) > 0;
+  lost = erase(p.lines, 0) > 0;
   if (lost) p.ringsPerRegion.clear();
   return true;
 }
