@@ -9,11 +9,14 @@
 #include "app/CKivApp.h"
 #include "app/CommandLine.h"
 #include "app/HelpCommands.h"
+#include "app/StartupStamps.h"
 #include "attributes/ui/AttrObjectForms.h"
 #include "platform/ui/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
+  startupstamps::Mark("main");
   QApplication qtApp(argc, argv);
+  startupstamps::Mark("toolkit");
   // Numbers in files and settings are written with a point whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
 
