@@ -10,6 +10,7 @@
 #include "app/CKivView.h"
 #include "app/CommandTable.h"
 #include "app/CMainFrame.h"
+#include "app/StartupStamps.h"
 #include "common/DatumGrids.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Dc.h"
@@ -76,7 +77,9 @@ void CKivApp::OnUpdateRecentFile(CommandUI& ui) const {
   ui.Enable(index < count);
   if (index >= count) return;
   // The number is the item's mnemonic; an ampersand of the path is shown as itself.
-  std::string text = "&" + std::to_string(index + 1) + " ";
+  std::string text = "&";
+  text += std::to_string(index + 1);
+  text += ' ';
   for (char c : recentFiles_.Get(index)) {
     text += c;
     if (c == '&') text += '&';
@@ -85,6 +88,7 @@ void CKivApp::OnUpdateRecentFile(CommandUI& ui) const {
 }
 
 CKivApp::~CKivApp() {
+  FinishCacheRebuild();
   view_ = nullptr;
   frame_.reset();
   document_.reset();
@@ -108,6 +112,11 @@ void CKivApp::CreateFonts() {
     font.setWeight(kFonts[i].bold ? QFont::Bold : QFont::Normal);
     fonts_[static_cast<std::size_t>(i)] = font;
   }
+}
+
+void CKivApp::Step(const char* name) {
+  steps_.emplace_back(name);
+  startupstamps::Step(name);
 }
 
 bool CKivApp::InitInstance() {
@@ -136,7 +145,7 @@ bool CKivApp::InitInstance() {
   Step("view");
 
   frame_->show();
-  CSplashWnd::ShowSplashScreen(frame_.get());
+  CSplashWnd::ShowSplashScreenAfterFirstPaint(frame_.get(), view_->viewport());
   Step("show");
 
   fillPatterns_.LoadFillPatterns();
@@ -208,6 +217,7 @@ int CKivApp::ExitInstance() {
   document_.reset();
   Step("document destroyed");
   markManager_.reset();
+  FinishCacheRebuild();
   SaveSettings();
   Step("settings saved");
   recentFiles_.Save();

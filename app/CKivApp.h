@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -105,6 +106,8 @@ class CKivApp : public CommandTarget, public ControlHost {
   // Brings the file associations of the current user in line with the regRelation setting;
   // with message the outcome is shown (FileAssociations.cpp).
   void UpdateFileAssociation(bool message);
+  // Waits for the desktop's caches that the quiet update at start-up rebuilds on a thread.
+  void FinishCacheRebuild();
 
  private:
   void CreateFonts();
@@ -129,7 +132,7 @@ class CKivApp : public CommandTarget, public ControlHost {
   void ApplySysEnvChanges(const SysEnvSettings& before);
 
  private:
-  void Step(const char* name) { steps_.emplace_back(name); }
+  void Step(const char* name);
 
   FillPatterns fillPatterns_;
   std::array<QFont, kFontCount> fonts_;
@@ -142,4 +145,5 @@ class CKivApp : public CommandTarget, public ControlHost {
   CKivView* view_ = nullptr;
   std::string commandLine_;
   std::vector<std::string> steps_;
+  std::thread cacheRebuild_;
 };

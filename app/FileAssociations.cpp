@@ -140,13 +140,18 @@ bool RemoveFile(const fs::path& path, bool& changed) {
   return true;
 }
 
+// An installed tool and the folder it rebuilds.
+struct ToolRun {
+  std::string program;
+  std::string folder;
+};
+
 // Runs an installed tool without a shell and waits a bounded time; a missing or failing
-// tool only leaves the desktop's caches stale until its next rebuild.
-void RunTool(const char* name, const fs::path& folder) {
-  const QString found = QStandardPaths::findExecutable(QString::fromUtf8(name));
-  if (found.isEmpty()) return;
-  std::string program = found.toStdString();
-  std::string argument = folder.string();
+// tool only leaves the desktop's caches stale until its next rebuild. Touches nothing but
+// its own arguments, so that it may run on a thread of its own.
+void RunTool(ToolRun run) {
+  std::string& program = run.program;
+  std::string& argument = run.folder;
   char* argv[] = {program.data(), argument.data(), nullptr};
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return;
@@ -172,10 +177,23 @@ void RunTool(const char* name, const fs::path& folder) {
   }
 }
 
-void RebuildCaches() {
-  RunTool("update-mime-database", fileassoc::DataHome() / "mime");
-  RunTool("update-desktop-database", fileassoc::DataHome() / "applications");
+// The cache tools found on the search path, with the folders of the current user.
+std::vector<ToolRun> CacheTools() {
+  std::vector<ToolRun> runs;
+  const auto add = [&runs](const char* name, const fs::path& folder) {
+    const QString found = QStandardPaths::findExecutable(QString::fromUtf8(name));
+    if (!found.isEmpty()) runs.push_back({found.toStdString(), folder.string()});
+  };
+  add("update-mime-database", fileassoc::DataHome() / "mime");
+  add("update-desktop-database", fileassoc::DataHome() / "applications");
+  return runs;
 }
+
+void RunTools(const std::vector<ToolRun>& runs) {
+  for (const ToolRun& run : runs) RunTool(run);
+}
+
+void RebuildCaches() { RunTools(CacheTools()); }
 
 std::string MimePackage(const Association& a) {
   std::string xml =
@@ -356,6 +374,8 @@ bool UnregisterFileType(std::string_view programId, std::string_view extension) 
 }
 
 void CKivApp::UpdateFileAssociation(bool message) {
+  // A rebuild still running from the start ends before the files change again.
+  FinishCacheRebuild();
   const bool on = settings_.Env().regRelation != 0;
   bool all = true;
   bool changed = false;
@@ -375,9 +395,16 @@ void CKivApp::UpdateFileAssociation(bool message) {
       }
     }
   }
-  if (changed) RebuildCaches();
+  if (changed && message) RebuildCaches();
+  // The quiet update of the start does not hold the first window back: the desktop's caches
+  // (a second or so of the tools' work on a busy machine) are rebuilt beside it.
+  if (changed && !message) cacheRebuild_ = std::thread(RunTools, CacheTools());
   if (!message) return;
   const char* format = on ? (all ? fileassoc::kRegistered : fileassoc::kNotRegistered)
                           : (all ? fileassoc::kUnregistered : fileassoc::kNotUnregistered);
   platform::Ui().Warning(FormatMessage(format), true);
+}
+
+void CKivApp::FinishCacheRebuild() {
+  if (cacheRebuild_.joinable()) cacheRebuild_.join();
 }

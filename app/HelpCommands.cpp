@@ -115,6 +115,37 @@ void CSplashWnd::ShowSplashScreen(QWidget* frame) {
   g_splash->show();
 }
 
+namespace {
+
+// Watches one widget for its first paint and then shows the splash from the event loop,
+// after that paint has finished; it goes with the frame if the frame goes first.
+class FirstPaintWatcher : public QObject {
+ public:
+  FirstPaintWatcher(QWidget* frame, QWidget* painted) : QObject(frame), frame_(frame) {
+    painted->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, frame_, [frame = frame_] { CSplashWnd::ShowSplashScreen(frame); });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* frame_;
+};
+
+}  // namespace
+
+void CSplashWnd::ShowSplashScreenAfterFirstPaint(QWidget* frame, QWidget* painted) {
+  if (!g_splashAllowed || frame == nullptr || painted == nullptr) return;
+  new FirstPaintWatcher(frame, painted);
+}
+
 CSplashWnd::CSplashWnd(QWidget* frame)
     : QWidget(frame, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(SplashPicture()),
       frame_(frame) {

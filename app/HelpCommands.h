@@ -44,6 +44,10 @@ class CSplashWnd : public QWidget {
   // Shows the one splash window over the frame's client area; nothing when not allowed or
   // one is shown already.
   static void ShowSplashScreen(QWidget* frame);
+  // The same once the widget painted has finished its first paint, so that the start draws
+  // the map first: the splash shows over the drawn window a moment later. Nothing when not
+  // allowed.
+  static void ShowSplashScreenAfterFirstPaint(QWidget* frame, QWidget* painted);
   // The window shown now, or nullptr.
   static CSplashWnd* Current();
 

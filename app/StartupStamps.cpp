@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace startupstamps {
 namespace {
@@ -24,6 +25,19 @@ bool opened = false;
 bool openedPainted = false;
 
 }  // namespace
+
+void Mark(const char* event) {
+  if (Enabled()) Write(event);
+}
+
+void Step(const char* name) {
+  if (!Enabled()) return;
+  std::string event = std::string("step:") + name;
+  for (char& c : event) {
+    if (c == ' ') c = '-';
+  }
+  Write(event.c_str());
+}
 
 void OpenBegin() {
   if (Enabled()) Write("open-begin");

@@ -1,9 +1,12 @@
 #include "app/ToolbarPictures.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+
+#include <map>
 
 #include "platform/Dc.h"
 
@@ -106,10 +109,28 @@ QIcon DrawnToolbarPicture(int id) {
 }
 
 QIcon ToolbarPicture(int id) {
+  // Every command has an action with a picture, though most never stand on a bar: the
+  // pictures are made once per program, and the commands without one of their own share the
+  // one drawn picture.
+  static std::map<int, QIcon>* made = nullptr;
+  if (made == nullptr) {
+    made = new std::map<int, QIcon>;
+    // Pixmaps go before the application that made them.
+    qAddPostRoutine([] {
+      delete made;
+      made = nullptr;
+    });
+  }
   const Picture* p = FindPicture(id);
+  const int key = p != nullptr ? id : 0;
+  const auto it = made->find(key);
+  if (it != made->end()) return it->second;
+  QIcon icon;
   if (p != nullptr && p->themeName != nullptr) {
     QPixmap pixmap = ThemePixmap(p->themeName);
-    if (!pixmap.isNull()) return MakeIcon(pixmap);
+    if (!pixmap.isNull()) icon = MakeIcon(pixmap);
   }
-  return DrawnToolbarPicture(id);
+  if (icon.isNull()) icon = DrawnToolbarPicture(id);
+  made->emplace(key, icon);
+  return icon;
 }

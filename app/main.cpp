@@ -10,12 +10,15 @@
 #include "app/CommandLine.h"
 #include "app/HelpCommands.h"
 #include "app/MapDrawAside.h"
+#include "app/StartupStamps.h"
 #include "attributes/ui/AttrObjectForms.h"
 #include "platform/ui/QtUiServices.h"
 
 int main(int argc, char* argv[]) {
+  startupstamps::Mark("main");
   // Input that may change the document first stops the map drawn aside (MapDrawAside.h).
   GuardedApplication qtApp(argc, argv);
+  startupstamps::Mark("toolkit");
   // Numbers in files and settings are written with a point whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
 

@@ -7,8 +7,19 @@
 //     start to the first finished map paint after the file was opened; counter read_ms is
 //     the open itself (from the program's own stamps around it).
 //   BM_StartToMapWithPointsLessRead: the same less the read, what the start adds to the read.
+//   BM_StartToPaintEmptyWindow: the reference, a tiny Qt program built beside this benchmark
+//     that shows an empty main window with a menu bar and a status bar, to its first paint:
+//     what the toolkit's platform and font set-up costs here, which no program of ours can
+//     go below.
+//
+// The counters split the time: main_ms to the program's own first line (loading and linking
+// the libraries, static initialisers), toolkit_ms to the toolkit's application object made,
+// and for the program the end of its start-up steps (steps_ms) before the first paint.
 //
 // Each iteration starts a fresh program in a fresh settings folder and ends it afterwards.
+// The environment variable VANDRELOK_BENCH_PROGRAM names another build of the program to
+// start instead of the one built beside this benchmark (an older build, say, so that both
+// are measured on the same machine at the same time).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,10 +31,12 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/LayerFiles.h"
 
@@ -62,7 +75,8 @@ long long NowMicros() {
 
 // Starts the program with arguments and waits for the stamp until; the stamps seen (event to
 // microseconds since the start), empty when it did not come.
-std::map<std::string, double> Run(const QStringList& arguments, const std::string& until) {
+std::map<std::string, double> Run(const char* program, const QStringList& arguments,
+                                  const std::string& until) {
   std::map<std::string, double> stamps;
   QTemporaryDir home;
   QProcess process;
@@ -72,7 +86,7 @@ std::map<std::string, double> Run(const QStringList& arguments, const std::strin
   environment.insert("HOME", home.path());
   environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
   process.setProcessEnvironment(environment);
-  process.setProgram(VANDRELOK_PROGRAM);
+  process.setProgram(program);
   process.setArguments(arguments);
   process.setStandardOutputFile(QProcess::nullDevice());
   const long long start = NowMicros();
@@ -99,22 +113,49 @@ std::map<std::string, double> Run(const QStringList& arguments, const std::strin
   return stamps;
 }
 
-void BM_StartToMapBuiltIn(benchmark::State& state) {
+// Adds the stamps of one start to the counters named in the head of this file, which show
+// their mean over the iterations (milliseconds).
+void AddCounters(benchmark::State& state, const std::map<std::string, double>& stamps) {
+  const auto add = [&](const char* counter, const char* event) {
+    const auto it = stamps.find(event);
+    if (it == stamps.end()) return;
+    benchmark::Counter& c = state.counters[counter];
+    c.value += it->second / 1e3;
+    c.flags = benchmark::Counter::kAvgIterations;
+  };
+  add("main_ms", "main");
+  add("toolkit_ms", "toolkit");
+  add("steps_ms", "step:navigation-link");
+}
+
+void StartToFirstPaint(benchmark::State& state, const char* program) {
   for (auto _ : state) {
-    const auto stamps = Run({}, "map-painted");
+    const auto stamps = Run(program, {}, "map-painted");
     if (stamps.empty()) {
-      state.SkipWithError("no map painted");
+      state.SkipWithError("no first paint");
       return;
     }
     state.SetIterationTime(stamps.at("map-painted") / 1e6);
+    AddCounters(state, stamps);
   }
+}
+
+const char* Program() {
+  const char* other = std::getenv("VANDRELOK_BENCH_PROGRAM");
+  return other != nullptr && other[0] != '\0' ? other : VANDRELOK_PROGRAM;
+}
+
+void BM_StartToMapBuiltIn(benchmark::State& state) { StartToFirstPaint(state, Program()); }
+
+void BM_StartToPaintEmptyWindow(benchmark::State& state) {
+  StartToFirstPaint(state, EMPTY_WINDOW_PROGRAM);
 }
 
 void WithPoints(benchmark::State& state, bool lessRead) {
   const QString path = QString::fromStdString(PointFile());
   double read = 0.0;
   for (auto _ : state) {
-    const auto stamps = Run({path}, "opened-painted");
+    const auto stamps = Run(Program(), {path}, "opened-painted");
     if (stamps.empty() || stamps.count("open-begin") == 0 || stamps.count("open-end") == 0) {
       state.SkipWithError("no map painted after the open");
       return;
@@ -129,6 +170,10 @@ void WithPoints(benchmark::State& state, bool lessRead) {
 void BM_StartToMapWithPoints(benchmark::State& state) { WithPoints(state, false); }
 void BM_StartToMapWithPointsLessRead(benchmark::State& state) { WithPoints(state, true); }
 
+BENCHMARK(BM_StartToPaintEmptyWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_StartToMapBuiltIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StartToMapWithPoints)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StartToMapWithPointsLessRead)
@@ -142,7 +187,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // Numbers in files are written with a point whatever the locale.
   std::setlocale(LC_NUMERIC, "C");
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the program and of its reference take turns, so that both see the
+  // same load of the machine.
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.push_back(interleave);
+  int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  benchmark::Initialize(&count, arguments.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -86,29 +86,56 @@ MarkManager::MarkManager() : serial_(nextSerial++) {
   SetDpi(kScreenDpi);
   for (int strip : kStripOrder) {
     const int page = MarkPageOfStrip(strip);
-    pageTables_[static_cast<std::size_t>(page)] = MarkStripTable(strip);
-    const CDib pictures = DrawStrip(strip);
-    pageImages_[static_cast<std::size_t>(page)].AddStrip(pictures.CreateDeviceBitmap(), kKeyColor);
-    BuildCodeMap(pictures, pageTables_[static_cast<std::size_t>(page)]);
+    if (page < 0) continue;
+    const std::vector<MarkRow>& table = MarkStripTable(strip);
+    pageTables_[static_cast<std::size_t>(page)] = table;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+      const int code = table[row].code;
+      if (!cellPlaces_.emplace(code, CellPlace{page, static_cast<int>(row)}).second) {
+        ShowWarning("makeDibList %d\n", code);
+      }
+    }
   }
 }
+
+MarkManager::MarkManager(StripPainterTag) : serial_(nextSerial++) { SetDpi(kScreenDpi); }
 
 // The thread's cached cell is keyed by the manager's serial, which no later manager takes, so
 // it is left to the thread's end: a manager destroyed at program exit may outlive the main
 // thread's cache.
 MarkManager::~MarkManager() = default;
 
-void MarkManager::BuildCodeMap(const CDib& strip, const std::vector<MarkRow>& table) {
-  const int cells = strip.Width() / kMarkCellSize;
-  if (cells == 0 || strip.Height() < kMarkCellSize) return;
+void MarkManager::EnsurePage(int page) const {
+  if (page < 0 || page >= kMarkPageCount) return;
+  const auto index = static_cast<std::size_t>(page);
+  std::call_once(pageDrawn_[index], [this, page, index] {
+    // The pictures are those of the screen whatever resolution this manager draws at now,
+    // and drawing them touches nothing another thread may be reading.
+    MarkManager painter{StripPainterTag{}};
+    const CDib pictures = painter.DrawStrip(MarkStripOfPage(page));
+    pageImages_[index].AddStrip(pictures.CreateDeviceBitmap(), kKeyColor);
+    CutCells(page, pictures);
+  });
+}
+
+void MarkManager::CutCells(int page, const CDib& strip) const {
+  const std::vector<MarkRow>& table = pageTables_[static_cast<std::size_t>(page)];
+  std::vector<CDib>& cells = pageCells_[static_cast<std::size_t>(page)];
+  cells.clear();
+  cells.resize(table.size());
+  const int count = strip.Width() / kMarkCellSize;
+  if (count == 0 || strip.Height() < kMarkCellSize) return;
   const int bits = strip.BitsPerPixel();
   const auto src = strip.Pixels();
   const int srcStride = strip.Stride();
   const int rows = strip.Height();
   std::vector<RgbQuad> palette;
   for (int i = 0; i < strip.ColorCount(); ++i) palette.push_back(strip.GetColor(i));
-  for (int i = 0; i < cells && i < static_cast<int>(table.size()); ++i) {
-    CDib cell;
+  for (int i = 0; i < count && i < static_cast<int>(table.size()); ++i) {
+    // A code another page owns keeps that page's cell.
+    const auto place = cellPlaces_.find(table[static_cast<std::size_t>(i)].code);
+    if (place == cellPlaces_.end() || place->second.page != page || place->second.row != i) continue;
+    CDib& cell = cells[static_cast<std::size_t>(i)];
     if (!cell.Create(kMarkCellSize, kMarkCellSize, bits)) continue;
     cell.SetColorTable(palette);
     auto dst = cell.Pixels();
@@ -135,12 +162,6 @@ void MarkManager::BuildCodeMap(const CDib& strip, const std::vector<MarkRow>& ta
                     static_cast<std::size_t>(kMarkCellSize) * bytesPerPixel);
       }
     }
-    const int code = table[static_cast<std::size_t>(i)].code;
-    if (codeMap_.count(code) != 0) {
-      ShowWarning("makeDibList %d\n", code);
-      continue;
-    }
-    codeMap_.emplace(code, std::move(cell));
   }
 }
 
@@ -208,6 +229,7 @@ const MarkRow* MarkManager::FindPageRow(int code) const {
 const MarkImageList* MarkManager::GetPageImageList(int page) const {
   if (page == kMyPageIndex) return &myPageImages_;
   if (page < 0 || page >= kMarkPageCount) return nullptr;
+  EnsurePage(page);
   return &pageImages_[static_cast<std::size_t>(page)];
 }
 
@@ -218,8 +240,12 @@ const std::vector<MarkRow>* MarkManager::GetPageTable(int page) const {
 }
 
 const CDib* MarkManager::FindDib(int code) const {
-  auto it = codeMap_.find(code);
-  return it == codeMap_.end() ? nullptr : &it->second;
+  const auto it = cellPlaces_.find(code);
+  if (it == cellPlaces_.end()) return nullptr;
+  EnsurePage(it->second.page);
+  const std::vector<CDib>& cells = pageCells_[static_cast<std::size_t>(it->second.page)];
+  const auto row = static_cast<std::size_t>(it->second.row);
+  return row < cells.size() && !cells[row].IsEmpty() ? &cells[row] : nullptr;
 }
 
 void MarkManager::SetDpi(int dpi) {

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,9 @@ class MarkManager {
     int weight = 0;
   };
 
-  // Draws the strips and cuts them into the code map and the page image lists.
+  // Knows every page's table and which cell draws each code; a page's strip of pictures is
+  // drawn and cut into its image list and cells when one of them is first asked for, so
+  // that a start draws only the pages its map uses.
   MarkManager();
   ~MarkManager();
   MarkManager(const MarkManager&) = delete;
@@ -138,7 +141,13 @@ class MarkManager {
   bool AddMyPageRow(std::vector<MarkRow>& rows, int code) const;
 
  private:
-  void BuildCodeMap(const CDib& strip, const std::vector<MarkRow>& table);
+  // A manager that only draws strips, always at the screen resolution.
+  struct StripPainterTag {};
+  explicit MarkManager(StripPainterTag);
+  // Draws the page's strip once, whichever thread asks first, and cuts it into the page's
+  // image list and the cells of the codes the page owns.
+  void EnsurePage(int page) const;
+  void CutCells(int page, const CDib& strip) const;
   // Our own pictures of a strip: 17 pixels high, one 17-pixel cell per table row.
   CDib DrawStrip(int strip);
   void DrawCell(platform::Dc& dc, int strip, const std::vector<MarkRow>& table, int index);
@@ -157,9 +166,18 @@ class MarkManager {
   bool DrawTextMark(platform::Dc& dc, int x, int y, std::uint32_t color, int code, bool circle);
   void CentredText(platform::Dc& dc, int x, int y, std::string_view text) const;
 
-  std::array<MarkImageList, kMarkPageCount> pageImages_;
+  // Where a code's cell lies: its page and the row of that page's table. A code listed on
+  // several pages takes its cell from the first in strip order.
+  struct CellPlace {
+    int page = 0;
+    int row = 0;
+  };
   std::array<std::vector<MarkRow>, kMarkPageCount> pageTables_;
-  std::map<int, CDib> codeMap_;
+  std::map<int, CellPlace> cellPlaces_;
+  // Filled by EnsurePage, each page under its own once flag; a cell left empty was not cut.
+  mutable std::array<std::once_flag, kMarkPageCount> pageDrawn_;
+  mutable std::array<MarkImageList, kMarkPageCount> pageImages_;
+  mutable std::array<std::vector<CDib>, kMarkPageCount> pageCells_;
   std::vector<MarkRow> myPage_;
   MarkImageList myPageImages_;
 

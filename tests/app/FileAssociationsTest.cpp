@@ -252,3 +252,58 @@ TEST_F(FileAssociationsTest, TheEntryNamesTheProgramsIconWhichGoesWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cache tools of our own on the search path: each adds its folder as a line to a file named
+// after the tool, a second after it was started.
+class SlowCacheToolsTest : public FileAssociationsTest {
+ protected:
+  void SetUp() override {
+    FileAssociationsTest::SetUp();
+    const char* path = std::getenv("PATH");
+    savedPath_ = path != nullptr ? path : "";
+    const fs::path tools = dir_ / "tools";
+    fs::create_directories(tools);
+    for (const char* name : {"update-mime-database", "update-desktop-database"}) {
+      const fs::path tool = tools / name;
+      testsupport::WriteFileBytes(tool, "#!/bin/sh\nsleep 1\necho \"$1\" >> \"" +
+                                            (dir_ / name).string() + ".ran\"\n");
+      fs::permissions(tool, fs::perms::owner_all);
+    }
+    setenv("PATH", (tools.string() + ":" + savedPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    app_.FinishCacheRebuild();
+    setenv("PATH", savedPath_.c_str(), 1);
+    FileAssociationsTest::TearDown();
+  }
+
+  bool Ran(const char* tool) { return Exists(dir_ / (std::string(tool) + ".ran")); }
+
+  std::string savedPath_;
+};
+
+TEST_F(SlowCacheToolsTest, TheQuietUpdateOfTheStartRebuildsTheCachesWithoutWaitingForThem) {
+  EXPECT_TRUE(Update(1, false).empty());
+  // The files are in place at once; the tools are still at work.
+  EXPECT_TRUE(Exists(fileassoc::DesktopEntryPath()));
+  EXPECT_FALSE(Ran("update-mime-database"));
+  app_.FinishCacheRebuild();
+  EXPECT_TRUE(Ran("update-mime-database"));
+  ASSERT_TRUE(Ran("update-desktop-database"));
+  EXPECT_EQ(testsupport::ReadFileBytes(dir_ / "update-desktop-database.ran"),
+            (dir_ / "data" / "applications").string() + "\n");
+}
+
+TEST_F(SlowCacheToolsTest, AnUpdateWithItsMessageWaitsForTheToolsAndForARebuildStillRunning) {
+  EXPECT_TRUE(Update(1, false).empty());
+  // Turning the associations off waits for the rebuild of the start before it removes the
+  // files, then rebuilds again and says so only when the caches are done.
+  EXPECT_EQ(Update(0), std::vector<std::string>{Message(fileassoc::kUnregistered)});
+  const std::string folder = (dir_ / "data" / "mime").string() + "\n";
+  EXPECT_EQ(testsupport::ReadFileBytes(dir_ / "update-mime-database.ran"), folder + folder);
+  EXPECT_FALSE(Exists(fileassoc::DesktopEntryPath()));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
@@ -177,6 +178,41 @@ TEST_F(HelpCommandsTest, SplashIsShownOnlyWhenAllowedAndClosesOnAKeyOrItsTimer) 
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(5);
   }
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+TEST_F(HelpCommandsTest, SplashOfTheStartWaitsForTheFirstPaintOfTheMap) {
+  QWidget* frame = app_->MainWindow();
+  QWidget map;
+  map.resize(200, 100);
+  CSplashWnd::ShowSplashScreenAfterFirstPaint(frame, &map);
+  QPaintEvent mapPaint(map.rect());
+  QApplication::sendEvent(&map, &mapPaint);
+  QApplication::processEvents();
+  EXPECT_EQ(CSplashWnd::Current(), nullptr) << "not allowed: nothing waits";
+
+  QWidget later;
+  later.resize(200, 100);
+  CSplashWnd::EnableSplashScreen(true);
+  CSplashWnd::ShowSplashScreenAfterFirstPaint(frame, &later);
+  QApplication::processEvents();
+  EXPECT_EQ(CSplashWnd::Current(), nullptr) << "before the map painted";
+  QPaintEvent paint(later.rect());
+  QApplication::sendEvent(&later, &paint);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr) << "shown after the paint, not inside it";
+  QApplication::processEvents();
+  CSplashWnd::EnableSplashScreen(false);
+  ASSERT_NE(CSplashWnd::Current(), nullptr);
+  EXPECT_EQ(CSplashWnd::Current()->size(), QSize(CSplashWnd::kWidth, CSplashWnd::kHeight));
+
+  // Only the first paint shows it: a closed splash does not come back with the next one.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(frame, &press);
+  ASSERT_EQ(CSplashWnd::Current(), nullptr);
+  CSplashWnd::EnableSplashScreen(true);
+  QApplication::sendEvent(&later, &paint);
+  QApplication::processEvents();
+  CSplashWnd::EnableSplashScreen(false);
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "draw/MarkManager.h"
 
@@ -206,6 +208,48 @@ TEST(MarkManager, BitmapMarkAt600DpiIsStretchedToS) {
       EXPECT_EQ(At(image, x, y), Expected(cell->GetPixelColor(cx, cy), Rgb(128, 128, 128), Rgb(0, 0, 255)));
     }
   }
+}
+
+TEST(MarkManager, CellsMadeOnFirstUseAreTheScreenCellsWhateverTheResolutionOrThread) {
+  MarkManager reference;
+  MarkManager later;
+  later.SetDpi(600);
+  // Several threads ask for the pages at once, each starting at another page, while the
+  // manager draws at a printer's resolution.
+  constexpr int kThreads = 6;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&later, t] {
+      for (int i = 0; i < kMarkPageCount; ++i) {
+        const int page = (i + t * 3) % kMarkPageCount;
+        later.GetPageImageList(page);
+        for (const MarkRow& row : *later.GetPageTable(page)) later.FindDib(row.code);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  later.SetDpi(96);
+
+  int cells = 0;
+  for (int page = 0; page < kMarkPageCount; ++page) {
+    SCOPED_TRACE(page);
+    const MarkImageList* expected = reference.GetPageImageList(page);
+    const MarkImageList* got = later.GetPageImageList(page);
+    ASSERT_EQ(got->Count(), expected->Count());
+    EXPECT_GT(got->Count(), 0);
+    for (int i = 0; i < got->Count(); ++i) EXPECT_EQ(got->Image(i), expected->Image(i)) << i;
+    for (const MarkRow& row : *reference.GetPageTable(page)) {
+      const CDib* a = reference.FindDib(row.code);
+      const CDib* b = later.FindDib(row.code);
+      ASSERT_EQ(a == nullptr, b == nullptr) << row.code;
+      if (a == nullptr) continue;
+      const auto x = a->PackedBlock();
+      const auto y = b->PackedBlock();
+      EXPECT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << row.code;
+      ++cells;
+    }
+  }
+  EXPECT_GT(cells, 1000);
 }
 
 TEST(MarkManager, UnlistedCodesDrawNothing) {
