@@ -25,59 +25,16 @@
 #include "draw/MarkManager.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using platform::Colour;
+using testsupport::CountDifferentPixels;
+using testsupport::CountUnexplainedPixels;
 
 QRgb Rgb(Colour c) { return qRgb(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)); }
-
-// The first pixels at which two images of one size differ, as text for a failure message,
-// and their number.
-int CountDifferent(const QImage& a, const QImage& b, std::string* where) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) {
-      if ((la[x] & 0xFFFFFF) == (lb[x] & 0xFFFFFF)) continue;
-      if (++count <= 5 && where != nullptr) {
-        char text[96];
-        std::snprintf(text, sizeof text, " (%d,%d) %06X/%06X", x, y, la[x] & 0xFFFFFF, lb[x] & 0xFFFFFF);
-        *where += text;
-      }
-    }
-  }
-  return count;
-}
-
-// The pixels of a whose colour appears nowhere within one pixel (the 3 x 3 block around the
-// same place) in b: what an edge moved by one pixel cannot explain.
-int CountUnexplained(const QImage& a, const QImage& b, std::string* where) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb c = a.pixel(x, y) & 0xFFFFFF;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy) {
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          const int u = x + dx;
-          const int v = y + dy;
-          if (u < 0 || v < 0 || u >= b.width() || v >= b.height()) continue;
-          found = (b.pixel(u, v) & 0xFFFFFF) == c;
-        }
-      }
-      if (found) continue;
-      if (++count <= 5 && where != nullptr) {
-        char text[64];
-        std::snprintf(text, sizeof text, " (%d,%d) %06X", x, y, c);
-        *where += text;
-      }
-    }
-  }
-  return count;
-}
 
 // --- Point labels --------------------------------------------------------------------------
 
@@ -277,10 +234,10 @@ TEST(GenDrawSamePixels, PointLabelsMatchTextsLaidOutOneByOne) {
     const QImage drawn = scene.Paint();
     // Something was written: the labels differ from the bare marks.
     scene.SetLabels(false);
-    EXPECT_GT(CountDifferent(drawn, scene.Paint(), nullptr), 1000);
+    EXPECT_GT(CountDifferentPixels(drawn, scene.Paint(), nullptr), 1000);
     scene.SetLabels(true);
     std::string where;
-    EXPECT_EQ(CountDifferent(drawn, reference, &where), 0) << where;
+    EXPECT_EQ(CountDifferentPixels(drawn, reference, &where), 0) << where;
   }
 }
 
@@ -294,9 +251,9 @@ TEST(GenDrawSamePixels, PointLabelsRepeatAcrossPaintsAndDrawers) {
   LabelScene third(kLabelCases[4], 400);
   third.Paint();
   std::string where;
-  EXPECT_EQ(CountDifferent(first.Paint(), once, &where), 0) << where;
+  EXPECT_EQ(CountDifferentPixels(first.Paint(), once, &where), 0) << where;
   LabelScene again(kLabelCases[0], 400);
-  EXPECT_EQ(CountDifferent(again.Paint(), once, &where), 0) << where;
+  EXPECT_EQ(CountDifferentPixels(again.Paint(), once, &where), 0) << where;
 }
 
 // --- Polygons ------------------------------------------------------------------------------
@@ -433,11 +390,11 @@ TEST(GenDrawSamePixels, PolygonMapStaysWithinAPixelOfTheReference) {
   reference = reference.convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(reference.size(), drawn.size());
   std::string where;
-  EXPECT_EQ(CountUnexplained(drawn, reference, &where), 0) << "drawn, not in the reference:" << where;
+  EXPECT_EQ(CountUnexplainedPixels(drawn, reference, &where), 0) << "drawn, not in the reference:" << where;
   where.clear();
-  EXPECT_EQ(CountUnexplained(reference, drawn, &where), 0) << "in the reference, not drawn:" << where;
+  EXPECT_EQ(CountUnexplainedPixels(reference, drawn, &where), 0) << "in the reference, not drawn:" << where;
   // Moved edges stay rare: a map shifted or thinned away would differ everywhere.
-  EXPECT_LT(CountDifferent(drawn, reference, nullptr), drawn.width() * drawn.height() / 50);
+  EXPECT_LT(CountDifferentPixels(drawn, reference, nullptr), drawn.width() * drawn.height() / 50);
 }
 
 }  // namespace
