@@ -8,27 +8,30 @@
 
 #include <QImage>
 
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <random>
-#include <span>
 #include <string>
 
 #include "app/CKivDoc.h"
 #include "app/LayerBands.h"
 #include "app/UserLayerManager.h"
 #include "layers/Gen.h"
-#include "layers/generate/GenerateFormat.h"
 #include "platform/Dc.h"
+#include "tests/app/RandomLayers.h"
 #include "tests/app/StartedAppTest.h"
 
 namespace {
 
+using randomlayers::kXmax;
+using randomlayers::kXmin;
+using randomlayers::kYmax;
+using randomlayers::kYmin;
+using randomlayers::Number;
+using randomlayers::PointText;
+
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
-constexpr double kXmin = 134.0, kXmax = 142.0, kYmin = 33.0, kYmax = 37.5;
 constexpr int kObjects = 25000;
 constexpr RECT kClient{0, 0, kWidth, kHeight};
 
@@ -40,20 +43,6 @@ VcTransform ViewTransform() {
   t.offsetY = kYmax * t.scaleY;
   t.scaleDenominator = 1e6;
   return t;
-}
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9f", v);
-  return text;
-}
-
-// Generate texts of n objects over the area; every 97th is large, so that it crosses bands.
-std::string PointText(int n, std::mt19937& random) {
-  std::uniform_real_distribution<double> x(kXmin, kXmax), y(kYmin, kYmax);
-  std::string text;
-  for (int i = 1; i <= n; ++i) text += std::to_string(i) + " " + Number(x(random)) + " " + Number(y(random)) + "\r\n";
-  return text + "END\r\n";
 }
 
 std::string LineText(int n, std::mt19937& random) {
@@ -74,22 +63,6 @@ std::string LineText(int n, std::mt19937& random) {
   return text + "END\r\n";
 }
 
-std::string PolygonText(int n, std::mt19937& random) {
-  std::uniform_real_distribution<double> x(kXmin, kXmax), y(kYmin, kYmax), size(0.002, 0.03);
-  std::string text;
-  for (int i = 1; i <= n; ++i) {
-    const double cx = x(random), cy = y(random);
-    const double r = size(random) * (i % 97 == 0 ? 40.0 : 1.0);
-    text += std::to_string(i) + " " + Number(cx) + " " + Number(cy) + "\r\n";
-    for (int k = 0; k <= 6; ++k) {
-      const double a = (k % 6) * 3.14159265358979 / 3 + 0.3;
-      text += Number(cx + r * std::cos(a)) + " " + Number(cy + r * std::sin(a)) + "\r\n";
-    }
-    text += "END\r\n";
-  }
-  return text + "END\r\n";
-}
-
 class LayerBands : public StartedAppTest {
  protected:
   void SetUp() override {
@@ -102,17 +75,7 @@ class LayerBands : public StartedAppTest {
   }
 
   Gen* Open(const std::string& name, const std::string& text) {
-    // Read and written again as the program writes it, with its attribute CSV beside it.
-    const std::filesystem::path path = dir_.path() / name;
-    Gen written;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (formats::generate::Read(std::span<const std::uint8_t>(bytes, text.size()), written) != kResultSuccess ||
-        formats::generate::WriteFile(written, path.string()) != kResultSuccess) {
-      return nullptr;
-    }
-    CKivDoc& doc = *app_->Document();
-    if (!doc.Users().OpenUserLayers({path.string()})) return nullptr;
-    return dynamic_cast<Gen*>(doc.Users().Layers().back().get());
+    return randomlayers::OpenAsUserLayer(*app_->Document(), dir_.path() / name, text);
   }
 
   // The map of update composed afresh with the given number of bands onto an image of the
@@ -175,7 +138,7 @@ const Case kCases[] = {
     {"lines of many styles, some long and some selected", false,
      [](std::mt19937& r) { return LineText(kObjects, r); }, StyleLines},
     {"polygons of many fills and outlines, some large and some selected", false,
-     [](std::mt19937& r) { return PolygonText(kObjects, r); },
+     [](std::mt19937& r) { return randomlayers::PolygonText(kObjects, r, 40.0); },
      [](Gen& layer, std::mt19937& r) {
        std::uniform_int_distribution<int> fill(0, 12);
        std::uniform_int_distribution<int> style(0, 20);

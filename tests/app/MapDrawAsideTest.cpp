@@ -14,12 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <random>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +27,8 @@
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
-#include "layers/generate/GenerateFormat.h"
 #include "platform/Dc.h"
+#include "tests/app/RandomLayers.h"
 #include "tests/app/StartedAppTest.h"
 
 namespace {
@@ -190,9 +186,14 @@ TEST(MapDrawAside, TheLastMapIsMovedAndScaledToTheNewView) {
 
 // --- The document's draws aside ----------------------------------------------------------
 
+using randomlayers::kXmax;
+using randomlayers::kXmin;
+using randomlayers::kYmax;
+using randomlayers::kYmin;
+using randomlayers::PointText;
+
 constexpr int kWidth = 900;
 constexpr int kHeight = 600;
-constexpr double kXmin = 134.0, kXmax = 142.0, kYmin = 33.0, kYmax = 37.5;
 constexpr int kObjects = 24000;
 constexpr RECT kClient{0, 0, kWidth, kHeight};
 
@@ -204,35 +205,6 @@ VcTransform ViewTransform(double zoom = 1.0) {
   t.offsetY = kYmax * t.scaleY;
   t.scaleDenominator = 1e6 / zoom;
   return t;
-}
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9f", v);
-  return text;
-}
-
-std::string PointText(int n, std::mt19937& random) {
-  std::uniform_real_distribution<double> x(kXmin, kXmax), y(kYmin, kYmax);
-  std::string text;
-  for (int i = 1; i <= n; ++i) text += std::to_string(i) + " " + Number(x(random)) + " " + Number(y(random)) + "\r\n";
-  return text + "END\r\n";
-}
-
-std::string PolygonText(int n, std::mt19937& random) {
-  std::uniform_real_distribution<double> x(kXmin, kXmax), y(kYmin, kYmax), size(0.002, 0.03);
-  std::string text;
-  for (int i = 1; i <= n; ++i) {
-    const double cx = x(random), cy = y(random);
-    const double r = size(random) * (i % 97 == 0 ? 30.0 : 1.0);
-    text += std::to_string(i) + " " + Number(cx) + " " + Number(cy) + "\r\n";
-    for (int k = 0; k <= 6; ++k) {
-      const double a = (k % 6) * 3.14159265358979 / 3 + 0.3;
-      text += Number(cx + r * std::cos(a)) + " " + Number(cy + r * std::sin(a)) + "\r\n";
-    }
-    text += "END\r\n";
-  }
-  return text + "END\r\n";
 }
 
 class MapDrawAsideDoc : public StartedAppTest {
@@ -253,15 +225,7 @@ class MapDrawAsideDoc : public StartedAppTest {
   CKivDoc& Doc() { return *app_->Document(); }
 
   Gen* Open(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = dir_.path() / name;
-    Gen written;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (formats::generate::Read(std::span<const std::uint8_t>(bytes, text.size()), written) != kResultSuccess ||
-        formats::generate::WriteFile(written, path.string()) != kResultSuccess) {
-      return nullptr;
-    }
-    if (!Doc().Users().OpenUserLayers({path.string()})) return nullptr;
-    return dynamic_cast<Gen*>(Doc().Users().Layers().back().get());
+    return randomlayers::OpenAsUserLayer(Doc(), dir_.path() / name, text);
   }
 
   // One paint of the whole client area onto an image filled with red; finished says
@@ -317,7 +281,7 @@ class MapDrawAsideDoc : public StartedAppTest {
 TEST_F(MapDrawAsideDoc, TheFinishedMapHasThePixelsOfTheMapComposedAtOnce) {
   const QImage empty = PaintAtOnce(ViewTransform());
   std::mt19937 random(5);
-  Gen* polygons = Open("polygons.gen", PolygonText(kObjects, random));
+  Gen* polygons = Open("polygons.gen", randomlayers::PolygonText(kObjects, random, 30.0));
   ASSERT_NE(polygons, nullptr);
   for (int i = 1; i <= polygons->PolygonRecordCount(); ++i) {
     polygons->Polygon(i).fillCode = i % 9;
