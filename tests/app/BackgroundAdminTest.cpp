@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,14 @@
 #include "app/CKivDoc.h"
 #include "app/RasterOpeners.h"
 #include "common/DataKinds.h"
-#include "common/MercatorDisplay.h"
-#include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "raster/RasterImageManager.h"
+#include "tests/app/BareDocumentTest.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Settings;
 
 void MakeImage(const std::string& path) {
   ASSERT_EQ(testsupport::RunPython("import sys\nfrom PIL import Image\nImage.new('RGB', (16, 8), 90).save(sys.argv[1])\n",
@@ -35,32 +32,14 @@ void MakeImage(const std::string& path) {
             0);
 }
 
-class BackgroundAdmin : public ::testing::Test {
+class BackgroundAdmin : public BareDocumentTest {
  protected:
-  void SetUp() override {
-    mercator_ = MercatorDisplayFlag();
-    SetMercatorDisplayFlag(false);
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    doc_ = std::make_unique<CKivDoc>(nullptr);
-  }
-  void TearDown() override {
-    doc_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   RasterImageManager& Images(int kind) { return *dynamic_cast<RasterImageManager*>(doc_->ManagerOfKind(kind)); }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
   static std::vector<std::string> Lines(const CBakAdminDlg& dlg) {
     std::vector<std::string> lines;
     for (int i = 0; i < dlg.List()->count(); ++i) lines.push_back(dlg.List()->item(i)->text().toStdString());
     return lines;
   }
-
-  testsupport::TempDir dir_;
-  bool mercator_ = false;
-  fs::path previous_;
-  std::unique_ptr<CKivDoc> doc_;
 };
 
 TEST_F(BackgroundAdmin, PublishedImagesAreListedByNameTheOthersNewestFirst) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,17 +13,16 @@
 #include "app/RasterOpeners.h"
 #include "basemaps/fgd/Kbn.h"
 #include "common/DataKinds.h"
-#include "common/MercatorDisplay.h"
 #include "layers/DxfBackgroundManager.h"
 #include "layers/ShpBackgroundManager.h"
 #include "layers/dxf/Dxf.h"
-#include "platform/Settings.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
 #include "raster/ImgMap.h"
 #include "raster/Ras.h"
 #include "raster/RasterImageManager.h"
+#include "tests/app/BareDocumentTest.h"
 #include "tests/basemaps/DmFixtures.h"
 #include "tests/basemaps/FgdFixtures.h"
 #include "tests/raster/DemFixtures.h"
@@ -35,7 +33,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Settings;
 
 void MakeImage(const std::string& path, int w = 40, int h = 20) {
   ASSERT_EQ(testsupport::RunPython("import sys\nfrom PIL import Image\nImage.new('RGB', (int(sys.argv[2]), "
@@ -76,20 +73,8 @@ std::vector<std::string> VectorOrderNames(CKivDoc& doc) {
   return names;
 }
 
-class BackgroundWorkFile : public ::testing::Test {
+class BackgroundWorkFile : public BareDocumentTest {
  protected:
-  void SetUp() override {
-    mercator_ = MercatorDisplayFlag();
-    SetMercatorDisplayFlag(false);
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    doc_ = std::make_unique<CKivDoc>(nullptr);
-  }
-  void TearDown() override {
-    doc_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   static RasterImageManager& Images(CKivDoc& doc, int kind) {
     return *dynamic_cast<RasterImageManager*>(doc.ManagerOfKind(kind));
   }
@@ -105,12 +90,6 @@ class BackgroundWorkFile : public ::testing::Test {
     }
     return names;
   }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
-
-  testsupport::TempDir dir_;
-  bool mercator_ = false;
-  fs::path previous_;
-  std::unique_ptr<CKivDoc> doc_;
 };
 
 TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {

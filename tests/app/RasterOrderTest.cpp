@@ -9,8 +9,6 @@
 #include <QSlider>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,26 +17,22 @@
 #include "app/LayerTreeModel.h"
 #include "app/RasterOpeners.h"
 #include "common/DataKinds.h"
-#include "common/MercatorDisplay.h"
 #include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "layers/LayerGroups.h"
 #include "platform/Dc.h"
-#include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
 #include "raster/ImgMap.h"
 #include "raster/Ras.h"
 #include "raster/RasterImageManager.h"
 #include "raster/ui/CDispImgDlg.h"
+#include "tests/app/BareDocumentTest.h"
 #include "tests/raster/DemFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tiles/TileLayerManager.h"
 #include "tiles/TileLayers.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using platform::Settings;
 
 constexpr int kWidth = 300;
 constexpr int kHeight = 200;
@@ -81,24 +75,11 @@ std::vector<std::string> OrderNames(const CKivDoc& doc) {
   return names;
 }
 
-class RasterOrder : public ::testing::Test {
+class RasterOrder : public BareDocumentTest {
  protected:
-  void SetUp() override {
-    mercator_ = MercatorDisplayFlag();
-    SetMercatorDisplayFlag(false);
-    previous_ = Settings::Instance().FilePath();
-    Settings::UseFile(dir_ / "VandrelokDesk.ini");
-    doc_ = std::make_unique<CKivDoc>(nullptr);
-  }
-  void TearDown() override {
-    doc_.reset();
-    Settings::UseFile(previous_);
-    SetMercatorDisplayFlag(mercator_);
-  }
   static RasterImageManager& Images(CKivDoc& doc, int kind) {
     return *dynamic_cast<RasterImageManager*>(doc.ManagerOfKind(kind));
   }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
 
   // A normalised image by a world file covering the whole view.
   KivData* OpenNormalised(const std::string& name, int r, int g, int b) {
@@ -131,11 +112,6 @@ class RasterOrder : public ::testing::Test {
     return image;
   }
   QColor Centre() { return QColor(Paint().pixel(kWidth / 2, kHeight / 2)); }
-
-  testsupport::TempDir dir_;
-  bool mercator_ = false;
-  fs::path previous_;
-  std::unique_ptr<CKivDoc> doc_;
 };
 
 // Kinds join once and images one by one, in the order they open; closing takes out exactly
