@@ -31,12 +31,16 @@ QImage White() {
   return image;
 }
 
-// Qt's own layout of the text at the place and alignment Dc::TextOut promises.
-QImage FullLayout(const LogFont& lf, const std::string& utf8, int align, bool opaque) {
-  QImage image = White();
+// A text drawn by Qt alone: its box filled when opaque and its text painted with the
+// painter's own layout at (x, y) of image, as Dc::TextOut promises; prepare sets the painter
+// up as the Dc's painter is (clip, origin, smoothing), turn is the escapement in tenths of a
+// degree.
+void PaintText(QImage& image, const LogFont& lf, const std::string& utf8, int align, int x, int y,
+               const std::function<void(QPainter&)>& prepare, int turn, bool opaque) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
+  if (prepare) prepare(p);
   p.setFont(platform::QtFontOf(lf));
   const QString text = QString::fromStdString(utf8);
   const QFontMetricsF fm(p.font(), p.device());
@@ -47,10 +51,23 @@ QImage FullLayout(const LogFont& lf, const std::string& utf8, int align, bool op
   qreal baseline = fm.ascent();
   if ((align & platform::kTextBaseline) == platform::kTextBaseline) baseline = 0;
   if ((align & platform::kTextBaseline) == platform::kTextBottom) baseline = -fm.descent();
-  p.translate(kWidth / 2, kHeight / 2);
+  p.translate(x, y);
+  if (turn != 0) p.rotate(-turn / 10.0);
   if (opaque) p.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), QColor(255, 255, 0));
   p.setPen(QColor(0, 0, 255));
   p.drawText(QPointF(dx, baseline), text);
+}
+
+// An opaque text drawn by Qt alone (see PaintText).
+void PaintOpaqueText(QImage& image, const LogFont& lf, const std::string& utf8, int align, int x, int y,
+                     const std::function<void(QPainter&)>& prepare, int turn) {
+  PaintText(image, lf, utf8, align, x, y, prepare, turn, true);
+}
+
+// Qt's own layout of the text at the place and alignment Dc::TextOut promises.
+QImage FullLayout(const LogFont& lf, const std::string& utf8, int align, bool opaque) {
+  QImage image = White();
+  PaintText(image, lf, utf8, align, kWidth / 2, kHeight / 2, nullptr, 0, opaque);
   return image;
 }
 
@@ -173,31 +190,6 @@ TEST(GlyphRuns, WrittenGlyphsAreThePaintedRun) {
   EXPECT_TRUE(image == White());
 }
 
-// An opaque text drawn by Qt alone: its box filled and its text painted with the painter's
-// own layout at (x, y) of image, as Dc::TextOut promises; prepare sets the painter up as
-// the Dc's painter is (clip, origin, smoothing), turn is the escapement in tenths of a degree.
-void PaintOpaqueText(QImage& image, const LogFont& lf, const std::string& utf8, int align, int x, int y,
-                     const std::function<void(QPainter&)>& prepare, int turn) {
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  if (prepare) prepare(p);
-  p.setFont(platform::QtFontOf(lf));
-  const QString text = QString::fromStdString(utf8);
-  const QFontMetricsF fm(p.font(), p.device());
-  const qreal width = fm.horizontalAdvance(text);
-  qreal dx = 0;
-  if ((align & platform::kTextCenter) == platform::kTextCenter) dx = -width / 2;
-  if ((align & platform::kTextCenter) == platform::kTextRight) dx = -width;
-  qreal baseline = fm.ascent();
-  if ((align & platform::kTextBaseline) == platform::kTextBaseline) baseline = 0;
-  if ((align & platform::kTextBaseline) == platform::kTextBottom) baseline = -fm.descent();
-  p.translate(x, y);
-  p.rotate(-turn / 10.0);
-  p.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), QColor(255, 255, 0));
-  p.setPen(QColor(0, 0, 255));
-  p.drawText(QPointF(dx, baseline), text);
-}
 
 void DcOpaqueText(QImage& image, const LogFont& lf, const std::string& utf8, int align, int x, int y,
                   const std::function<void(QPainter&)>& prepare, const std::function<void(platform::Dc&)>& set) {
