@@ -301,8 +301,10 @@ void CKivDoc::WorkFileReading::DxfDisplayLine(const WorkKeyLine& k) {
   layer->SetDrawSettings(s);
 }
 
-// The DXF drawings opened last, newest first, up to the count, become a group.
-void CKivDoc::WorkFileReading::DxfGroupLine(const WorkKeyLine& k) {
+// A group line: the members collect picks (at most the line's count) become a group of
+// groupKind; a value that does not hold together is refused.
+void CKivDoc::WorkFileReading::MakeGroupOfLine(const WorkKeyLine& k, int groupKind,
+                                               const std::function<std::vector<KivData*>(int count)>& collect) {
   std::string name;
   int count = 0;
   bool expanded = false;
@@ -310,16 +312,24 @@ void CKivDoc::WorkFileReading::DxfGroupLine(const WorkKeyLine& k) {
     Refuse(k.line, "グループの名称またはメンバー数が不正");
     return;
   }
-  std::vector<KivData*> members;
-  const std::vector<DocOrderEntry>& order = doc_.VectorOrder();
-  for (auto it = order.rbegin(); it != order.rend() && static_cast<int>(members.size()) < count; ++it) {
-    if (it->layer == nullptr) continue;
-    const int kind = it->layer->DataKind();
-    if (kind == kDataKindDxfGroup || it->layer->ParentGroup() != nullptr) break;
-    if (kind == kDataKindDxfBackground) members.push_back(it->layer);
-  }
+  const std::vector<KivData*> members = collect(count);
   if (members.empty()) return;
-  if (KivData* group = doc_.MakeGroup(name, members, kDataKindDxfGroup)) group->SetGroupExpanded(expanded);
+  if (KivData* group = doc_.MakeGroup(name, members, groupKind)) group->SetGroupExpanded(expanded);
+}
+
+// The DXF drawings opened last, newest first, up to the count, become a group.
+void CKivDoc::WorkFileReading::DxfGroupLine(const WorkKeyLine& k) {
+  MakeGroupOfLine(k, kDataKindDxfGroup, [this](int count) {
+    std::vector<KivData*> members;
+    const std::vector<DocOrderEntry>& order = doc_.VectorOrder();
+    for (auto it = order.rbegin(); it != order.rend() && static_cast<int>(members.size()) < count; ++it) {
+      if (it->layer == nullptr) continue;
+      const int kind = it->layer->DataKind();
+      if (kind == kDataKindDxfGroup || it->layer->ParentGroup() != nullptr) break;
+      if (kind == kDataKindDxfBackground) members.push_back(it->layer);
+    }
+    return members;
+  });
 }
 
 void CKivDoc::WorkFileReading::ImageFileLine(const WorkKeyLine& k) {
@@ -431,22 +441,15 @@ void CKivDoc::WorkFileReading::ImageDisplayLine(const WorkKeyLine& k) {
 // The normalised or placed images opened last, newest first, up to the count, become a group.
 void CKivDoc::WorkFileReading::ImageGroupLine(const WorkKeyLine& k) {
   const bool normalised = GetWrkKeyName(k.id) == kNrmGroupKey;
-  std::string name;
-  int count = 0;
-  bool expanded = false;
-  if (!ParseGroupValue(k.line.value, name, count, expanded)) {
-    Refuse(k.line, "グループの名称またはメンバー数が不正");
-    return;
-  }
-  const int listKind = normalised ? kDataKindNormalisedImages : kDataKindAlignedImages;
-  const LayerList* list = BackgroundListOf(doc_, listKind);
-  if (list == nullptr) return;
-  std::vector<KivData*> members;
-  for (auto it = list->rbegin(); it != list->rend() && static_cast<int>(members.size()) < count; ++it) {
-    if (layergroups::IsGroupEntry(**it) || (*it)->ParentGroup() != nullptr) break;
-    members.push_back(it->get());
-  }
-  if (members.empty()) return;
   const int groupKind = normalised ? kDataKindNormalisedImageGroup : kDataKindAlignedImageGroup;
-  if (KivData* group = doc_.MakeGroup(name, members, groupKind)) group->SetGroupExpanded(expanded);
+  MakeGroupOfLine(k, groupKind, [this, normalised](int count) {
+    std::vector<KivData*> members;
+    const LayerList* list = BackgroundListOf(doc_, normalised ? kDataKindNormalisedImages : kDataKindAlignedImages);
+    if (list == nullptr) return members;
+    for (auto it = list->rbegin(); it != list->rend() && static_cast<int>(members.size()) < count; ++it) {
+      if (layergroups::IsGroupEntry(**it) || (*it)->ParentGroup() != nullptr) break;
+      members.push_back(it->get());
+    }
+    return members;
+  });
 }

@@ -8,6 +8,7 @@
 // windows, the view, its overlays and printing, the titles and legends, the settings).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -115,6 +116,8 @@ class CKivDoc::WorkFileReading {
   void DxfFileLine(const WorkKeyLine& k);
   void DxfDisplayLine(const WorkKeyLine& k);
   void DxfGroupLine(const WorkKeyLine& k);
+  void MakeGroupOfLine(const WorkKeyLine& k, int groupKind,
+                       const std::function<std::vector<KivData*>(int count)>& collect);
   void ImageFileLine(const WorkKeyLine& k);
   void ImageKindDisplayLine(const WorkKeyLine& k);
   void ImageDisplayLine(const WorkKeyLine& k);

@@ -40,17 +40,23 @@ void Send(QObject* receiver, QEvent::Type type, int key, const char* text) {
 
 class ToolModifierKeyTest : public StartedAppTest {
  protected:
+  // The program started in degrees with its main window shown; its map view, or none when
+  // the program did not start.
+  CKivView* StartShown() {
+    Settings::Instance().SetInt("Config", "projMerca", 0);
+    app_ = std::make_unique<CKivApp>();
+    started_ = app_->InitInstance();
+    if (!started_) return nullptr;
+    app_->Frame()->resize(900, 700);
+    app_->Frame()->show();
+    QApplication::processEvents();
+    return app_->View();
+  }
 };
 
 TEST_F(ToolModifierKeyTest, TheSearchDialogHandsShiftAndSpaceToTheMapTool) {
-  Settings::Instance().SetInt("Config", "projMerca", 0);
-  app_ = std::make_unique<CKivApp>();
-  started_ = app_->InitInstance();
+  CKivView* view = StartShown();
   ASSERT_TRUE(started_);
-  app_->Frame()->resize(900, 700);
-  app_->Frame()->show();
-  QApplication::processEvents();
-  CKivView* view = app_->View();
   Gen* layer = dynamic_cast<Gen*>(
       app_->Document()->Users().CreateUserLayer("A", kDataKindGen, kKindPoint, 0));
   ASSERT_NE(layer, nullptr);
@@ -99,14 +105,8 @@ TEST_F(ToolModifierKeyTest, TheSearchDialogHandsShiftAndSpaceToTheMapTool) {
 }
 
 TEST_F(ToolModifierKeyTest, LinkMenusHandShiftAndSpaceToTheMapToolAndKeepEnter) {
-  Settings::Instance().SetInt("Config", "projMerca", 0);
-  app_ = std::make_unique<CKivApp>();
-  started_ = app_->InitInstance();
+  CKivView* view = StartShown();
   ASSERT_TRUE(started_);
-  app_->Frame()->resize(900, 700);
-  app_->Frame()->show();
-  QApplication::processEvents();
-  CKivView* view = app_->View();
   QCursor::setPos(view->viewport()->mapToGlobal(QPoint(300, 300)));
   if (!view->IsCursorInMapArea()) GTEST_SKIP() << "the platform cannot place the cursor";
   FurnitureRegistry& furniture = app_->Document()->Furniture();
