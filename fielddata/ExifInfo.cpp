@@ -1091,9 +1091,11 @@ std::vector<std::uint8_t> ExifInfo::RewriteTiff(std::span<const std::uint8_t> ti
     Put(gps, MakeEntry(kTagGpsLongitude, kTiffRational, 3, RationalData(order, DmsRationals(longitude))));
     if (altitude != kUnknown) {
       Put(gps, MakeEntry(kTagGpsAltitude, kTiffRational, 1, RationalData(order, AltitudeRational(altitude))));
-      // The altitude written is above sea level: a kept "below sea level" flag would turn it
-      // negative.
-      if (Has(gps, kTagGpsAltitudeRef)) Put(gps, MakeEntry(kTagGpsAltitudeRef, kTiffByte, 1, {0}));
+      // A new altitude is above sea level: a kept "below sea level" flag would turn it
+      // negative. An altitude this edit left alone keeps its flag, or a photo taken below
+      // sea level would move up.
+      const bool altitudeChanged = altitude != source.altitude;
+      if (altitudeChanged && Has(gps, kTagGpsAltitudeRef)) Put(gps, MakeEntry(kTagGpsAltitudeRef, kTiffByte, 1, {0}));
     } else {
       Remove(gps, kTagGpsAltitude);
     }

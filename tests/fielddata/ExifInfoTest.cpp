@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fielddata/ExifEditRules.h"
 #include "raster/Ras.h"
 #include "tests/fielddata/ExifBlocks.h"
 #include "tests/fielddata/PhotoFixtures.h"
@@ -563,6 +564,52 @@ TEST_F(ExifInfoTest, HandMadePhotoRoundTrip) {
     EXPECT_EQ(testsupport::Run({"exiftool", "-b", "-ThumbnailImage", photo.string()}).out,
               testsupport::ReadFileBytes(thumb));
     EXPECT_TRUE(photofixtures::Exiv2Reads(photo));
+  }
+}
+
+// A photo taken 5 m below sea level keeps its "below sea level" flag through every rewrite
+// that leaves its altitude alone: a title typed into the edit dialog of a phone photo without
+// a title (which needs the full rewrite), and a position given to a photo without one.
+TEST_F(ExifInfoTest, RewritesThatLeaveTheAltitudeKeepItsReference) {
+  REQUIRE_TOOLS();
+  const struct {
+    const char* note;
+    bool withPosition;
+  } cases[] = {
+      {"title only, through the edit dialog's rules", true},
+      {"a position given to a photo without one", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    const fs::path photo = dir_ / (std::string(c.withPosition ? "titled" : "placed") + ".jpg");
+    photofixtures::MakeJpeg(photo, 24, 16);
+    std::vector<std::string> tags = {"-Make=Phone", "-Model=P1", "-GPSAltitude=5", "-GPSAltitudeRef#=1"};
+    if (c.withPosition) {
+      for (const char* t : {"-GPSLatitude=35.5", "-GPSLatitudeRef=N", "-GPSLongitude=139.5", "-GPSLongitudeRef=E"}) {
+        tags.push_back(t);
+      }
+    }
+    ASSERT_TRUE(photofixtures::Exiftool(photo, tags));
+    ASSERT_EQ(ExiftoolValue(photo, "GPSAltitude"), "-5") << "the fixture lies below sea level";
+    ExifInfo exif;
+    const ResultCode read = exif.ReadJpeg(photo.string());
+    if (c.withPosition) {
+      ASSERT_EQ(read, kResultSuccess);
+      ExifEditValues values = ExifEditValuesFrom(exif);
+      values.title = "海抜下";
+      ASSERT_TRUE(ApplyExifEditValues(exif, values)) << "a title the photo lacks needs the full rewrite";
+    } else {
+      ASSERT_EQ(read, kResultNoLatLon);
+      SetPosition(exif, 35.25, 139.25);
+    }
+    ASSERT_EQ(exif.RewriteJpeg(photo.string(), photo.string()), kResultSuccess);
+    EXPECT_EQ(ExiftoolValue(photo, "GPSAltitude"), "-5");
+    EXPECT_EQ(ExiftoolValue(photo, "GPSAltitude", false), "5 m Below Sea Level");
+    if (c.withPosition) {
+      EXPECT_EQ(ExiftoolValue(photo, "ImageDescription"), "海抜下");
+    } else {
+      EXPECT_EQ(ExiftoolValue(photo, "GPSLatitude"), "35.25");
+    }
   }
 }
 
