@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kTiltMessage = "%s\nこの画像は傾きがありますが無視されます。";
 constexpr const char* kNotGeographicMessage = "経緯度座標系以外のワールドファイルを利用できません。";
+constexpr const char* kNotGeographicTiffMessage = "経緯度座標系以外のGeoTIFFファイルを利用できません。";
 constexpr const char* kBadWatchizuName =
     "%s\nファイル名が不正です。\n「ウォッちず」のファイル名として解釈できません。\n";
 constexpr const char* kBadGsiTileName =
@@ -158,6 +159,11 @@ ResultCode OpenNormalizedImage(ImgNrm& image, const std::string& path, const Ima
   if (!placed) {
     TiffGeoInfo geo;
     if (geo.Read(path) == kResultSuccess) {
+      // Metres taken for degrees would clamp the image towards a pole.
+      if (!AreAllCornersGeographic(geo.corners)) {
+        ShowWarning("%s", kNotGeographicTiffMessage);
+        return kResultReported;
+      }
       image.SetCorners(geo.corners);
       if (image.IsTilted()) ShowWarning(kTiltMessage, path.c_str());
       image.ExtentFromCorners();
@@ -423,6 +429,10 @@ ResultCode OpenPlacedImage(ImgMap& image, const std::string& path, const PlacedI
           return kResultReported;
         }
       } else if (TiffGeoInfo geo; geo.Read(path) == kResultSuccess) {
+        if (!AreAllCornersGeographic(geo.corners)) {
+          ShowWarning("%s", kNotGeographicTiffMessage);
+          return kResultReported;
+        }
         image.SetCorners(geo.corners);
       } else if (!fit()) {
         return kResultReported;

@@ -1,5 +1,6 @@
 #include "raster/ImagePositions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -82,6 +83,12 @@ bool AreGeographicCorners(const ImageCorners& corners) {
   const double x = corners[0].x;
   const double y = corners[1].y;
   return x >= -kMaxGeographicX && x <= kMaxGeographicX && y >= -kMaxGeographicY && y <= kMaxGeographicY;
+}
+
+bool AreAllCornersGeographic(const ImageCorners& corners) {
+  return std::all_of(corners.begin(), corners.end(), [](const FPOINT& c) {
+    return c.x >= -kMaxGeographicX && c.x <= kMaxGeographicX && c.y >= -kMaxGeographicY && c.y <= kMaxGeographicY;
+  });
 }
 
 std::string FormatPositionFile(const ImageCorners& corners) {

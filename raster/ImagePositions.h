@@ -46,6 +46,9 @@ ImageCorners WorldFileCorners(const WorldFileValues& values, int width, int heig
 // True when the lower-left x lies within -720 to 720 and the upper-left y within -91 to 91
 // (both inclusive): corners that can be longitude and latitude.
 bool AreGeographicCorners(const ImageCorners& corners);
+// The same ranges for every corner (a NaN is in none): the test of georeferencing that
+// comes with its own scale, as the GeoTIFF tags do.
+bool AreAllCornersGeographic(const ImageCorners& corners);
 
 // The image position file's two lines: the comment and the eight values (latitude then
 // longitude of each corner, packed DMS with 3 decimals), each ending with a line feed.

@@ -1,5 +1,7 @@
 #include "raster/TiffGeoInfo.h"
 
+#include <algorithm>
+
 #include "common/MappedFile.h"
 #include "raster/ByteOrder.h"
 
@@ -15,6 +17,13 @@ constexpr std::uint16_t kTagColorMap = 320;
 constexpr std::uint16_t kTagModelPixelScale = 33550;
 constexpr std::uint16_t kTagModelTiepoint = 33922;
 constexpr std::uint16_t kTagModelTransformation = 34264;
+constexpr std::uint16_t kTagGeoKeyDirectory = 34735;
+
+// GeoKeys: a header of four SHORTs, the last the number of keys, then four SHORTs per key
+// (key, tag holding the value or 0 for a value in place, count, value or index).
+constexpr std::uint32_t kGeoKeyShorts = 4;
+constexpr std::uint16_t kKeyRasterType = 1025;
+constexpr std::uint32_t kRasterPixelIsPoint = 2;
 
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
@@ -107,6 +116,7 @@ ResultCode TiffGeoInfo::Read(std::span<const std::uint8_t> bytes) {
   if (in.Remaining() < std::size_t{count} * kEntryBytes) return kResultBadFormat;
 
   const Walker walker(bytes, order);
+  pixelIsPoint = false;
   bool hasTiepoint = false;
   bool hasMatrix = false;
   double tie[kTiepointCount] = {};
@@ -145,7 +155,18 @@ ResultCode TiffGeoInfo::Read(std::span<const std::uint8_t> bytes) {
           hasMatrix = true;
         }
         break;
-      default: break;  // the GeoKey tags and the colour map among them
+      case kTagGeoKeyDirectory: {
+        std::vector<std::uint32_t> keys;
+        if (e.type != kTypeShort || !walker.List(e, keys)) break;
+        if (keys.size() < kGeoKeyShorts) break;
+        const std::size_t listed = std::min<std::size_t>(keys[3], keys.size() / kGeoKeyShorts - 1);
+        for (std::size_t k = 1; k <= listed; ++k) {
+          const std::uint32_t* key = keys.data() + k * kGeoKeyShorts;
+          if (key[0] == kKeyRasterType && key[1] == 0 && key[2] == 1) pixelIsPoint = key[3] == kRasterPixelIsPoint;
+        }
+        break;
+      }
+      default: break;  // the other GeoKey tags and the colour map among them
     }
   }
   if (stripOffsets.size() != stripByteCounts.size()) return kResultBadFormat;
@@ -160,10 +181,12 @@ ResultCode TiffGeoInfo::Read(std::span<const std::uint8_t> bytes) {
     const bool atCentre = ti == 0.5 && tj == 0.5;
     if ((!atCorner && !atCentre) || tk != 0.0 || tz != 0.0) return kResultBadFormat;
     if (pixelScaleX == 0.0 || pixelScaleY == 0.0) return kResultBadFormat;
-    if (atCentre) {
-      x -= pixelScaleX / 2;
-      y += pixelScaleY / 2;
-    }
+    // The tie point names the first pixel's centre when it lies at (0.5, 0.5), and again
+    // when the raster's points are its pixels' centres: each shifts the corners by half a
+    // pixel west and north, as GDAL places such files.
+    const int halfPixels = (atCentre ? 1 : 0) + (pixelIsPoint ? 1 : 0);
+    x -= halfPixels * pixelScaleX / 2;
+    y += halfPixels * pixelScaleY / 2;
     tiePointX = x;
     tiePointY = y;
     const double right = x + w * pixelScaleX;
@@ -174,7 +197,13 @@ ResultCode TiffGeoInfo::Read(std::span<const std::uint8_t> bytes) {
   if (hasMatrix) {
     const double a = matrix[0], b = matrix[1], d = matrix[3];
     const double e = matrix[4], f = matrix[5], hh = matrix[7];
-    auto map = [&](double i, double j) { return FPOINT{a * i + b * j + d, e * i + f * j + hh}; };
+    // For a raster of points the matrix maps the pixels' centres.
+    const double shift = pixelIsPoint ? 0.5 : 0.0;
+    auto map = [&](double i, double j) {
+      i -= shift;
+      j -= shift;
+      return FPOINT{a * i + b * j + d, e * i + f * j + hh};
+    };
     corners = {map(0, h), map(0, 0), map(w, 0), map(w, h)};
     return kResultSuccess;
   }

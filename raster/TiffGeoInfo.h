@@ -3,7 +3,9 @@
 // elevation readers use. Corners are in the file's model coordinates (for the callers:
 // degrees), in the order lower-left, upper-left, upper-right, lower-right; they come from a
 // tie point at the first pixel's corner or centre with a pixel scale, or else from a model
-// transformation matrix. The coordinate reference system is not looked at.
+// transformation matrix, and lie on the outer edges of the pixels also for a raster whose
+// GeoKeys say its points are the pixels' centres (PixelIsPoint). The coordinate reference
+// system is not looked at.
 #pragma once
 
 #include <array>
@@ -27,6 +29,7 @@ struct TiffGeoInfo {
   double pixelScaleY = 0.0;
   double tiePointX = 0.0;  // model point of the tie point
   double tiePointY = 0.0;
+  bool pixelIsPoint = false;  // GTRasterTypeGeoKey 2: the model points are pixel centres
   std::array<FPOINT, 4> corners{};
 
   // Zeroes everything.
