@@ -345,7 +345,9 @@ ResultCode GsiDemMesh::ReadGeoTiff(std::span<const std::uint8_t> bytes, const st
   SetDisplayName(GetFileTitlePart(path));
   extent_ = e;
   if (!FinishImage(path)) return kResultDecoderFailed;
-  cellSize_ = std::round(GeodesicDistance(FPOINT{e.xmin, e.ymin},
-                                          FPOINT{e.xmin + (e.xmax - e.xmin) / width_, e.ymin}));
+  // Whole metres, as the profile spacing uses them; a cell under half a metre keeps its
+  // size, or the profile would sample every 0 m and find nothing.
+  const double cell = GeodesicDistance(FPOINT{e.xmin, e.ymin}, FPOINT{e.xmin + (e.xmax - e.xmin) / width_, e.ymin});
+  cellSize_ = std::round(cell) > 0.0 ? std::round(cell) : cell;
   return kResultSuccess;
 }

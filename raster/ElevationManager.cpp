@@ -19,8 +19,14 @@ constexpr int kFirstKind = kDataKindFirstElevation;
 // Values at or below this are water.
 constexpr double kWaterMetres = -999.0;
 
-// The order in which the sources answer the elevation at a point: the finest first.
-constexpr int kElevationOrder[] = {44, 39, 40, 35, 36, 41, 37, 46, 45, 42, 38, 43};
+// The Digital Map 25000 background keeps its relief itself.
+constexpr int kOuterReliefKind = kDataKindDigitalMap25000;
+// Its grid cells are two arc-seconds: a profile samples it every 50 m.
+constexpr double kOuterGridMetres = 50.0;
+
+// The order in which the sources answer the elevation at a point: the finest first. The
+// Digital Map 25000 mesh elevation answers after the 50 m kinds, ahead of the coarser grids.
+constexpr int kElevationOrder[] = {44, 39, 40, 35, 36, 41, 37, kOuterReliefKind, 46, 45, 42, 38, 43};
 // The kinds whose elevations the pane shows with one decimal.
 bool ShowsDecimal(int dataKind) { return dataKind == 44 || dataKind == 39 || dataKind == 40 || dataKind == 35; }
 
@@ -28,8 +34,9 @@ struct Spacing {
   int dataKind;
   double metres;  // 0: the overlapping mesh's own cell size
 };
-constexpr Spacing kSpacingOrder[] = {{44, 0.5}, {39, 2}, {40, 5}, {35, 5}, {36, 10}, {41, 50}, {37, 50},
-                                     {45, 30}, {46, 0}, {42, 250}, {38, 250}, {43, 1000}};
+constexpr Spacing kSpacingOrder[] = {{44, 0.5}, {39, 2},  {40, 5},  {35, 5},    {36, 10},
+                                     {41, 50},  {37, 50}, {kOuterReliefKind, kOuterGridMetres},
+                                     {45, 30},  {46, 0},  {42, 250}, {38, 250}, {43, 1000}};
 
 // The work-file keys of each kind: its source files, its display line and the older short
 // display line (read only).
@@ -97,10 +104,6 @@ int FieldInt(const std::vector<std::string>& f, std::size_t i) {
   return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -2147483648LL, 2147483647LL));
 }
 
-// The Digital Map 25000 background keeps its relief itself.
-constexpr int kOuterReliefKind = 14;
-// Its grid cells are two arc-seconds: a profile samples it every 50 m.
-constexpr double kOuterGridMetres = 50.0;
 constexpr const char* kBadClassCount = "分類数が不正";
 
 // The class count at field at is one the relief records hold (1-23); a line too short to
@@ -312,16 +315,17 @@ bool ElevationManager::CanPrintOpaque(const VcTransform& transform, const RECT& 
 
 bool ElevationManager::GetElevationAt(const FPOINT& point, double& metres, int* source) const {
   for (int dataKind : kElevationOrder) {
-    const GsiDem* dem = GetDemLayer(dataKind);
-    if (dem == nullptr || dem->IsEmpty()) continue;
-    if (dem->GetElevation(point, metres)) {
+    bool found = false;
+    if (dataKind == kOuterReliefKind) {
+      found = outer_.elevationAt && outer_.elevationAt(point, metres);
+    } else {
+      const GsiDem* dem = GetDemLayer(dataKind);
+      found = dem != nullptr && !dem->IsEmpty() && dem->GetElevation(point, metres);
+    }
+    if (found) {
       if (source != nullptr) *source = dataKind;
       return true;
     }
-  }
-  if (outer_.elevationAt && outer_.elevationAt(point, metres)) {
-    if (source != nullptr) *source = kOuterReliefKind;
-    return true;
   }
   return false;
 }
@@ -338,12 +342,15 @@ std::string ElevationManager::FormatElevationPane(const FPOINT& point) const {
 
 double ElevationManager::GetProfileSpacing(const FRECT& rect) const {
   for (const Spacing& s : kSpacingOrder) {
+    if (s.dataKind == kOuterReliefKind) {
+      if (outer_.covers && outer_.covers(rect)) return s.metres;
+      continue;
+    }
     const GsiDem* dem = GetDemLayer(s.dataKind);
     if (dem == nullptr || dem->IsEmpty()) continue;
     double cell = 0.0;
     if (dem->CoversRect(rect, cell)) return s.metres != 0.0 ? s.metres : cell;
   }
-  if (outer_.covers && outer_.covers(rect)) return kOuterGridMetres;
   return 0.0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "common/ByteCursor.h"
@@ -124,6 +125,16 @@ void GsiDem::Append(std::unique_ptr<GsiDemMesh> mesh) {
 
 void GsiDem::SortMeshes() { std::stable_sort(meshes_.begin(), meshes_.end(), CompareMeshNames); }
 
+bool GsiDem::IsSameSource(const std::string& opened, const std::string& path) const {
+  // Mesh files are named by their mesh or sheet code: the same title is the same mesh from
+  // wherever it comes. GeoTIFF elevation files carry any name, so only the same file counts.
+  if (info_->demKind != kDemKindGeoTiff) {
+    return EqualsIgnoreCase(GetFileTitlePart(opened), GetFileTitlePart(path));
+  }
+  std::error_code ec;
+  return opened == path || std::filesystem::equivalent(opened, path, ec);
+}
+
 int GsiDem::LoadFiles(const std::vector<std::string>& paths, bool deferred) {
   waterValue_ = info_->waterValue;
   const int total = static_cast<int>(paths.size());
@@ -132,10 +143,8 @@ int GsiDem::LoadFiles(const std::vector<std::string>& paths, bool deferred) {
   int added = 0;
   for (int i = 1; i <= total; ++i) {
     const std::string& path = paths[static_cast<std::size_t>(i - 1)];
-    const std::string title = GetFileTitlePart(path);
-    const bool open = std::any_of(meshes_.begin(), meshes_.end(), [&](const auto& m) {
-      return EqualsIgnoreCase(GetFileTitlePart(m->SourcePath()), title);
-    });
+    const bool open = std::any_of(meshes_.begin(), meshes_.end(),
+                                  [&](const auto& m) { return IsSameSource(m->SourcePath(), path); });
     if (open) continue;
     if (progress) {
       char text[64];

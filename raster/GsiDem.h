@@ -95,7 +95,7 @@ class GsiDem {
   const FRECT& Extent() const { return extent_; }
 
   // Reads source files of the kind (a file whose title equals that of an open grid, case
-  // ignored, is skipped); deferred: the classes and colours are left to the work file's
+  // ignored, is skipped; for GeoTIFF elevation only the same file is); deferred: the classes and colours are left to the work file's
   // display lines and the first drawing. A reader failure ends the loop (grids read before
   // stay), a file without elevation data is skipped, a cancel keeps what was read. Returns
   // the number of grids added.
@@ -168,6 +168,9 @@ class GsiDem {
   void ColourIntervalRelief();
 
  private:
+  // True when path names the source of an open grid: the same title for the mesh kinds,
+  // the same file for GeoTIFF elevation.
+  bool IsSameSource(const std::string& opened, const std::string& path) const;
   void SortMeshes();
   void UpdateExtentAndNeighbours();
   // Converts to Web Mercator when the flag is set and appends.

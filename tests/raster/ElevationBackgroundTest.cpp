@@ -8,16 +8,20 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "common/SysEnvSettings.h"
+#include "layers/Gen.h"
 #include "layers/ManagerHost.h"
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
 #include "raster/GsiDem.h"
+#include "raster/Profile.h"
 #include "raster/ReliefSetting.h"
 #include "tests/raster/DemFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -226,6 +230,103 @@ TEST_F(ElevationBackground, PaneTextsFollowTheSourceOrder) {
   EXPECT_EQ(manager_->GetProfileSpacing(FRECT{139.74, 35.67, 139.76, 35.68}), 5.0);
   EXPECT_EQ(manager_->GetProfileSpacing(FRECT{139.9, 35.7, 139.95, 35.72}), 10.0);
   EXPECT_EQ(manager_->GetProfileSpacing(FRECT{130, 30, 131, 31}), 0.0);
+}
+
+// The Digital Map 25000 mesh elevation (a fake of 1234 m covering everything) answers after
+// the 50 m kinds and ahead of GeoTIFF, ASTER, 250 m and 1 km, in the pane, the values and the
+// profile spacing alike.
+TEST_F(ElevationBackground, DigitalMap25000AnswersAtItsPlaceInTheOrders) {
+  platform::ScopedRecordingUi ui;
+  const FPOINT inSet{139.875 - 0.001, 35.75 - 0.001};
+  const FRECT setArea{139.9, 35.7, 139.95, 35.72};
+  // full.mem covers 139.625-139.75 x 35.666-35.75; the int16 GeoTIFF 139.5-139.6 x 35.7-35.8.
+  const FPOINT inMesh{139.7, 35.7};
+  const FRECT meshArea{139.69, 35.69, 139.7, 35.7};
+  const FPOINT inTiff{139.55, 35.75};
+  const FRECT tiffArea{139.51, 35.71, 139.52, 35.72};
+  const struct {
+    int dataKind;  // where the files open
+    std::vector<std::string> paths;
+    FPOINT point;
+    FRECT area;
+    const char* pane;
+    double spacing;
+    const char* note;
+  } cases[] = {
+      {42, {(dir_ / "full.mem").string()}, inMesh, meshArea, " H: 1234 m", 50.0, "a 250 m mesh: the 50 m grid wins"},
+      {46, {(dir_ / "int16.tif").string()}, inTiff, tiffArea, " H: 1234 m", 50.0, "GeoTIFF follows it"},
+      {36, SetPaths(), inSet, setArea, " H: 780 m", 10.0, "a 10 m mesh comes first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    ElevationManager manager(host_, DemPainting{});
+    ElevationManager::OuterRelief outer;
+    outer.elevationAt = [](const FPOINT&, double& metres) {
+      metres = 1234.0;
+      return true;
+    };
+    outer.covers = [](const FRECT&) { return true; };
+    manager.SetOuterRelief(outer);
+    ASSERT_GT(manager.OpenElevationFiles(c.paths, c.dataKind), 0);
+    EXPECT_EQ(manager.FormatElevationPane(c.point), c.pane);
+    double metres = 0.0;
+    int source = 0;
+    ASSERT_TRUE(manager.GetElevationAt(c.point, metres, &source));
+    EXPECT_EQ(source, std::string(c.pane) == " H: 1234 m" ? kDataKindDigitalMap25000 : c.dataKind);
+    EXPECT_EQ(manager.GetProfileSpacing(c.area), c.spacing);
+  }
+}
+
+// Cells of a quarter metre keep their size: the profile samples them instead of finding no
+// data at a spacing of 0.
+TEST_F(ElevationBackground, CellsFinerThanHalfAMetreGiveAProfile) {
+  platform::ScopedRecordingUi ui;
+  // A quarter metre in degrees at 35.5 N on GRS80: the radii of curvature of the ellipsoid.
+  const double a = 6378137.0, e2 = 0.00669438002290, phi = 35.5 * std::numbers::pi / 180.0;
+  const double w = std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+  const double lon = 0.25 / (std::numbers::pi / 180.0 * a * std::cos(phi) / w);
+  const double lat = 0.25 / (std::numbers::pi / 180.0 * a * (1 - e2) / (w * w * w));
+  std::ostringstream grid;
+  grid.precision(17);
+  grid << "ncols 40\nnrows 40\nxllcorner 139.5\nyllcorner 35.5\ndx " << lon << "\ndy " << lat
+       << "\nNODATA_value -9999\n";
+  for (int r = 0; r < 40; ++r) {
+    for (int col = 0; col < 40; ++col) grid << 100 + col << (col == 39 ? "\n" : " ");
+  }
+  const fs::path asc = dir_ / "fine.asc";
+  const fs::path tif = dir_ / "fine.tif";
+  testsupport::WriteFileBytes(asc, grid.str());
+  ASSERT_EQ(testsupport::Run({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:6668", asc.string(),
+                              tif.string()})
+                .exitCode,
+            0);
+  ASSERT_EQ(manager_->OpenElevationFiles({tif.string()}, 46), 1);
+  const FPOINT west{139.5 + 2.5 * lon, 35.5 + 20 * lat};
+  const FPOINT east{139.5 + 37.5 * lon, 35.5 + 20 * lat};
+  const double spacing = manager_->GetProfileSpacing(FRECT{west.x, west.y, east.x, east.y});
+  // Within a centimetre: the spacing only sets how densely the line is sampled.
+  EXPECT_NEAR(spacing, 0.25, 0.01);
+  class Source : public ProfileElevationSource {
+   public:
+    explicit Source(const ElevationManager& m) : m_(m) {}
+    double ProfileSpacing(const FRECT& area) const override { return m_.GetProfileSpacing(area); }
+    bool ElevationAt(const FPOINT& p, double& metres) const override { return m_.GetElevationAt(p, metres); }
+
+   private:
+    const ElevationManager& m_;
+  } source(*manager_);
+  Gen line;
+  line.SetGeometryKind(kKindLine);
+  GenLine l;
+  l.points = {west, east};
+  l.RenewExtent();
+  line.AppendLine(l);
+  std::vector<ProfileSample> samples;
+  ASSERT_TRUE(BuildProfileSamples(line, 1, source, samples));
+  EXPECT_GT(samples.size(), 30u) << "about one sample per cell over 35 cells";
+  EXPECT_EQ(samples.front().elevation, 1020) << "tenths of the third column's 102 m";
+  EXPECT_EQ(samples.back().elevation, 1370);
+  EXPECT_TRUE(ui.Texts().empty());
 }
 
 TEST_F(ElevationBackground, OwnElevationFileRoundTrip) {
