@@ -6,6 +6,7 @@
 #include "common/PathUtil.h"
 #include "common/TFile.h"
 #include "common/WebMercator.h"
+#include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "raster/ImagePositions.h"
 #include "raster/Ras.h"
@@ -74,7 +75,8 @@ ResultCode Ras::SavePositionFile() {
     MercatorArrayToLonLat(corners.data(), static_cast<std::ptrdiff_t>(corners.size()));
   }
   // A failed write leaves an existing file as it was.
-  if (WriteFileReplacing(positionPath_, FormatPositionFile(corners)) != kResultSuccess) {
+  // The comment line is Japanese: the file is in the code page of the system's text files.
+  if (WriteFileReplacing(positionPath_, platform::Cp932FromUtf8(FormatPositionFile(corners))) != kResultSuccess) {
     ShowFileError(kResultCannotOpen, positionPath_);
     return kResultReported;
   }

@@ -174,6 +174,11 @@ TEST(PositionFiles, SavingAskedBeforeOverwritingAndWrittenInDegrees) {
   ASSERT_EQ(image.SavePositionFile(), kResultSuccess);
   EXPECT_EQ(image.EditCount(), 0);
   EXPECT_TRUE(ui.shown().empty()) << "a new file is written without a question";
+  // The comment line is in code page 932, as python decodes it.
+  const auto comment = RunPython("import sys\nline = open(sys.argv[1], encoding='cp932', errors='replace').readline()\n"
+                                 "sys.stdout.buffer.write(line.encode('utf-8'))\n",
+                                 {(dir / "m.imw").string()});
+  EXPECT_EQ(comment.out, "#世界測地系 左下緯度,左下経度,左上緯度,左上経度,右上緯度,右上経度,右下緯度,右下経度\n");
   ImgNrm back;
   ASSERT_EQ(back.ReadPositionFile((dir / "m.imw").string()), kResultSuccess);
   EXPECT_NEAR(back.Corners()[2].x, 140.0, 0.0005 / 3600) << "Web Mercator corners are written in degrees";
