@@ -91,8 +91,8 @@ int KkdBackgroundManager::OpenKkdSets(const std::vector<std::string>& paths) {
       auto layer = std::make_unique<Kkd>();
       const int result = layer->Load(path, category);
       if (result != kResultSuccess) {
-        // A file that failed was reported where it was read; a set without its folder here.
-        if (result == kResultCannotOpen) ShowFileError(kResultCannotOpen, path);
+        // Once per set: a file that could not be loaded was reported where it was read.
+        ShowFileError(result, path);
         break;
       }
       if (!layer->PlaneToGeographic()) break;

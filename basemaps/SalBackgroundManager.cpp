@@ -91,7 +91,11 @@ int SalBackgroundManager::OpenSalFiles(const std::vector<std::string>& paths) {
     for (int theme : themes) {
       auto layer = std::make_unique<Sal>();
       layer->SetDataKind(kDataKindDigitalMap25000);
-      if (layer->Load(path, theme) != kResultSuccess) break;
+      if (const int result = layer->Load(path, theme); result != kResultSuccess) {
+        // Once per set: a failure the reader showed is not shown again.
+        ShowFileError(result, path);
+        break;
+      }
       layer->ComputeShading(sal_.DispSetting().relief);
       if (MercatorDisplayFlag()) layer->ToWebMercator();
       sal_.Layers().push_back(std::move(layer));

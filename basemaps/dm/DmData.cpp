@@ -8,6 +8,7 @@
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
 #include "common/MappedFile.h"
+#include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/PointArray.h"
 #include "common/ProjGK.h"
@@ -182,7 +183,12 @@ ResultCode DmData::LoadDmBytes(std::span<const std::uint8_t> bytes, const std::s
     for (std::size_t i = 0; i < sizes_.size(); ++i) sizes_[i] = level / 1000.0 * (kDmSizeCodes[i] / 10.0);
   }
   if (convert) {
-    if (!PlaneToGeographic()) return kResultSuccess;  // no zone: the layer stays in metres
+    // Without a zone the metres cannot become degrees: the file is not opened rather than
+    // laid into the degree map in metres.
+    if (!PlaneToGeographic()) {
+      ShowWarning("\"%s\" の読み込みを中止しました。", path.c_str());
+      return kResultReported;
+    }
     if (tokyoDatum) ConvertTokyoDatum();
   }
   return kResultSuccess;

@@ -30,7 +30,8 @@ class DmData : public KivData {
   // Reads the file at path and prepares it for display: classes, extent, the zone (the
   // first two characters of the file title give it when zoneFromName and they are 1-19),
   // datum 1 (tokyoDatum) or 3, and with convert the conversion to degrees on JGD2011. The
-  // reader's result; on failure the layer holds nothing to show.
+  // reader's result, or kResultReported when the conversion found no zone (the zone dialog
+  // cancelled; the message is shown); on failure the layer holds nothing to show.
   ResultCode LoadDmFile(const std::string& path, int zone, bool zoneFromName, bool tokyoDatum, bool convert);
   // The same from bytes; path names the layer.
   ResultCode LoadDmBytes(std::span<const std::uint8_t> bytes, const std::string& path, int zone, bool zoneFromName,

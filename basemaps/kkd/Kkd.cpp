@@ -690,26 +690,32 @@ int Kkd::Load(const std::string& path, int category) {
     SetDisplayName(GetFileTitlePart(slashPath));
     folder_ = folder + CategoryFolder(category);
     const std::string base = folder_;
-    const FileSource disk = [&base](const std::string& name, std::string& bytes, std::string& filePath) {
+    // A file that cannot be had is reported by the category loader; a file it had and
+    // refused is left to the caller.
+    bool fileReported = false;
+    const FileSource disk = [&base, &fileReported](const std::string& name, std::string& bytes, std::string& filePath) {
       filePath = AddBackslash(base) + name;
       const std::optional<std::filesystem::path> found = FindPathIgnoringCase(filePath);
       TFile file;
       const ResultCode code = found ? file.Load(*found) : kResultCannotOpen;
-      if (code != kResultSuccess) return code;
+      if (code != kResultSuccess) {
+        fileReported = true;
+        return code;
+      }
       bytes.clear();
       std::string line;
       bytes.reserve(static_cast<std::size_t>(file.Size()));
       while (file.ReadLine(line)) bytes += line;
       return kResultSuccess;
     };
-    if (!LoadCategory(category, disk)) return 0;
+    if (!LoadCategory(category, disk)) return fileReported ? kResultReported : 0;
     if (category == kKkdRoads) SetGeometryKind(kKindLine);
     SetDatum(kDatumJgd2000);
     SetCoordinateKind(kCoordPlane);
     return kResultSuccess;
   } catch (const std::bad_alloc&) {
     ShowFileError(kResultNoMemory, path);
-    return 0;
+    return kResultReported;
   }
 }
 

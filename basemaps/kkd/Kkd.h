@@ -102,8 +102,8 @@ class Kkd : public KivData {
 
   // Loads the category of the folder set that path names (its list file, or the set's
   // folder itself): kResultSuccess, kResultCannotOpen (10) when neither the folder of path
-  // nor path itself holds "gyousei", 0 when a file failed (a file that could not be
-  // loaded was reported with ShowFileError).
+  // nor path itself holds "gyousei", kResultReported when a file could not be loaded (it
+  // was reported with ShowFileError), 0 when a file was refused (not reported).
   int Load(const std::string& path, int category);
   // The layer's one-argument load stays as the base class has it.
   using KivData::Load;

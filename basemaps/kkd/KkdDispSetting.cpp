@@ -55,8 +55,10 @@ bool KkdDispSetting::ReadDispValue(std::string_view value) {
     return static_cast<std::int32_t>(std::clamp<long long>(ReadLeadingInteger(t), INT32_MIN, INT32_MAX));
   };
   for (int i = 0; i < kShortValueSwitches; ++i) values[static_cast<std::size_t>(i)] = toInt(f[static_cast<std::size_t>(i)]);
-  const bool full = n >= kSwitchCount;
-  values[kSheetFrames] = full ? toInt(f[kSheetFrames]) : 0;
-  values[kSheetNames] = full ? toInt(f[kSheetNames]) : 0;
+  // Lines of 17 or 18 fields come from before the sheet switches: those keep their state.
+  if (n >= kSwitchCount) {
+    values[kSheetFrames] = toInt(f[kSheetFrames]);
+    values[kSheetNames] = toInt(f[kSheetNames]);
+  }
   return true;
 }

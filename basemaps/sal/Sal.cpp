@@ -175,12 +175,15 @@ struct Sal::Reader {
   double ymin = 0.0;
   std::size_t pointRoom = 0;
   std::size_t meshRoom = 0;
+  // Set by every message the reading shows: the opener then adds none of its own.
+  mutable bool reported = false;
 
   // Loads base + suffix; a failure is reported with the path.
   bool LoadFile(const std::string& suffix, std::vector<std::uint8_t>& bytes) const {
     const ResultCode rc = source(suffix, bytes);
     if (rc != kResultSuccess) {
       ShowFileError(rc, base + suffix);
+      reported = true;
       return false;
     }
     return true;
@@ -239,6 +242,7 @@ struct Sal::Reader {
     const std::size_t idEnd = close == std::string_view::npos ? line.size() : close;
     if (idEnd - 6 > kSalIdChars) {
       ShowWarning(kIdTooLong, path.c_str(), lineNo);
+      reported = true;
       return false;
     }
     id = std::string(line.substr(6, idEnd - 6));
@@ -252,6 +256,7 @@ struct Sal::Reader {
                FPOINT& out) const {
     if (ref < 1 || static_cast<std::size_t>(ref) >= table.size()) {
       ShowWarning(kBadPointReference, path.c_str(), lineNo, ref);
+      reported = true;
       return false;
     }
     out = table[static_cast<std::size_t>(ref)];
@@ -262,6 +267,7 @@ struct Sal::Reader {
   bool IdFits(const std::string& value, int lineNo, const std::string& path) const {
     if (value.size() <= kSalIdChars) return true;
     ShowWarning(kIdTooLong, path.c_str(), lineNo);
+    reported = true;
     return false;
   }
 
@@ -439,6 +445,7 @@ struct Sal::Reader {
     const double rows = std::round((extent.ymax - extent.ymin) * kCellsPerDegree);
     if (!(columns >= 1 && rows >= 1) || columns * rows > static_cast<double>(kMaxCells)) {
       ShowWarning(kNoMemory, path.c_str());
+      reported = true;
       return false;
     }
     sal.columns_ = static_cast<int>(columns);
@@ -451,6 +458,7 @@ struct Sal::Reader {
     } catch (const std::bad_alloc&) {
       sal.columns_ = sal.rows_ = 0;
       ShowWarning(kNoMemory, path.c_str());
+      reported = true;
       return false;
     }
     sal.lowest_ = lo;
@@ -550,14 +558,14 @@ int Sal::LoadFrom(const std::string& base, int theme, const SalFileSource& sourc
   SetDisplayName(name);
 
   Reader reader{*this, base, source};
-  if (!reader.ReadSheetFile()) return 0;
+  if (!reader.ReadSheetFile()) return reader.reported ? kResultReported : 0;
   const bool read = theme == kSalThemeMesh ? reader.ReadPointFile("MH.slp", meshPointTable_, reader.meshRoom)
                                            : reader.ReadPointFile(".slp", pointTable_, reader.pointRoom);
-  if (!read) return 0;
+  if (!read) return reader.reported ? kResultReported : 0;
   const bool ok = reader.RunTheme(theme);
   pointTable_ = {};
   meshPointTable_ = {};
-  if (!ok) return 0;
+  if (!ok) return reader.reported ? kResultReported : 0;
 
   for (std::size_t i = 1; i < curves_.size(); ++i) {
     SalCurve& c = curves_[i];

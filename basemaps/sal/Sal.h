@@ -105,7 +105,9 @@ class Sal : public KivData {
   Sal();
 
   // Loads theme of the data set at path (any of the set's files, or its folder form
-  // "<dir>/<sheet>/<sheet>"): 1 success, 10 data set not found, 0 failure (reported).
+  // "<dir>/<sheet>/<sheet>"): 1 success, 10 data set not found, kResultReported when a
+  // failure was reported (a file missing, a bad reference), 0 for a file refused without a
+  // message of its own (the opener reports the set).
   int Load(const std::string& path, int theme);
   // The layer's one-argument load stays as the base class has it.
   using KivData::Load;

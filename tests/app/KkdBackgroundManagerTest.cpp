@@ -196,18 +196,23 @@ TEST_F(KkdBackgrounds, WorkFileBringsSetsAndSwitchesBack) {
   EXPECT_EQ(other.GetKkd()->Layers().size(), 14u);
   EXPECT_EQ(*other.GetKkdDispSetting(), s);
 
-  // Display values: 16 fields or fewer are ignored; 17 or 18 turn the sheet switches off.
+  // Display values: 16 fields or fewer are ignored; 17 or 18 leave the sheet switches as
+  // they are (the frames on, the names off before the line); 19 set them.
   const struct {
     const char* value;
     bool read;
+    int sheetFrames;
     int sheetNames;
-  } values[] = {{"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", false, 1},
-                {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1", true, 0},
-                {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1", true, 0},
-                {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1", true, 1}};
+  } values[] = {{"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", false, 1, 0},
+                {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1", true, 1, 0},
+                {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1", true, 1, 0},
+                {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,1", true, 0, 1}};
   for (const auto& v : values) {
     S r = s;
+    r.values[S::kSheetFrames] = 1;
+    r.values[S::kSheetNames] = 0;
     EXPECT_EQ(r.ReadDispValue(v.value), v.read) << v.value;
+    EXPECT_EQ(r.values[S::kSheetFrames], v.sheetFrames) << v.value;
     EXPECT_EQ(r.values[S::kSheetNames], v.sheetNames) << v.value;
     if (v.read) {
       EXPECT_EQ(r.values[S::kPublicBuildingNames], 1) << v.value;
@@ -226,4 +231,21 @@ TEST_F(KkdBackgrounds, AFailedCategoryEndsItsSetAndKeepsTheEarlierOnes) {
   EXPECT_NE(texts[0].find("を開くことができません。"), std::string::npos) << texts[0];
   EXPECT_NE(texts[1].find("x.txt"), std::string::npos) << texts[1];
   EXPECT_EQ(doc_->GetKkd()->Layers().back()->DisplayName(), "13101a（その他）");
+}
+
+TEST_F(KkdBackgrounds, ASetThatFailsToLoadIsReportedOnce) {
+  platform::ScopedRecordingUi ui;
+  // A header of 13 fields is refused without a message of the reader's own: the roads, the
+  // set's first category, fail and the set opens nothing.
+  testsupport::WriteFileBytes(dir_ / "sets" / "13101a" / "road" / "roadntwk.arc",
+                              "FH,1,2,3,1,6,9,1,2,3,4,5,6\nL2110,1,1,2\n0,0\n1,1\n");
+  EXPECT_EQ(doc_->OpenKkdSets({a_}), 0);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{a_ + "\n\nデータがないか形式が正しくありません。\n"});
+  EXPECT_TRUE(doc_->VectorOrder().empty());
+  // A missing file is reported where it was read, and the set is not reported again.
+  ui.Clear();
+  fs::remove(dir_ / "sets" / "13101b" / "road" / "roadntwk.arc");
+  EXPECT_EQ(doc_->OpenKkdSets({b_}), 0);
+  ASSERT_EQ(ui.Texts().size(), 1u);
+  EXPECT_NE(ui.Texts()[0].find("roadntwk.arc"), std::string::npos) << ui.Texts()[0];
 }

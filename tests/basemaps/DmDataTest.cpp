@@ -198,6 +198,32 @@ TEST(Dm, LoadFilesSkipsNamesAlreadyOpenAndReportsDamagedFiles) {
   for (int g = 0; g < kDmGroupCount; ++g) EXPECT_TRUE(dm.IsGroupEmpty(g));
 }
 
+// A file given no zone (none chosen at the opening, the zone question cancelled) cannot
+// become degrees: it is abandoned with a message, and the next file, given its zone, opens.
+TEST(Dm, AFileWithoutAZoneIsAbandoned) {
+  testsupport::TempDir dir;
+  const fs::path a = WriteSheet(dir, "a.dm");
+  const fs::path b = WriteSheet(dir, "b.dm");
+  platform::ScopedRecordingUi ui;
+  ui.ScriptZones({0, 9});
+  Dm dm;
+  EXPECT_EQ(dm.LoadFiles({a.string(), b.string()}, 0, false, false, true), 1);
+  ASSERT_EQ(dm.Files().size(), 1u);
+  EXPECT_EQ(dm.Files()[0]->DisplayName(), "b.dm");
+  // The zone questions are titled with the files' names.
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"a.dm", "\"" + a.string() + "\" の読み込みを中止しました。", "b.dm"}));
+  // Only the degrees of b: around 139.77 E, 35.68 N (zone 9, X -36000, Y -6000).
+  EXPECT_NEAR(dm.Extent().xmin, 139.77, 0.05);
+  EXPECT_NEAR(dm.Extent().ymin, 35.68, 0.05);
+  EXPECT_LT(dm.Extent().xmax, 140.0);
+
+  const FRECT before = dm.Extent();
+  const fs::path c = WriteSheet(dir, "c.dm");
+  ui.ScriptZones({0});
+  EXPECT_EQ(dm.LoadFiles({c.string()}, 0, false, false, true), 0);
+  EXPECT_EQ(dm.Extent(), before) << "the extent stays as it was";
+}
+
 TEST(Dm, WorkLinesNameEachPathOnceRelativeToTheWorkFile) {
   testsupport::TempDir dir;
   fs::create_directories(dir / "sub");

@@ -349,7 +349,7 @@ TEST(KkdReader, HostileSetsAreRefusedWithTheirMessages) {
     platform::ScopedRecordingUi ui;
     fs::remove(set / "mizu" / "mizu.pgn");
     Kkd k;
-    EXPECT_EQ(k.Load(sets[0], kKkdWater), 0);
+    EXPECT_EQ(k.Load(sets[0], kKkdWater), kResultReported) << "the missing file was reported";
     ASSERT_EQ(ui.Texts().size(), 1u);
     EXPECT_NE(ui.Texts()[0].find("mizu.pgn"), std::string::npos);
   }

@@ -295,6 +295,42 @@ TEST_F(SalBackgroundHosted, WorkFileLines) {
   EXPECT_EQ(again.TakeWorkLineRefusal(), "分類数が不正");
 }
 
+// A set that fails to load opens nothing and is reported once: by the opener when the
+// reading said nothing, by the reading alone otherwise.
+TEST_F(SalBackgroundHosted, ASetThatFailsToLoadIsReportedOnce) {
+  const struct {
+    const char* note;
+    const char* file;      // the file of the set changed
+    const char* contents;  // nullptr: removed
+    const char* message;   // the one message's text after the path
+  } cases[] = {
+      {"a sheet file of 4 lines", "533945.slm", "1,2\r\n3,4\r\n5\r\n6\r\n", "データがないか形式が正しくありません。"},
+      {"a sheet file without its point file", "533945.slp", nullptr, "を開くことができません。"},
+      {"the mesh point file missing: the reading reports it", "533945MH.slp", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::filesystem::path set = dir_ / c.note / "533945";
+    std::filesystem::create_directories(set);
+    std::filesystem::copy(dir_ / "533945", set, std::filesystem::copy_options::recursive);
+    if (c.contents == nullptr) {
+      ASSERT_TRUE(std::filesystem::remove(set / c.file));
+    } else {
+      testsupport::WriteFileBytes(set / c.file, c.contents);
+    }
+    ui_.Clear();
+    const std::string slm = (set / "533945.slm").string();
+    EXPECT_EQ(manager_.OpenSalFiles({slm}), 0);
+    ASSERT_EQ(ui_.Texts().size(), 1u);
+    if (c.message != nullptr) {
+      EXPECT_EQ(ui_.Texts()[0], slm + "\n\n" + c.message + "\n");
+    } else {
+      EXPECT_NE(ui_.Texts()[0].find(c.file), std::string::npos) << ui_.Texts()[0];
+    }
+    EXPECT_TRUE(host_.order.empty());
+  }
+}
+
 TEST_F(SalBackgroundHosted, ReachedThroughTheElevationManager) {
   // The relief dialog and the elevation lookups go through the elevation manager.
   ASSERT_EQ(manager_.OpenSalFiles({slm_}), 8);

@@ -265,16 +265,16 @@ TEST_F(SalReader, HostileFilesAreRefused) {
     int result;
     const char* message;  // part of the one message shown; empty: none
   } cases[] = {
-      {"reference past the point table", kSalThemeRoads, "DK.sal", "DK(ID{DK1}){SB{15}CV(ID{C}{1,4})}", 0,
+      {"reference past the point table", kSalThemeRoads, "DK.sal", "DK(ID{DK1}){SB{15}CV(ID{C}{1,4})}", kResultReported,
        "点番号 4 は点ファイルにありません"},
-      {"reference 0", kSalThemeRoads, "DK.sal", "DK(ID{DK1}){SB{15}CV(ID{C}{0})}", 0, "点番号 0"},
-      {"negative reference", kSalThemeFacilities, "KO.sal", "KO(ID{KO1}){NM{a}PT(ID{P}{-2})}", 0, "点番号 -2"},
-      {"huge reference", kSalThemeMesh, "MH.sal", "MH(ID{MH1}){HK{1}PT(ID{P}{99999999999})}", 0, "点番号 99999999999"},
-      {"record id too long", kSalThemeRoads, "DK.sal", "DK(ID{DK0123456789ABCDEF}){SB{15}}", 0, "IDが長すぎます"},
-      {"curve id too long", kSalThemeRoads, "DK.sal", "DK(ID{DK1}){CV(ID{CV0123456789ABCDEF}{1})}", 0,
+      {"reference 0", kSalThemeRoads, "DK.sal", "DK(ID{DK1}){SB{15}CV(ID{C}{0})}", kResultReported, "点番号 0"},
+      {"negative reference", kSalThemeFacilities, "KO.sal", "KO(ID{KO1}){NM{a}PT(ID{P}{-2})}", kResultReported, "点番号 -2"},
+      {"huge reference", kSalThemeMesh, "MH.sal", "MH(ID{MH1}){HK{1}PT(ID{P}{99999999999})}", kResultReported, "点番号 99999999999"},
+      {"record id too long", kSalThemeRoads, "DK.sal", "DK(ID{DK0123456789ABCDEF}){SB{15}}", kResultReported, "IDが長すぎます"},
+      {"curve id too long", kSalThemeRoads, "DK.sal", "DK(ID{DK1}){CV(ID{CV0123456789ABCDEF}{1})}", kResultReported,
        "IDが長すぎます"},
       {"wrong beginning", kSalThemeRoads, "DK.sal", "TK(ID{DK1}){SB{15}}", 0, ""},
-      {"name file missing", kSalThemeRoads, "HA.sal", "", 0, "HA.sal"},
+      {"name file missing", kSalThemeRoads, "HA.sal", "", kResultReported, "HA.sal"},
       {"short sheet file", kSalThemeRoads, ".slm", "1,2\r\n3,4\r\n", 0, ""},
       {"broken items end the record", kSalThemeRoads, "DK.sal", "DK(ID{DK1}){SB{15}CV(ID{C}{1,2", 1, ""},
       {"id without brace", kSalThemeRoads, "DK.sal", "DK(ID{DK1", 1, ""},
@@ -323,7 +323,7 @@ TEST_F(SalReader, EveryTruncationEndsCleanly) {
       set.Raw(suffix, text.substr(0, n));
       Sal sal;
       const int result = set.Load(sal, theme);
-      EXPECT_TRUE(result == 0 || result == 1);
+      EXPECT_TRUE(result == 0 || result == 1 || result == kResultReported);
       EXPECT_LE(ui.Texts().size(), 1u);
     }
   }
