@@ -30,6 +30,16 @@ namespace {
 // The question before a moved image closes.
 constexpr const char* kAskSavePositionFile = "%s の位置設定ファイルを保存しますか？";
 
+// A moved image (edit count not 0) keeps its new place only in its position file: asks
+// whether to write it, and saver writes it on Yes.
+void AskSaveMovedPosition(Ras& image, const std::function<bool(Ras&)>& saver) {
+  if (image.EditCount() == 0 || !saver) return;
+  const std::string_view format = kAskSavePositionFile;
+  const std::size_t at = format.find("%s");
+  const std::string text = std::string(format.substr(0, at)) + image.DisplayName() + std::string(format.substr(at + 2));
+  if (platform::Ui().AskYesNo(text) == platform::Answer::Yes) saver(image);
+}
+
 // The vector kinds that stand in the order as one entry and close as a whole.
 bool IsClosedAsWholeVectorKind(int kind) {
   return kind == kDataKindDigitalMap2500 || kind == kDataKindDigitalMap25000 || kind == kDataKindDm || IsFgdDataKind(kind);
@@ -259,6 +269,9 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
           layergroups::ReleaseMembers(*layer);
         } else {
           areas.push_back(layer->Extent());
+          // A hand-placed image keeps its new place only in its position file.
+          auto* ras = dynamic_cast<Ras*>(layer.get());
+          if (dataKind == kDataKindAlignedImages && ras != nullptr) AskSaveMovedPosition(*ras, positionFileSaver_);
         }
         RemoveRasterBackground(DocOrderEntry{0, layer.get()});
         continue;
@@ -270,6 +283,7 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
       full = full || drawn;
     }
     if (images) RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
+    if (dataKind == kDataKindAlignedImages) currentImage_ = nullptr;
     RedrawClosedBackgrounds(images, full, areas);
     return;
   }
@@ -293,13 +307,7 @@ void CKivDoc::CloseImages(int dataKind, const std::vector<KivData*>& images) {
     // A moved image keeps its new place only in its position file.
     auto* ras = dynamic_cast<Ras*>(layer.get());
     const bool placed = dataKind == kDataKindNormalisedImages || dataKind == kDataKindAlignedImages;
-    if (placed && ras != nullptr && layer->EditCount() != 0 && positionFileSaver_) {
-      const std::string_view format = kAskSavePositionFile;
-      const std::size_t at = format.find("%s");
-      const std::string text =
-          std::string(format.substr(0, at)) + layer->DisplayName() + std::string(format.substr(at + 2));
-      if (platform::Ui().AskYesNo(text) == platform::Answer::Yes) positionFileSaver_(*ras);
-    }
+    if (placed && ras != nullptr) AskSaveMovedPosition(*ras, positionFileSaver_);
     areas.push_back(layer->Extent());
     // Out of its group and the raster order before it goes.
     RemoveRasterBackground(DocOrderEntry{0, layer.get()});

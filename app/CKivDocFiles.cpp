@@ -17,8 +17,12 @@
 #include "formats/FormatDriver.h"
 #include "layers/Gen.h"
 #include "common/PathUtil.h"
+#include "common/TextFormat.h"
+#include "platform/UiServices.h"
 
 namespace {
+
+constexpr const char* kAskSaveMovedImages = "位置を変更した地図画像が %d あります。設定を保存しますか？";
 
 constexpr int kNewLayerCommand = 57600;
 constexpr int kOpenCommand = 57601;
@@ -128,7 +132,15 @@ bool CKivDoc::QuerySaveAll() {
   for (const auto& manager : managers_) {
     if (!manager->QuerySave()) return false;
   }
-  return true;
+  // A hand-placed image keeps its new place only in its position file.
+  const int moved = CountMovedImages();
+  if (moved == 0) return true;
+  const platform::Answer answer = platform::Ui().AskYesNoCancel(FormatText(kAskSaveMovedImages, moved));
+  if (answer == platform::Answer::Cancel) return false;
+  if (answer == platform::Answer::No) return true;
+  // A saved position clears its image's edit count; the saving stops at its first failure.
+  SaveImagePositions();
+  return CountMovedImages() == 0;
 }
 
 void CKivDoc::CloseAllLayers() {

@@ -125,7 +125,11 @@ bool CKivView::StartDemByArea(std::string& folder, int dataKind) {
     ShowWarning(kNoMeshFiles, info->extension);
     return false;
   }
-  if (!frames_->SetFramesFromFiles(files, frameKind)) return false;
+  if (!frames_->SetFramesFromFiles(files, frameKind)) {
+    // Files of the kind are there, but none is named as a sheet the map can show.
+    ShowWarning("%s", kNothingToPick);
+    return false;
+  }
   BeginAreaPick(kModeDemByArea, kPromptDem, true);
   return true;
 }

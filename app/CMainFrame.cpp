@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -604,4 +605,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     settings.SetInt(kSettingsSection, "bottom", rect.y() + rect.height());
   }
   event->accept();
+  // The program ends with its main window: floating windows (legends, graphs, the profile,
+  // the panel) are windows of their own and would otherwise keep it running unseen.
+  QCoreApplication::exit(0);
 }

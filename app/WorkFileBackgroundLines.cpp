@@ -354,6 +354,17 @@ void CKivDoc::WorkFileReading::ImageFileLine(const WorkKeyLine& k) {
   }
   const std::optional<std::string> resolved = Resolve(k.path->path);
   auto* images = dynamic_cast<RasterImageManager*>(doc_.ManagerOfKind(listKind));
+  unopenedImage_[normalised ? 0 : 1] = false;
+  if (!resolved && images != nullptr) {
+    // A missing image keeps its line, and its display line, for the next save.
+    KeepUnopened(k, kStepRasters);
+    if (shared != nullptr) {
+      unopenedImageKinds_.insert(shared->dataKind);
+    } else {
+      unopenedImage_[normalised ? 0 : 1] = true;
+    }
+    return;
+  }
   if (!resolved || images == nullptr) return;
   const std::size_t before = images->Layers().size();
   if (shared != nullptr) {
@@ -389,6 +400,7 @@ void CKivDoc::WorkFileReading::ImageKindDisplayLine(const WorkKeyLine& k) {
   }
   auto* images = shared != nullptr ? dynamic_cast<RasterImageManager*>(doc_.ManagerOfKind(shared->dataKind)) : nullptr;
   if (images == nullptr) return;
+  imageKindDispRaw_[shared->dataKind] = k.line.raw;
   std::vector<std::string> f;
   const int n = SplitFields(k.line.value, kKindDispMaxFields, f);
   if (n < kKindDispMinFields || n > kKindDispMaxFields) {
@@ -414,6 +426,11 @@ void CKivDoc::WorkFileReading::ImageDisplayLine(const WorkKeyLine& k) {
   const bool normalised = GetWrkKeyName(k.id) == kNrmDispKey;
   KivData* layer = lastImage_[normalised ? 0 : 1];
   lastImage_[normalised ? 0 : 1] = nullptr;
+  if (unopenedImage_[normalised ? 0 : 1]) {
+    unopenedImage_[normalised ? 0 : 1] = false;
+    KeepGeneral(k.line, k.id);
+    return;
+  }
   auto* image = dynamic_cast<Ras*>(layer);
   if (image == nullptr) return;
   std::vector<std::string> f;
@@ -436,6 +453,18 @@ void CKivDoc::WorkFileReading::ImageDisplayLine(const WorkKeyLine& k) {
     s.minDenominator = ReadDouble(f[11]);
   }
   image->ApplyDispSettings(s);
+}
+
+void CKivDoc::WorkFileReading::KeepRecordsOfUnopenedImageKinds() {
+  for (const int kind : unopenedImageKinds_) {
+    const auto raw = imageKindDispRaw_.find(kind);
+    const LayerList* list = BackgroundListOf(doc_, kind);
+    if (raw == imageKindDispRaw_.end() || (list != nullptr && !list->empty())) continue;
+    KeptWorkLine kept;
+    kept.step = kStepRasters;
+    kept.raw = raw->second;
+    keep_.lines.push_back(std::move(kept));
+  }
 }
 
 // The normalised or placed images opened last, newest first, up to the count, become a group.

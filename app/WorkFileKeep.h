@@ -56,6 +56,10 @@ struct KeptWorkLine {
   std::string key;
   std::string absolutePath;
   std::string rest;
+  // A kept user layer keeps its place among the others: written after the entry that
+  // stood last in the user-layer list when it was read (first when none did).
+  bool anchored = false;
+  const KivData* after = nullptr;
 };
 
 // The lines kept with one user layer, and the path the layer had when they were read: a
@@ -79,4 +83,8 @@ struct CKivDoc::WorkFileKeep {
   PaperChoice paper;
   std::optional<std::string> printEnvRaw;
   std::optional<std::string> overlayRaw[3];  // MeshDisp1, BlDisp, GyoDisp without a view
+  // The edit-layer, snap and read-only lines as read: while a user layer whose file could not
+  // be opened is kept, they are written back so, since their places count that layer.
+  std::vector<std::string> layerListRaw;
+  bool userLayerKept = false;
 };

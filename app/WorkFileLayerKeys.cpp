@@ -151,6 +151,14 @@ void CKivDoc::WorkFileReading::OpenUserLayer(const WorkKeyLine& k) {
   const std::optional<std::string> resolved = Resolve(k.path->path);
   inBlock_ = false;
   layerOpened_ = resolved && doc_.users_->OpenUserLayers({*resolved});
+  if (!layerOpened_) {
+    // A file missing now (a renamed folder, an unplugged drive) or unreadable: the layer's
+    // lines wait for it in their place, so that the next save does not lose them.
+    KeepUnopened(k, kStepUserLayers);
+    inBlock_ = true;
+    keep_.userLayerKept = true;
+  }
+  layerSlots_.push_back(layerOpened_ ? doc_.users_->EditLayer() : nullptr);
 }
 
 // The shapefile imported again, with the plane zone the line stores (asked when it has none).
@@ -167,6 +175,7 @@ void CKivDoc::WorkFileReading::ImportShapefileLayer(const WorkKeyLine& k) {
     if (written >= 1 && written <= kMaxPlaneZone) zone = static_cast<int>(written);
   }
   layerOpened_ = ImportShapefiles(doc_, {*resolved}, kind, zone);
+  if (layerOpened_) layerSlots_.push_back(doc_.users_->EditLayer());
 }
 
 void CKivDoc::WorkFileReading::KeepUnbuiltLayer(const WorkKeyLine& k) {
@@ -202,7 +211,9 @@ void CKivDoc::WorkFileReading::NewUserLayer(const WorkKeyLine& k) {
   if (SplitCsvLine(k.line.value, kGenNewMaxFields, f) < 2) return;
   const long long kind = ReadLeadingInteger(f[0]);
   if (kind == 1 || kind == 2 || kind == 3 || kind == 5) {
+    inBlock_ = false;
     doc_.users_->CreateUserLayer(f[1], kDataKindGen, static_cast<int>(kind), 0);
+    layerSlots_.push_back(doc_.users_->EditLayer());
   }
 }
 
@@ -377,6 +388,7 @@ void CKivDoc::WorkFileReading::UserGroup(const WorkKeyLine& k) {
 }
 
 void CKivDoc::WorkFileReading::EditLayerIndex(const WorkKeyLine& k) {
+  keep_.layerListRaw.push_back(k.line.raw);
   const long long index = ReadLeadingInteger(k.line.value);
   if (index < 0 || index >= kMaxLayerValues) {
     Refuse(k.line, "編集レイヤの番号が範囲外");
@@ -386,12 +398,14 @@ void CKivDoc::WorkFileReading::EditLayerIndex(const WorkKeyLine& k) {
 }
 
 void CKivDoc::WorkFileReading::SnapModes(const WorkKeyLine& k) {
+  keep_.layerListRaw.push_back(k.line.raw);
   if (!ParseWorkIntList(k.line.value, kMaxLayerValues, 0, 3, snapModes_)) {
     Refuse(k.line, "スナップの値の数または値が範囲外");
   }
 }
 
 void CKivDoc::WorkFileReading::ReadOnlyFlags(const WorkKeyLine& k) {
+  keep_.layerListRaw.push_back(k.line.raw);
   if (!ParseWorkIntList(k.line.value, kMaxLayerValues, 0, 1, readOnly_)) {
     Refuse(k.line, "読み取り専用の値の数または値が範囲外");
   }
@@ -405,17 +419,27 @@ void CKivDoc::WorkFileReading::ApplyLayerLists() {
   for (const auto& entry : doc_.users_->Layers()) {
     if (!IsUserGroupKind(entry->DataKind())) layers.push_back(entry.get());
   }
+  // With layers kept unopened the places count them too: each place is its line's layer.
+  if (keep_.userLayerKept) {
+    layers = layerSlots_;
+    std::erase_if(layers, [this](KivData* layer) {
+      return layer != nullptr && std::none_of(doc_.users_->Layers().begin(), doc_.users_->Layers().end(),
+                                              [layer](const auto& entry) { return entry.get() == layer; });
+    });
+  }
   const int layerCount = static_cast<int>(layers.size());
-  if (editLayer_ >= 0 && editLayer_ < layerCount) doc_.users_->SetEditLayer(layers[static_cast<std::size_t>(editLayer_)]);
+  if (editLayer_ >= 0 && editLayer_ < layerCount && layers[static_cast<std::size_t>(editLayer_)] != nullptr) {
+    doc_.users_->SetEditLayer(layers[static_cast<std::size_t>(editLayer_)]);
+  }
   if (!snapModes_.empty() && static_cast<int>(snapModes_.size()) == layerCount) {
     for (int i = 0; i < layerCount; ++i) {
-      layers[static_cast<std::size_t>(i)]->SetSnapMode(snapModes_[static_cast<std::size_t>(i)]);
+      if (KivData* layer = layers[static_cast<std::size_t>(i)]) layer->SetSnapMode(snapModes_[static_cast<std::size_t>(i)]);
     }
   }
   if (!readOnly_.empty() && static_cast<int>(readOnly_.size()) == layerCount) {
     for (int i = 0; i < layerCount; ++i) {
-      KivData& layer = *layers[static_cast<std::size_t>(i)];
-      if (!layer.IsReadOnly() && readOnly_[static_cast<std::size_t>(i)] != 0) layer.SetReadOnly(true);
+      KivData* layer = layers[static_cast<std::size_t>(i)];
+      if (layer != nullptr && !layer->IsReadOnly() && readOnly_[static_cast<std::size_t>(i)] != 0) layer->SetReadOnly(true);
     }
   }
 }
@@ -495,7 +519,11 @@ void CKivDoc::WorkFileReading::ProfileWindowLine(const WorkKeyLine& k) {
   const int mode = ReadLeadingInteger(f[kProfileWindowModeField]) == 1 ? 1 : 0;
   const QPoint origin = mainWindow_ != nullptr ? mainWindow_->mapToGlobal(QPoint(0, 0)) : QPoint();
   CLeadProfDlg* window = doc_.OpenProfileWindow(MakeObjectRef(layer, static_cast<int>(object)), mode, origin);
-  if (window == nullptr) return;
+  if (window == nullptr) {
+    // No elevation to draw from (its file could not be opened): the line stays with its layer.
+    KeepWithLayer(k.line);
+    return;
+  }
   const bool leaderOn = ReadLeadingInteger(f[1]) != 0;
   if (window->IsLeaderOn() != leaderOn) window->OnCommand(CLeadProfDlg::kToggleLeaderCommand);
   auto coordinate = [&f](std::size_t i) {

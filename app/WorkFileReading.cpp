@@ -97,14 +97,23 @@ void CKivDoc::WorkFileReading::OwnManagerKeys() {
       table_.Own(key, [this, manager](const WorkKeyLine& k) {
         const std::string name = GetWrkKeyName(k.id);
         if (k.path == nullptr) {
-          if (!manager->ReadWorkFileLine(name, k.line.value)) KeepGeneral(k.line, k.id);
+          if (!manager->ReadWorkFileLine(name, k.line.value)) {
+            KeepGeneral(k.line, k.id);
+          } else if (unopenedOwner_ == manager && manager->IsClosed()) {
+            // The settings of a file that could not be opened: nothing writes them but this.
+            KeepGeneral(k.line, k.id);
+          }
           if (const std::string why = manager->TakeWorkLineRefusal(); !why.empty()) Refuse(k.line, why.c_str());
           return;
         }
         const std::optional<std::string> resolved = Resolve(k.path->path);
-        if (resolved && !manager->ReadWorkFilePathLine(name, *k.path, *resolved)) {
-          KeepPath(k.id, *resolved, *k.path, StepOfKey(k.id));
+        if (!resolved) {
+          KeepUnopened(k, StepOfKey(k.id));
+          unopenedOwner_ = manager;
+          return;
         }
+        unopenedOwner_ = nullptr;
+        if (!manager->ReadWorkFilePathLine(name, *k.path, *resolved)) KeepPath(k.id, *resolved, *k.path, StepOfKey(k.id));
       });
     }
   }
@@ -150,7 +159,18 @@ void CKivDoc::WorkFileReading::KeepPath(int id, const std::string& resolved,
   kept.key = GetWrkKeyName(id);
   kept.absolutePath = resolved;
   kept.rest = written.rest;
+  if (step == kStepUserLayers) AnchorAmongUserLayers(kept);
   keep_.lines.push_back(std::move(kept));
+}
+
+void CKivDoc::WorkFileReading::KeepUnopened(const WorkKeyLine& k, int step) {
+  KeepPath(k.id, MakeAbsolutePath(folder_, k.path->path), *k.path, step);
+}
+
+void CKivDoc::WorkFileReading::AnchorAmongUserLayers(KeptWorkLine& kept) const {
+  kept.anchored = true;
+  const LayerList& layers = doc_.users_->Layers();
+  kept.after = layers.empty() ? nullptr : layers.back().get();
 }
 
 // A line of the layer opened last: kept with that layer, or with the kept block of a layer
@@ -160,6 +180,7 @@ bool CKivDoc::WorkFileReading::KeepWithLayer(const WorkFileLine& line) {
     KeptWorkLine kept;
     kept.step = kStepUserLayers;
     kept.raw = line.raw;
+    AnchorAmongUserLayers(kept);
     keep_.lines.push_back(std::move(kept));
     return true;
   }
@@ -195,6 +216,7 @@ std::optional<std::string> CKivDoc::WorkFileReading::Resolve(std::string_view wr
 // --- After the last line -------------------------------------------------------------------
 
 void CKivDoc::WorkFileReading::Finish() {
+  KeepRecordsOfUnopenedImageKinds();
   doc_.SetDisplaySetting(display_, false);
   ApplyLayerLists();
   doc_.layerBitmapStale = true;

@@ -56,6 +56,12 @@ class CKivDoc::WorkFileReading {
   // A data file named by the work file: resolved against its folder; a missing one is
   // reported once, and never opened or run.
   std::optional<std::string> Resolve(std::string_view written);
+  // The line of a file that could not be opened, kept with its absolute path so that it is
+  // written back relative to wherever the work file is saved.
+  void KeepUnopened(const WorkKeyLine& k, int step);
+  void AnchorAmongUserLayers(KeptWorkLine& kept) const;
+  // The shared record of an image kind none of whose files could be opened is kept.
+  void KeepRecordsOfUnopenedImageKinds();
 
   // The user layers (WorkFileLayerKeys.cpp).
   KivData* LayerOfLine(const WorkFileLine& line);
@@ -141,8 +147,21 @@ class CKivDoc::WorkFileReading {
   std::vector<int> snapModes_;
   std::vector<int> readOnly_;
   bool layerOpened_ = false;
-  // A user layer this build cannot open was named last: its lines are kept with its line.
+  // A user layer this build cannot open, or whose file could not be opened, was named last:
+  // its lines are kept with its line.
   bool inBlock_ = false;
+  // Each user-layer line's layer in file order, none for one kept unopened: the per-layer
+  // lists count them all.
+  std::vector<KivData*> layerSlots_;
+  // The manager whose last path line named a file that could not be opened: its following
+  // lines are kept while it holds nothing.
+  const DocLayerManager* unopenedOwner_ = nullptr;
+  // The normalised or placed image whose path line named a missing file: its display line
+  // is kept with it.
+  bool unopenedImage_[2] = {false, false};
+  // The shared-record image kinds that named a missing file, and their record lines as read.
+  std::set<int> unopenedImageKinds_;
+  std::map<int, std::string> imageKindDispRaw_;
   // The DXF drawing and the placed or normalised image the last path line of their kind
   // opened: a display line applies to it alone.
   KivData* lastDxf_ = nullptr;

@@ -131,6 +131,11 @@ class CKivDoc::WorkFileWriting {
   void Put(std::string_view utf8Line);
   void PutRaw(std::string_view raw);
   void PutKept(int step);
+  void PutKeptLine(const KeptWorkLine& kept);
+  // The kept lines placed right after entry among the user layers (first: none).
+  void PutKeptAfter(const KivData* entry);
+  bool IsUserEntry(const KivData* entry) const;
+  void UserEntryLines(const KivData& layer);
 
   const CKivDoc& doc_;
   const std::string& path_;
@@ -183,12 +188,30 @@ void CKivDoc::WorkFileWriting::PutKept(int step) {
   if (keep_ == nullptr) return;
   for (const KeptWorkLine& kept : keep_->lines) {
     if (kept.step != step) continue;
-    if (kept.isPath) {
-      Put(FormatPathLine(kept.key, path_, kept.absolutePath, kept.rest));
-    } else {
-      PutRaw(kept.raw);
-    }
+    // Those put in their place among the user layers already.
+    if (kept.anchored && (kept.after == nullptr || IsUserEntry(kept.after))) continue;
+    PutKeptLine(kept);
   }
+}
+
+void CKivDoc::WorkFileWriting::PutKeptLine(const KeptWorkLine& kept) {
+  if (kept.isPath) {
+    Put(FormatPathLine(kept.key, path_, kept.absolutePath, kept.rest));
+  } else {
+    PutRaw(kept.raw);
+  }
+}
+
+void CKivDoc::WorkFileWriting::PutKeptAfter(const KivData* entry) {
+  if (keep_ == nullptr) return;
+  for (const KeptWorkLine& kept : keep_->lines) {
+    if (kept.anchored && kept.after == entry) PutKeptLine(kept);
+  }
+}
+
+bool CKivDoc::WorkFileWriting::IsUserEntry(const KivData* entry) const {
+  const LayerList& layers = doc_.users_->Layers();
+  return std::any_of(layers.begin(), layers.end(), [entry](const auto& l) { return l.get() == entry; });
 }
 
 void CKivDoc::WorkFileWriting::MainWindowLine() {
@@ -313,6 +336,10 @@ void CKivDoc::WorkFileWriting::LayerWindowLines() {
 // The lists count the layers as the file names them, so that the n-th value belongs to the
 // n-th layer read back.
 void CKivDoc::WorkFileWriting::LayerListLines() {
+  if (keep_ != nullptr && keep_->userLayerKept && !keep_->layerListRaw.empty()) {
+    for (const std::string& raw : keep_->layerListRaw) PutRaw(raw);
+    return;
+  }
   const std::vector<const KivData*> layers = NamedLayers();
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (layers[i] == doc_.users_->EditLayer()) Put("EditLayer=" + std::to_string(i));
@@ -419,65 +446,70 @@ void CKivDoc::WorkFileWriting::VectorBackgroundLines() {
 
 // Each user layer, followed by its own lines and the lines kept with it.
 void CKivDoc::WorkFileWriting::UserLayerLines() {
+  PutKeptAfter(nullptr);
   for (const auto& entry : doc_.users_->Layers()) {
-    const KivData& layer = *entry;
-    if (IsUserGroupKind(layer.DataKind())) {
-      GroupLine(layer);
-      continue;
-    }
-    const std::string line = LayerLine(layer);
-    if (line.empty()) continue;
-    Put(line);
-    const auto* gen = dynamic_cast<const Gen*>(&layer);
-    if (gen == nullptr || gen->GetLiveAttributeCount() == 0) continue;
-    // An imported shapefile's table comes again with its import.
-    if (!IsShapefileImportKind(layer.DataKind()) && gen->GetJoinedRowCount() > 0 && layer.JoinType() != 2 &&
-        !layer.JoinedTablePath().empty()) {
-      Put(FormatPathLine("CsvFile", path_, layer.JoinedTablePath(), std::to_string(layer.JoinType())));
-    }
-    Put("GenDisp=" + FormatGenDispValue(layer.GetDrawSettings()));
-    Put("InfoToolTip2=" + FormatInfoToolTipValue(layer.GetTooltipSettings()));
-    if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer()); drawer != nullptr && drawer->GraphsShown()) {
-      std::string graph;
-      const std::array<int, 5> place = LegendPlaceOf(*drawer, ThematicLegend::kGraph, drawer->GraphLegendPlace());
-      drawer->GraphSettings().PrintWorkLine(graph, "Graph3", place);
-      FontInfo title;
-      FontInfo items;
-      doc_.GetGraphLegendFonts(&title, &items);
-      Put(graph + FormatGraphLegendStyles(title, items));
-    }
-    if (layer.AreClassesShown()) {
-      std::string rank;
-      const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
-      const std::array<int, 5>& stored = layer.RankLegendPlace();
-      const std::array<int, 5> place =
-          drawer != nullptr ? LegendPlaceOf(*drawer, ThematicLegend::kRank, stored) : stored;
-      layer.GetRankSetting()->PrintWorkLine(rank, "Rank3", place);
-      FontInfo title;
-      FontInfo items;
-      doc_.GetRankLegendFonts(&title, &items);
-      Put(rank + FormatRankLegendStyles(title, items));
-    }
-    if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
-        drawer != nullptr && drawer->DataWindows() != nullptr) {
-      const std::string windows = drawer->DataWindows()->SaveWindowLines();
-      for (std::size_t from = 0; from < windows.size();) {
-        const std::size_t end = windows.find('\n', from);
-        const std::size_t stop = end == std::string::npos ? windows.size() : end;
-        Put(std::string_view(windows).substr(from, stop - from));
-        from = stop + 1;
-      }
-    }
-    if (keep_ != nullptr) {
-      const auto kept = keep_->layers.find(&layer);
-      if (kept != keep_->layers.end() && kept->second.path == layer.PathName()) {
-        for (const std::string& raw : kept->second.raw) PutRaw(raw);
-      }
-    }
-    InfoWindowLines(*gen);
-    MeasureWindowLines(*gen);
-    ProfileWindowLines(*gen);
+    UserEntryLines(*entry);
+    PutKeptAfter(entry.get());
   }
+}
+
+void CKivDoc::WorkFileWriting::UserEntryLines(const KivData& layer) {
+  if (IsUserGroupKind(layer.DataKind())) {
+    GroupLine(layer);
+    return;
+  }
+  const std::string line = LayerLine(layer);
+  if (line.empty()) return;
+  Put(line);
+  const auto* gen = dynamic_cast<const Gen*>(&layer);
+  if (gen == nullptr || gen->GetLiveAttributeCount() == 0) return;
+  // An imported shapefile's table comes again with its import.
+  if (!IsShapefileImportKind(layer.DataKind()) && gen->GetJoinedRowCount() > 0 && layer.JoinType() != 2 &&
+      !layer.JoinedTablePath().empty()) {
+    Put(FormatPathLine("CsvFile", path_, layer.JoinedTablePath(), std::to_string(layer.JoinType())));
+  }
+  Put("GenDisp=" + FormatGenDispValue(layer.GetDrawSettings()));
+  Put("InfoToolTip2=" + FormatInfoToolTipValue(layer.GetTooltipSettings()));
+  if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer()); drawer != nullptr && drawer->GraphsShown()) {
+    std::string graph;
+    const std::array<int, 5> place = LegendPlaceOf(*drawer, ThematicLegend::kGraph, drawer->GraphLegendPlace());
+    drawer->GraphSettings().PrintWorkLine(graph, "Graph3", place);
+    FontInfo title;
+    FontInfo items;
+    doc_.GetGraphLegendFonts(&title, &items);
+    Put(graph + FormatGraphLegendStyles(title, items));
+  }
+  if (layer.AreClassesShown()) {
+    std::string rank;
+    const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
+    const std::array<int, 5>& stored = layer.RankLegendPlace();
+    const std::array<int, 5> place =
+        drawer != nullptr ? LegendPlaceOf(*drawer, ThematicLegend::kRank, stored) : stored;
+    layer.GetRankSetting()->PrintWorkLine(rank, "Rank3", place);
+    FontInfo title;
+    FontInfo items;
+    doc_.GetRankLegendFonts(&title, &items);
+    Put(rank + FormatRankLegendStyles(title, items));
+  }
+  if (const auto* drawer = dynamic_cast<const GenDraw*>(layer.Drawer());
+      drawer != nullptr && drawer->DataWindows() != nullptr) {
+    const std::string windows = drawer->DataWindows()->SaveWindowLines();
+    for (std::size_t from = 0; from < windows.size();) {
+      const std::size_t end = windows.find('\n', from);
+      const std::size_t stop = end == std::string::npos ? windows.size() : end;
+      Put(std::string_view(windows).substr(from, stop - from));
+      from = stop + 1;
+    }
+  }
+  if (keep_ != nullptr) {
+    const auto kept = keep_->layers.find(&layer);
+    if (kept != keep_->layers.end() && kept->second.path == layer.PathName()) {
+      for (const std::string& raw : kept->second.raw) PutRaw(raw);
+    }
+  }
+  InfoWindowLines(*gen);
+  MeasureWindowLines(*gen);
+  ProfileWindowLines(*gen);
 }
 
 QRect CKivDoc::WorkFileWriting::WindowRect(const QWidget& window) const {

@@ -14,6 +14,7 @@
 
 #include "common/Messages.h"
 #include "common/PathUtil.h"
+#include "common/TextFormat.h"
 #include "draw/controls/ui/DialogParts.h"
 #include "fielddata/ComPort.h"
 #include "platform/UiServices.h"
@@ -29,6 +30,7 @@ constexpr const char* kGpxFilter = "GPXファイル (*.gpx)|*.gpx||";
 constexpr const char* kLogFilter =
     "NMEAログﾌｧｲﾙ (*.log, *.txt, *.nme, *.nmea)|*.log;*.txt;*.nme;*.nmea|すべてのﾌｧｲﾙ (*.*)|*.*||";
 constexpr const char* kNoDevice = "（なし）";
+constexpr const char* kAskOverwrite = "%s は既に存在します。\n上書きしますか？";
 
 std::string Text(const QLineEdit* edit) { return BoundSettingsText(edit->text().toStdString()); }
 
@@ -128,6 +130,15 @@ bool CGpsNmeaDlg::Apply() {
       ShowWarning("%s", needs[i]);
       return false;
     }
+  }
+  // Starting truncates the log and ends by replacing the GPX: a walk recorded before is
+  // not lost without a word.
+  for (std::size_t i : {std::size_t{2}, std::size_t{3}}) {
+    if (!checks_[i + 2]->isChecked()) continue;
+    const std::string path = Text(names_[i]);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::u8path(path), error)) continue;
+    if (platform::Ui().AskYesNo(FormatText(kAskOverwrite, path.c_str())) != platform::Answer::Yes) return false;
   }
   settings_.port = port_->currentIndex() + 1;
   int* values[] = {&settings_.centre, &settings_.showTrack, &settings_.pointLayer,

@@ -131,6 +131,21 @@ class AreaPick : public StartedAppTest {
 
 // --- Elevation meshes --------------------------------------------------------------------
 
+// A folder of elevation sheets none of which is named as the national files are: no frame
+// can be shown, and the pick says so instead of ending without a word.
+TEST_F(AreaPick, SheetsWithOtherNamesSayThereIsNothingToPick) {
+  if (demfixtures::Folder().empty()) GTEST_SKIP() << "python3 or gdal-bin missing";
+  Start(false);
+  const fs::path folder = dir_ / "renamed";
+  fs::create_directories(folder);
+  fs::copy_file(demfixtures::Folder() / "set" / "FG-GML-5339-46-DEM10B.xml", folder / "my-survey.xml");
+  std::string chosen = folder.string();
+  AnswerFolder(chosen);
+  EXPECT_FALSE(view_->StartDemByArea(chosen, kTenMetreMesh));
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"図上で選択できるファイルがありませんでした。"});
+  EXPECT_NE(view_->ViewMode(), CKivView::kModeDemByArea);
+}
+
 TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   if (demfixtures::Folder().empty()) GTEST_SKIP() << "python3 or gdal-bin missing";
   Start(false);

@@ -9,6 +9,7 @@
 
 #include "fielddata/ui/CGpsNmeaDlg.h"
 #include "platform/UiServices.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -113,6 +114,54 @@ TEST(GpsNmeaDlg, BrowseButtons) {
   EXPECT_EQ(ui.saveDialogs()[1].defaultExtension, "");
   EXPECT_EQ(Control<QLineEdit>(dialog, 1123)->text().toStdString(), "/data/new.gpx");
   EXPECT_EQ(Control<QLineEdit>(dialog, 1124)->text().toStdString(), "") << "cancelled";
+}
+
+// A second walk with the remembered paths would truncate the first walk's log as it starts
+// and replace its GPX at the end: OK asks for each existing file, and No returns to the
+// dialog with nothing stored, so nothing is opened.
+TEST(GpsNmeaDlg, ExistingLogAndGpxAskBeforeTheyAreReplaced) {
+  testsupport::TempDir dir;
+  const std::string gpx = (dir.path() / "walk.gpx").string();
+  const std::string log = (dir.path() / "walk.log").string();
+  testsupport::WriteFileBytes(gpx, "<gpx/>");
+  testsupport::WriteFileBytes(log, "$GPGGA,first walk");
+  const std::string askGpx = gpx + " は既に存在します。\n上書きしますか？";
+  const std::string askLog = log + " は既に存在します。\n上書きしますか？";
+  struct Case {
+    std::vector<platform::Answer> answers;
+    std::vector<std::string> asked;
+    bool accepted;
+  } const cases[] = {
+      {{platform::Answer::No}, {askGpx}, false},
+      {{platform::Answer::Yes, platform::Answer::No}, {askGpx, askLog}, false},
+      {{platform::Answer::Yes, platform::Answer::Yes}, {askGpx, askLog}, true},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedRecordingUi ui;
+    GpsSettings settings;
+    settings.gpx = 1;
+    settings.nmeaLog = 1;
+    settings.gpxPath = gpx;
+    settings.nmeaLogPath = log;
+    settings.port = 2;
+    CGpsNmeaDlg dialog(settings);
+    Control<QComboBox>(dialog, 1231)->setCurrentIndex(4);
+    for (platform::Answer a : c.answers) ui.Script({a});
+    EXPECT_EQ(dialog.Apply(), c.accepted);
+    EXPECT_EQ(ui.Texts(), c.asked);
+    EXPECT_EQ(settings.port, c.accepted ? 5 : 2) << "nothing stored after No";
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(log), "$GPGGA,first walk") << "the first walk's log is untouched";
+  // Files not there yet ask nothing.
+  platform::ScopedRecordingUi ui;
+  GpsSettings fresh;
+  fresh.gpx = 1;
+  fresh.nmeaLog = 1;
+  fresh.gpxPath = (dir.path() / "new.gpx").string();
+  fresh.nmeaLogPath = (dir.path() / "new.log").string();
+  CGpsNmeaDlg dialog(fresh);
+  EXPECT_TRUE(dialog.Apply());
+  EXPECT_TRUE(ui.Texts().empty());
 }
 
 }  // namespace
