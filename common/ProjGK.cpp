@@ -66,6 +66,47 @@ constexpr std::array<FPOINT, kPlaneZoneCount> MakePlaneZoneOrigins() {
 
 constexpr std::array<FPOINT, kPlaneZoneCount> kPlaneZoneOrigins = MakePlaneZoneOrigins();
 
+// The sine and cosine of x within three quarters of pi of 0, where every rectifying latitude
+// of the inverse lies: a quarter of pi is taken off or added, in two parts so that nothing is
+// lost, and what remains (at most a quarter of pi) goes into the Taylor series, whose first
+// omitted terms (r¹⁹/19! and r²⁰/20!) stay below 1e-19. Inline, and without the library's
+// call and its saving and restoring of the rounding mode, it takes a quarter of the
+// inverse's instructions off.
+constexpr double kQuarterPi = kPi / 4;
+constexpr double kSinCosReach = 3 * kPi / 4;
+constexpr double kHalfPiHigh = 1.5707963267948966;    // π/2 rounded to a double
+constexpr double kHalfPiLow = 6.123233995736766e-17;  // π/2 - kHalfPiHigh
+
+inline void SinCosNearZero(double x, double& sinX, double& cosX) {
+  double r = x;
+  int quarter = 0;
+  if (x > kQuarterPi) {
+    r = (x - kHalfPiHigh) - kHalfPiLow;
+    quarter = 1;
+  } else if (x < -kQuarterPi) {
+    r = (x + kHalfPiHigh) + kHalfPiLow;
+    quarter = -1;
+  }
+  const double z = r * r;
+  const double sinR =
+      r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
+          z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000))))))));
+  const double cosR =
+      1 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
+          z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 +
+          z * (-1.0 / 6402373705728000)))))))));
+  if (quarter == 0) {
+    sinX = sinR;
+    cosX = cosR;
+  } else if (quarter > 0) {  // x = π/2 + r
+    sinX = cosR;
+    cosX = -sinR;
+  } else {  // x = -π/2 + r
+    sinX = -cosR;
+    cosX = sinR;
+  }
+}
+
 }  // namespace
 
 const std::array<FPOINT, kPlaneZoneCount>& PlaneZoneOrigins() { return kPlaneZoneOrigins; }
@@ -272,7 +313,13 @@ double ProjGK::LatitudeOfRectifying(double mu, double& sinPhi, double& cosPhi) c
   // One sine and cosine: those of the multiples of μ follow from them, and those of the
   // latitude from the short series of the correction d (below 0.003: its omitted seventh
   // powers are below 1e-20).
-  const double sm = std::sin(mu), cm = std::cos(mu);
+  double sm, cm;
+  if (std::fabs(mu) <= kSinCosReach) {
+    SinCosNearZero(mu, sm, cm);
+  } else {  // beyond the poles
+    sm = std::sin(mu);
+    cm = std::cos(mu);
+  }
   const double s2 = 2 * sm * cm, c2 = (cm - sm) * (cm + sm);
   const double s4 = 2 * s2 * c2, c4 = (c2 - s2) * (c2 + s2);
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
