@@ -21,6 +21,8 @@ namespace {
 constexpr int kPoints = 1000000;
 constexpr int kFields = 9;
 constexpr int kFieldBytes = 20;
+// Our read takes at most this share of GDAL's.
+constexpr double kGoal = 0.15;
 
 // The test file, written on first use.
 const std::string& BenchFile() {
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (ourSeconds > 0.0 && gdalSeconds > 0.0) {
-    std::printf("shapefile read, ours / GDAL: %.3f\n", ourSeconds / gdalSeconds);
+    std::printf("shapefile read, ours / GDAL: %.3f (goal <= %.2f)\n", ourSeconds / gdalSeconds, kGoal);
   }
   benchmark::Shutdown();
   return 0;

@@ -29,6 +29,9 @@ constexpr double kOneThirtieth = 1.0 / 30;
 constexpr double kOneFortySecond = 1.0 / 42;
 constexpr double kOneFiftySixth = 1.0 / 56;
 constexpr double kFootpointTolerance = 1e-11;
+// Newton steps that find the origin's rectifying latitude: the start is within 1e-5, and
+// each step squares the error.
+constexpr int kRectifyingOriginSteps = 4;
 
 // UTM zones from which longitudes of 174 degrees or more are shifted west by 360 in
 // LonLatToUtm, and the longitude at which the shift starts.
@@ -62,6 +65,47 @@ constexpr std::array<FPOINT, kPlaneZoneCount> MakePlaneZoneOrigins() {
 }
 
 constexpr std::array<FPOINT, kPlaneZoneCount> kPlaneZoneOrigins = MakePlaneZoneOrigins();
+
+// The sine and cosine of x within three quarters of pi of 0, where every rectifying latitude
+// of the inverse lies: a quarter of pi is taken off or added, in two parts so that nothing is
+// lost, and what remains (at most a quarter of pi) goes into the Taylor series, whose first
+// omitted terms (r¹⁹/19! and r²⁰/20!) stay below 1e-19. Inline, and without the library's
+// call and its saving and restoring of the rounding mode, it takes a quarter of the
+// inverse's instructions off.
+constexpr double kQuarterPi = kPi / 4;
+constexpr double kSinCosReach = 3 * kPi / 4;
+constexpr double kHalfPiHigh = 1.5707963267948966;    // π/2 rounded to a double
+constexpr double kHalfPiLow = 6.123233995736766e-17;  // π/2 - kHalfPiHigh
+
+inline void SinCosNearZero(double x, double& sinX, double& cosX) {
+  double r = x;
+  int quarter = 0;
+  if (x > kQuarterPi) {
+    r = (x - kHalfPiHigh) - kHalfPiLow;
+    quarter = 1;
+  } else if (x < -kQuarterPi) {
+    r = (x + kHalfPiHigh) + kHalfPiLow;
+    quarter = -1;
+  }
+  const double z = r * r;
+  const double sinR =
+      r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
+          z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000))))))));
+  const double cosR =
+      1 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
+          z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 +
+          z * (-1.0 / 6402373705728000)))))))));
+  if (quarter == 0) {
+    sinX = sinR;
+    cosX = cosR;
+  } else if (quarter > 0) {  // x = π/2 + r
+    sinX = cosR;
+    cosX = -sinR;
+  } else {  // x = -π/2 + r
+    sinX = -cosR;
+    cosX = sinR;
+  }
+}
 
 }  // namespace
 
@@ -202,6 +246,22 @@ double ProjGK::Setup() {
   MeridianArcCoefficients(e2_);
   ep2_ = e2_ / (1 - e2_);
   m0_ = MeridianArc(phi0_);
+  rectifyingPerNorthing_ = rectifyingPerArc_ * inverseK0_;
+  // The rectifying latitude of the origin is found from the very series the inverse uses,
+  // so that the origin comes back as itself to the last bit or two.
+  const double phi0 = phi0_;
+  double mu = phi0 - foot_[0] * std::sin(2 * phi0);
+  for (int step = 0; step < kRectifyingOriginSteps; ++step) {
+    double f = mu - phi0;
+    double slope = 1;
+    for (int k = 0; k < 5; ++k) {
+      const double angle = 2 * (k + 1) * mu;
+      f += foot_[k] * std::sin(angle);
+      slope += 2 * (k + 1) * foot_[k] * std::cos(angle);
+    }
+    mu -= f / slope;
+  }
+  mu0_ = mu;
   return m0_;
 }
 
@@ -214,15 +274,19 @@ void ProjGK::MeridianArcCoefficients(double x) {
   arc_[2] = 15 * x2 / 32 - 5 * x3 / 384 - 175 * x4 / 24576;
   arc_[3] = 35 * x3 / 96 - 35 * x4 / 6144;
   arc_[4] = 315 * x4 / 1024;
-  // The footpoint series in n = (1 - √(1 - e²)) / (1 + √(1 - e²)); its first omitted term
-  // is of order n⁵ (about 1e-14), so that one Newton step finishes the latitude.
+  // The latitude from the rectifying latitude, a series in n = (1 - √(1 - e²)) / (1 + √(1 - e²))
+  // taken to n⁵: its first omitted terms, of order n⁶ (about 2e-17), are below a double's
+  // resolution, so the inverse needs no iteration. The rectifying latitude is the meridian
+  // arc over the rectifying radius a (1 + n²/4 + n⁴/64) / (1 + n) (n⁶/256 omitted, 1e-19).
   const double root = std::sqrt(1 - x);
   const double n = (1 - root) / (1 + root);
-  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n;
-  foot_[0] = 3 * n / 2 - 27 * n3 / 32;
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n;
+  foot_[0] = 3 * n / 2 - 27 * n3 / 32 + 269 * n5 / 512;
   foot_[1] = 21 * n2 / 16 - 55 * n4 / 32;
-  foot_[2] = 151 * n3 / 96;
+  foot_[2] = 151 * n3 / 96 - 417 * n5 / 128;
   foot_[3] = 1097 * n4 / 512;
+  foot_[4] = 8011 * n5 / 2560;
+  rectifyingPerArc_ = (1 + n) / (1 + n2 / 4 + n4 / 64);
 }
 
 double ProjGK::MeridianArc(double phi) const {
@@ -230,44 +294,43 @@ double ProjGK::MeridianArc(double phi) const {
 }
 
 double ProjGK::FootpointLatitude(double m) const {
+  // The series starts Newton's method on the meridian arc series itself, so that the result
+  // is the latitude of exactly this arc; one step is usually all it takes.
   double s, c;
-  return FootpointLatitude(m, s, c);
-}
-
-double ProjGK::FootpointLatitude(double m, double& sinPhi, double& cosPhi) const {
-  // Started from the series in the rectifying latitude μ, Newton's method is done after its
-  // first step, where from μ itself it would take three or four.
-  // The sine and cosine of the start come from those of μ and the short series of the
-  // correction d (below 0.003: its omitted seventh powers are below 1e-20).
-  const double mu = m / arc_[0];
-  const double sm = std::sin(mu), cm = std::cos(mu);
-  const double s2 = 2 * sm * cm, c2 = (cm - sm) * (cm + sm);
-  const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
-  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-  const double d = foot_[0] * s2 + foot_[1] * s4 + foot_[2] * s6 + foot_[3] * s8;
-  const double d2 = d * d;
-  const double sd = d * (1 - d2 / 6 * (1 - d2 / 20));
-  const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
-  double phi = mu + d;
-  double s = sm * cd + cm * sd;
-  double c = cm * cd - sm * sd;
+  double phi = LatitudeOfRectifying(m * rectifyingPerArc_, s, c);
   for (int step = 0; step < kFootpointMaxSteps; ++step) {
     double w2 = 1 - e2_ * s * s;
     double g = std::sqrt(w2) * w2 * (MeridianArc(phi, s, c) - m) * inverseOneMinusE2_;
     phi -= g;
-    if (std::fabs(g) < kFootpointTolerance) {
-      // sin and cos of the corrected latitude to first order in g; the second-order terms
-      // (below 1e-22) vanish in double precision, and the inverse saves one sine and cosine.
-      sinPhi = s - c * g;
-      cosPhi = c + s * g;
-      return phi;
-    }
+    if (std::fabs(g) < kFootpointTolerance) break;
     s = std::sin(phi);
     c = std::cos(phi);
   }
-  sinPhi = s;
-  cosPhi = c;
   return phi;
+}
+
+double ProjGK::LatitudeOfRectifying(double mu, double& sinPhi, double& cosPhi) const {
+  // One sine and cosine: those of the multiples of μ follow from them, and those of the
+  // latitude from the short series of the correction d (below 0.003: its omitted seventh
+  // powers are below 1e-20).
+  double sm, cm;
+  if (std::fabs(mu) <= kSinCosReach) {
+    SinCosNearZero(mu, sm, cm);
+  } else {  // beyond the poles
+    sm = std::sin(mu);
+    cm = std::cos(mu);
+  }
+  const double s2 = 2 * sm * cm, c2 = (cm - sm) * (cm + sm);
+  const double s4 = 2 * s2 * c2, c4 = (c2 - s2) * (c2 + s2);
+  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+  const double s10 = s8 * c2 + (c4 - s4) * (c4 + s4) * s2;
+  const double d = foot_[0] * s2 + foot_[1] * s4 + foot_[2] * s6 + foot_[3] * s8 + foot_[4] * s10;
+  const double d2 = d * d;
+  const double sd = d * (1 - d2 * kOneSixth * (1 - d2 * kOneTwentieth));
+  const double cd = 1 - d2 * kOneHalf * (1 - d2 * kOneTwelfth * (1 - d2 * kOneThirtieth));
+  sinPhi = sm * cd + cm * sd;
+  cosPhi = cm * cd - sm * sd;
+  return mu + d;
 }
 
 FPOINT& ProjGK::ForwardNormalized(FPOINT& out, FPOINT in) const {
@@ -304,7 +367,7 @@ FPOINT& ProjGK::ForwardNormalized(FPOINT& out, FPOINT in) const {
 
 FPOINT& ProjGK::InverseNormalized(FPOINT& out, FPOINT in) const {
   double s, c;
-  double phi1 = FootpointLatitude(in.y * inverseK0_ + m0_, s, c);
+  double phi1 = LatitudeOfRectifying(in.y * rectifyingPerNorthing_ + mu0_, s, c);
   if (std::fabs(phi1) >= kHalfPi) {
     out.x = 0;
     out.y = in.y < 0 ? -kHalfPi : kHalfPi;

@@ -12,7 +12,8 @@
 // Units: the conversions take and give radians and metres; the array routines at the end
 // take and give degrees. x is always longitude or easting and y latitude or northing (the
 // survey habit of calling northing X is not followed). Up to 3 degrees from the central
-// meridian the series agree with an exact transverse Mercator to well under a millimetre.
+// meridian the series agree with an exact transverse Mercator to well under a millimetre,
+// each way; forward then inverse gives the point back to well under 1e-9 degrees.
 #pragma once
 
 #include <array>
@@ -148,22 +149,25 @@ class ProjGK final : public ProjBase {
 
  private:
   void MeridianArcCoefficients(double e2);
-  // MeridianArc with the sine and cosine of phi already at hand; inline, as the inverse
-  // evaluates it in a loop.
+  // MeridianArc with the sine and cosine of phi already at hand.
   double MeridianArc(double phi, double s, double c) const {
     double s2 = s * s;
     return arc_[0] * phi - (arc_[1] + s2 * (arc_[2] + s2 * (arc_[3] + s2 * arc_[4]))) * s * c;
   }
-  // FootpointLatitude that also gives the sine and cosine of the result.
-  double FootpointLatitude(double m, double& sinPhi, double& cosPhi) const;
+  // The latitude of the rectifying latitude mu, with its sine and cosine.
+  double LatitudeOfRectifying(double mu, double& sinPhi, double& cosPhi) const;
 
   int type_ = kProjUtm;
   double ep2_ = 0;  // second eccentricity squared
   double m0_ = 0;   // normalised meridian arc of the origin latitude
   double inverseK0_ = 1;
   double arc_[5] = {0, 0, 0, 0, 0};
-  // The footpoint latitude from the rectifying one: the coefficients of sin 2μ to sin 8μ.
-  double foot_[4] = {0, 0, 0, 0};
+  // The latitude from the rectifying one: the coefficients of sin 2μ to sin 10μ.
+  double foot_[5] = {0, 0, 0, 0, 0};
+  // The inverse's rectifying latitude is northing / a times this plus that of the origin.
+  double rectifyingPerArc_ = 0;      // per normalised meridian arc
+  double rectifyingPerNorthing_ = 0;  // per northing / a: the former over k0
+  double mu0_ = 0;
   int utmZone_ = kDefaultUtmZone;
   int planeZone_ = -1;
   double centralMeridian_ = 135.0;  // degrees, for kProjTransverseMercator

@@ -1,6 +1,7 @@
 #include "formats/FileBytes.h"
 
 #include "common/FileUtil.h"
+#include "common/MappedFile.h"
 
 #include <sys/stat.h>
 
@@ -49,15 +50,45 @@ ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
   });
 }
 
+FileBuffer::FileBuffer() = default;
+FileBuffer::~FileBuffer() = default;
+FileBuffer::FileBuffer(FileBuffer&&) noexcept = default;
+FileBuffer& FileBuffer::operator=(FileBuffer&&) noexcept = default;
+
 ResultCode LoadFileBuffer(const std::string& path, FileBuffer& buffer, std::uint64_t maxBytes) {
   buffer = FileBuffer{};
+  // The size is judged before anything is mapped: mapping reads every page ahead.
+  {
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForReading(path));
+    if (file == nullptr) return kResultCannotOpen;
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return kResultCannotOpen;
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return kResultBadFormat;
+  }
+  try {
+    auto mapped = std::make_unique<MappedFile>();
+    if (mapped->Open(path, MappedFile::Access::kSequential) == kResultSuccess &&
+        mapped->Bytes().size() <= maxBytes) {
+      buffer.data_ = mapped->Bytes().data();
+      buffer.size_ = mapped->Bytes().size();
+      buffer.mapped_ = std::move(mapped);
+      return kResultSuccess;
+    }
+  } catch (const std::bad_alloc&) {
+    return kResultNoMemory;
+  }
+  // A file system that cannot map the file: its bytes are read.
   const ResultCode rc = ReadWholeFile(path, maxBytes, [&buffer](std::size_t size) {
-    buffer.data_.reset(new std::uint8_t[size]);  // left unset: the read fills it
+    buffer.read_.reset(new std::uint8_t[size]);  // left unset: the read fills it
     buffer.size_ = size;
-    return buffer.data_.get();
+    return buffer.read_.get();
   });
-  if (rc != kResultSuccess) buffer = FileBuffer{};
-  return rc;
+  if (rc != kResultSuccess) {
+    buffer = FileBuffer{};
+    return rc;
+  }
+  buffer.data_ = buffer.read_.get();
+  return kResultSuccess;
 }
 
 ResultCode LoadFileHead(const std::string& path, std::vector<std::uint8_t>& bytes,

@@ -9,6 +9,7 @@
 #include "common/ByteCursor.h"
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
+#include "common/LargeBuffer.h"
 #include "common/PathUtil.h"
 #include "formats/FileBytes.h"
 #include "formats/dbase/Dbase.h"
@@ -76,6 +77,45 @@ bool RecodeToCp932(std::string_view bytes, const std::string& codePage, std::siz
   cp932 = platform::Cp932FromUtf8(original);
   cp932.resize(Cp932CutLength(cp932, maxBytes));
   return platform::Utf8FromCp932(cp932) == original;
+}
+
+// Consecutive text fields lie in the record buffer as in the file record, each taking its
+// length: one copy moves them all.
+struct CopyRun {
+  std::size_t from = 0;  // in the file record
+  std::size_t to = 0;    // in the record buffer
+  std::size_t bytes = 0;
+};
+
+std::vector<CopyRun> CopyRuns(const std::vector<DbaseField>& fields, const std::vector<std::size_t>& fileOffsets) {
+  std::vector<CopyRun> runs;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].kind != kDbaseText) continue;
+    const std::size_t from = fileOffsets[i];
+    const std::size_t to = static_cast<std::size_t>(fields[i].offset);
+    const std::size_t bytes = static_cast<std::size_t>(fields[i].length);
+    if (!runs.empty() && runs.back().from + runs.back().bytes == from && runs.back().to + runs.back().bytes == to) {
+      runs.back().bytes += bytes;
+    } else {
+      runs.push_back({from, to, bytes});
+    }
+  }
+  return runs;
+}
+
+// The trailing blanks of a text value as the file holds it become NULs: the value the
+// field stores, equal to what SetFromFileBytes makes of the same bytes.
+void ClearBlankTail(std::uint8_t* value, std::size_t size) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  std::uint8_t* end = value + size;
+  while (end - value >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, end - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    end -= 8;
+    std::memset(end, 0, 8);
+  }
+  while (end > value && end[-1] == ' ') *--end = 0;
 }
 
 }  // namespace
@@ -152,8 +192,12 @@ ResultCode Dbase::ReadDbf(std::span<const std::uint8_t> bytes, int expectedCount
     table.recordLength_ = LayOut(table.fields_);
 
     const std::size_t length = static_cast<std::size_t>(table.recordLength_);
+    const std::size_t dataBytes = static_cast<std::size_t>(count) * length;
     table.flags_.assign(count, kDbfLiveFlag);
-    table.data_.resize(static_cast<std::size_t>(count) * length);  // every byte is set below
+    table.data_.reserve(dataBytes);
+    AdviseHugePages(table.data_.data(), dataBytes);
+    table.data_.resize(dataBytes);  // every byte is set below
+    const std::vector<CopyRun> runs = recode ? std::vector<CopyRun>{} : CopyRuns(table.fields_, fileOffsets);
     std::string cp932;
     std::string original;
     for (std::uint32_t r = 0; r < count; ++r) {
@@ -162,8 +206,16 @@ ResultCode Dbase::ReadDbf(std::span<const std::uint8_t> bytes, int expectedCount
       // the shapes of their shapefile.
       if (record[0] != static_cast<std::uint8_t>(kDbfLiveFlag)) return kResultBadFormat;
       std::uint8_t* buffer = table.data_.data() + static_cast<std::size_t>(r) * length;
+      if (!recode) {
+        for (const CopyRun& run : runs) std::memcpy(buffer + run.to, record + run.from, run.bytes);
+      }
       for (std::size_t i = 0; i < table.fields_.size(); ++i) {
         const DbaseField& field = table.fields_[i];
+        if (!recode && field.kind == kDbaseText) {
+          // Copied with the run: the blanks that pad the text become the NULs that end it.
+          ClearBlankTail(buffer + field.offset, static_cast<std::size_t>(field.length));
+          continue;
+        }
         std::string_view raw(reinterpret_cast<const char*>(record + fileOffsets[i]),
                              static_cast<std::size_t>(field.length));
         if (recode && field.kind == kDbaseText) {

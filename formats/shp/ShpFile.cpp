@@ -402,11 +402,12 @@ ResultCode Read(std::span<const std::uint8_t> shp, std::span<const std::uint8_t>
       }
     }
 
-    // First pass: accept every record and count what it will give.
-    std::vector<RecordView> views(offsets.size());
+    // First pass: accept every record and count what it will give. The second pass accepts
+    // each record again rather than keeping its view: that costs a few loads of bytes it
+    // reads anyway, where keeping a view per record would fill tens of megabytes first.
     std::size_t pointTotal = 0, partTotal = 0, polygonTotal = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-      RecordView& view = views[i];
+      RecordView view;
       if (!AcceptRecord(data, offsets[i], header.shapeType, family, view)) {
         report.badRecord = static_cast<int>(i + 1);
         return kResultBadFormat;
@@ -437,8 +438,9 @@ ResultCode Read(std::span<const std::uint8_t> shp, std::span<const std::uint8_t>
     out.polygons.reserve(polygonTotal + 1);
 
     // Second pass: build the records.
-    for (std::size_t i = 0; i < views.size(); ++i) {
-      const RecordView& view = views[i];
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      RecordView view;
+      AcceptRecord(data, offsets[i], header.shapeType, family, view);  // accepted above
       if (view.skip) continue;
       const auto id = static_cast<std::int32_t>(i + 1);
       switch (family) {

@@ -20,7 +20,7 @@ constexpr double kDeg = std::numbers::pi / 180;
 
 // Agreement with an exact transverse Mercator: the series are truncated far below this.
 constexpr double kProjToleranceMetres = 1e-3;
-// Forward then inverse: the footpoint iteration stops at 1e-11 radians.
+// Forward then inverse: what the series leave out stays far below this.
 constexpr double kRoundTripToleranceDegrees = 1e-9;
 
 // Points of a grid around a central meridian: latitudes from latFrom to latTo in steps of
@@ -144,6 +144,61 @@ TEST(ProjGK, OtherEllipsoidsAgreeWithProj) {
                                         GridAround(meridian, lat - 3, lat + 3, 1));
     EXPECT_LT(check.maxForwardError, kProjToleranceMetres) << c.note;
     EXPECT_LT(check.maxRoundTripError, kRoundTripToleranceDegrees) << c.note;
+  }
+}
+
+// The inverse on its own, at the edges of the reach of the series: the corners and edge
+// midpoints of 3 degrees either side of each plane zone's meridian and 4 degrees either side
+// of its origin, and 3 degrees either side of a UTM zone's meridian from the equator to 80
+// degrees north, taken to grid coordinates by cs2cs, must come back as themselves; forward
+// again, each lands where cs2cs put it.
+TEST(ProjGK, InverseAtTheEdgesOfTheZonesAgreesWithProj) {
+  if (!testsupport::HaveTool("cs2cs")) GTEST_SKIP() << "cs2cs (proj-bin) missing";
+  struct Case {
+    std::string note;
+    std::optional<ProjGK> proj;
+    std::string projected;  // its CRS; plane zones give northing first, UTM easting first
+    bool eastingFirst;
+    std::vector<Pair> lonLat;
+  };
+  std::vector<Case> cases;
+  for (int zone = 1; zone <= kPlaneZoneCount; ++zone) {
+    const FPOINT origin = PlaneZoneOrigins()[static_cast<std::size_t>(zone - 1)];
+    const double lon = origin.x / kDeg, lat = origin.y / kDeg;
+    std::vector<Pair> edges;
+    for (double dLon : {-3.0, 0.0, 3.0}) {
+      for (double dLat : {-4.0, 0.0, 4.0}) edges.push_back({lon + dLon, lat + dLat});
+    }
+    cases.push_back({"plane zone " + std::to_string(zone), ProjGK::ForPlaneZone(zone, "GRS80"),
+                     "EPSG:" + std::to_string(6668 + zone), false, edges});
+  }
+  std::vector<Pair> utm;
+  for (double lat = 0; lat <= 80; lat += 10) {
+    for (double lon : {138.0, 141.0, 144.0}) utm.push_back({lon, lat});
+  }
+  cases.push_back({"UTM zone 54", ProjGK::ForUtmZone(54, "GRS80"), "EPSG:6691", true, utm});
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.proj.has_value());
+    SCOPED_TRACE(c.note);
+    std::vector<Pair> latLon;  // JGD2011 geographic gives latitude first
+    for (const Pair& p : c.lonLat) latLon.push_back({p.b, p.a});
+    const std::vector<Pair> ref = testsupport::RunCs2cs("EPSG:6668", c.projected, latLon);
+    ASSERT_EQ(ref.size(), c.lonLat.size());
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+      const FPOINT grid = c.eastingFirst ? FPOINT{ref[i].a, ref[i].b} : FPOINT{ref[i].b, ref[i].a};
+      FPOINT lonLat;
+      c.proj->Inverse(lonLat, grid);
+      // Ground distances on the sphere of radius a: a millimetre is about 9e-9 degrees.
+      const double lat = c.lonLat[i].b * kDeg;
+      const double north = (lonLat.y - lat) * c.proj->SemiMajorAxis();
+      const double east = (lonLat.x - c.lonLat[i].a * kDeg) * c.proj->SemiMajorAxis() * std::cos(lat);
+      EXPECT_LT(std::max(std::fabs(north), std::fabs(east)), kProjToleranceMetres)
+          << "at " << c.lonLat[i].a << ", " << c.lonLat[i].b;
+      FPOINT back;
+      c.proj->Forward(back, lonLat);
+      EXPECT_LT(std::max(std::fabs(back.x - grid.x), std::fabs(back.y - grid.y)), kProjToleranceMetres)
+          << "at " << c.lonLat[i].a << ", " << c.lonLat[i].b;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -141,6 +142,60 @@ TEST(DbaseRead, LayoutsAcceptedAndRefused) {
   EXPECT_FALSE(table.GetText(3, 0).has_value());
   EXPECT_FALSE(table.SetText(3, 0, "1"));
   EXPECT_EQ(table.GetField(1), nullptr);
+}
+
+// Text fields are moved into the records a run of neighbouring text fields at a time, and
+// their padding blanks become the NULs that end them; numbers between them are parsed.
+// Every record's buffer must hold exactly each text with NULs after it and each number in
+// its binary form, whatever the text's length, the blanks after it (none, fewer or more
+// than eight, all) or the fields around it.
+TEST(DbaseRead, TextFieldsBesideNumbersKeepExactlyTheirBytes) {
+  const std::vector<RawField> fields = {{"a", 'C', 3, 0},  {"b", 'C', 12, 0}, {"n", 'N', 5, 0},
+                                        {"c", 'C', 20, 0}, {"r", 'F', 8, 3},  {"d", 'C', 1, 0}};
+  struct Row {
+    std::string a, b;
+    int n;
+    std::string c;
+    double r;
+    std::string d;
+  };
+  const std::string tokyo = Cp932("東京都");  // 6 bytes
+  const Row rows[] = {
+      {"abc", "", 1, "", 0.5, "x"},
+      {"a", "twelve bytes", -42, tokyo + Cp932("千代田区丸の内"), 12.125, ""},
+      {"", "a b  c", 99999, "   lead", -1, "y"},
+      {"ab", tokyo, 0, "x", 3.25, "z"},
+  };
+  auto pad = [](const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); };
+  auto right = [](std::string text, std::size_t width) { return std::string(width - text.size(), ' ') + text; };
+  std::vector<std::string> records;
+  for (const Row& row : rows) {
+    char real[16];
+    std::snprintf(real, sizeof real, "%.3f", row.r);
+    records.push_back(pad(row.a, 3) + pad(row.b, 12) + right(std::to_string(row.n), 5) + pad(row.c, 20) +
+                      right(real, 8) + pad(row.d, 1));
+  }
+  Dbase table;
+  ASSERT_EQ(table.ReadDbf(Bytes(MakeDbf(fields, records)), 4), kResultSuccess);
+  ASSERT_EQ(table.RecordBufferLength(), 3 + 12 + 4 + 20 + 8 + 1);
+  for (int r = 1; r <= 4; ++r) {
+    const Row& row = rows[r - 1];
+    SCOPED_TRACE("record " + std::to_string(r));
+    std::string expected;
+    auto text = [&](const std::string& value, std::size_t size) { expected += value + std::string(size - value.size(), '\0'); };
+    auto binary = [&](const void* value, std::size_t size) { expected.append(static_cast<const char*>(value), size); };
+    const std::int32_t n = row.n;
+    text(row.a, 3);
+    text(row.b, 12);
+    binary(&n, sizeof n);
+    text(row.c, 20);
+    binary(&row.r, sizeof row.r);
+    text(row.d, 1);
+    const std::span<const std::uint8_t> buffer = table.GetRecordBuffer(r);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), expected);
+    EXPECT_EQ(table.GetText(r, 3).value_or("?"), platform::Utf8FromCp932(row.c));
+    EXPECT_EQ(table.GetInt(r, 2), row.n);
+  }
 }
 
 TEST(DbaseRead, DamagedFilesAreRefusedWithoutCrash) {
@@ -336,6 +391,25 @@ TEST(DbaseRead, TablesWrittenByGdal) {
   Dbase table;
   ASSERT_EQ(table.ReadDbf((dir / "utf8.dbf").string(), 2), kResultSuccess);
   EXPECT_NE(table.GetText(1, 0).value_or(""), "東京タワー");
+}
+
+// The path reader maps the file: a file shorter than its header says, or larger than a
+// table is taken to be, is refused as the bytes are; a file without records is a table.
+TEST(DbaseRead, PathWrapperRefusesACutFile) {
+  testsupport::TempDir dir;
+  const std::string file = MakeDbf({{"t", 'C', 4, 0}, {"n", 'N', 3, 0}}, {"ab    1", "cd    2", "ef    3"});
+  testsupport::WriteFileBytes(dir / "whole.dbf", file);
+  testsupport::WriteFileBytes(dir / "cut.dbf", file.substr(0, file.size() - 5));
+  testsupport::WriteFileBytes(dir / "empty.dbf", MakeDbf({{"t", 'C', 4, 0}}, {}));
+  Dbase table;
+  ASSERT_EQ(table.ReadDbf((dir / "whole.dbf").string(), 3), kResultSuccess);
+  EXPECT_EQ(table.GetText(3, 0).value_or("?"), "ef");
+  EXPECT_EQ(table.GetInt(3, 1), 3);
+  EXPECT_EQ(table.ReadDbf((dir / "cut.dbf").string(), 3), kResultBadFormat);
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_EQ(table.ReadDbf((dir / "empty.dbf").string(), 0), kResultSuccess);
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_EQ(table.FieldCount(), 1);
 }
 
 TEST(DbaseRead, PathWrapper) {
