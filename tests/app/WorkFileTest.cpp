@@ -146,8 +146,11 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   const fs::path first = work / "first.wrk";
   WriteWorkText(first, EveryKindOfLine());
 
+  // The stand-in Digital Map 25000 set has no point file: it opens nothing and says so once;
+  // its line is kept all the same.
+  const std::vector<std::string> salReported = {(work / "sal" / "x.slm").string() + "\n\nを開くことができません。\n"};
   ASSERT_EQ(doc_->ReadWorkFile(first.string()), kResultSuccess);
-  EXPECT_TRUE(ui.shown().empty()) << ui.shown().front().text;
+  EXPECT_EQ(ui.Texts(), salReported);
   ASSERT_EQ(doc_->Users().Layers().size(), 3u) << "a, b and the new empty layer";
   EXPECT_EQ(doc_->Users().EditLayer(), doc_->Users().Layers()[0].get()) << "EditLayer=0";
   EXPECT_EQ(doc_->Users().Layers()[0]->SnapModeBits(), 1);
@@ -159,8 +162,9 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   const fs::path saved = work / "saved.wrk";
   ASSERT_EQ(doc_->WriteWorkFile(saved.string()), kResultSuccess);
   const std::string once = ReadFileBytes(saved);
+  ui.Clear();
   ASSERT_EQ(doc_->ReadWorkFile(saved.string()), kResultSuccess);
-  EXPECT_TRUE(ui.shown().empty());
+  EXPECT_EQ(ui.Texts(), salReported);
   ASSERT_EQ(doc_->WriteWorkFile(saved.string()), kResultSuccess);
   EXPECT_EQ(ReadFileBytes(saved), once) << "saved, opened and saved again";
 
