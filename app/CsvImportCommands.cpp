@@ -19,8 +19,6 @@
 namespace {
 
 constexpr const char* kNoData = "%s にはデータがありません。";
-constexpr const char* kNotGeographic =
-    "\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度ではありません。";
 constexpr int kDatumTokyo = 1;
 constexpr int kDatumJgd2011 = 3;
 constexpr int kCoordGeographic = 1;
@@ -74,7 +72,7 @@ std::unique_ptr<Gen> BuildLayer(const std::string& path, int geometryKind, bool 
       return nullptr;
     }
     if (!layer->IsGeographicExtent()) {
-      ShowWarning(kNotGeographic, path.c_str());
+      ShowWarning(kNotGeographicFile, path.c_str());
       return nullptr;
     }
     layer->SetDatum(tokyoDatum ? kDatumTokyo : kDatumJgd2011);

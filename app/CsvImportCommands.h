@@ -13,6 +13,11 @@
 
 class CKivDoc;
 
+// Shown with the path when an import's coordinates are no longitude and latitude; the
+// GeoJSON import refuses such a file with the same words.
+inline constexpr const char* kNotGeographicFile =
+    "\"%s\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度ではありません。";
+
 // Data kind 28 (plane false) or 29 (plane true, zone the zone offered first, 0 none).
 // True when a user layer was added.
 bool ImportCsvFiles(CKivDoc& doc, const std::vector<std::string>& paths, bool plane, int zone = 0);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/CKivDoc.h"
+#include "app/CsvImportCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
@@ -14,22 +15,43 @@ namespace {
 
 constexpr const char* kNoReadableData = "%s\nVandrelokで読み込めるデータがありませんでした。";
 constexpr const char* kJoinedAsCsv = "属性データはCSVデータとして結合しています。";
+constexpr const char* kMultipartAsSingle =
+    "%s\nマルチパートの図形が %d ありましたが、シングルパートの図形として読み込みます。";
+constexpr const char* kUnreadableShapes = "%s\n読み込めない図形が %d ありました。";
 
 // The layers of one file; none after the messages (silently for the files skipped
 // without one).
 std::vector<std::unique_ptr<Gen>> ImportFile(const std::string& path) {
   formats::geojson::GeoJsonData data;
   const ResultCode read = ReadGeoJsonFile(path, data);
+  if (read == kResultBadFormat && data.nonFinite) {
+    ShowFileError(read, path);
+    return {};
+  }
   if (read == kResultNoData || read == kResultBadFormat) return {};
   if (read != kResultSuccess) {
     ShowFileError(read, path);
     return {};
   }
-  if (data.Empty()) {
-    ShowWarning(kNoReadableData, path.c_str());
+  const int multiparts = data.multipartCount;
+  const int unreadable = data.unreadableCount;
+  const bool empty = data.Empty();
+  std::vector<std::unique_ptr<Gen>> layers;
+  if (!empty) layers = BuildGeoJsonLayers(std::move(data), GetFileTitlePart(path));
+  // A file written in projected coordinates would land thousands of degrees away.
+  for (const std::unique_ptr<Gen>& layer : layers) {
+    if (!layer->IsGeographicExtent()) {
+      ShowWarning(kNotGeographicFile, path.c_str());
+      return {};
+    }
+  }
+  if (unreadable > 0) ShowWarning(kUnreadableShapes, path.c_str(), unreadable);
+  if (layers.empty()) {
+    if (empty) ShowWarning(kNoReadableData, path.c_str());
     return {};
   }
-  return BuildGeoJsonLayers(std::move(data), GetFileTitlePart(path));
+  if (multiparts > 0) ShowWarning(kMultipartAsSingle, path.c_str(), multiparts);
+  return layers;
 }
 
 }  // namespace

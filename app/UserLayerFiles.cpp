@@ -31,6 +31,7 @@
 #include "common/TextHelpers.h"
 #include "draw/controls/ui/CProgressDlg.h"
 #include "formats/FormatDriver.h"
+#include "layers/FiniteExtent.h"
 #include "layers/Gen.h"
 #include "layers/GenEx.h"
 #include "layers/KivUndo.h"
@@ -317,7 +318,7 @@ OpenedLayer OpenShapefileBackedLayer(const std::string& path, int /*dataKind*/, 
 void UserLayerManager::Register(OpenedLayer opened, const std::string& path) {
   // Every user layer is a Gen or derives from it.
   auto* layer = dynamic_cast<Gen*>(opened.layer.get());
-  if (layer == nullptr) return;
+  if (layer == nullptr || RefuseNonFiniteLayer(*layer, path)) return;
   RegisterImportedLayer(*layer, opened.dataKind);
   if (layer->IsFileInUse(path)) {
     layer->SetReadOnly(true);
@@ -344,7 +345,7 @@ void UserLayerManager::RegisterImportedLayer(Gen& layer, int dataKind) {
 
 void UserLayerManager::AppendImportedLayer(std::unique_ptr<KivData> layer, int dataKind) {
   auto* gen = dynamic_cast<Gen*>(layer.get());
-  if (gen == nullptr) return;
+  if (gen == nullptr || RefuseNonFiniteLayer(*gen, gen->PathName())) return;
   RegisterImportedLayer(*gen, dataKind);
   gen->SetNewLayer(true);
   // Imported shapefiles come again from their source with the work file; the other

@@ -105,7 +105,8 @@ class UserLayerManager : public DocLayerManager {
   void RegisterImportedLayer(Gen& layer, int dataKind);
   // Registers a layer an import made and appends it. It has no file of its own: saving it
   // asks for one through the save-as dialog, and the save questions ask about it until then
-  // (a file of the source's name beside the source is not the layer's).
+  // (a file of the source's name beside the source is not the layer's). A layer whose
+  // extent is not finite is refused with the malformed-file error under its name.
   void AppendImportedLayer(std::unique_ptr<KivData> layer, int dataKind);
   // After layers were appended: the last non-group entry becomes the edit layer; unless a
   // work file is being read, the selections are cleared, the layers redrawn, the full

@@ -73,6 +73,7 @@ constexpr int kMaxPlaneZone = 19;
 
 // Drawing units as the DXF line numbers them, and the unit codes of the layers.
 constexpr int kDxfUnitCodes[] = {2, 4, 5};  // metre, centimetre, millimetre
+constexpr int kDxfUnitUnscaled = 0;         // the drawing unit taken as it is
 
 int DxfUnitIndex(int unitCode) {
   const auto* at = std::find(std::begin(kDxfUnitCodes), std::end(kDxfUnitCodes), unitCode);
@@ -258,7 +259,7 @@ void CKivDoc::WorkFileReading::DxfFileLine(const WorkKeyLine& k) {
   }
   const long long zone = ReadLeadingInteger(f[1]);
   const long long unit = ReadLeadingInteger(f[3]);
-  if (zone < 0 || zone > kMaxPlaneZone || unit < 0 || unit >= static_cast<long long>(std::size(kDxfUnitCodes))) {
+  if (zone < 0 || zone > kMaxPlaneZone) {
     Refuse(k.line, "DXFファイルの系番号または単位が範囲外");
     return;
   }
@@ -266,7 +267,9 @@ void CKivDoc::WorkFileReading::DxfFileLine(const WorkKeyLine& k) {
   auto* dxf = dynamic_cast<DxfBackgroundManager*>(doc_.ManagerOfKind(kDataKindDxfBackground));
   if (!resolved || dxf == nullptr) return;
   DxfOpenOptions options;
-  options.unitCode = kDxfUnitCodes[unit];
+  // Any other unit index (-1) is a drawing opened unscaled, as a sheet picked on the map.
+  const bool listed = unit >= 0 && unit < static_cast<long long>(std::size(kDxfUnitCodes));
+  options.unitCode = listed ? kDxfUnitCodes[unit] : kDxfUnitUnscaled;
   options.tokyoDatum = ReadLeadingInteger(f[2]) == 1;
   options.planeZone = static_cast<int>(zone);
   const std::size_t before = dxf->Layers().size();
@@ -289,6 +292,9 @@ void CKivDoc::WorkFileReading::DxfDisplayLine(const WorkKeyLine& k) {
   if (auto* drawer = dynamic_cast<KivDraw*>(layer->Drawer())) drawer->GetDefaultLabelFont(s.labelStyle);
   s.layerFlags = WorkIntField(f, 1);
   s.lineFlags = WorkIntField(f, 2);
+  // Circles and arcs are shown and hidden with the lines; the line holds no flags of theirs.
+  s.circleFlags = s.lineFlags;
+  s.arcFlags = s.lineFlags;
   s.textFlags = WorkIntField(f, 3);
   s.lineColor = static_cast<std::uint32_t>(WorkIntField(f, 4));
   s.lineStyle = WorkIntField(f, 5);

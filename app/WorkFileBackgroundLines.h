@@ -2,9 +2,10 @@
 // and the groups of the vector order, and the raster images of every kind with the display
 // record of their kind or their own.
 //
-// DXF drawings: "DxfFile=path,zone,tokyo,unit" (unit 0 metre, 1 centimetre, 2 millimetre),
-// then "DxfDisp=" layer, line and text flags, line colour and style, the label style in the
-// settings order, the shape scale range switch, maximum and minimum.
+// DXF drawings: "DxfFile=path,zone,tokyo,unit" (unit 0 metre, 1 centimetre, 2 millimetre,
+// -1 a drawing opened unscaled), then "DxfDisp=" layer, line and text flags (circles and
+// arcs follow the line flags), line colour and style, the label style in the settings
+// order, the shape scale range switch, maximum and minimum.
 // Groups of the vector order, after their members: "ShpGroup=" or "dxfGroup=" name, member
 // count, 1 when the panel item is expanded.
 // Images: per image "ImageJmcFile", "ImageGsiFile" or "ImageGsiFile2" (relief, map-viewer,

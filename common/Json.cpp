@@ -1,7 +1,9 @@
 #include "common/Json.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -288,9 +290,11 @@ double ParseJsonNumber(std::string& text, const char*& cursor, const char* end) 
   double value = 0.0;
   const std::from_chars_result result = std::from_chars(first, cursor, value);
   if (result.ec == std::errc::result_out_of_range) {
-    // Overflow and underflow as strtod gives them: the infinities, or 0.
+    // Underflow reads as strtod gives it (0 or a tiny value). A number beyond the double
+    // range is no number: an infinity would pass every later comparison as a coordinate.
     const std::string copy(start, cursor);
-    return std::strtod(copy.c_str(), nullptr);
+    const double converted = std::strtod(copy.c_str(), nullptr);
+    return std::isinf(converted) ? std::numeric_limits<double>::quiet_NaN() : converted;
   }
   if (result.ec != std::errc()) return 0.0;
   return value;

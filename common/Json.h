@@ -75,5 +75,7 @@ bool ParseJsonArray(JsonNode& node, const char*& cursor, const char* end);
 bool ParseJsonObject(JsonNode& node, const char*& cursor, const char* end);
 // Appends the decoded string to text; false when the input ends before the closing quote.
 bool ParseJsonString(std::string& text, const char*& cursor, const char* end);
+// The longest valid prefix of the number's characters; a number beyond the double range
+// (1e999) is NaN, one below it reads as 0 or as the nearest tiny value.
 double ParseJsonNumber(std::string& text, const char*& cursor, const char* end);
 bool ParseJsonWord(JsonNode& node, const char*& cursor, const char* end);

@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "layers/ExtentUnion.h"
+#include "layers/FiniteExtent.h"
 #include "layers/GenRecords.h"
 #include "layers/LayerDrawer.h"
 #include "layers/ManagerHost.h"
@@ -58,6 +59,7 @@ bool FileBackgroundManager::OpenFiles(const std::vector<std::string>& paths, int
 
 void FileBackgroundManager::Register(std::unique_ptr<KivData> layer, const std::string& path) {
   if (!layer || !IsLayerOfKind(*layer)) return;
+  if (RefuseNonFiniteExtent(*layer, path)) return;
   layer->SetEnvironment(doc_.Environment());
   if (makeDrawer_) layer->SetDrawer(makeDrawer_(*layer));
   layer->SetDataKind(dataKind_);

@@ -241,6 +241,18 @@ bool VcTrack::ApplyExtent(bool keepScale, double sx, double sy) {
   bool barsDecided = false;
   bool horizontalBar = false;
   bool verticalBar = false;
+  // An infinite or NaN extent has no centre and no scale, and shrinking an infinite home
+  // extent leaves it infinite: the view stays as it was.
+  auto finite = [](const FRECT& r) {
+    return std::isfinite(r.xmin) && std::isfinite(r.ymin) && std::isfinite(r.xmax) && std::isfinite(r.ymax);
+  };
+  if (!finite(current_) || !finite(home_)) {
+    const FRECT shown = hasShown_ ? lastShown_ : lastApplied_;
+    if (!finite(home_)) home_ = shown;
+    if (!finite(current_)) current_ = shown;
+    extentRequested_ = false;
+    return false;
+  }
   const FRECT requested = current_;
   for (;;) {
     // A negative size can only come from a damaged rectangle; it is no view either.

@@ -372,7 +372,8 @@ class VcTrack : public VcCoord {
   void SetExtent(const FRECT& r);
   // Fits the current extent to the window (or uses sx, sy when keepScale is set), computes
   // the scale and the scroll area and shows it. False when there is no extent or the scale
-  // was refused.
+  // was refused; false with the view as it was when the extent or the home extent is not
+  // finite.
   bool ApplyExtent(bool keepScale, double sx = 0.0, double sy = 0.0);
   // Divides the scale denominator by factor and centres the view on p.
   bool ZoomAt(const FPOINT& p, double factor);

@@ -1,6 +1,7 @@
 #include "formats/dxf/DxfFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include "common/PointArray.h"
 #include "common/TextHelpers.h"
+#include "platform/TextCodec.h"
 
 namespace formats::dxf {
 namespace {
@@ -26,6 +28,9 @@ constexpr std::size_t kMaxKeptLayerNames = 4096;
 constexpr std::int32_t kStyleVertical = 4;
 constexpr std::int32_t kStyleVerticalReferenced = 68;
 constexpr std::int32_t kClosedFlag = 1;
+// VERTEX flags: a vertex of a polyface mesh (64), a face record (128).
+constexpr std::int32_t kMeshVertexFlag = 64;
+constexpr std::int32_t kFaceRecordFlag = 128;
 
 // Below this length of an axis component, the arbitrary-axis rule takes the world y axis.
 constexpr double kArbitraryAxisLimit = 1.0 / 64.0;
@@ -116,13 +121,88 @@ double ToDouble(std::string_view text) {
   return value;
 }
 
-std::string ToText(std::string_view cp932) {
-  // Names and texts of most drawings are plain ASCII, which reads the same in both codes.
-  if (std::all_of(cp932.begin(), cp932.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return std::string(cp932);
+// The drawing version from which texts are stored in UTF-8 ($ACADVER; the versions are
+// "AC" and four digits, so they compare as texts).
+constexpr std::string_view kFirstUtf8Version = "AC1021";
+constexpr std::string_view kAnsiPrefix = "ANSI_";
+constexpr const char* kDefaultCodePage = "CP932";
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The code pages of the \M+nXXXX escape by its digit n.
+constexpr const char* kMultibyteCodePages[] = {nullptr, "CP932", "CP950", "CP949", "JOHAB", "CP936"};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacementCharacter;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Four hex digits at the start of text, either case; -1 when they are not.
+int Hex4(std::string_view text) {
+  if (text.size() < 4) return -1;
+  int value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = HexDigit(text[static_cast<std::size_t>(i)]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Writers that cannot store a character in the drawing's code page write it as \U+XXXX
+// (its Unicode value) or \M+nXXXX (its two bytes in an East Asian code page n). Anything
+// else after a backslash stays as it is.
+std::string DecodeCharacterEscapes(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
   std::string out;
-  if (!AnsiToUtf8(cp932, out)) out.clear();
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::string_view rest = text.substr(i);
+    if (rest.size() >= 7 && rest[0] == '\\' && (rest[1] == 'U' || rest[1] == 'u') && rest[2] == '+') {
+      if (const int cp = Hex4(rest.substr(3)); cp >= 0) {
+        AppendUtf8(out, static_cast<char32_t>(cp));
+        i += 7;
+        continue;
+      }
+    }
+    if (rest.size() >= 8 && rest[0] == '\\' && (rest[1] == 'M' || rest[1] == 'm') && rest[2] == '+' &&
+        rest[3] >= '1' && rest[3] <= '5') {
+      if (const int code = Hex4(rest.substr(4)); code >= 0) {
+        const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        const std::string_view pair = (code >> 8) == 0 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2);
+        std::string decoded;
+        if (platform::Utf8FromCodePage(pair, kMultibyteCodePages[rest[3] - '0'], decoded)) {
+          out += decoded;
+        } else {
+          AppendUtf8(out, kReplacementCharacter);
+        }
+        i += 8;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
   return out;
 }
 
@@ -155,6 +235,9 @@ class Reader {
   void SkipTable() { SkipUntil("ENDTAB"); }
   void SkipUntil(std::string_view end);
   bool ReadXY(FPOINT& point);
+  // The groups of a VERTEX up to the next group 0, which is left unread: its point and its
+  // flags (group 70); false (after the warning) when the point is incomplete.
+  bool ReadVertex(FPOINT& point, std::int32_t& flags);
   bool ReadHeaderSection();
   bool ReadTablesSection();
   bool ReadLayerTable();
@@ -188,6 +271,37 @@ class Reader {
 
   // The layer name of an entity in UTF-8: a drawing has few layers, so each name met is
   // converted once (the number kept is bounded: beyond it names are converted each time).
+  // A text or name of the file in UTF-8: from the file's code page (UTF-8 from AC1021 on),
+  // its character escapes decoded.
+  std::string ToText(std::string_view raw) const {
+    // Names and texts of most drawings are plain ASCII, which reads the same in every code.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      return DecodeCharacterEscapes(raw);
+    }
+    std::string out;
+    if (utf8_) {
+      out = ReplaceInvalidUtf8(raw);
+    } else if (codePage_ == kDefaultCodePage) {
+      if (!AnsiToUtf8(raw, out)) out.clear();
+    } else if (IsValidUtf8(raw)) {
+      // GDAL writes the layer names of its code page 1252 drawings as UTF-8 bytes; a text
+      // truly in a single-byte code page is hardly ever valid UTF-8 beyond ASCII.
+      out = std::string(raw);
+    } else if (!platform::Utf8FromCodePage(raw, codePage_, out)) {
+      out.clear();
+    }
+    return DecodeCharacterEscapes(out);
+  }
+  // The text encoding of the HEADER variables $ACADVER and $DWGCODEPAGE.
+  void SetVersion(std::string_view version) { utf8_ = version >= kFirstUtf8Version; }
+  void SetCodePage(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.substr(0, kAnsiPrefix.size()) != kAnsiPrefix) return;
+    const std::string codePage = "CP" + upper.substr(kAnsiPrefix.size());
+    codePage_ = platform::IsKnownCodePage(codePage) ? codePage : kDefaultCodePage;
+  }
+
   const std::string& LayerName(std::string_view raw) {
     std::string key(raw);
     auto it = layerNames_.find(key);
@@ -216,6 +330,8 @@ class Reader {
   DxfContents& c_;
   std::unordered_map<std::string, std::string> layerNames_;
   std::string spareName_;
+  bool utf8_ = false;
+  std::string codePage_ = kDefaultCodePage;
 };
 
 bool Reader::NextLine(std::string_view& line) {
@@ -273,6 +389,29 @@ bool Reader::ReadXY(FPOINT& point) {
   return true;
 }
 
+bool Reader::ReadVertex(FPOINT& point, std::int32_t& flags) {
+  bool haveX = false;
+  bool haveY = false;
+  while (ReadPair()) {
+    switch (code_) {
+      case 10: point.x = ToDouble(value_); haveX = true; break;
+      case 20: point.y = ToDouble(value_); haveY = true; break;
+      case 70: flags = ToInt(value_); break;
+      case 0:
+        PushBack();
+        if (haveX && haveY) return true;
+        ShowWarning("readXY\n");
+        return false;
+      case 9:
+        if (haveX && haveY) break;
+        ShowWarning("readXY\n");
+        return false;
+      default: break;
+    }
+  }
+  return true;
+}
+
 bool Reader::ReadHeaderSection() {
   struct Variable {
     std::string_view name;
@@ -286,6 +425,18 @@ bool Reader::ReadHeaderSection() {
   while (ReadPair()) {
     if (Is(0, "ENDSEC")) return true;
     if (code_ != 0 && code_ != 9) continue;
+    if (code_ == 9 && (value_ == "$ACADVER" || value_ == "$DWGCODEPAGE")) {
+      const bool version = value_ == "$ACADVER";
+      if (!ReadPair()) return true;
+      if (code_ == 0 || code_ == 9) {
+        PushBack();
+      } else if (version) {
+        SetVersion(value_);
+      } else {
+        SetCodePage(value_);
+      }
+      continue;
+    }
     for (const Variable& v : variables) {
       if (value_ != v.name) continue;
       if (!ReadXY(*v.point)) {
@@ -521,11 +672,18 @@ bool Reader::ReadArc() {
 bool Reader::ReadText(bool mtext) {
   DxfText record;
   std::string style;
-  std::string_view body;
+  // A long MTEXT comes in chunks: the leading ones as group 3, in order, the last as group
+  // 1. They are joined as bytes, before the conversion, since a chunk may end inside a
+  // character.
+  std::string leading;
+  std::string_view last;
   EntityCommon common;
   const bool complete = ReadEntityGroups(mtext ? "readMText\n" : "readText\n", common, [&] {
     switch (code_) {
-      case 1: body = value_; break;
+      case 1: last = value_; break;
+      case 3:
+        if (mtext) leading += value_;
+        break;
       case 7: style = ToText(value_); break;
       case 10: record.position.x = ToDouble(value_); break;
       case 20: record.position.y = ToDouble(value_); break;
@@ -535,8 +693,13 @@ bool Reader::ReadText(bool mtext) {
     }
   });
   if (!complete) return false;
-  if (mtext && !body.empty() && body.front() == '\\') {
-    // One leading format code (an alignment or a font) up to its ';' goes.
+  leading += last;
+  std::string_view body = leading;
+  const bool characterEscape = body.size() > 2 && (body[1] == 'U' || body[1] == 'u' || body[1] == 'M' || body[1] == 'm') &&
+                               body[2] == '+';
+  if (mtext && !body.empty() && body.front() == '\\' && !characterEscape) {
+    // One leading format code (an alignment or a font) up to its ';' goes; a character
+    // written as an escape is text.
     const std::size_t semicolon = body.find(';');
     body = semicolon == std::string_view::npos ? body : body.substr(semicolon + 1);
   }
@@ -562,7 +725,11 @@ bool Reader::ReadPolyline() {
       if (value_ == "VERTEX") {
         inVertices = true;
         FPOINT vertex{};
-        if (!ReadXY(vertex)) return false;
+        std::int32_t vertexFlags = 0;
+        if (!ReadVertex(vertex, vertexFlags)) return false;
+        // A polyface mesh lists its faces as vertex records at the origin: they are no
+        // points of the line.
+        if ((vertexFlags & kFaceRecordFlag) != 0 && (vertexFlags & kMeshVertexFlag) == 0) continue;
         record.points.push_back(vertex);
       } else {
         ShowWarning("readPolyLine GroupVal %s \n", ToText(value_).c_str());

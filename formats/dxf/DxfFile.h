@@ -6,8 +6,11 @@
 // bulges become straight segments.
 //
 // Coordinates, heights and radii are drawing units exactly as read (the layer scales and
-// projects them later). Texts and layer names are code page 932 in the file and UTF-8 here;
-// nothing else is done to them (inline MTEXT codes stay, except one leading format code).
+// projects them later). Texts and layer names are UTF-8 here: in the file they are UTF-8 from
+// $ACADVER AC1021 on, else in the code page $DWGCODEPAGE names (932 when it names none or one
+// the system cannot read); \U+XXXX and \M+nXXXX character escapes are decoded in either.
+// Nothing else is done to them (inline MTEXT codes stay, except one leading format code);
+// the chunks of a long MTEXT are joined. Face records of a polyface mesh are no vertices.
 // Binary DXF is not read.
 #pragma once
 

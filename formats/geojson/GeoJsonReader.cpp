@@ -1,5 +1,6 @@
 #include "formats/geojson/GeoJsonReader.h"
 
+#include <cmath>
 #include <new>
 #include <string_view>
 
@@ -10,13 +11,20 @@ namespace formats::geojson {
 
 namespace {
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Fewer vertices than this make no ring of a polygon.
 constexpr std::size_t kMinRingVertices = 3;
+
+// The whole file is refused for one coordinate that is no finite number (1e999 reads as
+// NaN): it would give its layer an extent no view can show.
+struct NonFiniteCoordinate {};
 
 bool ReadPosition(const JsonNode& node, FPOINT& out) {
   if (node.kind != kJsonArray || node.items.size() < 2) return false;
   out.x = node.items[0].kind == kJsonNumber ? node.items[0].number : 0.0;
   out.y = node.items[1].kind == kJsonNumber ? node.items[1].number : 0.0;
+  if (!std::isfinite(out.x) || !std::isfinite(out.y)) throw NonFiniteCoordinate{};
   return true;
 }
 
@@ -84,11 +92,34 @@ void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
     if (!ReadPosition(coordinates, p)) return;
     data.points.push_back(p);
     AddRow(data.pointTable, properties);
+  } else if (type.IsString("MultiPoint")) {
+    // One point per part, each with the feature's row.
+    const std::vector<FPOINT> parts = ReadPositions(coordinates);
+    if (parts.empty()) return;
+    ++data.multipartCount;
+    for (const FPOINT& p : parts) {
+      data.points.push_back(p);
+      AddRow(data.pointTable, properties);
+    }
   } else if (type.IsString("LineString")) {
     std::vector<FPOINT> line = ReadPositions(coordinates);
     if (IsDroppedLine(line)) return;
     data.lines.push_back(std::move(line));
     AddRow(data.lineTable, properties);
+  } else if (type.IsString("MultiLineString")) {
+    // One line per part, each with the feature's row; a part that makes no line is dropped.
+    if (coordinates.kind != kJsonArray) return;
+    bool counted = false;
+    for (const JsonNode& part : coordinates.items) {
+      std::vector<FPOINT> line = ReadPositions(part);
+      if (IsDroppedLine(line)) continue;
+      if (!counted) ++data.multipartCount;
+      counted = true;
+      data.lines.push_back(std::move(line));
+      AddRow(data.lineTable, properties);
+    }
+  } else if (type.IsString("GeometryCollection")) {
+    ++data.unreadableCount;
   } else if (type.IsString("Polygon") || type.IsString("MultiPolygon")) {
     PolygonParts parts;
     if (type.IsString("Polygon")) {
@@ -111,13 +142,15 @@ void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
 bool Identify(std::span<const std::uint8_t> head) {
   std::string_view text(reinterpret_cast<const char*>(head.data()),
                         head.size() < kGeoJsonIdentifyBytes ? head.size() : kGeoJsonIdentifyBytes);
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.substr(0, 3) == kUtf8ByteOrderMark) text.remove_prefix(3);
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && text[first] == '{' &&
          text.find("\"FeatureCollection\"") != std::string_view::npos;
 }
 
 ResultCode Read(std::span<const std::uint8_t> bytes, GeoJsonData& data) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.substr(0, 3) == kUtf8ByteOrderMark) text.remove_prefix(3);
   try {
     GeoJsonData read;
     JsonStream stream;
@@ -126,13 +159,16 @@ ResultCode Read(std::span<const std::uint8_t> bytes, GeoJsonData& data) {
     stream.onStart = [&read] { read = GeoJsonData{}; };
     stream.onElement = [&read](JsonNode&& feature) { ReadFeature(feature, read); };
     JsonNode root;
-    ParseJsonStreaming(root, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                       stream);
+    ParseJsonStreaming(root, text, stream);
     if (root.kind != kJsonObject || !root.GetMember("type").IsString("FeatureCollection")) {
       return kResultBadFormat;
     }
     data = std::move(read);
     return kResultSuccess;
+  } catch (const NonFiniteCoordinate&) {
+    data = GeoJsonData{};
+    data.nonFinite = true;
+    return kResultBadFormat;
   } catch (const std::bad_alloc&) {
     return kResultNoMemory;
   }

@@ -12,6 +12,8 @@
 //
 // A position is an array of at least two elements (an element that is not a number reads
 // as 0; further elements, such as an elevation, are ignored); anything else gives no vertex.
+// A MultiPoint or MultiLineString gives one object per part, each with the feature's row; a
+// GeometryCollection gives nothing and is counted.
 // A feature that makes no object is left out together with its row, so that the rows stay
 // with their objects: a Point without a position, a LineString of fewer than two vertices
 // or of exactly two equal ones, a Polygon or MultiPolygon without a ring of three vertices
@@ -46,6 +48,9 @@ struct GeoJsonData {
   std::vector<std::vector<FPOINT>> lines;
   std::vector<PolygonParts> polygons;
   PropertyTable pointTable, lineTable, polygonTable;
+  int multipartCount = 0;   // MultiPoint and MultiLineString features read as their parts
+  int unreadableCount = 0;  // GeometryCollection features, skipped
+  bool nonFinite = false;   // the file was refused for a coordinate that is no finite number
 
   bool Empty() const { return points.empty() && lines.empty() && polygons.empty(); }
 };
@@ -55,9 +60,10 @@ struct GeoJsonData {
 inline constexpr std::size_t kGeoJsonIdentifyBytes = 4096;
 bool Identify(std::span<const std::uint8_t> head);
 
-// Reads a FeatureCollection. kResultSuccess (data may be empty: no usable feature);
-// kResultBadFormat when the root is no object whose "type" is exactly "FeatureCollection"
-// (nothing is kept then); kResultNoMemory.
+// Reads a FeatureCollection (a leading UTF-8 byte-order mark is skipped). kResultSuccess
+// (data may be empty: no usable feature); kResultBadFormat when the root is no object whose
+// "type" is exactly "FeatureCollection", or with data.nonFinite set when a coordinate is
+// no finite number (nothing else is kept then); kResultNoMemory.
 ResultCode Read(std::span<const std::uint8_t> bytes, GeoJsonData& data);
 
 }  // namespace formats::geojson

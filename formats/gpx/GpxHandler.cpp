@@ -119,7 +119,13 @@ void GpxHandler::startElement(const platform::SaxName& name,
   else if (local == "desc") desc_ = true;
   else if (local == "type") type_ = true;
   else if (local == "number") number_ = true;
-  else if (local == "trkseg" && inTrk_) inTrkseg_ = true;
+  else if (local == "trkseg" && inTrk_) {
+    inTrkseg_ = true;
+    // A new segment starts where the points of the earlier ones end.
+    if (!trackPoints_.empty() && (segmentStarts_.empty() || segmentStarts_.back() != trackPoints_.size())) {
+      segmentStarts_.push_back(trackPoints_.size());
+    }
+  }
   else if (local == "rtept" && inRte_) {
     inRtept_ = true;
     ReadCoordinates(attributes);
@@ -293,7 +299,15 @@ void GpxHandler::endElement(const platform::SaxName& name) {
   }
   if (!inTrkseg_) {
     if (local == "trk") {
-      if (!trackPoints_.empty()) tracks_.push_back(TakePath(trackPoints_));
+      if (!trackPoints_.empty()) {
+        tracks_.push_back(TakePath(trackPoints_));
+        // A segment started after the last point holds none.
+        while (!segmentStarts_.empty() && segmentStarts_.back() >= tracks_.back().points.size()) {
+          segmentStarts_.pop_back();
+        }
+        tracks_.back().segmentStarts = std::move(segmentStarts_);
+      }
+      segmentStarts_.clear();
       trackPoints_.clear();
       ResetPath();
       inTrk_ = false;

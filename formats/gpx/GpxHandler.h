@@ -48,6 +48,9 @@ struct GpxPath {
   int colour = -1;
   int width = -1;
   std::vector<Point> points;
+  // Tracks: the index in points of the first point of each trkseg after the first one that
+  // holds points (empty for a track of one segment, and for routes).
+  std::vector<std::size_t> segmentStarts;
 };
 
 using GpxRoute = GpxPath<GpxWaypoint>;
@@ -122,6 +125,7 @@ class GpxHandler : public platform::SAXContentHandlerImpl {
   std::vector<GpxTrack> tracks_;
   std::vector<GpxWaypoint> routePoints_;
   std::vector<GpxTrackPoint> trackPoints_;
+  std::vector<std::size_t> segmentStarts_;
 };
 
 }  // namespace formats::gpx

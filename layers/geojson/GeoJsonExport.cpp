@@ -1,10 +1,13 @@
 // The user layer written as a GeoJSON FeatureCollection.
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "common/Json.h"
 #include "common/TextHelpers.h"
 #include "layers/Gen.h"
 
@@ -96,20 +99,50 @@ class GeoJsonWriter {
     if (items_.empty() && columns_.empty()) return;
     out_ += "\"properties\":{";
     bool first = true;
+    keys_.clear();
     for (int item : items_) {
       if (!first) out_ += ',';
       first = false;
+      keys_.push_back(layer_.GetColumnName(item));
       WriteItem(item, index);
     }
-    if (!columns_.empty()) {
-      std::string members;
-      layer_.WriteGeoJsonProperties(members, columns_, index, layer_.GetObjectId(index));
-      if (!members.empty()) {
-        if (!first) out_ += ',';
-        out_ += members;
-      }
+    const std::int32_t id = layer_.GetObjectId(index);
+    for (int column : columns_) {
+      std::string member;
+      layer_.WriteGeoJsonProperties(member, std::span<const int>(&column, 1), index, id);
+      if (member.empty()) continue;
+      if (!first) out_ += ',';
+      first = false;
+      AppendWithFreeKey(member);
     }
     out_ += "},";
+  }
+
+  // Appends one "key":value member; a key the feature has already is written as the first
+  // free name of key_2, key_3, ...: readers keep only one member of a name, so the second
+  // would hide the object's own value.
+  void AppendWithFreeKey(const std::string& member) {
+    const char* cursor = member.data();
+    const char* end = cursor + member.size();
+    std::string key;
+    if (!ParseJsonString(key, cursor, end) || cursor >= end || *cursor != ':') {
+      out_ += member;
+      return;
+    }
+    auto taken = [this](const std::string& name) { return std::find(keys_.begin(), keys_.end(), name) != keys_.end(); };
+    if (!taken(key)) {
+      keys_.push_back(key);
+      out_ += member;
+      return;
+    }
+    std::string name;
+    for (int n = 2;; ++n) {
+      name = key + "_" + std::to_string(n);
+      if (!taken(name)) break;
+    }
+    keys_.push_back(name);
+    WriteJsonKey(out_, name);
+    out_.append(cursor + 1, end);
   }
 
   void WriteItem(int item, int index) {
@@ -212,6 +245,7 @@ class GeoJsonWriter {
   const std::vector<int>& items_;
   const std::vector<int>& columns_;
   std::string out_;
+  std::vector<std::string> keys_;  // the keys of the feature being written, as written
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "common/PointArray.h"
@@ -20,12 +21,17 @@ bool Usable(double lon, double lat) {
          std::fabs(lat) <= 90.0;
 }
 
+// The usable vertices of the points [first, last) of a path (all of them by default).
 template <typename Path>
-std::vector<FPOINT> PathVertices(const Path& path) {
+std::vector<FPOINT> PathVertices(const Path& path, std::size_t first = 0, std::size_t last = SIZE_MAX) {
+  last = std::min(last, path.points.size());
   std::vector<FPOINT> v;
-  v.reserve(path.points.size());
-  for (const auto& p : path.points)
+  if (first >= last) return v;
+  v.reserve(last - first);
+  for (std::size_t i = first; i < last; ++i) {
+    const auto& p = path.points[i];
     if (Usable(p.lon, p.lat)) v.push_back({p.lon, p.lat});
+  }
   return v;
 }
 
@@ -54,9 +60,20 @@ class Builder {
     return true;
   }
 
+  // One line per segment of the path (a track's trkseg; a route is one), each with the
+  // path's row: joining the segments would draw a line across every gap in the recording.
   template <typename Path>
   bool Line(const Path& path, std::size_t row) {
-    std::vector<FPOINT> v = PathVertices(path);
+    std::size_t first = 0;
+    for (const std::size_t start : path.segmentStarts) {
+      if (!Segment(path, PathVertices(path, first, start), row)) return false;
+      first = start;
+    }
+    return Segment(path, PathVertices(path, first), row);
+  }
+
+  template <typename Path>
+  bool Segment(const Path& path, std::vector<FPOINT> v, std::size_t row) {
     if (v.size() < 2 || (v.size() == 2 && v[0] == v[1])) return true;
     GenLine line;
     line.id = ++id_;
@@ -86,8 +103,6 @@ class Builder {
     GenPolygon polygon;
     polygon.id = ++id_;
     polygon.extent = ring.extent;
-    polygon.labelX = (ring.extent.xmin + ring.extent.xmax) / 2.0;
-    polygon.labelY = (ring.extent.ymin + ring.extent.ymax) / 2.0;
     polygon.fillColour = static_cast<std::uint32_t>(options_.style1);
     polygon.boundaryColour = static_cast<std::uint32_t>(options_.style2);
     polygon.fillCode = options_.style3;
@@ -95,7 +110,10 @@ class Builder {
     const int lineIndex = layer_.AppendLine(std::move(ring));
     if (lineIndex == 0) return false;
     polygon.lines.push_back(lineIndex);
-    if (layer_.AppendPolygon(std::move(polygon)) == 0) return false;
+    const int index = layer_.AppendPolygon(std::move(polygon));
+    if (index == 0) return false;
+    // Inside the ring: the centre of the box lies outside a U-shaped track.
+    layer_.MakePolygonLabelPoint(index);
     layer_.Attributes().push_back(Record(row));
     return true;
   }

@@ -364,6 +364,39 @@ TEST_F(BackgroundWorkFile, ShorterDisplayLinesOfOlderFilesAreRead) {
   EXPECT_EQ(d.shapeRangeOn, 0) << "15 fields carry no scale range";
 }
 
+// A sheet picked on the map (opened unscaled, unit -1 in the line) with its figures switched
+// off as the display dialog does it (lines, circles and arcs together) comes back as it was.
+TEST_F(BackgroundWorkFile, PickedSheetWithFiguresOffComesBackAsItWas) {
+  platform::ScopedRecordingUi ui;
+  testsupport::WriteFileBytes(dir_ / "09LD001.dxf",
+                              "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nroad\n 10\n100\n 20\n200\n 11\n900\n 21\n"
+                              "700\n  0\nCIRCLE\n  8\nroad\n 10\n500\n 20\n500\n 40\n50\n  0\nARC\n  8\nroad\n 10\n"
+                              "300\n 20\n300\n 40\n30\n 50\n0\n 51\n90\n  0\nENDSEC\n  0\nEOF\n");
+  DxfOpenOptions picked;  // as the area pick opens a sheet
+  picked.unitCode = 0;
+  picked.zoneFromFileName = true;
+  ASSERT_TRUE(Drawings(*doc_).OpenFilesWith({Path("09LD001.dxf")}, picked));
+  KivData& sheet = *Drawings(*doc_).Layers()[0];
+  DrawSetting off = sheet.GetDrawSettings();
+  off.lineFlags = off.circleFlags = off.arcFlags = 0;
+  sheet.SetDrawSettings(off);
+  const std::string work = Path("picked.wrk");
+  ASSERT_EQ(doc_->WriteWorkFile(work), kResultSuccess);
+  const std::string written = testsupport::ReadFileBytes(work);
+  EXPECT_NE(written.find("DxfFile=09LD001.dxf,9,0,-1\r\n"), std::string::npos) << written;
+
+  CKivDoc other(nullptr);
+  ASSERT_EQ(other.ReadWorkFile(work), kResultSuccess);
+  EXPECT_TRUE(ui.Texts().empty()) << testing::PrintToString(ui.Texts());
+  ASSERT_EQ(Drawings(other).Layers().size(), 1u);
+  const KivData& back = *Drawings(other).Layers()[0];
+  EXPECT_EQ(back.Extent(), sheet.Extent());
+  EXPECT_EQ(back.PlaneZone(), 9);
+  EXPECT_EQ(back.GetDrawSettings().circleFlags, 0) << "circles stay hidden";
+  EXPECT_EQ(back.GetDrawSettings().arcFlags, 0) << "arcs stay hidden";
+  EXPECT_EQ(back.GetDrawSettings(), sheet.GetDrawSettings());
+}
+
 // Lines that are too short, out of range or name nothing are refused or skipped, and the
 // lines around them still apply.
 TEST_F(BackgroundWorkFile, DamagedLinesLeaveTheOthersStanding) {
@@ -377,7 +410,6 @@ TEST_F(BackgroundWorkFile, DamagedLinesLeaveTheOthersStanding) {
   } cases[] = {
       {"DxfFile=a.dxf,9", true},                  // no datum or unit
       {"DxfFile=a.dxf,40,0,0", true},             // zone out of range
-      {"DxfFile=a.dxf,9,0,7", true},              // unit out of range
       {"dxfGroup=g", true},                       // no count
       {"dxfGroup=g,0,0", true},                   // no members
       {"ImageNrmGroup=g,99999,0", true},          // too many

@@ -12,10 +12,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTableWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -25,8 +28,10 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CMainFrame.h"
+#include "app/CKivView.h"
 #include "app/CsvImportCommands.h"
 #include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
 #include "common/GSConv.h"
 #include "common/ProjGK.h"
 #include "common/MercatorDisplay.h"
@@ -157,8 +162,8 @@ TEST_F(GeoJsonCsvCommands, GeoJsonExportedWithItsOptionsAndImportedBack) {
   EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderExport), (dir_ / "out").string() + "/");
 
   // Imported back with two more files: one that spells FeatureCollection otherwise (skipped
-  // silently), one without a usable feature (its own message); the joined-table message
-  // comes once, at the end.
+  // silently), one without a usable feature (its collection counted, then its own
+  // message); the joined-table message comes once, at the end.
   const std::string otherCase = Write("case.geojson", R"({"type":"featureCollection","features":[
 {"type":"Feature","geometry":{"type":"Point","coordinates":[1,2]}}]})");
   const std::string nothing = Write("nothing.json", R"({"type":"FeatureCollection","features":[
@@ -174,9 +179,148 @@ TEST_F(GeoJsonCsvCommands, GeoJsonExportedWithItsOptionsAndImportedBack) {
   EXPECT_TRUE(back->IsNewLayer());
   const std::vector<std::string> texts = ui.Texts();
   const std::vector<std::string> shown(texts.begin() + static_cast<long>(shownBefore), texts.end());
-  EXPECT_EQ(shown, (std::vector<std::string>{nothing + "\nVandrelokで読み込めるデータがありませんでした。",
+  EXPECT_EQ(shown, (std::vector<std::string>{nothing + "\n読み込めない図形が 1 ありました。",
+                                             nothing + "\nVandrelokで読み込めるデータがありませんでした。",
                                              "属性データはCSVデータとして結合しています。"}));
   EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderGeoJson), (dir_ / "out").string() + "/");
+}
+
+// A coordinate beyond the double range refuses its file as malformed; no layer with an
+// extent that is not finite is ever registered, whatever made it; and the view stays
+// usable when the window is resized.
+TEST_F(GeoJsonCsvCommands, NumbersBeyondTheDoubleRangeNeverReachTheView) {
+  platform::ScopedRecordingUi ui;
+  ui_ = &ui;
+  frame_->resize(900, 700);
+  QApplication::processEvents();
+  const std::string path = Write("huge.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"n":1},"geometry":{"type":"Point","coordinates":[1e999,35]}},
+{"type":"Feature","properties":{"n":2},"geometry":{"type":"LineString","coordinates":[[139,35],[-1e999,36]]}}]})");
+  Import("1077", {path});
+  EXPECT_EQ(LayerCount(), 0u);
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{path + "\n\nサポートしていない形式です。\n"}));
+
+  // Layers another reader could make: refused where they are added to the document.
+  struct Case {
+    FPOINT point;
+    const char* note;
+  } const cases[] = {
+      {{std::numeric_limits<double>::infinity(), 35}, "x infinite"},
+      {{139, -std::numeric_limits<double>::infinity()}, "y minus infinite"},
+      {{std::numeric_limits<double>::quiet_NaN(), 35}, "x NaN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    ui.Clear();
+    auto layer = std::make_unique<Gen>();
+    layer->SetGeometryKind(kKindPoint);
+    ASSERT_TRUE(layer->BuildPoints("bad.gen", {FPOINT{139, 35}, c.point}));
+    doc_->Users().AppendImportedLayer(std::move(layer), kDataKindGen);
+    EXPECT_EQ(LayerCount(), 0u);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"bad.gen\n\nサポートしていない形式です。\n"}));
+  }
+
+  // The view shows a finite extent after a resize.
+  frame_->resize(700, 500);
+  QApplication::processEvents();
+  FRECT shown{};
+  app_->View()->GetViewExtent(shown);
+  EXPECT_TRUE(std::isfinite(shown.xmin) && std::isfinite(shown.xmax) && std::isfinite(shown.ymin) &&
+              std::isfinite(shown.ymax));
+  EXPECT_LT(shown.xmin, shown.xmax);
+}
+
+// What GDAL writes: multipart points and lines become one object per part with the
+// feature's row, a GeometryCollection is counted and skipped, a UTF-8 byte-order mark is
+// read past, and a file in projected coordinates is refused.
+TEST_F(GeoJsonCsvCommands, GeoJsonOfOgr2ogrAsAUserSeesIt) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr missing";
+  platform::ScopedRecordingUi ui;
+  ui_ = &ui;
+  const std::string source = Write("source.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"p"},"geometry":{"type":"Point","coordinates":[139.1,35.1]}},
+{"type":"Feature","properties":{"name":"mp"},"geometry":{"type":"MultiPoint","coordinates":[[139.2,35.2],[139.3,35.3],[139.4,35.4]]}},
+{"type":"Feature","properties":{"name":"l"},"geometry":{"type":"LineString","coordinates":[[139.1,35.1],[139.2,35.2]]}},
+{"type":"Feature","properties":{"name":"ml"},"geometry":{"type":"MultiLineString","coordinates":[[[139.5,35.5],[139.6,35.6]],[[139.7,35.7],[139.8,35.8],[139.9,35.7]]]}},
+{"type":"Feature","properties":{"name":"gc"},"geometry":{"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[139,35]}]}},
+{"type":"Feature","properties":{"name":"pg"},"geometry":{"type":"Polygon","coordinates":[[[139,35],[139.1,35],[139.1,35.1],[139,35]]]}},
+{"type":"Feature","properties":{"name":"ml2"},"geometry":{"type":"MultiLineString","coordinates":[[[138.5,34.5],[138.6,34.6]]]}}]})");
+  const std::string ogr = (dir_ / "mixed.geojson").string();
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "GeoJSON", ogr, source}).exitCode, 0);
+  // The parts of each feature as python reads the file: name and part count, in order.
+  const testsupport::CommandResult parts = testsupport::RunPython(R"(
+import sys, json
+for f in json.load(open(sys.argv[1], encoding='utf-8'))['features']:
+    g = f['geometry']
+    n = len(g['coordinates']) if g['type'] in ('MultiPoint', 'MultiLineString') else 1
+    print(g['type'], f['properties']['name'], n)
+)", {ogr});
+  ASSERT_EQ(parts.exitCode, 0);
+  std::vector<std::string> pointNames, lineNames;
+  int multiparts = 0, collections = 0, polygons = 0;
+  std::istringstream in(parts.out);
+  for (std::string type, name; in >> type >> name;) {
+    int n = 0;
+    in >> n;
+    if (type == "MultiPoint" || type == "MultiLineString") ++multiparts;
+    if (type == "GeometryCollection") ++collections;
+    if (type == "Polygon") ++polygons;
+    std::vector<std::string>* names = type.find("Point") != std::string::npos   ? &pointNames
+                                      : type.find("LineString") != std::string::npos ? &lineNames
+                                                                                     : nullptr;
+    for (int i = 0; names != nullptr && i < n; ++i) names->push_back(name);
+  }
+  ASSERT_EQ(multiparts, 3);
+  ASSERT_EQ(collections, 1);
+
+  Import("1077", {ogr});
+  ASSERT_EQ(LayerCount(), 3u);
+  auto namesOf = [](Gen& layer, int count) {
+    std::vector<std::string> names;
+    for (int id = 1; id <= count; ++id) {
+      const JoinedCsvRow* row = layer.FindCsvRowById(id);
+      // The fields after the key: "name" is the only property.
+      names.push_back(row == nullptr || row->fields.empty() ? "?" : row->fields.at(0));
+    }
+    return names;
+  };
+  Gen& points = *Layer(0);
+  Gen& lines = *Layer(1);
+  ASSERT_EQ(points.GetPointCount(), static_cast<int>(pointNames.size()));
+  ASSERT_EQ(lines.GetLineCount(), static_cast<int>(lineNames.size()));
+  EXPECT_EQ(Layer(2)->GetPolygonCount(), polygons);
+  EXPECT_EQ(namesOf(points, points.GetPointCount()), pointNames) << "each part with its feature's row";
+  EXPECT_EQ(namesOf(lines, lines.GetLineCount()), lineNames);
+  EXPECT_NEAR(lines.Line(3).points[1].x, 139.8, 1e-12) << "the second part of the MultiLineString";
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{ogr + "\n読み込めない図形が 1 ありました。",
+                                                 ogr + "\nマルチパートの図形が 3 ありましたが、シングルパートの図形として読み込みます。",
+                                                 "属性データはCSVデータとして結合しています。"}));
+
+  // A file that starts with a byte-order mark, written by python.
+  ui.Clear();
+  const std::string marked = (dir_ / "marked.geojson").string();
+  ASSERT_EQ(testsupport::RunPython(R"(
+import sys, json
+data = {'type': 'FeatureCollection', 'features': [
+    {'type': 'Feature', 'properties': {'名前': '駅'}, 'geometry': {'type': 'Point', 'coordinates': [139.7, 35.6]}}]}
+open(sys.argv[1], 'w', encoding='utf-8-sig').write(json.dumps(data, ensure_ascii=False))
+)", {marked}).exitCode, 0);
+  ASSERT_EQ(testsupport::ReadFileBytes(marked).substr(0, 3), "\xEF\xBB\xBF");
+  Import("1077", {marked});
+  ASSERT_EQ(LayerCount(), 4u);
+  EXPECT_EQ(Layer(3)->PathName(), "marked_point.gen");
+  EXPECT_EQ(Layer(3)->JoinedCsv().Header(), (std::vector<std::string>{"UserID", "名前"}));
+
+  // The same features in plane rectangular coordinates of zone 9.
+  ui.Clear();
+  const std::string plane = (dir_ / "plane.geojson").string();
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "GeoJSON", "-s_srs", "EPSG:6668", "-t_srs", "EPSG:6677", plane, marked})
+                .exitCode,
+            0);
+  Import("1077", {plane});
+  EXPECT_EQ(LayerCount(), 4u);
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"\"" + plane +
+                                                  "\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度ではありません。"}));
 }
 
 TEST_F(GeoJsonCsvCommands, PointsExportedAsCsvTables) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,35 @@ TEST(Json, StreamedElementsAreHandedOverAndNotKept) {
   EXPECT_TRUE(root.GetMember("features").items.empty());
   EXPECT_EQ(root.GetMember("inner").GetMember("features").items.size(), 1u);
   EXPECT_EQ(root.GetMember("type").text, "X");
+}
+
+// A number beyond the double range is no number (NaN), so that no reader takes it for a
+// coordinate; the range is python's: float() gives an infinity exactly beyond it. Numbers
+// below the range read as python reads them (0 or the nearest tiny value).
+TEST(Json, NumbersBeyondTheDoubleRangeAreNoNumbers) {
+  const char* texts[] = {"1e999", "-1e999", "1.8e308", "1.7976931348623157e308", "1e-999", "-4.9e-324", "35"};
+  std::string list;
+  for (const char* t : texts) list += std::string(t) + "\n";
+  const testsupport::CommandResult python = testsupport::RunPython(
+      "import sys\nfor t in sys.stdin.read().split():\n    v = float(t)\n    print('inf' if v in (float('inf'), "
+      "float('-inf')) else repr(v))\n",
+      {}, list);
+  ASSERT_EQ(python.exitCode, 0);
+  std::istringstream answers(python.out);
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    std::string answer;
+    ASSERT_TRUE(answers >> answer);
+    const JsonNode array = Parse("[" + std::string(t) + "]");
+    ASSERT_EQ(array.items.size(), 1u);
+    EXPECT_EQ(array.items[0].kind, kJsonNumber);
+    EXPECT_EQ(array.items[0].text, t) << "the characters as written";
+    if (answer == "inf") {
+      EXPECT_TRUE(std::isnan(array.items[0].number)) << array.items[0].number;
+    } else {
+      EXPECT_EQ(array.items[0].number, std::strtod(answer.c_str(), nullptr));
+    }
+  }
 }
 
 }  // namespace

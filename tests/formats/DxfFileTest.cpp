@@ -176,7 +176,7 @@ TEST(DxfFile, Texts) {
   EXPECT_EQ(t[1].vertical, 0) << "a style not in the table";
   EXPECT_EQ(t[2].text, "first\\Psecond") << "the leading alignment code goes, the paragraph stays";
   EXPECT_EQ(t[2].rotation, 90.0);
-  EXPECT_EQ(t[3].text, "plain\\P");
+  EXPECT_EQ(t[3].text, "chunkplain\\P") << "the leading chunk (group 3) comes first";
   EXPECT_EQ(r.contents.textCount, 2);
   EXPECT_EQ(r.contents.mtextCount, 2);
   ASSERT_EQ(r.contents.styles.size(), 3u);
@@ -519,6 +519,185 @@ doc.saveas(sys.argv[1])
   const std::vector<std::vector<FPOINT>> ogr = OgrLineStrings(path);
   ASSERT_EQ(ogr.size(), r.contents.polylines.size());
   for (std::size_t i = 0; i < ogr.size(); ++i) ExpectPoints(r.contents.polylines[i].points, ogr[i], "ogrinfo");
+}
+
+// Texts and layer names of every encoding writers use: UTF-8 from AC1021 on, the code page
+// $DWGCODEPAGE names otherwise, and the \U+XXXX and \M+nXXXX escapes of characters the code
+// page cannot hold (expected: the characters of those Unicode values and CP932 codes).
+TEST(DxfFile, TextEncodingsAndCharacterEscapes) {
+  auto drawing = [](const char* version, const char* codePage, const std::string& text) {
+    Pairs header = {{0, "SECTION"}, {2, "HEADER"}};
+    if (version != nullptr) header.insert(header.end(), {{9, "$ACADVER"}, {1, version}});
+    if (codePage != nullptr) header.insert(header.end(), {{9, "$DWGCODEPAGE"}, {3, codePage}});
+    header.push_back({0, "ENDSEC"});
+    return Text(header) + Entities({{0, "TEXT"}, {8, text}, {1, text}, {10, "1"}, {20, "2"}});
+  };
+  const std::string japanese = "日本語";
+  struct Case {
+    const char* version;
+    const char* codePage;
+    std::string bytes;
+    std::string expected;
+    const char* note;
+  } const cases[] = {
+      {nullptr, nullptr, platform::Cp932FromUtf8(japanese), japanese, "no header: code page 932"},
+      {"AC1015", "ANSI_932", platform::Cp932FromUtf8(japanese), japanese, "R2000 in code page 932"},
+      {"AC1021", "ANSI_932", japanese, japanese, "AC1021 stores UTF-8 whatever the code page"},
+      {"AC1032", "ANSI_1252", japanese, japanese, "so do later versions"},
+      {"AC1015", "ANSI_1252", "caf\xE9", "café", "code page 1252"},
+      {"AC1018", "ANSI_1252", japanese, japanese, "UTF-8 bytes in a 1252 drawing, as GDAL writes names"},
+      {"AC1015", "ansi_1252", "caf\xE9", "café", "the name in lower case"},
+      {"AC1015", "ANSI_99999", platform::Cp932FromUtf8(japanese), japanese, "a code page we cannot read: 932"},
+      {"AC1015", "ANSI_1252", "\\U+65E5\\U+672c\\U+8a9E", japanese, "Unicode escapes, either case of digits"},
+      {"AC1015", "ANSI_1252", "\\M+193FA", "日", "a CP932 code (0x93FA)"},
+      {"AC1015", "ANSI_1252", "a\\Pb\\U+00", "a\\Pb\\U+00", "other codes and a short escape stay"},
+      {"AC1024", nullptr, "\\U+9053\\U+8DEF", "道路", "escapes in a UTF-8 drawing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const ReadResult r = Read(drawing(c.version, c.codePage, c.bytes));
+    ASSERT_EQ(r.rc, kResultSuccess);
+    ASSERT_EQ(r.contents.texts.size(), 1u);
+    EXPECT_EQ(r.contents.texts[0].text, c.expected);
+    ASSERT_EQ(r.contents.polylines.size(), 0u);
+  }
+  // An MTEXT that begins with an escaped character keeps it: it is no format code.
+  const ReadResult m = Read(Entities({{0, "MTEXT"}, {8, "T"}, {1, "\\U+65E5;x"}, {10, "1"}, {20, "2"}}));
+  ASSERT_EQ(m.contents.texts.size(), 1u);
+  EXPECT_EQ(m.contents.texts[0].text, "日;x");
+}
+
+// One drawing saved by ezdxf the three ways current writers store Japanese: code page 932
+// (R2000), UTF-8 (R2013), and code page 1252 with every other character escaped.
+TEST(DxfFile, JapaneseOfEzdxfInEveryEncoding) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  testsupport::TempDir dir;
+  struct Case {
+    const char* version;
+    const char* encoding;
+    const char* inFile;  // what the file holds of the text, checked on the bytes
+  } const cases[] = {
+      {"R2000", "cp932", ""},
+      {"R2013", "", "\xE6\x97\xA5\xE6\x9C\xAC"},  // UTF-8 of 日本
+      {"R2000", "cp1252", "\\U+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.encoding);
+    const fs::path path = dir / (std::string(c.version) + c.encoding + ".dxf");
+    ASSERT_EQ(testsupport::RunPython(R"(
+import sys, ezdxf
+version, encoding, path = sys.argv[1:4]
+doc = ezdxf.new(version)
+if encoding:
+    doc.encoding = encoding
+doc.layers.add('道路', color=3)
+msp = doc.modelspace()
+msp.add_line((0, 0), (10, 10), dxfattribs={'layer': '道路'})
+msp.add_text('日本語テキスト', dxfattribs={'layer': '道路', 'insert': (1, 2)})
+msp.add_mtext('地図' * 240, dxfattribs={'layer': '道路', 'insert': (3, 4)})
+doc.saveas(path)
+)",
+                                     {c.version, c.encoding, path.string()})
+                  .exitCode,
+              0);
+    const std::string bytes = testsupport::ReadFileBytes(path);
+    EXPECT_NE(bytes.find(c.inFile), std::string::npos);
+    const ReadResult r = ReadFile(path);
+    ASSERT_EQ(r.rc, kResultSuccess);
+    ASSERT_EQ(r.contents.texts.size(), 2u);
+    EXPECT_EQ(r.contents.texts[0].text, "日本語テキスト");
+    std::string long480;
+    for (int i = 0; i < 240; ++i) long480 += "地図";
+    EXPECT_EQ(r.contents.texts[1].text, long480) << "480 characters, the chunks joined";
+    ASSERT_EQ(r.contents.polylines.size(), 1u);
+    EXPECT_EQ(r.contents.polylines[0].layer, "道路");
+    bool listed = false;
+    for (const DxfLayer& layer : r.contents.layers) listed = listed || layer.name == "道路";
+    EXPECT_TRUE(listed) << "the layer table's name";
+  }
+}
+
+// A long MTEXT of plain words in chunks: the text comes back whole, as ezdxf reads it.
+TEST(DxfFile, LongMtextOfEzdxfComesBackWhole) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  testsupport::TempDir dir;
+  const fs::path path = dir / "long.dxf";
+  const testsupport::CommandResult written = testsupport::RunPython(R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+text = ' '.join('word%03d' % i for i in range(60))
+doc.modelspace().add_mtext(text, dxfattribs={'insert': (0, 0)})
+doc.saveas(sys.argv[1])
+print(ezdxf.readfile(sys.argv[1]).modelspace()[0].text, end='')
+)",
+                                                                    {path.string()});
+  ASSERT_EQ(written.exitCode, 0);
+  ASSERT_EQ(written.out.size(), 479u);
+  const std::string bytes = testsupport::ReadFileBytes(path);
+  ASSERT_NE(bytes.find("\n  3\n"), std::string::npos) << "written in chunks";
+  const ReadResult r = ReadFile(path);
+  ASSERT_EQ(r.rc, kResultSuccess);
+  ASSERT_EQ(r.contents.texts.size(), 1u);
+  EXPECT_EQ(r.contents.texts[0].text, written.out);
+}
+
+// A polyface mesh's face records are no vertices: the line holds the mesh vertices ezdxf
+// lists, none at the origin.
+TEST(DxfFile, PolyfaceMeshFacesAreNoVertices) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  testsupport::TempDir dir;
+  const fs::path path = dir / "mesh.dxf";
+  const testsupport::CommandResult written = testsupport::RunPython(R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+mesh = doc.modelspace().add_polyface()
+mesh.append_face([(-35000, 12000, 0), (-34990, 12000, 0), (-34990, 12010, 0)])
+mesh.append_face([(-34990, 12000, 0), (-34980, 12000, 0), (-34990, 12010, 0)])
+doc.saveas(sys.argv[1])
+back = ezdxf.readfile(sys.argv[1]).modelspace()[0]
+faces = [v for v in back.vertices if v.dxf.flags & 128 and not v.dxf.flags & 64]
+assert faces, 'face records written'
+for v in back.vertices:
+    if v.dxf.flags & 64:
+        print(v.dxf.location.x, v.dxf.location.y)
+)",
+                                                                    {path.string()});
+  ASSERT_EQ(written.exitCode, 0);
+  std::vector<FPOINT> expected;
+  std::istringstream in(written.out);
+  for (double x, y; in >> x >> y;) expected.push_back(FPOINT{x, y});
+  ASSERT_GE(expected.size(), 3u);
+  const ReadResult r = ReadFile(path);
+  ASSERT_EQ(r.rc, kResultSuccess);
+  ASSERT_EQ(r.contents.polylines.size(), 1u);
+  ExpectPoints(r.contents.polylines[0].points, expected, "the mesh vertices of ezdxf");
+}
+
+// A DXF written by ogr2ogr from a GeoJSON with Japanese labels: GDAL escapes the label's
+// characters beyond ASCII as \U+xxxx and writes the layer name in UTF-8 in a code page 1252
+// drawing; the labels and layer names read as written.
+TEST(DxfFile, JapaneseLabelsOfOgr2ogr) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed";
+  testsupport::TempDir dir;
+  const fs::path geojson = dir / "labels.geojson";
+  testsupport::WriteFileBytes(
+      geojson,
+      R"({"type":"FeatureCollection","features":[)"
+      R"({"type":"Feature","properties":{"Layer":"道路","Text":"日本語テキスト"},"geometry":{"type":"Point","coordinates":[-36000.5,12000.25]}},)"
+      R"({"type":"Feature","properties":{"Layer":"道路"},"geometry":{"type":"LineString","coordinates":[[-36000,12000],[-35990,12010]]}}]})");
+  const fs::path dxf = dir / "labels.dxf";
+  // The label is the point's style; GDAL writes the point as an MTEXT of it.
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "DXF", dxf.string(), geojson.string(), "-sql",
+                              "SELECT *, CONCAT('LABEL(f:\"Arial\",t:\"', Text, '\")') AS OGR_STYLE FROM labels"})
+                .exitCode,
+            0);
+  ASSERT_NE(testsupport::ReadFileBytes(dxf).find("\\U+65e5"), std::string::npos) << "GDAL's escapes";
+  const ReadResult r = ReadFile(dxf);
+  ASSERT_EQ(r.rc, kResultSuccess);
+  ASSERT_EQ(r.contents.texts.size(), 1u);
+  EXPECT_EQ(r.contents.texts[0].text, "日本語テキスト");
+  ASSERT_EQ(r.contents.polylines.size(), 1u);
+  EXPECT_EQ(r.contents.polylines[0].layer, "道路");
 }
 
 }  // namespace

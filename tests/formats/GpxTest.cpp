@@ -519,7 +519,7 @@ TEST(GpxLayers, ProductsBecomeLayersWithRecordsAndStyles) {
   Gen lines;
   ASSERT_EQ(BuildGpxLayer(lines, options, h, mapping, h.MakeRows(options.kind)), kResultSuccess);
   ASSERT_EQ(lines.LineRecordCount(), 1);  // the track of two equal points makes no line
-  EXPECT_EQ(lines.Line(1).VertexCount(), 3);
+  EXPECT_EQ(lines.Line(1).VertexCount(), 2) << "its second segment, of one point, makes none";
   EXPECT_EQ(lines.Line(1).lineStyle, 3);
   ASSERT_NE(lines.Attributes()[1].GetField(kAttrTitle), nullptr);
   EXPECT_EQ(*lines.Attributes()[1].GetField(kAttrTitle), "kept");  // its own row, not the first
@@ -540,6 +540,88 @@ TEST(GpxLayers, ProductsBecomeLayersWithRecordsAndStyles) {
 }  // namespace
 
 namespace {
+
+// A track of several segments, as ogr2ogr writes a two-part line, becomes one line per
+// segment with the track's row (python's XML reader gives the segments); a polygon made of
+// a U-shaped track has its label point inside it (shapely says where).
+TEST(GpxLayers, TrackSegmentsStayApartAndLabelsLieInside) {
+  if (!testsupport::HaveTool("ogr2ogr")) GTEST_SKIP() << "ogr2ogr missing";
+  testsupport::TempDir dir;
+  testsupport::WriteFileBytes(dir / "l.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"川"},"geometry":{"type":"MultiLineString",
+ "coordinates":[[[139.1,35.1],[139.2,35.2]],[[139.3,35.3],[139.4,35.4],[139.5,35.5]]]}},
+{"type":"Feature","properties":{"name":"U"},"geometry":{"type":"LineString",
+ "coordinates":[[139,35],[139,36],[139.2,36],[139.2,35.2],[139.8,35.2],[139.8,36],[140,36],[140,35]]}}]})");
+  const std::string gpx = (dir / "t.gpx").string();
+  ASSERT_EQ(testsupport::Run({"ogr2ogr", "-f", "GPX", gpx, (dir / "l.geojson").string(), "-nln", "tracks", "-nlt",
+                              "MULTILINESTRING"})
+                .exitCode,
+            0);
+  const testsupport::CommandResult segments = testsupport::RunPython(R"(
+import sys, xml.etree.ElementTree as ET
+ns = {'g': 'http://www.topografix.com/GPX/1/1'}
+for trk in ET.parse(sys.argv[1]).getroot().findall('g:trk', ns):
+    for seg in trk.findall('g:trkseg', ns):
+        print(trk.find('g:name', ns).text, *[p.get('lon') + ' ' + p.get('lat') for p in seg.findall('g:trkpt', ns)])
+)", {gpx});
+  ASSERT_EQ(segments.exitCode, 0);
+  std::vector<std::string> names;
+  std::vector<std::vector<FPOINT>> expected;
+  std::istringstream lines(segments.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    names.push_back(name);
+    expected.emplace_back();
+    for (double x, y; in >> x >> y;) expected.back().push_back(FPOINT{x, y});
+  }
+  ASSERT_EQ(expected.size(), 3u) << segments.out;
+
+  platform::ScopedRecordingUi ui;
+  GpxHandler h;
+  ASSERT_EQ(Read(Bytes(testsupport::ReadFileBytes(gpx)), "t.gpx", h), kResultSuccess);
+  AttributeMapping mapping;
+  mapping.source[kAttrTitle] = 0;  // name
+  GpxLayerOptions options;
+  options.kind = kGpxTracksToLines;
+  Gen layer;
+  ASSERT_EQ(BuildGpxLayer(layer, options, h, mapping, h.MakeRows(options.kind)), kResultSuccess);
+  ASSERT_EQ(layer.LineRecordCount(), static_cast<int>(expected.size()));
+  for (int i = 1; i <= layer.LineRecordCount(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<FPOINT>& want = expected[static_cast<std::size_t>(i - 1)];
+    ASSERT_EQ(layer.Line(i).points.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      EXPECT_DOUBLE_EQ(layer.Line(i).points[k].x, want[k].x);
+      EXPECT_DOUBLE_EQ(layer.Line(i).points[k].y, want[k].y);
+    }
+    ASSERT_NE(layer.Attributes()[static_cast<std::size_t>(i)].GetField(kAttrTitle), nullptr);
+    EXPECT_EQ(*layer.Attributes()[static_cast<std::size_t>(i)].GetField(kAttrTitle), names[static_cast<std::size_t>(i - 1)]);
+  }
+
+  options.kind = kGpxTracksToPolygons;
+  Gen polygons;
+  ASSERT_EQ(BuildGpxLayer(polygons, options, h, mapping, h.MakeRows(options.kind)), kResultSuccess);
+  ASSERT_EQ(polygons.PolygonRecordCount(), 2);
+  const GenPolygon& u = polygons.Polygon(2);
+  std::ostringstream ring;
+  ring.precision(17);
+  for (const FPOINT& p : polygons.Line(u.lines.at(0)).points) ring << p.x << ' ' << p.y << ' ';
+  const testsupport::CommandResult inside = testsupport::RunPython(R"(
+import sys
+try:
+    from shapely.geometry import Point, Polygon
+except ImportError:
+    print('missing'); sys.exit(0)
+v = [float(t) for t in sys.argv[3].split()]
+ring = Polygon(list(zip(v[0::2], v[1::2])))
+print(ring.contains(Point(float(sys.argv[1]), float(sys.argv[2]))))
+)", {std::to_string(u.labelX), std::to_string(u.labelY), ring.str()});
+  ASSERT_EQ(inside.exitCode, 0);
+  if (inside.out == "missing\n") GTEST_SKIP() << "python3-shapely missing";
+  EXPECT_EQ(inside.out, "True\n") << u.labelX << " " << u.labelY;
+}
 
 TEST(GpxLayers, GpsLogBecomesPointAndLineLayers) {
   ScopedTimeZone zone("UTC");

@@ -123,6 +123,37 @@ TEST(GeoJsonExport, ExactText) {
   EXPECT_EQ(empty.ExportGeoJson((dir / "missing" / "x.geojson").string(), {}, {}), kResultCannotOpen);
 }
 
+// A joined column named as a chosen item's key, or as a column written before it, is
+// written under the first free name <name>_2, <name>_3 ...: python's json and GDAL keep only
+// one member of a name, so the object's own value would be lost.
+TEST(GeoJsonExport, JoinedColumnsRepeatingAKeyTakeAFreeName) {
+  testsupport::TempDir dir;
+  Gen points;
+  layerfixtures::MakePointLayer(points);
+  points.Point(1).id = 1;
+  points.JoinCsvTable("j.csv", {"UserID", "UserID", "UserID_2", "表示色", "b"}, {{"77", "x", "y", "z"}});
+  const std::string path = (dir / "dup.geojson").string();
+  ASSERT_EQ(points.ExportGeoJson(path, {0, 10}, {1, 2, 3, 4}), kResultSuccess);
+  // Every member of the first feature as python reads it, duplicates kept.
+  const testsupport::CommandResult members = testsupport::RunPython(R"(
+import sys, json
+features = json.load(open(sys.argv[1], encoding='utf-8'), object_pairs_hook=lambda pairs: pairs)[1][1]
+for key, value in dict(features[0])['properties']:
+    print(key + '=' + str(value))
+)", {path});
+  ASSERT_EQ(members.exitCode, 0);
+  EXPECT_EQ(members.out, "UserID=1\n表示色=" + std::to_string(points.Point(1).colour) +
+                             "\nUserID_2=77\nUserID_2_2=x\n表示色_2=y\nb=z\n");
+  if (testsupport::HaveTool("ogrinfo")) {
+    const testsupport::CommandResult info = testsupport::Run({"ogrinfo", "-al", path});
+    ASSERT_EQ(info.exitCode, 0);
+    for (const char* field : {"UserID (Integer) = 1", "UserID_2 (String) = 77", "UserID_2_2 (String) = x",
+                              "表示色_2 (String) = y"}) {
+      EXPECT_NE(info.out.find(field), std::string::npos) << field << "\n" << info.out;
+    }
+  }
+}
+
 TEST(GeoJsonExport, PolygonsAndMultiPolygonsWithClosedRings) {
   testsupport::TempDir dir;
   Gen layer;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -345,6 +346,34 @@ TEST(VcTrackNavigation, TheScrollAreaStaysWithinItsLimit) {
       << "the home extent was halved at least once";
   const FRECT e = track.CurrentExtent();
   EXPECT_NEAR((home.xmin + home.xmax) / 2, (e.xmin + e.xmax) / 2, 1e-6) << "about the centre";
+}
+
+// An extent that is not finite (a layer's, the home extent, or one asked for) leaves the
+// view as it was and returns: nothing can be fitted to it, and halving an infinite home
+// extent never ends.
+TEST(VcTrackNavigation, ExtentsThatAreNotFiniteLeaveTheViewAsItWas) {
+  DisplayFlag flag(false);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const FRECT cases[] = {
+      {-inf, 24, 154, 46}, {122, 24, inf, 46}, {122, -inf, 154, inf}, {122, 24, 154, nan}, {nan, nan, nan, nan},
+  };
+  for (const FRECT& bad : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::vector<double>{bad.xmin, bad.ymin, bad.xmax, bad.ymax}));
+    FakeView view;
+    VcTrack track(view);
+    ASSERT_TRUE(track.UpdateFullExtent(true));
+    const FRECT shown = track.CurrentExtent();
+    const double denominator = track.ScaleDenominator();
+    view.data = bad;
+    EXPECT_FALSE(track.UpdateFullExtent(false)) << "a resize with data of that extent";
+    EXPECT_FALSE(track.UpdateFullExtent(true));
+    EXPECT_FALSE(track.ZoomToExtent(bad));
+    EXPECT_EQ(track.CurrentExtent(), shown);
+    EXPECT_EQ(track.ScaleDenominator(), denominator);
+    view.data = {130, 30, 140, 36};
+    EXPECT_TRUE(track.ZoomToFullExtent()) << "finite data is shown again";
+  }
 }
 
 TEST(VcTrackNavigation, HomeExtentsAreWidenedByFivePercent) {
