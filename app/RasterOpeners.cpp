@@ -1,6 +1,7 @@
 #include "app/RasterOpeners.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 #include <memory>
 
@@ -17,6 +18,9 @@
 #include "raster/ui/ImageAlignDialogs.h"
 #include "common/WebMercator.h"
 #include "common/MercatorDisplay.h"
+#include "draw/controls/ui/CProgressDlg.h"
+#include "platform/HttpClient.h"
+#include "platform/HttpQueue.h"
 #include "raster/ImageOpeners.h"
 #include "raster/ImgNrm.h"
 
@@ -25,6 +29,43 @@ namespace {
 constexpr const char* kNotKml = "%s を開けませんでした。\nGoogle Earth KMLファイル ではありません。";
 constexpr const char* kKmlParseFailed = "%s を開けませんでした。　%s";
 constexpr const char* kNoGroundOverlay = "%s\n<GroundOverlay>タグがありませんでした。";
+constexpr const char* kOverlayTimedOut = "%s\nダウンロードが時間内に終わりませんでした。";
+constexpr const char* kOverlayFetchTitle = "ダウンロード中";
+
+// The image at url, fetched beside the event loop behind a progress window whose キャンセル
+// ends it at once. kResultSuccess with its bytes; kResultReported after a cancel or a
+// message shown here (no connection, a time limit); kResultDecoderFailed when the server
+// gave no body.
+ResultCode FetchOverlayImage(const std::string& url, std::vector<std::uint8_t>& bytes) {
+  CKivApp* app = CKivApp::Instance();
+  CProgressDlg progress;
+  progress.Create(app != nullptr ? app->MainWindow() : nullptr);
+  progress.SetTitle(kOverlayFetchTitle);
+  progress.SetText(url);
+  progress.SetRange(0, 1);
+  DownloadStatus status = kDownloadFailed;
+  bool timedOut = false;
+  const bool answered = FetchWhileWaiting(
+      {url}, kMaxBodyBytes,
+      [&](std::size_t, DownloadStatus s, std::vector<std::uint8_t>& body) {
+        status = s;
+        timedOut = DownloadTimedOut();
+        bytes = std::move(body);
+      },
+      [&] { return !progress.IsCancelled(); });
+  progress.DestroyWindow();
+  if (!answered) return kResultReported;
+  if (status == kDownloadReceived) return kResultSuccess;
+  if (status == kDownloadNoConnection) {
+    ReportNoConnection();
+    return kResultReported;
+  }
+  if (timedOut) {
+    ShowWarning(kOverlayTimedOut, url.c_str());
+    return kResultReported;
+  }
+  return kResultDecoderFailed;
+}
 
 // One image read by reader, or nothing after its failure was shown.
 template <typename Reader>
@@ -146,20 +187,22 @@ OpenedLayer OpenKmlOverlayFile(const std::string& path, int dataKind, const Open
   for (const KmlOverlayRecord& overlay : handler.overlays) {
     const std::string reference = ResolveOverlayReference(path, overlay.image);
     std::unique_ptr<Ras> image;
-    ResultCode result = kResultSuccess;
-    if (overlay.rotation != 0.0) {
+    std::vector<std::uint8_t> fetched;
+    const bool remote = IsHttpUrl(reference);
+    ResultCode result = remote ? FetchOverlayImage(reference, fetched) : kResultSuccess;
+    if (result == kResultSuccess && overlay.rotation != 0.0) {
       // A turned overlay lies on its four corners, as an image placed by hand does.
       auto placed = std::make_unique<ImgMap>();
-      result = OpenOverlayImage(*placed, reference, overlay.corners);
+      result = OpenOverlayImage(*placed, reference, overlay.corners, remote ? &fetched : nullptr);
       image = std::move(placed);
-    } else {
+    } else if (result == kResultSuccess) {
       auto boxed = std::make_unique<ImgNrm>();
       const FRECT box{overlay.west, overlay.south, overlay.east, overlay.north};
-      result = OpenOverlayImageInBox(*boxed, reference, box);
+      result = OpenOverlayImageInBox(*boxed, reference, box, remote ? &fetched : nullptr);
       image = std::move(boxed);
     }
     if (result != kResultSuccess) {
-      ShowFileError(result, overlay.image);
+      if (result != kResultReported) ShowFileError(result, overlay.image);
       continue;
     }
     // The layer remembers the KML file; the overlay names it.

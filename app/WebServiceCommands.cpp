@@ -26,7 +26,6 @@
 namespace {
 
 constexpr const char* kAskDownload = " %d タイルをダウンロードします。";
-constexpr const char* kDownloaded = "%d タイルをダウンロードしました。\n";
 constexpr const char* kTooMany = "指定した範囲が広すぎます。%d\n一度に指定できる範囲は、2000タイルです。";
 
 // The application's progress window behind the downloader's progress.
@@ -123,7 +122,7 @@ void WebServiceCommands::DownloadTilesInArea(const FPOINT& a, const FPOINT& b) {
       std::vector<std::string> saved;
       WindowProgress progress(app_ != nullptr ? app_->MainWindow() : nullptr);
       const int n = downloader.Download(saved, type, AddBackslash(Folder()), &progress);
-      if (n > 0) ShowWarning(kDownloaded, n);
+      ShowWarning("%s", TileDownloadReport(n, downloader.failed).c_str());
       // The GSI tile images have no file dialog: they open by their paths.
       DocLayerManager* manager = doc_.ManagerOfKind(kDataKindGsiTileImages);
       if (manager != nullptr && !saved.empty()) manager->OpenFiles(saved, kDataKindGsiTileImages, OpenGsiTileImageFile);

@@ -44,6 +44,8 @@ State& Shared() {
 }
 
 thread_local DownloadStatus lastStatus = kDownloadFailed;
+thread_local bool lastTimedOut = false;
+thread_local std::size_t lastBatchPeak = 0;
 
 std::size_t Utf16Units(const std::string& text) {
   std::size_t units = 0;
@@ -123,11 +125,21 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
     r->tooLarge = true;
     return 0;  // ends the transfer
   }
+  platform::http::Budget* budget = r->budget;
+  // Over the batch's cap the transfer waits, unless this body is all the batch holds.
+  if (budget != nullptr && !r->overBudget && budget->held + n > budget->cap && budget->held > r->body.size()) {
+    r->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   try {
     r->body.insert(r->body.end(), data, data + n);
   } catch (const std::bad_alloc&) {
     r->noMemory = true;
     return 0;
+  }
+  if (budget != nullptr) {
+    budget->held += n;
+    budget->peak = std::max(budget->peak, budget->held);
   }
   return n;
 }
@@ -150,6 +162,7 @@ DownloadStatus StatusOf(platform::http::Request& r, CURLcode code) {
     if (connected == 0) status = kDownloadNoConnection;
   }
   if (r.tooLarge || r.noMemory) status = kDownloadRequestError;
+  r.timedOut = code == CURLE_OPERATION_TIMEDOUT;
   if (status == kDownloadNoConnection) NoteHostUnreachable(r.host);
   return status;
 }
@@ -162,22 +175,57 @@ void PumpEvents() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// After the caller let bodies go: the bytes held counted again, and the transfers paused
+// for the cap resumed while it allows. When every started request waits for the cap and the
+// caller keeps what it was given, the first waiting one goes on beyond it.
+void Rebudget(std::vector<platform::http::Request>& batch, platform::http::Budget& budget) {
+  budget.held = 0;
+  for (const platform::http::Request& r : batch) budget.held += r.body.size();
+  bool moving = false;
+  platform::http::Request* firstPaused = nullptr;
+  for (platform::http::Request& r : batch) {
+    if (!r.started || r.ended) continue;
+    if (!r.paused) {
+      moving = true;
+      continue;
+    }
+    if (firstPaused == nullptr) firstPaused = &r;
+    if (budget.held >= budget.cap && budget.held > r.body.size()) continue;
+    r.paused = false;
+    curl_easy_pause(r.easy, CURLPAUSE_CONT);  // may pause it again at once
+    moving = moving || !r.paused;
+  }
+  if (!moving && firstPaused != nullptr && firstPaused->paused) {
+    firstPaused->overBudget = true;
+    firstPaused->paused = false;
+    curl_easy_pause(firstPaused->easy, CURLPAUSE_CONT);
+  }
+}
+
 // Runs every prepared request of batch to its end, telling onDone of each as it ends.
-void RunBatch(std::vector<platform::http::Request>& batch, const DownloadDoneFn& onDone) {
+void RunBatch(std::vector<platform::http::Request>& batch, const DownloadDoneFn& onDone, std::size_t maxBatchBytes) {
+  platform::http::Budget budget;
+  budget.cap = maxBatchBytes;
   auto finish = [&](platform::http::Request& r) {
+    r.ended = true;
     if (r.status != kDownloadReceived) r.body.clear();
+    lastTimedOut = r.timedOut;
     if (onDone) onDone(static_cast<std::size_t>(&r - batch.data()), r.status, r.body);
   };
   platform::http::Transfers transfers;
   for (platform::http::Request& r : batch) {
-    if (r.easy != nullptr) transfers.Add(r);
+    if (r.easy == nullptr) continue;
+    r.budget = &budget;
+    transfers.Add(r);
   }
   while (!transfers.Idle()) {
     transfers.Step(finish);
     if (transfers.Idle()) break;
+    Rebudget(batch, budget);
     PumpEvents();
     transfers.Wait(kHttpPollMs);
   }
+  lastBatchPeak = budget.peak;
   for (platform::http::Request& r : batch) {
     if (r.status != kDownloadReceived) r.body.clear();
   }
@@ -190,6 +238,8 @@ namespace platform::http {
 Request::~Request() {
   if (easy != nullptr) curl_easy_cleanup(easy);
 }
+
+void SetLastTimedOut(bool timedOut) { lastTimedOut = timedOut; }
 
 void InitCurlOnce() {
   static std::once_flag once;
@@ -213,6 +263,9 @@ bool Prepare(Request& r, const std::string& url, const HttpProxySettings& proxy,
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
+  // libcurl counts the stall in whole seconds: below one byte a second for that long.
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>((options.stallLimitMs + 999) / 1000)));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
@@ -271,6 +324,7 @@ void Transfers::StartWaiting(const EndFn& end) {
       continue;
     }
     ++running;
+    r.started = true;
     running_.insert(&r);
   }
 }
@@ -345,7 +399,7 @@ void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<
 
 void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
                   std::vector<int>& lengths, std::vector<DownloadStatus>& statuses,
-                  const DownloadDoneFn& onDone, std::size_t maxBodyBytes) {
+                  const DownloadDoneFn& onDone, std::size_t maxBodyBytes, std::size_t maxBatchBytes) {
   if (urls.empty()) return;
   platform::http::InitCurlOnce();
   const HttpProxySettings proxy = GetHttpProxySettings();
@@ -361,7 +415,7 @@ void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<
       if (batch[i].easy == nullptr) onDone(i, batch[i].status, batch[i].body);
     }
   }
-  RunBatch(batch, onDone);
+  RunBatch(batch, onDone, maxBatchBytes);
   data.assign(urls.size(), {});
   lengths.assign(urls.size(), 0);
   statuses.assign(urls.size(), kDownloadFailed);
@@ -378,12 +432,18 @@ bool DownloadUrl(const std::string& url, std::vector<std::uint8_t>& body) {
   std::vector<DownloadStatus> statuses;
   DownloadUrls({url}, data, lengths, statuses);
   lastStatus = statuses.empty() ? kDownloadFailed : statuses[0];
+  // A single request has no other body to wait for, so the last one told is this one.
+  if (lastStatus != kDownloadRequestError) lastTimedOut = false;
   if (lastStatus != kDownloadReceived) return false;
   body = std::move(data[0]);
   return true;
 }
 
 DownloadStatus LastDownloadStatus() { return lastStatus; }
+
+bool DownloadTimedOut() { return lastTimedOut; }
+
+std::size_t LastBatchPeakBytes() { return lastBatchPeak; }
 
 void ReportNoConnection() {
   State& s = Shared();

@@ -41,6 +41,11 @@ inline constexpr long kMaxHostConnections = 6;
 inline constexpr std::size_t kMaxUrlUnits = 200;
 // A body that grows beyond this ends its request as a request error.
 inline constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
+// The bytes a batch holds at a time, the bodies of its running requests and the ended ones
+// its caller has not taken out together: a request that would go beyond waits (its transfer
+// paused) until the caller frees what it was told. One body alone may pass it, up to its own
+// limit, and a caller that keeps every body gets them all: the batch never stops for this.
+inline constexpr std::size_t kMaxBatchBytes = kMaxBodyBytes;
 
 // The proxy settings of the "Settings" section as the HTTP layer uses them.
 struct HttpProxySettings {
@@ -56,6 +61,9 @@ struct HttpProxySettings {
 struct HttpOptions {
   int connectTimeoutMs = 15000;
   int totalTimeoutMs = 60000;
+  // A request that receives nothing for this long ends (a server that sent its headers and
+  // then stalls), long before the total limit.
+  int stallLimitMs = 10000;
   std::string caFile;  // empty: the system's certificate store
 };
 
@@ -80,12 +88,17 @@ void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<
 // the URL's index, its status and its body (empty unless received; the callee may move it
 // out, and the batch's data[index] then holds what is left). The rest of the batch runs on
 // while it is called, so the caller can show each answer as it lands. A body that grows
-// beyond maxBodyBytes (at most kMaxBodyBytes) ends its request as a request error.
+// beyond maxBodyBytes (at most kMaxBodyBytes) ends its request as a request error. The batch
+// holds at most maxBatchBytes at a time (see kMaxBatchBytes) when the callee moves each body
+// out.
 using DownloadDoneFn =
     std::function<void(std::size_t index, DownloadStatus status, std::vector<std::uint8_t>& body)>;
 void DownloadUrls(const std::vector<std::string>& urls, std::vector<std::vector<std::uint8_t>>& data,
                   std::vector<int>& lengths, std::vector<DownloadStatus>& statuses,
-                  const DownloadDoneFn& onDone, std::size_t maxBodyBytes = kMaxBodyBytes);
+                  const DownloadDoneFn& onDone, std::size_t maxBodyBytes = kMaxBodyBytes,
+                  std::size_t maxBatchBytes = kMaxBatchBytes);
+// The most bytes the last batch of this thread held at one time.
+std::size_t LastBatchPeakBytes();
 
 // One URL: true with its body, or false.
 bool DownloadUrl(const std::string& url, std::vector<std::uint8_t>& body);
@@ -93,6 +106,9 @@ bool DownloadUrl(const std::string& url, std::vector<std::uint8_t>& body);
 // The status of DownloadUrl's last request on this thread (for callers that tell "no
 // connection" from other failures).
 DownloadStatus LastDownloadStatus();
+// Whether the request just told ended by a time limit (the total one or the stall limit):
+// after DownloadUrl, or inside a DownloadDoneFn or an HttpQueue answer.
+bool DownloadTimedOut();
 
 // Shows "インターネットに接続できません。" unless it was already shown in this outage. An
 // outage begins when a host finds no connection and ends when every host that found none

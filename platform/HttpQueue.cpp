@@ -1,7 +1,9 @@
 #include "platform/HttpQueue.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -55,7 +57,7 @@ class HttpQueue::Worker {
     std::map<Ticket, std::unique_ptr<platform::http::Request>> live;
     const platform::http::Transfers::EndFn ended = [&](platform::http::Request& r) {
       const Ticket ticket = r.tag;
-      queue_.Post(ticket, r.status, std::move(r.body));
+      queue_.Post(ticket, r.status, std::move(r.body), r.timedOut);
       live.erase(ticket);
     };
     for (;;) {
@@ -124,18 +126,46 @@ void HttpQueue::Cancel(Ticket ticket) {
   if (worker_) worker_->Cancel(ticket);
 }
 
-void HttpQueue::Post(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t> body) {
+void HttpQueue::Post(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t> body, bool timedOut) {
   QMetaObject::invokeMethod(
       receiver_.get(),
-      [this, ticket, status, body = std::move(body)]() mutable { Deliver(ticket, status, body); },
+      [this, ticket, status, timedOut, body = std::move(body)]() mutable { Deliver(ticket, status, body, timedOut); },
       Qt::QueuedConnection);
 }
 
-void HttpQueue::Deliver(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t>& body) {
+void HttpQueue::Deliver(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t>& body, bool timedOut) {
   const auto it = waiting_.find(ticket);
   // Cancelled after the transfer had ended.
   if (it == waiting_.end()) return;
   DoneFn done = std::move(it->second);
   waiting_.erase(it);
+  platform::http::SetLastTimedOut(timedOut);
   if (done) done(status, body);
+}
+
+bool FetchWhileWaiting(const std::vector<std::string>& urls, std::size_t maxBodyBytes, const FetchDoneFn& onDone,
+                       const std::function<bool()>& keepWaiting) {
+  HttpQueue queue(maxBodyBytes);
+  QEventLoop loop;
+  bool stopped = false;
+  auto ask = [&] {
+    if (!stopped && keepWaiting && !keepWaiting()) stopped = true;
+    if (stopped || queue.Pending() == 0) loop.quit();
+  };
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    queue.Get(urls[i], [&, i](DownloadStatus status, std::vector<std::uint8_t>& body) {
+      if (stopped) return;
+      if (onDone) onDone(i, status, body);
+      body.clear();
+      body.shrink_to_fit();
+      ask();
+    });
+  }
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, ask);
+  poll.start(kHttpPollMs);
+  ask();
+  if (!stopped && queue.Pending() > 0) loop.exec();
+  // The queue's end ends the requests still out.
+  return !stopped && queue.Pending() == 0;
 }

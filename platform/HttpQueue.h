@@ -23,6 +23,18 @@
 
 class QObject;
 
+// Fetches urls beside the event loop (through an HttpQueue of its own) and waits for their
+// answers while the application's events run, the user's input included, so that a progress
+// window stays live: it paints and its cancel is taken at once. The caller disables what must
+// not be used meanwhile (a progress window disables its owner). onDone is told of each answer
+// as it lands, with the URL's index, in the order they land; DownloadTimedOut tells within it
+// whether the request ended by a time limit. keepWaiting is asked after every answer and at
+// least every kHttpPollMs; when it answers false, the requests still out end and are never
+// told, and the function returns false at once. True when every answer was told.
+using FetchDoneFn = std::function<void(std::size_t index, DownloadStatus status, std::vector<std::uint8_t>& body)>;
+bool FetchWhileWaiting(const std::vector<std::string>& urls, std::size_t maxBodyBytes, const FetchDoneFn& onDone,
+                       const std::function<bool()>& keepWaiting);
+
 class HttpQueue {
  public:
   using Ticket = std::uint64_t;
@@ -51,8 +63,8 @@ class HttpQueue {
  private:
   class Worker;
   // Hands an answer to the event loop of the queue's thread.
-  void Post(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t> body);
-  void Deliver(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t>& body);
+  void Post(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t> body, bool timedOut = false);
+  void Deliver(Ticket ticket, DownloadStatus status, std::vector<std::uint8_t>& body, bool timedOut);
 
   std::size_t maxBodyBytes_;
   Ticket next_ = 1;

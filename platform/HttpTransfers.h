@@ -18,6 +18,13 @@
 
 namespace platform::http {
 
+// The bytes a batch holds at a time (kMaxBatchBytes).
+struct Budget {
+  std::size_t cap = kMaxBatchBytes;
+  std::size_t held = 0;
+  std::size_t peak = 0;
+};
+
 // One GET. Its easy handle is made by Prepare on the thread that asks (which may show the
 // clear-credentials warning) and is used afterwards by one thread at a time.
 struct Request {
@@ -33,10 +40,21 @@ struct Request {
   std::vector<std::uint8_t> body;
   bool tooLarge = false;
   bool noMemory = false;
+  bool timedOut = false;
   DownloadStatus status = kDownloadFailed;
+  // The batch's bytes held, when the request belongs to a batch that caps them.
+  Budget* budget = nullptr;
+  bool started = false;
+  bool paused = false;
+  bool ended = false;
+  // Let past the batch's cap: nothing else could move.
+  bool overBudget = false;
 };
 
+
 void InitCurlOnce();
+// What DownloadTimedOut answers on this thread until the next request is told.
+void SetLastTimedOut(bool timedOut);
 // Sets up r for url with the proxy and options given; false when the URL is refused or no
 // handle can be made (r then has no handle and its status stays kDownloadFailed).
 bool Prepare(Request& r, const std::string& url, const HttpProxySettings& proxy, const HttpOptions& options);

@@ -192,8 +192,11 @@ ResultCode OpenNormalizedImage(ImgNrm& image, const std::string& path, const Ima
   return kResultSuccess;
 }
 
-ResultCode OpenOverlayImageInBox(ImgNrm& image, const std::string& reference, const FRECT& extent) {
-  const ResultCode read = IsHttpUrl(reference) ? image.DownloadImage(reference) : image.Load(reference);
+ResultCode OpenOverlayImageInBox(ImgNrm& image, const std::string& reference, const FRECT& extent,
+                                 std::vector<std::uint8_t>* fetched) {
+  const ResultCode read = fetched != nullptr ? LoadDownloadedImage(image, *fetched)
+                          : IsHttpUrl(reference) ? image.DownloadImage(reference)
+                                                 : image.Load(reference);
   if (read != kResultSuccess) return read;
   image.SetPathName(reference);
   image.SetPositionPath(ReplaceExtension(reference, ".imw"));
@@ -460,8 +463,11 @@ ResultCode OpenPlaneImage(ImgMap& image, const std::string& path, int zone) {
   return FinishPlacedImage(image);
 }
 
-ResultCode OpenOverlayImage(ImgMap& image, const std::string& reference, const std::array<FPOINT, 4>& corners) {
-  const ResultCode read = IsHttpUrl(reference) ? image.DownloadImage(reference) : image.Load(reference);
+ResultCode OpenOverlayImage(ImgMap& image, const std::string& reference, const std::array<FPOINT, 4>& corners,
+                                 std::vector<std::uint8_t>* fetched) {
+  const ResultCode read = fetched != nullptr ? LoadDownloadedImage(image, *fetched)
+                          : IsHttpUrl(reference) ? image.DownloadImage(reference)
+                                                 : image.Load(reference);
   if (read != kResultSuccess) return read;
   image.SetPathName(reference);
   image.SetPositionPath(ReplaceExtension(reference, ".imw"));

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/FPoint.h"
 #include "common/Messages.h"
@@ -34,9 +35,16 @@ struct ImagePlacementHooks {
 // A normalised map image (data kind 50). hooks may be null.
 ResultCode OpenNormalizedImage(ImgNrm& image, const std::string& path, const ImagePlacementHooks* hooks);
 
+// What Ras::DownloadImage does after its download, for bytes fetched by the caller: body
+// (let go) written to a private temporary file named by its image kind and loaded into image;
+// bytes, when given, receives the file.
+ResultCode LoadDownloadedImage(Ras& image, std::vector<std::uint8_t>& body, std::vector<std::uint8_t>* bytes = nullptr);
+
 // The image of an unrotated KML ground overlay: reference is a file path or an http(s)
-// address (fetched through the HTTP client), extent the overlay's box.
-ResultCode OpenOverlayImageInBox(ImgNrm& image, const std::string& reference, const FRECT& extent);
+// address (fetched through the HTTP client, unless fetched holds its bytes already, which
+// are let go), extent the overlay's box.
+ResultCode OpenOverlayImageInBox(ImgNrm& image, const std::string& reference, const FRECT& extent,
+                                 std::vector<std::uint8_t>* fetched = nullptr);
 
 // A map-viewer image (data kind 48).
 ResultCode OpenWatchizuImage(ImgNrm& image, const std::string& path);
@@ -93,5 +101,7 @@ bool PlaceByScale(ImgMap& image, const PlacedImageHooks& hooks);
 // corners in degrees, its position locked, the zone kept on the layer.
 ResultCode OpenPlaneImage(ImgMap& image, const std::string& path, int zone);
 // The image of a rotated KML ground overlay on its four corners (lower-left, upper-left,
-// upper-right, lower-right, degrees); reference is a file path or an http(s) address.
-ResultCode OpenOverlayImage(ImgMap& image, const std::string& reference, const std::array<FPOINT, 4>& corners);
+// upper-right, lower-right, degrees); reference is a file path or an http(s) address, with
+// fetched as for OpenOverlayImageInBox.
+ResultCode OpenOverlayImage(ImgMap& image, const std::string& reference, const std::array<FPOINT, 4>& corners,
+                            std::vector<std::uint8_t>* fetched = nullptr);

@@ -12,6 +12,7 @@
 #include "common/MappedFile.h"
 #include "fielddata/ExifInfo.h"
 #include "platform/HttpClient.h"
+#include "raster/ImageOpeners.h"
 #include "raster/Ras.h"
 
 namespace {
@@ -228,6 +229,12 @@ ResultCode Ras::LoadExifThumbnail(const std::string& photoPath) {
 }
 
 ResultCode Ras::DownloadImage(const std::string& url, std::vector<std::uint8_t>* bytes) {
+  std::vector<std::uint8_t> body;
+  if (!DownloadUrl(url, body)) return kResultDecoderFailed;
+  return LoadDownloadedImage(*this, body, bytes);
+}
+
+ResultCode LoadDownloadedImage(Ras& target, std::vector<std::uint8_t>& body, std::vector<std::uint8_t>* bytes) {
   const std::string temp = MakeTempFileName();
   if (temp.empty()) return kResultReadFailed;
   // The reserved name stays taken until the image file beside it is gone.
@@ -238,8 +245,6 @@ ResultCode Ras::DownloadImage(const std::string& url, std::vector<std::uint8_t>*
       fs::remove(path, ignored);
     }
   } reserved{temp};
-  std::vector<std::uint8_t> body;
-  if (!DownloadUrl(url, body)) return kResultDecoderFailed;
   // The temporary file's name comes from the bytes' kind, from a fixed list.
   const char* suffix = SuffixOfBytes(body);
   if (*suffix == '\0') return kResultBadFormat;
@@ -256,7 +261,7 @@ ResultCode Ras::DownloadImage(const std::string& url, std::vector<std::uint8_t>*
   body.shrink_to_fit();
   ResultCode result = kResultCannotOpen;
   if (written && closed) {
-    result = ReadImageInfo(path, nullptr, nullptr, nullptr, nullptr) == kResultSuccess ? Load(path)
+    result = Ras::ReadImageInfo(path, nullptr, nullptr, nullptr, nullptr) == kResultSuccess ? target.Load(path)
                                                                                       : kResultBadFormat;
   }
   return result;

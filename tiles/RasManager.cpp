@@ -122,16 +122,6 @@ void RasManager::Insert(std::unique_ptr<ImgAuto> tile) {
   tiles_.insert(tiles_.begin(), std::move(tile));
 }
 
-namespace {
-
-// A downloaded tile larger than this ends its request: tiles are tens of kilobytes.
-constexpr std::size_t kMaxTileBodyBytes = std::size_t{16} << 20;
-// Tiles are decoded only up to this many pixels (4,096 x 4,096; servers send 256 x 256).
-constexpr std::uint64_t kMaxTilePixels = std::uint64_t{4096} * 4096;
-
-// Decodes the bytes of a tile into tile as format says (PNG, JPEG, or PNG then JPEG). An
-// image above kMaxTilePixels is refused like bytes that are no image: within the cap a tile
-// takes at most 64 MiB, so the decoders' "no memory" means a tile no server should send.
 ResultCode DecodeTile(ImgAuto& tile, std::span<const std::uint8_t> bytes, int format) {
   ResultCode r = kResultDecoderFailed;
   if (format != kImageFormatJpeg) r = tile.LoadPngFromMemory(bytes, nullptr, kMaxTilePixels);
@@ -140,8 +130,6 @@ ResultCode DecodeTile(ImgAuto& tile, std::span<const std::uint8_t> bytes, int fo
   if (r == kResultSuccess && (tile.Bitmap().Width() == 0 || tile.Bitmap().Height() == 0)) return kResultNoData;
   return r;
 }
-
-}  // namespace
 
 bool RasManager::ToPlaceholder(ImgAuto& tile, ResultCode decodeResult) {
   if (!UsesNoDataPlaceholder()) return false;

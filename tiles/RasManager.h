@@ -37,6 +37,17 @@ inline constexpr int kTileServiceTemplate = 6;
 inline constexpr int kTileServiceKanto = 7;
 inline constexpr int kTileServiceTokyo5000 = 8;
 
+// A downloaded tile larger than this ends its request: tiles are tens of kilobytes.
+inline constexpr std::size_t kMaxTileBodyBytes = std::size_t{16} << 20;
+// Tiles are decoded only up to this many pixels (4,096 x 4,096; servers send 256 x 256).
+inline constexpr std::uint64_t kMaxTilePixels = std::uint64_t{4096} * 4096;
+
+// Decodes the bytes of a tile into tile as format says (kImageFormatPng, kImageFormatJpeg,
+// or any other number: PNG then JPEG). An image above kMaxTilePixels is refused like bytes
+// that are no image: within the cap a tile takes at most 64 MiB, so the decoders' "no memory"
+// means a tile no server should send.
+ResultCode DecodeTile(ImgAuto& tile, std::span<const std::uint8_t> bytes, int format);
+
 inline constexpr int kMaxGridColumns = 30;
 inline constexpr int kMaxGridRows = 18;
 inline constexpr int kMaxLocalGridColumns = 96;

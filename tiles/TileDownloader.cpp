@@ -8,6 +8,10 @@
 #include "common/TextFormat.h"
 #include "common/WebMercator.h"
 #include "platform/HttpClient.h"
+#include "platform/HttpQueue.h"
+#include "raster/Ras.h"
+#include "tiles/ImgAuto.h"
+#include "tiles/RasManager.h"
 #include "tiles/TileCache.h"
 #include "tiles/TileHosts.h"
 
@@ -26,6 +30,9 @@ constexpr const char* kProgressTitle = "地理院地図のダウンロード";
 constexpr const char* kProgressText = "ダウンロード中  %d / %d";
 constexpr const char* kCannotCreate = "%s を開くことができません。";
 constexpr const char* kRetryCannotCreate = "ファイルが開けません。\n%s";
+constexpr const char* kDownloaded = "%d タイルをダウンロードしました。\n";
+constexpr const char* kDownloadedSome = "%d タイルをダウンロードしました。\n%d タイルはダウンロードできませんでした。\n";
+constexpr const char* kDownloadedNone = "タイルをダウンロードできませんでした。\n";
 
 // The number of columns (or rows) from first to last, counting last only when the edge does
 // not fall exactly on its boundary.
@@ -42,6 +49,18 @@ bool HasTileSignature(const std::vector<std::uint8_t>& bytes, bool jpeg) {
   if (bytes.size() < kMinTileBytes) return false;
   if (jpeg) return bytes[0] == 0xFF && bytes[1] == 0xD8;
   return std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
+bool IsTileImage(const std::vector<std::uint8_t>& bytes, bool jpeg) {
+  if (!HasTileSignature(bytes, jpeg)) return false;
+  const int format = jpeg ? kImageFormatJpeg : kImageFormatPng;
+  ImgAuto tile(0, 0, false, format);
+  return DecodeTile(tile, bytes, format) == kResultSuccess;
+}
+
+std::string TileDownloadReport(int saved, int failed) {
+  if (saved <= 0) return kDownloadedNone;
+  return failed > 0 ? FormatText(kDownloadedSome, saved, failed) : FormatText(kDownloaded, saved);
 }
 
 TileDownloader::TileDownloader(const FRECT& box, int z) : zoom(z) {
@@ -68,15 +87,23 @@ double TileDownloader::GetTileHeightSeconds() const {
   return (TileYToLat(r, zoom) - TileYToLat(r + 1, zoom)) * 3600.0;
 }
 
+bool TileDownloader::KeepWaiting() {
+  if (!cancelled && progress_ != nullptr && progress_->IsCancelled()) cancelled = true;
+  return !cancelled;
+}
+
 int TileDownloader::Download(std::vector<std::string>& saved, int type, const std::string& folder,
                              TileDownloadProgress* progress) {
   const GsiDownloadType& t = GsiDownloadTypeOf(type);
   const std::size_t before = saved.size();
+  failed = 0;
+  cancelled = false;
+  progress_ = progress;
   if (progress != nullptr) progress->Begin(kProgressTitle, count);
   std::vector<std::string> paths;
   std::vector<std::string> urls;
   const std::string base = TileHostBase(TileHost::kGsi);
-  for (int i = 0; i < count && columns > 0; ++i) {
+  for (int i = 0; i < count && columns > 0 && !cancelled; ++i) {
     const int row = firstRow + i / columns;
     const int column = firstColumn + i % columns;
     paths.push_back(CacheTilePath(folder, {t.layerId}, zoom, column, row, t.extension));
@@ -85,57 +112,66 @@ int TileDownloader::Download(std::vector<std::string>& saved, int type, const st
       if (progress != nullptr) {
         progress->SetText(FormatText(kProgressText, i + 1, count));
         progress->SetPos(i + 1);
-        if (progress->IsCancelled()) break;
       }
+      if (!KeepWaiting()) break;
       SaveBatch(paths, urls, saved, t.jpeg);
       paths.clear();
       urls.clear();
     }
   }
-  if (!paths.empty()) {
+  if (!paths.empty() && !cancelled) {
     if (progress != nullptr) {
       progress->SetText(FormatText(kProgressText, count, count));
       progress->SetPos(count);
     }
     SaveBatch(paths, urls, saved, t.jpeg);
   }
+  progress_ = nullptr;
   return static_cast<int>(saved.size() - before);
 }
 
 bool TileDownloader::SaveBatch(const std::vector<std::string>& paths, const std::vector<std::string>& urls,
                                std::vector<std::string>& saved, bool jpeg) {
-  std::vector<std::vector<std::uint8_t>> data;
-  std::vector<int> lengths;
-  std::vector<DownloadStatus> statuses;
-  DownloadUrls(urls, data, lengths, statuses);
+  const std::size_t n = std::min(paths.size(), urls.size());
+  std::vector<std::string> asked(urls.begin(), urls.begin() + static_cast<std::ptrdiff_t>(n));
   std::vector<std::size_t> retries;
-  const std::size_t n = std::min({paths.size(), urls.size(), statuses.size()});
-  for (std::size_t i = 0; i < n; ++i) {
-    if (statuses[i] == kDownloadNoConnection) {
-      ReportNoConnection();
-      return false;
+  bool stop = false;
+  bool noConnection = false;
+  bool retrying = false;
+  // Each answer is saved or let go as it lands, so the batch holds only tiles in flight.
+  auto take = [&](std::size_t k, DownloadStatus status, std::vector<std::uint8_t>& body) {
+    if (stop) return;
+    const std::size_t i = retrying ? retries[k] : k;
+    if (status == kDownloadNoConnection) {
+      noConnection = true;
+      stop = true;
+      return;
     }
-    if (statuses[i] == kDownloadRequestError) {
+    if (status == kDownloadRequestError && !retrying) {
       retries.push_back(i);
-      continue;
+      return;
     }
     // An empty path means the layer id or a number could not make a safe path.
-    if (statuses[i] != kDownloadReceived || paths[i].empty() || !HasTileSignature(data[i], jpeg)) continue;
-    if (WriteCacheFile(paths[i], data[i]) != kResultSuccess) {
-      ShowWarning(kCannotCreate, paths[i].c_str());
-      return false;
+    if (status != kDownloadReceived || paths[i].empty() || !IsTileImage(body, jpeg)) {
+      ++failed;
+      return;
     }
-    saved.push_back(paths[i]);
-  }
-  data.clear();
-  for (const std::size_t i : retries) {
-    std::vector<std::uint8_t> body;
-    if (!DownloadUrl(urls[i], body) || paths[i].empty() || !HasTileSignature(body, jpeg)) continue;
     if (WriteCacheFile(paths[i], body) != kResultSuccess) {
-      ShowWarning(kRetryCannotCreate, paths[i].c_str());
-      return false;
+      ShowWarning(retrying ? kRetryCannotCreate : kCannotCreate, paths[i].c_str());
+      stop = true;
+      return;
     }
     saved.push_back(paths[i]);
-  }
-  return true;
+  };
+  auto keepWaiting = [&] { return !stop && KeepWaiting(); };
+  FetchWhileWaiting(asked, kMaxTileBodyBytes, take, keepWaiting);
+  if (noConnection) ReportNoConnection();
+  if (stop || cancelled) return false;
+  if (retries.empty()) return true;
+  std::vector<std::string> again;
+  for (const std::size_t i : retries) again.push_back(urls[i]);
+  retrying = true;
+  FetchWhileWaiting(again, kMaxTileBodyBytes, take, keepWaiting);
+  if (noConnection) ReportNoConnection();
+  return !stop && !cancelled;
 }

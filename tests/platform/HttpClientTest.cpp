@@ -155,6 +155,62 @@ TEST_F(HttpClient, BodiesBeyondTheBatchCapEndTheirRequest) {
   EXPECT_EQ(sizes, (std::vector<std::size_t>{kCap, 0, 10}));
 }
 
+// A batch holds at most its cap at a time when its caller lets each body go: large answers
+// reach the caller one by one, the others waiting for room. A caller that keeps them all
+// still gets every one.
+TEST_F(HttpClient, BatchHoldsItsCapAtATime) {
+  constexpr std::size_t kBody = 600000;
+  constexpr std::size_t kBatchCap = 1000000;
+  HttpOptions options = GetHttpOptions();
+  options.totalTimeoutMs = 20000;
+  SetHttpOptions(options);
+  const std::vector<std::string> urls(5, Plain("/size?" + std::to_string(kBody)));
+  struct Case {
+    bool freed;
+    const char* note;
+  } const cases[] = {{true, "each body let go as it is told"}, {false, "every body kept by the caller"}};
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::uint8_t>> data;
+    std::vector<int> lengths;
+    std::vector<DownloadStatus> statuses;
+    std::vector<std::size_t> sizes;
+    std::vector<std::uint8_t> kept;
+    DownloadUrls(urls, data, lengths, statuses,
+                 [&](std::size_t, DownloadStatus status, std::vector<std::uint8_t>& body) {
+                   sizes.push_back(status == kDownloadReceived ? body.size() : 0);
+                   if (!c.freed) return;
+                   kept = std::move(body);
+                   kept.clear();
+                   kept.shrink_to_fit();
+                 },
+                 kMaxBodyBytes, kBatchCap);
+    EXPECT_EQ(sizes, std::vector<std::size_t>(urls.size(), kBody)) << c.note;
+    EXPECT_EQ(statuses, std::vector<DownloadStatus>(urls.size(), kDownloadReceived)) << c.note;
+    if (c.freed) {
+      EXPECT_LE(LastBatchPeakBytes(), kBatchCap) << c.note;
+    } else {
+      EXPECT_EQ(lengths, std::vector<int>(urls.size(), static_cast<int>(kBody))) << c.note;
+    }
+  }
+}
+
+// A server that sends its headers and then stalls is let go after the stall limit, long
+// before the total limit, as a request error that says it timed out.
+TEST_F(HttpClient, StallAfterTheHeadersEndsByTheStallLimit) {
+  HttpOptions options = GetHttpOptions();
+  options.totalTimeoutMs = 25000;
+  options.stallLimitMs = 1000;
+  SetHttpOptions(options);
+  std::vector<std::uint8_t> body;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(DownloadUrl(Plain("/trickle"), body));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "well before the total limit";
+  EXPECT_EQ(LastDownloadStatus(), kDownloadRequestError);
+  EXPECT_TRUE(DownloadTimedOut());
+  EXPECT_TRUE(DownloadUrl(Plain("/ok"), body));
+  EXPECT_FALSE(DownloadTimedOut());
+}
+
 TEST_F(HttpClient, ChunkedBodyArrivesExactly) {
   std::vector<std::uint8_t> body;
   ASSERT_TRUE(DownloadUrl(Plain("/big"), body));

@@ -4,6 +4,7 @@
 // and drops the first connection of one column, so the retry is seen.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <filesystem>
@@ -26,8 +27,11 @@ namespace {
 // argv: png file, jpg file, request log. Standard-map rows divisible by 5 answer an HTML page
 // with status 200; seamless-photo tiles of odd rows answer PNG bytes; the column given as
 // argv[4] drops the connection on its first request and answers an HTML page afterwards.
+// At zoom 16 the server misbehaves by column, from column 29000 on, as kAnswers below says;
+// at zoom 17 the first ten tiles of a row answer and every other one stalls after its
+// headers.
 constexpr const char* kServer = R"PY(
-import http.server, sys, threading
+import http.server, os, sys, threading, time
 png, jpg = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
 log, drop_column = sys.argv[3], int(sys.argv[4])
 lock = threading.Lock()
@@ -43,7 +47,13 @@ class H(http.server.BaseHTTPRequestHandler):
         parts = self.path.split('/')
         if len(parts) != 6 or parts[1] != 'xyz':
             self.send_response(404); self.send_header('Content-Length', '0'); self.end_headers(); return
-        layer, column, row = parts[2], int(parts[4]), int(parts[5].split('.')[0])
+        layer, zoom, column, row = parts[2], int(parts[3]), int(parts[4]), int(parts[5].split('.')[0])
+        if zoom == 16:
+            self.misbehave(column - 29000, png); return
+        if zoom == 17:
+            if column - 29000 < 10:
+                self.send(png, 'image/png'); return
+            self.stall(); return
         html = b'<!DOCTYPE html><html><body>Service unavailable</body></html>'
         if column == drop_column:
             with lock:
@@ -59,6 +69,28 @@ class H(http.server.BaseHTTPRequestHandler):
         if row % 5 == 0:
             self.send(html, 'text/html'); return
         self.send(png, 'image/png')
+    def stall(self):
+        self.send_response(200); self.send_header('Content-Type', 'image/png')
+        self.send_header('Content-Length', '5000'); self.end_headers()
+        self.wfile.write(png[:8]); self.wfile.flush(); time.sleep(30)
+    def misbehave(self, kind, png):
+        if kind == 0: self.send(png, 'image/png')
+        elif kind == 1: self.stall()
+        elif kind == 2:
+            self.send_response(404); self.send_header('Content-Length', '0'); self.end_headers()
+        elif kind == 3:
+            self.send_response(500); self.send_header('Content-Length', '0'); self.end_headers()
+        elif kind == 4: self.send(png[:8] + os.urandom(5000), 'image/png')
+        elif kind == 5:
+            # 200 MiB declared, sent until the client lets go.
+            self.send_response(200); self.send_header('Content-Type', 'image/png')
+            self.send_header('Content-Length', str(200 << 20)); self.end_headers()
+            chunk = png[:8] + bytes(1 << 20)
+            try:
+                for _ in range(200): self.wfile.write(chunk)
+            except OSError: pass
+        elif kind == 6:
+            time.sleep(0.5); self.send(png, 'image/png')
 s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), H)
 s.daemon_threads = True
 print(s.server_address[1], flush=True)
@@ -104,7 +136,8 @@ class TileServer {
   int port_ = 0;
 };
 
-// Records the progress and cancels at the check of the given batch (1 = the first).
+// Records the progress and cancels at the given check (1 = the first, when the first batch
+// is full; the checks while a batch waits follow every few tens of milliseconds).
 class ScriptedProgress : public TileDownloadProgress {
  public:
   explicit ScriptedProgress(int cancelAtBatch = 0) : cancelAt_(cancelAtBatch) {}
@@ -126,12 +159,12 @@ class ScriptedProgress : public TileDownloadProgress {
   int checks_ = 0;
 };
 
-// A box of columns x rows whole tiles of kZoom from the tile (column, row), inset so that
+// A box of columns x rows whole tiles of zoom from the tile (column, row), inset so that
 // no edge lies on a tile boundary.
-FRECT TileBox(int column, int row, int columns, int rows) {
+FRECT TileBox(int column, int row, int columns, int rows, int zoom = kZoom) {
   const double inset = 1e-7;
-  return {TileXToLon(column, kZoom) + inset, TileYToLat(row + rows, kZoom) + inset,
-          TileXToLon(column + columns, kZoom) - inset, TileYToLat(row, kZoom) - inset};
+  return {TileXToLon(column, zoom) + inset, TileYToLat(row + rows, zoom) + inset,
+          TileXToLon(column + columns, zoom) - inset, TileYToLat(row, zoom) - inset};
 }
 
 class TileDownload : public ::testing::Test {
@@ -246,14 +279,87 @@ TEST_F(TileDownload, BatchesOfAHundredAndOnlyImagesSaved) {
   EXPECT_TRUE(ui_.shown().empty());
 }
 
-TEST_F(TileDownload, CancelStillFetchesTheBatchCollected) {
-  TileDownloader d(TileBox(29000, 12900, 25, 10), kZoom);
-  ScriptedProgress progress(2);  // cancel noticed when the second batch is full
+// The server's answers at zoom 16, by column from 29000, and whether each becomes a file.
+struct Answer {
+  const char* what;
+  bool saved;
+};
+constexpr Answer kAnswers[] = {
+    {"a tile", true},
+    {"headers, eight bytes, then nothing: ends by the stall limit, retried, stalls again", false},
+    {"404", false},
+    {"500", false},
+    {"the PNG signature, then random bytes: no image", false},
+    {"200 MiB declared and sent: far beyond any tile", false},
+    {"a tile after half a second", true},
+};
+
+TEST_F(TileDownload, EachAnswerOfTheServerSavedOrCountedAsFailed) {
+  HttpOptions options;
+  options.connectTimeoutMs = 2000;
+  options.totalTimeoutMs = 20000;
+  options.stallLimitMs = 1000;
+  SetHttpOptions(options);
+  const int answers = static_cast<int>(std::size(kAnswers));
+  TileDownloader d(TileBox(29000, 12901, answers, 1, 16), 16);
+  ASSERT_EQ(d.count, answers);
   std::vector<std::string> saved;
+  const int n = d.Download(saved, 0, Folder(), nullptr);
+  int expectSaved = 0;
+  for (int i = 0; i < answers; ++i) {
+    const std::string path = Folder() + "std/16/" + std::to_string(29000 + i) + "/12901.png";
+    EXPECT_EQ(fs::exists(path), kAnswers[i].saved) << kAnswers[i].what;
+    expectSaved += kAnswers[i].saved ? 1 : 0;
+  }
+  EXPECT_EQ(n, expectSaved);
+  EXPECT_EQ(d.failed, answers - expectSaved);
+  EXPECT_EQ(TileDownloadReport(n, d.failed), "2 タイルをダウンロードしました。\n5 タイルはダウンロードできませんでした。\n");
+  EXPECT_TRUE(ui_.shown().empty());
+}
+
+TEST_F(TileDownload, ReportsSayWhatWasSavedAndWhatWasNot) {
+  struct Case {
+    int saved;
+    int failed;
+    const char* report;
+  } const cases[] = {
+      {3, 0, "3 タイルをダウンロードしました。\n"},
+      {3, 2, "3 タイルをダウンロードしました。\n2 タイルはダウンロードできませんでした。\n"},
+      {0, 4, "タイルをダウンロードできませんでした。\n"},
+      {0, 0, "タイルをダウンロードできませんでした。\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TileDownloadReport(c.saved, c.failed), c.report) << c.saved << " " << c.failed;
+  // Every tile answered 404.
+  TileDownloader d(TileBox(29002, 12901, 1, 3, 16), 16);
+  std::vector<std::string> saved;
+  EXPECT_EQ(d.Download(saved, 0, Folder(), nullptr), 0);
+  EXPECT_EQ(d.failed, 3);
+  EXPECT_EQ(TileDownloadReport(0, d.failed), "タイルをダウンロードできませんでした。\n");
+}
+
+TEST_F(TileDownload, CancelDuringTheFirstBatchEndsTheDownload) {
+  HttpOptions options;
+  options.connectTimeoutMs = 2000;
+  options.totalTimeoutMs = 20000;
+  options.stallLimitMs = 10000;
+  SetHttpOptions(options);
+  // 25 x 10 = 250 tiles at zoom 17: three batches; the first ten tiles answer, the rest stall.
+  TileDownloader d(TileBox(29000, 12900, 25, 10, 17), 17);
+  ASSERT_EQ(d.count, 250);
+  // Checked once as the first batch is full, then while it waits.
+  ScriptedProgress progress(20);
+  std::vector<std::string> saved;
+  QElapsedTimer clock;
+  clock.start();
   d.Download(saved, 0, Folder(), &progress);
-  EXPECT_EQ(server_->Requests().size(), 200u) << "the second batch goes, no third";
-  EXPECT_EQ(progress.texts_, (std::vector<std::string>{"ダウンロード中  100 / 250", "ダウンロード中  200 / 250",
-                                                       "ダウンロード中  250 / 250"}));
+  // Generous: the stalled requests alone would hold the batch for ten seconds.
+  EXPECT_LT(clock.elapsed(), 8000) << "the cancel ends the batch in flight";
+  EXPECT_TRUE(d.cancelled);
+  const std::vector<std::string> asked = server_->Requests();
+  EXPECT_LE(asked.size(), 100u) << "no second batch is asked";
+  EXPECT_LE(saved.size(), 100u);
+  for (const std::string& p : saved) EXPECT_TRUE(fs::is_regular_file(p)) << p;
+  EXPECT_EQ(progress.texts_, std::vector<std::string>{"ダウンロード中  100 / 250"});
 }
 
 TEST_F(TileDownload, PhotoTilesNeedTheJpegSignature) {
