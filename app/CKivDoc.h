@@ -628,6 +628,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void OnReadOnlyLayers();
   // Rebuilds the snap window's rows when it exists.
   void RefreshSnapWindow();
+  // The snap mode the snap window stored for the Digital Map 2500 or 25000 family.
+  int FamilySnapMode(int dataKind) const override;
 
   void Notify(unsigned what, const FRECT& rect) override;
   void Listen(QObject* context, std::function<void(unsigned what, const FRECT& rect)> handler) override;

@@ -6,6 +6,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
+#include "common/DataKinds.h"
 #include "layers/KivData.h"
 #include "layers/ui/CLayerSnapDlg.h"
 
@@ -33,16 +34,26 @@ void CKivDoc::OnSnapLayers() {
       }
       return layers;
     };
-    // The vector backgrounds that are layers of their own; the families that snap as a
-    // whole get their rows once they are built.
-    source.backgroundLayers = [this] {
-      std::vector<KivData*> layers;
+    // The vector backgrounds that are layers of their own, and the families that snap as
+    // a whole, in the vector order.
+    source.backgrounds = [this] {
+      std::vector<CLayerSnapDlg::BackgroundRow> rows;
       for (const DocOrderEntry& entry : vectorOrder_) {
-        if (entry.layer != nullptr && !IsVectorGroupKind(entry.layer->DataKind())) {
-          layers.push_back(entry.layer);
+        if (entry.layer != nullptr) {
+          if (!IsVectorGroupKind(entry.layer->DataKind())) rows.push_back({entry.layer, 0});
+        } else if (entry.kind == kDataKindDigitalMap2500 || entry.kind == kDataKindDigitalMap25000) {
+          rows.push_back({nullptr, entry.kind});
         }
       }
-      return layers;
+      return rows;
+    };
+    source.familyMode = [this](int kind) { return FamilySnapMode(kind); };
+    // The mode is kept with the display switches; nothing is drawn differently.
+    source.setFamilyMode = [this](int kind, int mode) {
+      DocDisplaySetting setting = DisplaySetting();
+      if (kind == kDataKindDigitalMap2500) setting.digitalMap2500Snap = mode;
+      if (kind == kDataKindDigitalMap25000) setting.digitalMap25000Snap = mode;
+      SetDisplaySetting(setting, false);
     };
     // The vertex marks of the snap layers show once the layers draw them; the view is
     // repainted meanwhile so that nothing stale remains.
@@ -63,4 +74,10 @@ void CKivDoc::OnSnapLayers() {
 
 void CKivDoc::RefreshSnapWindow() {
   if (snapWindow_ != nullptr && snapWindow_->isVisible()) snapWindow_->Refresh();
+}
+
+int CKivDoc::FamilySnapMode(int dataKind) const {
+  if (dataKind == kDataKindDigitalMap2500) return DisplaySetting().digitalMap2500Snap;
+  if (dataKind == kDataKindDigitalMap25000) return DisplaySetting().digitalMap25000Snap;
+  return 0;
 }

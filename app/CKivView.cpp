@@ -166,6 +166,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewImageCommands(*this));
   MapViewCommands(ViewImageAlignCommands(*this));
   MapViewCommands(ViewOverlayCommands(*this));
+  MapMarkerCommands();
 
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
@@ -422,8 +423,6 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
       // comes with a paint of its own.
       if (DrawMap(dc, *transform, client, drawing) && drawing == client) wholeMapPainted = true;
     }
-    // The location marker joins the leader lines and profile markers here, before the
-    // tool's figure, when it is built.
     if (!crossingCircles_.empty()) {
       // Drawn once: the next repaint of their area shows the map without them.
       DrawCrossingCircles(dc, *track_, crossingCircles_);
@@ -432,6 +431,7 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     // The leader lines are never part of the cached map: every paint draws them over it.
     if (tool == nullptr || !tool->CoversView()) doc_->DrawAllLeaderLines(&dc);
     if (tool == nullptr || !tool->CoversView()) doc_->DrawProfileMarkers(dc, *transform);
+    if (markerShown_ != 0 && (tool == nullptr || !tool->CoversView())) DrawLocationMarker(dc);
     if (tool != nullptr) tool->PaintFeedback(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();

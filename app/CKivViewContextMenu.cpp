@@ -13,12 +13,20 @@
 #include "common/SysEnvSettings.h"
 #include "layers/KivData.h"
 #include "tools/PanContextMenu.h"
+#include "tools/ToolTable.h"
+#include "tools/VcTrack.h"
 
 namespace {
 
+// The pending operation of attribute mode.
+constexpr int kAttributeMode = 34;
+
 // The pan tool's context menu as the edit layer and the settings now make it.
-panmenu::Plan ContextMenuPlan(const viewcmd::EditLayerState& state, const SysEnvSettings* env) {
+panmenu::Plan ContextMenuPlan(const viewcmd::EditLayerState& state, const SysEnvSettings* env,
+                              bool noUserObjects, bool attributeMode) {
   panmenu::Facts f;
+  f.noUserObjects = noUserObjects;
+  f.attributeMode = attributeMode;
   f.hasSelection = state.hasSelection;
   f.graphsShown = state.graphsShown;
   f.readOnly = state.readOnly;
@@ -37,7 +45,10 @@ panmenu::Plan ContextMenuPlan(const viewcmd::EditLayerState& state, const SysEnv
 
 void CKivView::ShowContextMenu(const POINT& client) {
   if (doc_ == nullptr || doc_->Users().Layers().empty() || frame_ == nullptr) return;
-  const panmenu::Plan plan = ContextMenuPlan(EditLayerStateNow(), Environment());
+  const bool attributeMode = track_ != nullptr && track_->ToolIndex() == tool::kStd &&
+                             ViewMode() == kAttributeMode;
+  const panmenu::Plan plan = ContextMenuPlan(EditLayerStateNow(), Environment(),
+                                             doc_->Users().AreAllLayersEmpty(), attributeMode);
   QMenu menu(this);
   menu.setObjectName(QString::fromUtf8(plan.submenu));
   bool pendingSeparator = false;

@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -12,9 +11,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -68,6 +68,7 @@
 #include "platform/UiServices.h"
 #include "app/RasterImageSettings.h"
 #include "app/TileCommands.h"
+#include "tools/ToolModifierKey.h"
 
 namespace {
 
@@ -75,7 +76,25 @@ namespace {
 const char* const kCaptionStyle = "color: rgb(192,64,64);";
 constexpr int kMinWidth = 134;
 constexpr int kMinHeight = 200;
+// The first size: the panel's template of 110 x 321 dialog units at the 6 x 12 pixel
+// character of its 9-point face.
+constexpr int kInitialWidth = 165;
+constexpr int kInitialHeight = 481;
 constexpr int kTreeRowHeight = 18;
+// The panel's layout in pixels: below kTwoRowWidth the buttons stand in three rows, below
+// kOneRowWidth in two, else in one; the height they take; what the captions and the trees'
+// frames take besides the rows; the button size and the step from one to the next.
+constexpr int kTwoRowWidth = 186;
+constexpr int kOneRowWidth = 368;
+constexpr int kThreeRowsHeight = 70;
+constexpr int kTwoRowsHeight = 48;
+constexpr int kOneRowHeight = 26;
+constexpr int kFixedHeight = 138;
+constexpr int kTreeFrame = 20;
+constexpr int kMostRowsShared = 20;
+constexpr int kButtonWidth = 58;
+constexpr int kButtonHeight = 20;
+constexpr int kButtonStep = 61;
 
 enum Move { kToFront, kForward, kBackward, kToBack };
 
@@ -93,12 +112,13 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
   setObjectName("302");
   setWindowTitle(QStringLiteral("表示項目の設定"));
   setMinimumSize(kMinWidth, kMinHeight);
-  auto* layout = new QVBoxLayout(this);
-  auto caption = [this, layout](const char* id, const char* text) {
+  resize(kInitialWidth, kInitialHeight);
+  int captions = 0;
+  auto caption = [this, &captions](const char* id, const char* text) {
     auto* label = new QLabel(QString::fromUtf8(text), this);
     label->setObjectName(id);
     label->setStyleSheet(kCaptionStyle);
-    layout->addWidget(label);
+    captions_[captions++] = label;
   };
   const char* const treeIds[3] = {"1016", "1017", "1018"};
   const LayerTreeModel::Tree kinds[3] = {LayerTreeModel::Tree::kUser, LayerTreeModel::Tree::kVector,
@@ -122,7 +142,6 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     tree->setModel(model);
     trees_[i] = tree;
     models_[i] = model;
-    layout->addWidget(tree, 1);
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this, i] { OnTreeSelChanged(i); });
     if (i == 0) {
@@ -141,35 +160,29 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this, i] { RestoreExpansion(i); });
   }
-  // Two rows of three buttons, as the panel's usual width takes them.
   const struct {
     const char* id;
     const char* text;
     int move;
-    int row;
-    int column;
-  } kButtons[4] = {{"1074", "最前面へ", kToFront, 0, 1},
-                   {"1075", "前面へ", kForward, 0, 2},
-                   {"1076", "背面へ", kBackward, 1, 2},
-                   {"1077", "最背面へ", kToBack, 1, 1}};
-  auto* grid = new QGridLayout;
+  } kButtons[4] = {{"1074", "最前面へ", kToFront},
+                   {"1075", "前面へ", kForward},
+                   {"1076", "背面へ", kBackward},
+                   {"1077", "最背面へ", kToBack}};
   details_ = new QPushButton(QStringLiteral("詳細"), this);
   details_->setObjectName("1071");
   connect(details_, &QPushButton::clicked, this, [this] { OnDetails(); });
-  grid->addWidget(details_, 0, 0);
   properties_ = new QPushButton(QStringLiteral("プロパティ"), this);
   properties_->setObjectName("1072");
   connect(properties_, &QPushButton::clicked, this, [this] { OnProperties(); });
-  grid->addWidget(properties_, 1, 0);
   for (int b = 0; b < 4; ++b) {
     auto* button = new QPushButton(QString::fromUtf8(kButtons[b].text), this);
     button->setObjectName(kButtons[b].id);
     const int move = kButtons[b].move;
     connect(button, &QPushButton::clicked, this, [this, move] { MoveSelected(move); });
     orderButtons_[b] = button;
-    grid->addWidget(button, kButtons[b].row, kButtons[b].column);
   }
-  layout->addLayout(grid);
+  // Shift and Space still reach the map tool while the panel has the focus.
+  toolkeys::RouteToolModifierKeys(this);
   connect(&doc_, &CKivDoc::DocumentChanged, this, [this](unsigned what, const FRECT&) {
     if ((what & (CKivDoc::kChangeLayers | CKivDoc::kChangeTitle | CKivDoc::kChangeEditLayer |
                  CKivDoc::kChangeExtent)) != 0) {
@@ -178,6 +191,7 @@ CLayerDispDlg::CLayerDispDlg(CKivDoc& doc, QWidget* parent)
   });
   for (int i = 0; i < 3; ++i) RestoreExpansion(i);
   UpdateButtons();
+  LayoutControls(width(), height());
 }
 
 CLayerDispDlg::~CLayerDispDlg() = default;
@@ -204,7 +218,56 @@ void CLayerDispDlg::Refresh() {
   }
   busy_ = false;
   UpdateButtons();
+  LayoutControls(width(), height());
   CheckTileWindow();
+}
+
+void CLayerDispDlg::LayoutControls(int cx, int cy) {
+  // Each list takes its share of the height by its entries: an empty list the share of
+  // one, a long one no more than the share of kMostRowsShared.
+  auto share = [](std::size_t n) { return std::clamp(static_cast<int>(n), 1, kMostRowsShared); };
+  const int cu = share(doc_.Users().Layers().size());
+  const int cv = share(doc_.VectorOrder().size());
+  const int cr = share(doc_.RasterOrderEntries().size());
+  const int rows = cx < kTwoRowWidth ? 3 : cx < kOneRowWidth ? 2 : 1;
+  const int hb = rows == 3 ? kThreeRowsHeight : rows == 2 ? kTwoRowsHeight : kOneRowHeight;
+  const double unit = static_cast<double>(cy - hb - kFixedHeight) / (cu + cv + cr);
+  const int hu = static_cast<int>(std::lround(cu * unit)) + kTreeFrame;
+  const int hv = static_cast<int>(std::lround(cv * unit)) + kTreeFrame;
+  const int hr = static_cast<int>(std::lround(cr * unit)) + kTreeFrame;
+  captions_[0]->setGeometry(5, 6, cx - 10, 16);
+  trees_[0]->setGeometry(3, 22, cx - 6, hu);
+  captions_[1]->setGeometry(5, hu + 29, cx - 10, 16);
+  captions_[2]->setGeometry(6, hu + 45, cx - 10, 14);
+  trees_[1]->setGeometry(3, hu + 60, cx - 6, hv);
+  captions_[3]->setGeometry(6, hu + hv + 64, cx - 10, 14);
+  trees_[2]->setGeometry(3, hu + hv + 78, cx - 6, hr);
+
+  // The buttons in one, two or three rows, from the bottom up, each row's buttons left to
+  // right: 1071 詳細, 1072 プロパティ, 1074-1077 the order buttons.
+  QPushButton* const k1071 = details_;
+  QPushButton* const k1072 = properties_;
+  QPushButton* const k1074 = orderButtons_[0];
+  QPushButton* const k1075 = orderButtons_[1];
+  QPushButton* const k1076 = orderButtons_[2];
+  QPushButton* const k1077 = orderButtons_[3];
+  const std::vector<std::vector<QPushButton*>> placed =
+      rows == 3   ? std::vector<std::vector<QPushButton*>>{{k1071, k1072}, {k1074, k1075}, {k1077, k1076}}
+      : rows == 2 ? std::vector<std::vector<QPushButton*>>{{k1071, k1074, k1075}, {k1072, k1077, k1076}}
+                  : std::vector<std::vector<QPushButton*>>{{k1071, k1072, k1074, k1075, k1076, k1077}};
+  const int rowTops[3] = {cy - 64, cy - 44, cy - 22};
+  for (std::size_t r = 0; r < placed.size(); ++r) {
+    const int top = rowTops[3 - placed.size() + r];
+    for (std::size_t b = 0; b < placed[r].size(); ++b) {
+      placed[r][b]->setGeometry(3 + static_cast<int>(b) * kButtonStep, top, kButtonWidth, kButtonHeight);
+    }
+  }
+  update();
+}
+
+void CLayerDispDlg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutControls(width(), height());
 }
 
 bool CLayerDispDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -30,6 +30,7 @@ class CMultiSelTriCheckTreeCtrl;
 class LayerTreeModel;
 class KivData;
 class QDialog;
+class QLabel;
 class QModelIndex;
 class QPushButton;
 
@@ -94,12 +95,17 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
   // The trees' calls: a check box was set (the model has switched the entry already), the
   // release after a double click on a label (the settings of a single leaf, or of any entry
   // when the click was right of its label), a right-button release (the context menu).
+  // The three trees share the height by their lists' entry counts; the buttons stand in
+  // one, two or three rows as the width (pixels) takes them.
+  void LayoutControls(int cx, int cy);
+
   void OnTreeCheckChanged(CTriCheckStateTreeCtrl& tree, const QModelIndex& item) override;
   void OnTreeClick(CTriCheckStateTreeCtrl& tree, unsigned hitFlags) override;
   void ShowTreeContextMenu(CTriCheckStateTreeCtrl& tree) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // Delete never reaches the trees: entries close through "閉じる" only. Remembers how the
   // last mouse press in the user tree was made (see OnUserTreeClicked).
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +177,7 @@ class CLayerDispDlg : public QWidget, public TreeOwnerPanel {
 
   CKivDoc& doc_;
   CMultiSelTriCheckTreeCtrl* trees_[3] = {};
+  QLabel* captions_[4] = {};  // 1171, 1172, 1173, 1174
   LayerTreeModel* models_[3] = {};
   QPushButton* orderButtons_[4] = {};
   QPushButton* details_ = nullptr;

@@ -133,6 +133,8 @@ constexpr CommandRow kRows[] = {
     Sep(kViewMenu, 130),
     Cmd(32833, kViewMenu, 140, "編集レイヤの全体表示", nullptr, "\n編集レイヤの全体表示"),
     Cmd(32834, kViewMenu, 150, "全体表示", nullptr, "\n全体表示"),
+    Cmd(32835, kViewMenu, 153, "表示画面移動（座標値指定）", nullptr, nullptr),
+    Cmd(32836, kViewMenu, 156, "マーカー表示解除", nullptr, nullptr),
     Cmd(32837, kViewMenu, 160, "前の表示画面に戻す\tB", "B", nullptr),
     Cmd(32838, kViewMenu, 170, "次の表示画面に進む\tN", "N", nullptr),
     Cmd(32839, kViewMenu, 180, "縮尺の設定", nullptr, "\n縮尺の設定"),
@@ -156,7 +158,8 @@ constexpr CommandRow kRows[] = {
     Cmd(32843, kViewMenu, 230, "標準地域メッシュ", nullptr,
         "標準地域メッシュの表示と非表示を切り替えます。"),
     Cmd(32844, kViewMenu, 240, "経緯線", nullptr, "経緯線の表示と非表示を切り替えます。"),
-    Cmd(32845, kViewMenu, 250, "情報ツールチップの設定", nullptr, "\n情報ツールチップの設定"),
+    Cmd(32845, kViewMenu, 250, "情報ツールチップの設定", nullptr,
+        "情報ツールチップの表示項目を設定します。\n情報ツールチップの設定"),
 
     // Background menu.
     Cmd(33101, kTopMenus[7], 100, "ベクタ地図を開く", nullptr, nullptr),

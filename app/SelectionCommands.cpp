@@ -450,10 +450,17 @@ int SelectionCommands::SnapPoint(FPOINT* point, int skipObject, int skipVertex) 
                                      isEdit ? skipVertex : 0);
     if (kind != 0) offer(kind, at, distanceSq);
   }
-  // The vector backgrounds in their drawing order, each through its kind's manager. The
-  // entries that stand for a whole family answer once their families are built.
+  // The vector backgrounds in their drawing order, each through its kind's manager.
   for (const DocOrderEntry& entry : doc_.VectorOrder()) {
-    if (entry.layer == nullptr) continue;
+    if (entry.layer == nullptr) {
+      // A family that snaps as a whole: its manager reads the family's mode.
+      DocLayerManager* manager = doc_.ManagerOfKind(entry.kind);
+      if (manager == nullptr) continue;
+      SnapCandidate candidate{bestPoint, bestKind, bestDistance};
+      manager->Snap(p, &entry, 0, 0, candidate);
+      if (candidate.kind != 0) offer(candidate.kind, candidate.point, candidate.distanceSq);
+      continue;
+    }
     KivData& layer = *entry.layer;
     if (layer.GetSnapMode() == 0 || !layer.IsSelectableNow()) continue;
     DocLayerManager* manager = doc_.ManagerOfKind(entry.DataKind());

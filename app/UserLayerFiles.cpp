@@ -405,6 +405,8 @@ int UserLayerManager::SaveLayer(KivData* layer) {
   }
   ForgetEdits(*layer);
   doc_.UpdateTitle();
+  // The dBase list marks a modified table in its title.
+  if (kind == kDataKindGenEx) layer->RefreshDataWindows(nullptr);
   return kSaved;
 }
 
@@ -459,6 +461,7 @@ int UserLayerManager::SaveLayerAs(KivData* layer) {
   // format under this name.
   if (!shapefileBacked) layer->SetDataKind(binary ? kDataKindVlt : kDataKindGen);
   doc_.UpdateTitle();
+  if (shapefileBacked) layer->RefreshDataWindows(nullptr);
   if (app_ != nullptr) app_->RecentFiles().Add(path);
   doc_.SetLastFolder(CKivDoc::kFolderGen, GetFolderPart(path));
   return kSaved;

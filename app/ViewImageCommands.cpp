@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "app/CKivView.h"
 #include "app/PrintCommands.h"
@@ -75,13 +76,19 @@ class ImageMessage {
 // extent in longitude and latitude.
 // A print image's message window (none for the screen image) tells of the writing and is
 // closed when it ends, before any message.
-void WriteMapImage(const QImage& picture, const FRECT* extent, bool mercator, const ImageOutputOptions& options, double dpi,
+void WriteMapImage(QImage picture, const FRECT* extent, bool mercator, const ImageOutputOptions& options, double dpi,
                    ImageMessage* message = nullptr) {
   auto close = [message] {
     if (message != nullptr) message->Close();
   };
+  const int width = picture.width();
+  const int height = picture.height();
   Ras image;
-  if (!image.Bitmap().CreateFromBitmap(picture)) {
+  const bool made = image.Bitmap().CreateFromBitmap(picture);
+  // The file is written from the bitmap alone: the page, which the caller handed over, is
+  // let go before the write, so that a large page is not held twice meanwhile.
+  picture = QImage();
+  if (!made) {
     close();
     ShowWarning("%s", kNoMemory);
     return;
@@ -103,7 +110,7 @@ void WriteMapImage(const QImage& picture, const FRECT* extent, bool mercator, co
   if (extent == nullptr) return;
   if (options.worldFile != 0) {
     const std::string world = WorldFilePathFor(options.path);
-    if (!world.empty()) WriteWorldFile(world, *extent, picture.width(), picture.height());
+    if (!world.empty()) WriteWorldFile(world, *extent, width, height);
   }
   if (options.kmlOverlay != 0) {
     const std::filesystem::path imagePath(options.path);
@@ -157,7 +164,7 @@ void RunPrintImage(CKivView& view) {
   }
   job.SetBandDrawn(nullptr);
   const FRECT extent = job.GetPrintExtent();
-  WriteMapImage(picture, &extent, view.WebMercator(), options, options.dpi, &message);
+  WriteMapImage(std::move(picture), &extent, view.WebMercator(), options, options.dpi, &message);
 }
 
 void RunScreenImage(CKivView& view) {
@@ -169,10 +176,10 @@ void RunScreenImage(CKivView& view) {
     WriteMapImage(ComposeHardCopy(view, capture), nullptr, view.WebMercator(), options, 0);
     return;
   }
-  const QImage capture = CaptureScreen(view, ScaleBarInCapture::kShown);
+  QImage capture = CaptureScreen(view, ScaleBarInCapture::kShown);
   FRECT extent{};
   view.GetViewExtent(extent);
-  WriteMapImage(capture, &extent, view.WebMercator(), options, 0);
+  WriteMapImage(std::move(capture), &extent, view.WebMercator(), options, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "furniture/ui/FurnitureRegistry.h"
 #include "attributes/ui/CAttrSelDlg.h"
 #include "attributes/ui/CAttrTooltipDlg.h"
+#include "common/Messages.h"
 #include "common/SysEnvSettings.h"
 #include "layers/KivData.h"
 #include "tools/ToolTable.h"
@@ -29,6 +30,7 @@ constexpr const char* kAreaPrompt = "エリアで図形データを選択しま�
 constexpr int kLassoCommand = 32928;
 constexpr const char* kLassoPrompt = "情報ウィンドウの選択でデータを選択します。";
 constexpr int kInfoTipSettingsCommand = 32845;
+constexpr const char* kHidePhotoPeriods = "「シームレス空中写真撮影期間」を非表示にして下さい。";
 constexpr int kFindByDistanceCommand = 32941;
 constexpr const char* kFindByDistancePrompt = "中心からの距離で検索します。右ボタンクリックで終了。";
 // Attribute mode: a click of the standard tool opens the form of the object under it.
@@ -84,6 +86,12 @@ ViewCommand ToolOfUserLayers(ViewCommandHost& view, int id, int tool, const char
 void RunInfoTipSettings(ViewCommandHost& view) {
   CKivDoc* doc = view.GetDocument();
   if (doc == nullptr) return;
+  // The photo periods take the tooltip over while they are drawn.
+  const double scale = view.Track() != nullptr ? view.Track()->ScaleDenominator() : 1.0;
+  if (doc->IsVectorTileShown(scale)) {
+    ShowWarning("%s", kHidePhotoPeriods);
+    return;
+  }
   std::vector<KivData*> layers;
   for (const auto& layer : doc->Users().Layers()) {
     if (!CKivDoc::IsUserGroupKind(layer->DataKind())) layers.push_back(layer.get());

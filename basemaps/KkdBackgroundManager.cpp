@@ -174,7 +174,12 @@ void KkdBackgroundManager::PrepareLabelAnchors(const VcTransform& transform, con
 void KkdBackgroundManager::Snap(const FPOINT& point, const DocOrderEntry* entry, int /*skipObject*/,
                                 int /*skipVertex*/, SnapCandidate& best) {
   if (entry == nullptr || entry->layer != nullptr || entry->kind != kDataKindDigitalMap2500 || !Shown()) return;
+  // The family's one mode, kept by the document, goes into each set's layers; the
+  // No-convert key does not switch it off.
+  const int mode = doc_.FamilySnapMode(kDataKindDigitalMap2500);
+  if (mode == 0) return;
   for (const auto& l : layers_) {
+    l->SetSnapMode(mode);
     FPOINT snapped;
     double distanceSq = 0.0;
     const int kind = l->SnapPoint(point, snapped, distanceSq, 0, -1);

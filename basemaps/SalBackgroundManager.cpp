@@ -52,6 +52,22 @@ SalBackgroundManager::~SalBackgroundManager() = default;
 
 bool SalBackgroundManager::Shown() const { return doc_.IsBackgroundShown(kDataKindDigitalMap25000); }
 
+void SalBackgroundManager::Snap(const FPOINT& point, const DocOrderEntry* entry, int /*skipObject*/,
+                                int /*skipVertex*/, SnapCandidate& best) {
+  if (entry == nullptr || entry->layer != nullptr || entry->kind != kDataKindDigitalMap25000 || !Shown()) return;
+  // The family's one mode, kept by the document, goes into each data set; the No-convert
+  // key does not switch it off.
+  const int mode = doc_.FamilySnapMode(kDataKindDigitalMap25000);
+  if (mode == 0) return;
+  for (const auto& l : sal_.Layers()) {
+    l->SetSnapMode(mode);
+    FPOINT snapped;
+    double distanceSq = 0.0;
+    const int kind = l->SnapPoint(point, snapped, distanceSq, 0, -1);
+    if (kind != 0 && (best.kind == 0 || distanceSq < best.distanceSq)) best = SnapCandidate{snapped, kind, distanceSq};
+  }
+}
+
 void SalBackgroundManager::SetShown(bool on) { doc_.SetBackgroundShown(kDataKindDigitalMap25000, on); }
 
 void SalBackgroundManager::JoinVectorOrder() {

@@ -57,6 +57,9 @@ class SalBackgroundManager : public DocLayerManager {
   void Draw(Pass pass, const DocOrderEntry* entry, const MapDrawTarget& target) override;
   void AddExtent(ExtentUnion& all) const override;
   void PrepareLabelAnchors(const VcTransform& transform, const RECT& rect) override;
+  // The data sets' vertices and segments by the family's one snap mode, while shown.
+  void Snap(const FPOINT& point, const DocOrderEntry* entry, int skipObject, int skipVertex,
+            SnapCandidate& best) override;
   void SetLabelSuppression(bool on) { suppressLabels_ = on; }
 
   // The display dialog's record: kept when it differs, then the map redrawn (only the

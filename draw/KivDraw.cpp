@@ -50,6 +50,8 @@ bool KivDraw::SetDisplaySettings(const DrawSetting& settings) {
   return true;
 }
 
+void KivDraw::UseCsvSource() { graph_.src = GraphSetting::kFromJoinedTable; }
+
 bool KivDraw::SetGraphSettings(const GraphSetting& graph) {
   if (graph == graph_) return false;
   graph_ = graph;

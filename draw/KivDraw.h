@@ -176,6 +176,7 @@ class KivDraw : public VcCoord, public LayerDrawer {
   // redrawn through the host. Falls back to a full redraw when a partial one cannot be
   // right (selected-only mode, print output, no current map image, text layers).
   void RedrawAfterEdit(QWidget* sender) override;
+  void UseCsvSource() override;
   // Colour classes shown with their classification at an opacity below 255 on a layer of
   // lines or polygons (point marks are drawn opaque).
   bool HasTranslucentClasses() const;

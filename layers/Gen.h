@@ -927,6 +927,8 @@ class Gen : public KivData {
   // Region containment of a polygon with its own line list (see IsInsideRegion).
   bool IsInsideRegionOf(const FPOINT& point, const GenPolygon& polygon, int firstLine,
                         int rings) const;
+  // True when point lies within tolerance of any of the polygon's rings.
+  bool LiesOnRing(const FPOINT& point, const GenPolygon& polygon, double tolerance) const;
   // Collects vertices of lines inside a test, into per-line lists.
   template <typename Inside>
   int CollectVertexLists(bool closingIncluded, int fewestVertices, Inside inside,

@@ -102,6 +102,8 @@ void Gen::AddPhotoPoints(const std::vector<FPOINT>& positions, std::uint32_t col
     table.Header() = header;
     table.SetHasHeaderLine(true);
     SetJoinedTablePath(tablePath);
+    // The photo table is now what the graphs and classes read, as after a join.
+    UseCsvSource();
   }
 
   GenUndo& undo = Undo();

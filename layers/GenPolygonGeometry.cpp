@@ -16,6 +16,26 @@ namespace {
 constexpr int kLabelSamples = 10;
 // The outward search from the centre: steps per side, tried in turn.
 constexpr int kLabelSearchSteps[] = {100, 1000, 10000, 100000};
+// A label point closer than this share of its box's larger side to a boundary ring counts
+// as lying on it (well above the rounding of coordinates written to files).
+constexpr double kLabelEdgeTolerance = 1e-6;
+
+// True when q lies within tolerance of a segment of ring.
+bool LiesOnSegments(const FPOINT& q, const std::vector<FPOINT>& ring, double tolerance) {
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    const FPOINT& a = ring[i - 1];
+    const FPOINT& b = ring[i];
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((q.x - a.x) * dx + (q.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = a.x + t * dx - q.x;
+    const double ey = a.y + t * dy - q.y;
+    if (ex * ex + ey * ey <= tolerance * tolerance) return true;
+  }
+  return false;
+}
 
 // Appends piece to ring so that a point shared at the joint occurs once.
 void AppendJoined(std::vector<FPOINT>& ring, const std::vector<FPOINT>& piece) {
@@ -71,6 +91,14 @@ bool Gen::IsInsideRegionOf(const FPOINT& point, const GenPolygon& polygon, int f
   return true;
 }
 
+bool Gen::LiesOnRing(const FPOINT& point, const GenPolygon& polygon, double tolerance) const {
+  for (int r = 0; r < polygon.LineCount(); ++r) {
+    const GenLine* ring = BoundaryLine(polygon, r);
+    if (ring != nullptr && LiesOnSegments(point, ring->points, tolerance)) return true;
+  }
+  return false;
+}
+
 void Gen::MakePolygonLabelPoint(int polygon) {
   if (polygon < 1 || polygon > polygonCount_) return;
   GenPolygon& p = polygons_[polygon];
@@ -102,7 +130,12 @@ void Gen::MakePolygonLabelPoint(int polygon) {
     }
     if (const GenLine* outer = BoundaryLine(p, firstLine)) box = outer->extent;
   }
-  auto inside = [&](const FPOINT& q) { return IsInsideRegion(q, p, firstLine, region) != 0; };
+  // A label on a ring is neither in nor out: a sample on the edge of a hole would pass the
+  // even-odd test on one side and, once the file's rounding moved it, fail it on the other.
+  const double edgeTolerance = kLabelEdgeTolerance * std::max(box.xmax - box.xmin, box.ymax - box.ymin);
+  auto inside = [&](const FPOINT& q) {
+    return IsInsideRegion(q, p, firstLine, region) != 0 && !LiesOnRing(q, p, edgeTolerance);
+  };
 
   const FPOINT m{(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2};
   const bool centreInside = inside(m);

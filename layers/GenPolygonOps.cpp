@@ -2,6 +2,7 @@
 // the selected polygons into the outlines of their union, combining them into regions,
 // cutting holes, and releasing holes and regions.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,29 @@ constexpr const char* kReleaseFirst = "中抜け・リージョンを解除し�
 constexpr const char* kSplitInTwo = "２分割になるように線を引いて下さい。";
 constexpr const char* kRegionCheck = "リージョン化のための交差チェック中";
 constexpr const char* kHoleCheck = "中抜きのための交差チェック中";
+// Contacts of a drawn line with a ring closer than this share of the ring's larger side
+// are one contact: a line through a corner meets the two edges that end there, and the
+// contact computed on one of them differs from the corner by a rounding only.
+constexpr double kSameContactShare = 1e-9;
+
+// Merges the contacts that stand for the same point, keeping a ring vertex where one of
+// them is exactly one.
+void MergeEqualContacts(std::vector<FPOINT>& contacts, const std::vector<FPOINT>& ring, const FRECT& box) {
+  const double tolerance = kSameContactShare * std::max(box.xmax - box.xmin, box.ymax - box.ymin);
+  const auto isVertex = [&ring](const FPOINT& p) { return std::find(ring.begin(), ring.end(), p) != ring.end(); };
+  std::vector<FPOINT> merged;
+  for (const FPOINT& c : contacts) {
+    const auto same = std::find_if(merged.begin(), merged.end(), [&](const FPOINT& m) {
+      return std::fabs(m.x - c.x) <= tolerance && std::fabs(m.y - c.y) <= tolerance;
+    });
+    if (same == merged.end()) {
+      merged.push_back(c);
+    } else if (!isVertex(*same) && isVertex(c)) {
+      *same = c;
+    }
+  }
+  contacts = std::move(merged);
+}
 
 bool BoxesOverlap(const FRECT& a, const FRECT& b) {
   return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
@@ -151,8 +175,10 @@ bool GenPolygonOps::SplitPolygonsByLine(int n, const FPOINT* points, std::vector
     const GenLine* ring = g_.BoundaryLine(polygon, 0);
     if (ring == nullptr) return 0;
     std::vector<FPOINT> contacts;
-    const int count = IntersectPolylines(drawn.VertexCount(), drawn.points.data(), ring->VertexCount(),
-                                         ring->points.data(), contacts, kIntersectAll);
+    IntersectPolylines(drawn.VertexCount(), drawn.points.data(), ring->VertexCount(), ring->points.data(),
+                       contacts, kIntersectAll);
+    MergeEqualContacts(contacts, ring->points, ring->extent);
+    const int count = static_cast<int>(contacts.size());
     if (check && count >= 2 && polygon.LineCount() > 1) {
       ShowWarning("%s", kReleaseFirst);
       return -1;

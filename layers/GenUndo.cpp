@@ -236,6 +236,7 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
 
   const int ownKind = g.GeometryKind();
   bool linesChanged = false;
+  std::vector<int> classed;
   for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) {
     const UndoHeader h = HeaderAt(*it);
     const int i = h.index;
@@ -266,6 +267,7 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
     } else if (IsSnapshotKind(h.kind)) {
       if (!RestoreRecord(h.kind, i, PayloadAt(*it))) continue;
       if (ObjectKindOf(h.kind) == ownKind && ownKind != 0) restored.push_back(i);
+      if (ObjectKindOf(h.kind) == ownKind || h.kind == kUndoAttributeSnapshot) classed.push_back(i);
       if (partner != nullptr) partner->AddMarker(MarkerFor(h.kind), i);
       const int rectKind = h.kind == kUndoAttributeSnapshot ? ownKind : ObjectKindOf(h.kind);
       if (ObjectRect(rectKind, i, rect)) rects.push_back(rect);
@@ -305,6 +307,10 @@ bool GenUndo::Replay(std::vector<FRECT>& rects, std::vector<int>& restored,
     }
   }
   if (linesChanged) g.BuildNodes();
+  // A snapshot keeps the class values of its time: an object recorded while the classes
+  // were hidden (or differently made) takes the class style the shown classes give it now,
+  // as a new object does.
+  for (int i : classed) g.GiveClassStyle(i);
   TruncateTo(start);
   PopGroup();
   return true;

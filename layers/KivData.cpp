@@ -294,6 +294,7 @@ void KivData::ResetRankSetting() {
 
 void KivData::UseCsvSource() {
   if (rankSetting_) rankSetting_->src = RankSetting::kFromJoinedTable;
+  if (drawer_) drawer_->UseCsvSource();
 }
 
 bool KivData::AreClassesShown() const {

@@ -235,7 +235,8 @@ class KivData : public VcCoord,
   // The record back to the defaults of the layer's geometry, when there is one: a table
   // joined or released changes what the key fields name.
   void ResetRankSetting();
-  // The classification (when there is one) takes its keys from the joined table.
+  // The graphs and the classification (when there is one) take their values from the
+  // joined table.
   void UseCsvSource();
   // True when the classes are shown: the thematic flag is set and the record exists.
   bool AreClassesShown() const;

@@ -51,6 +51,9 @@ class LayerDrawer {
   virtual QWidget* ShowJoinedCsvRows(const std::vector<AttrListRow>& /*rows*/) { return nullptr; }
   // The repaint after a selection change or an edit of the layer.
   virtual void RedrawAfterEdit(QWidget* sender) = 0;
+  // The graphs take their values from the joined table (the layer's classification record
+  // follows on its own side).
+  virtual void UseCsvSource() {}
 
   // --- One composition (what the document's managers draw layers with) ---------------------
   // Draws the layer onto dc for transform: client is the whole target, update the part

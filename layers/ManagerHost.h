@@ -55,6 +55,9 @@ class ManagerHost {
   virtual void SetDefaultTool() = 0;
   // The display switch of a background kind in the display items.
   virtual bool IsBackgroundShown(int dataKind) const = 0;
+  // The snap mode of a family of backgrounds that snaps as a whole (Digital Map 2500 and
+  // 25000): bit 1 vertices, bit 2 segments; 0 for every other kind.
+  virtual int FamilySnapMode(int /*dataKind*/) const { return 0; }
   virtual void SetBackgroundShown(int dataKind, bool shown) = 0;
   // changes (Change bits) in the layers and vector backgrounds, or in the rasters under
   // them; area: where, in map coordinates (empty: everywhere).

@@ -16,6 +16,7 @@ constexpr int kSelectByArea = 32785;
 constexpr int kInvert = 32786;
 constexpr int kDeselect = 32787;
 constexpr int kInfoWindows = 32921;
+constexpr int kEditAttributes = 32782;
 constexpr int kMoveCopy = 32797;
 constexpr int kMove = 32798;
 constexpr int kCopy = 32799;
@@ -94,12 +95,20 @@ Plan Build(const Facts& f) {
   }
   plan.resource = kMenuEdit;
   plan.submenu = "編集";
-  const int ids[] = {kSelect, kSelectByArea, kInfoWindows, 0,
+  const int ids[] = {kSelect, kSelectByArea, kEditAttributes, kInfoWindows, 0,
                      kAdd, kAddRightAngle, kAddRectangle, kAddCircle, kAddByCoordinates, 0,
                      kDelete, kMoveCopy, kReshape, kScale, kRotate, 0,
                      32805, 32806, 32807, 32808, 0,
                      32812, 32813, 32814, 32815, 32816, 32817};
-  for (int id : ids) plan.items.push_back({id, id != 0 && GreyedInFullMenu(id, f), false});
+  for (int id : ids) {
+    // Checking attributes is what a read-only layer still allows: only a map without any
+    // object greys it, as in the Edit menu.
+    if (id == kEditAttributes) {
+      plan.items.push_back({id, f.noUserObjects, f.attributeMode});
+      continue;
+    }
+    plan.items.push_back({id, id != 0 && GreyedInFullMenu(id, f), false});
+  }
   return plan;
 }
 

@@ -19,6 +19,10 @@ struct Facts {
   bool holdsPolygons = false;
   bool notDeselect = false;
   bool continuousExec = false;
+  // No user layer holds an object: nothing to check the attributes of.
+  bool noUserObjects = false;
+  // Attribute mode is on (the standard tool with its attribute operation).
+  bool attributeMode = false;
 };
 
 struct Item {

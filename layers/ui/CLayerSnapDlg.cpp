@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "draw/controls/ui/CComboListCtrl.h"
+#include "common/DataKinds.h"
 #include "layers/KivData.h"
 
 namespace {
@@ -96,34 +97,68 @@ int CLayerSnapDlg::ModeValue(const std::string& text) {
 }
 
 KivData* CLayerSnapDlg::RowLayer(int tag, int row) const {
-  const std::vector<KivData*>& rows = tag == kUserTag ? userRows_ : backgroundRows_;
-  if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
-  return rows[static_cast<std::size_t>(row)];
+  if (tag == kUserTag) {
+    if (row < 0 || row >= static_cast<int>(userRows_.size())) return nullptr;
+    return userRows_[static_cast<std::size_t>(row)];
+  }
+  if (row < 0 || row >= static_cast<int>(backgroundRows_.size())) return nullptr;
+  return backgroundRows_[static_cast<std::size_t>(row)].layer;
+}
+
+int CLayerSnapDlg::RowFamily(int row) const {
+  if (row < 0 || row >= static_cast<int>(backgroundRows_.size())) return 0;
+  const BackgroundRow& r = backgroundRows_[static_cast<std::size_t>(row)];
+  return r.layer == nullptr ? r.kind : 0;
+}
+
+bool CLayerSnapDlg::HasEntry(int tag, int row) const {
+  return RowLayer(tag, row) != nullptr || (tag == kBackgroundTag && RowFamily(row) != 0);
 }
 
 void CLayerSnapDlg::Refresh() {
-  FillList(userList_, userRows_, source_.userLayers ? source_.userLayers() : std::vector<KivData*>{},
-           true);
-  FillList(backgroundList_, backgroundRows_,
-           source_.backgroundLayers ? source_.backgroundLayers() : std::vector<KivData*>{}, false);
+  FillUserList();
+  FillBackgroundList();
   LayoutControls(width(), height());
 }
 
-void CLayerSnapDlg::FillList(CComboListCtrl* list, std::vector<KivData*>& rows,
-                             const std::vector<KivData*>& layers, bool skipTexts) {
+void CLayerSnapDlg::AppendRow(CComboListCtrl* list, const std::string& name, int mode) {
+  const int row = list->InsertItem(name);
+  list->SetItemText(row, kModeColumn, ModeText(mode));
+  list->SetCheck(row, mode != kModeOff);
+  RememberCheck(list, row);
+}
+
+void CLayerSnapDlg::FillUserList() {
   ready_ = false;
-  list->setRowCount(0);
-  rows.clear();
+  userList_->setRowCount(0);
+  userRows_.clear();
+  const std::vector<KivData*> layers = source_.userLayers ? source_.userLayers() : std::vector<KivData*>{};
   // The list shows the topmost layer first: the document's order from its tail.
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     KivData* layer = *it;
-    if (layer == nullptr || (skipTexts && layer->GeometryKind() == kKindText)) continue;
-    const int mode = layer->GetSnapMode();
-    const int row = list->InsertItem(layer->DisplayName());
-    list->SetItemText(row, kModeColumn, ModeText(mode));
-    list->SetCheck(row, mode != kModeOff);
-    RememberCheck(list, row);
-    rows.push_back(layer);
+    if (layer == nullptr || layer->GeometryKind() == kKindText) continue;
+    AppendRow(userList_, layer->DisplayName(), layer->GetSnapMode());
+    userRows_.push_back(layer);
+  }
+  ready_ = true;
+}
+
+void CLayerSnapDlg::FillBackgroundList() {
+  ready_ = false;
+  backgroundList_->setRowCount(0);
+  backgroundRows_.clear();
+  const std::vector<BackgroundRow> rows =
+      source_.backgrounds ? source_.backgrounds() : std::vector<BackgroundRow>{};
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    if (it->layer != nullptr) {
+      AppendRow(backgroundList_, it->layer->DisplayName(), it->layer->GetSnapMode());
+    } else if (it->kind == kDataKindDigitalMap2500 || it->kind == kDataKindDigitalMap25000) {
+      const int mode = source_.familyMode ? source_.familyMode(it->kind) : kModeOff;
+      AppendRow(backgroundList_, it->kind == kDataKindDigitalMap2500 ? kDigitalMap2500Row : kDigitalMap25000Row, mode);
+    } else {
+      continue;  // the other families take no part in snapping
+    }
+    backgroundRows_.push_back(*it);
   }
   ready_ = true;
 }
@@ -172,7 +207,11 @@ int CLayerSnapDlg::RowValue(CComboListCtrl* list, int row) const {
 
 void CLayerSnapDlg::StoreRow(int tag, int row, int value) {
   KivData* layer = RowLayer(tag, row);
-  if (layer == nullptr) return;
+  if (layer == nullptr) {
+    const int family = tag == kBackgroundTag ? RowFamily(row) : 0;
+    if (family != 0 && source_.setFamilyMode) source_.setFamilyMode(family, value);
+    return;
+  }
   layer->SetSnapMode(value);
   if (tag == kUserTag && source_.userModeChanged) source_.userModeChanged();
 }
@@ -180,8 +219,7 @@ void CLayerSnapDlg::StoreRow(int tag, int row, int value) {
 void CLayerSnapDlg::OnCheckChanged(CComboListCtrl* list, int row) {
   if (!ready_) return;
   const int tag = list->OwnerTag();
-  KivData* layer = RowLayer(tag, row);
-  if (layer == nullptr) return;
+  if (!HasEntry(tag, row)) return;
   QTableWidgetItem* changed = list->item(row, 0);
   const bool checked = list->GetCheck(row);
   if (changed->data(kCheckSeenRole).toBool() == checked) return;

@@ -3,9 +3,14 @@
 // or off) and a mode, "頂点" (vertices, 1) or "頂点と線分" (vertices and segments, 3), chosen in
 // a drop-down over the cell. Every change is stored in the layer's snap mode at once.
 //
-// The window does not know the document: it is given the two lists of layers, in the
-// document's order and without group entries, and a call for when a user layer's mode
-// changed (the vertex marks follow). It is modeless; closing hides it.
+// The Digital Map 2500 and 25000 backgrounds snap as a whole: each has one row, standing
+// where its family stands in the vector order, whose mode is kept beside the document's
+// display switches rather than in a layer.
+//
+// The window does not know the document: it is given the two lists of rows, in the
+// document's order and without group entries, the calls that read and store a family's
+// mode, and a call for when a user layer's mode changed (the vertex marks follow). It is
+// modeless; closing hides it.
 #pragma once
 
 #include <QWidget>
@@ -34,9 +39,23 @@ class CLayerSnapDlg : public QWidget {
   // More rows than this share the height as if there were this many.
   static constexpr int kMaxRowsForLayout = 20;
 
+  // The row names of the two families that snap as a whole.
+  static constexpr const char* kDigitalMap2500Row = "数値地図2500（空間データ基盤）";
+  static constexpr const char* kDigitalMap25000Row = "数値地図25000（空間データ基盤）";
+
+  // A background row: a layer, or (layer nullptr) the data kind of a family that snaps as
+  // a whole (12 or 14).
+  struct BackgroundRow {
+    KivData* layer = nullptr;
+    int kind = 0;
+  };
+
   struct Source {
     std::function<std::vector<KivData*>()> userLayers;
-    std::function<std::vector<KivData*>()> backgroundLayers;
+    std::function<std::vector<BackgroundRow>()> backgrounds;
+    // The stored mode of a family and its store.
+    std::function<int(int kind)> familyMode;
+    std::function<void(int kind, int mode)> setFamilyMode;
     std::function<void()> userModeChanged;
   };
 
@@ -55,16 +74,22 @@ class CLayerSnapDlg : public QWidget {
 
   CComboListCtrl* UserList() const { return userList_; }
   CComboListCtrl* BackgroundList() const { return backgroundList_; }
-  // The layer of a row; nullptr outside the list.
+  // The layer of a row; nullptr outside the list and for a family's row.
   KivData* RowLayer(int tag, int row) const;
+  // The family kind of a background row (12 or 14); 0 for a layer's row or outside.
+  int RowFamily(int row) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FillList(CComboListCtrl* list, std::vector<KivData*>& rows, const std::vector<KivData*>& layers,
-                bool skipTexts);
+  void FillUserList();
+  void FillBackgroundList();
+  // One row: name, mode text and check box from mode.
+  void AppendRow(CComboListCtrl* list, const std::string& name, int mode);
+  // True when the row stands for something whose mode can be stored.
+  bool HasEntry(int tag, int row) const;
   void OnChoicesWanted(int row, int column, int tag, QStringList* choices);
   void OnCellEdited(int row, int tag);
   void OnCheckChanged(CComboListCtrl* list, int row);
@@ -79,5 +104,5 @@ class CLayerSnapDlg : public QWidget {
   CComboListCtrl* userList_ = nullptr;
   CComboListCtrl* backgroundList_ = nullptr;
   std::vector<KivData*> userRows_;
-  std::vector<KivData*> backgroundRows_;
+  std::vector<BackgroundRow> backgroundRows_;
 };

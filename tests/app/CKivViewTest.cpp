@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include <filesystem>
@@ -17,8 +19,11 @@
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "draw/KivDraw.h"
+#include "draw/controls/ui/CCoordDlg.h"
 #include "platform/Settings.h"
 #include "tests/app/StartedAppTest.h"
+#include "tests/app/ViewPixels.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -125,6 +130,93 @@ TEST_F(ViewTest, FullViewAfterAZoomWithScrollBarsMatchesTheFirstFullView) {
   EXPECT_NEAR(again.xmax, full.xmax, pixel / 2);
   EXPECT_NEAR(again.ymin, full.ymin, pixel / 2);
   EXPECT_NEAR(again.ymax, full.ymax, pixel / 2);
+}
+
+// Move to coordinates: the dialog opens on the centre of the map; the point it accepts
+// with the marker box checked becomes the centre at the same scale, and the pin's tip pixel
+// lies on it; the clear command takes the pin away; the dialog opens again on the marker
+// in the entry form last used. In both display forms.
+TEST_F(ViewTest, MoveToCoordinatesCentresThePointAtTheSameScaleAndMarksIt) {
+  constexpr int kMove = 32835;
+  constexpr int kClear = 32836;
+  const QColor tipColour(96, 0, 0);
+  const FPOINT target{139.25, 35.5};
+  for (bool mercator : {false, true}) {
+    SCOPED_TRACE(mercator ? "Web Mercator" : "degrees");
+    CKivView& view = Start(mercator);
+    app_->Frame()->show();
+    QApplication::processEvents();
+    CommandRouter& router = app_->Frame()->Router();
+    view.SetScaleDenominator(200000);
+    const double scale = view.GetScaleDenominator();
+    FRECT before;
+    view.GetViewExtent(before);
+    FPOINT centre{(before.xmin + before.xmax) / 2, (before.ymin + before.ymax) / 2};
+    if (mercator) MercatorToLonLat(FPOINT(centre), centre);
+    EXPECT_TRUE(router.Update(kMove).enabled());
+    EXPECT_FALSE(router.Update(kClear).enabled()) << "no marker yet";
+
+    FPOINT opened{};
+    testsupport::OnDialog("513", [&](QWidget* w) {
+      auto* dialog = qobject_cast<CCoordDlg*>(w);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle().toStdString(), "表示画面移動（座標値指定）");
+      opened = dialog->GetPoint();
+      dialog->findChild<QCheckBox*>("1021")->setChecked(true);
+      dialog->findChild<QLineEdit*>("1127")->setText("35.5");
+      dialog->findChild<QLineEdit*>("1128")->setText("139.25");
+      dialog->findChild<QCheckBox*>("1022")->setChecked(true);
+      testsupport::Click(w, "1");
+    });
+    ASSERT_TRUE(router.Execute(kMove));
+    // The dialog opened on the centre, to the second of arc it shows.
+    EXPECT_NEAR(opened.x, centre.x, 1.0 / 3600);
+    EXPECT_NEAR(opened.y, centre.y, 1.0 / 3600);
+
+    EXPECT_NEAR(view.GetScaleDenominator(), scale, scale * 1e-9) << "the scale stays";
+    FRECT after;
+    view.GetViewExtent(after);
+    FPOINT shown{(after.xmin + after.xmax) / 2, (after.ymin + after.ymax) / 2};
+    FPOINT world = target;
+    if (mercator) LonLatToMercator(FPOINT(world), world);
+    EXPECT_NEAR(shown.x, world.x, (after.xmax - after.xmin) / view.ClientWidth()) << "within a pixel";
+    EXPECT_NEAR(shown.y, world.y, (after.ymax - after.ymin) / view.ClientHeight());
+    EXPECT_TRUE(view.IsMarkerShown());
+    EXPECT_EQ(view.MarkerPoint().x, target.x);
+    EXPECT_EQ(view.MarkerPoint().y, target.y);
+    EXPECT_TRUE(router.Update(kClear).enabled());
+
+    // The pin's tip on the point, the map below it.
+    const QPoint tip = viewpixels::Pixel(view, world.x, world.y);
+    QImage shot = view.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(tip), tipColour) << tip.x() << "," << tip.y();
+    EXPECT_NE(shot.pixelColor(tip + QPoint(0, 1)), tipColour);
+    EXPECT_EQ(shot.pixelColor(tip + QPoint(0, -20)), QColor(224, 32, 32)) << "the pin stands above its tip";
+
+    ASSERT_TRUE(router.Execute(kClear));
+    EXPECT_FALSE(view.IsMarkerShown());
+    EXPECT_FALSE(router.Update(kClear).enabled());
+    shot = view.viewport()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(tip), tipColour) << "cleared";
+
+    // Opened again: the marker's point, in decimal degrees as last entered; Cancel keeps all.
+    bool decimal = false;
+    testsupport::OnDialog("513", [&](QWidget* w) {
+      auto* dialog = qobject_cast<CCoordDlg*>(w);
+      ASSERT_NE(dialog, nullptr);
+      opened = dialog->GetPoint();
+      decimal = dialog->findChild<QCheckBox*>("1021")->isChecked();
+      testsupport::Click(w, "2");
+    });
+    ASSERT_TRUE(router.Execute(kMove));
+    EXPECT_NEAR(opened.x, target.x, 1e-9);
+    EXPECT_NEAR(opened.y, target.y, 1e-9);
+    EXPECT_TRUE(decimal);
+    EXPECT_FALSE(view.IsMarkerShown());
+    app_->ExitInstance();
+    started_ = false;
+    app_.reset();
+  }
 }
 
 TEST_F(ViewTest, WheelZoomsInOrOutByTheSetting) {

@@ -122,10 +122,13 @@ TEST(DbfFieldCommand, AShapefileEditedWithItsTableIsSavedAndReadBackByOgrinfo) {
             "このレイヤは編集されています。\nファイルを保存してから、DBFのフィールド編集を行ってください。\n");
   EXPECT_EQ(layer->Table().FieldCount(), 2);
 
-  // Saved, the history goes; a text field of 8 is added.
+  // Saved, the history goes and the list's title loses its mark; a text field of 8 is
+  // added.
+  ASSERT_EQ(list->windowTitle().left(2).toStdString(), "* ");
   ui.Clear();
   ASSERT_EQ(doc.Users().SaveLayer(layer), 1);
   EXPECT_EQ(layer->GetUndoCount(), 0);
+  EXPECT_NE(list->windowTitle().left(2).toStdString(), "* ") << list->windowTitle().toStdString();
   AddFieldThroughDialogs("備考", 0, "8");
   ASSERT_TRUE(doc.OnCommand(kFieldCommand));
   ASSERT_EQ(layer->Table().FieldCount(), 3);

@@ -12,6 +12,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
 #include "app/UserLayerManager.h"
+#include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
@@ -105,6 +106,10 @@ TEST_F(JoinedCsvCommands, JoinAsksShowsTheDialogAndRemembersTheFolder) {
   EXPECT_FALSE(dialog.multiSelect);
   EXPECT_EQ(g.JoinType(), kJoinByUserId) << "the chosen filter";
   EXPECT_EQ(g.GetCsvFieldText(2, 102, 0), std::optional<std::string>("東京"));
+  // The graph settings open on the joined table, as the colour classes do.
+  const auto* drawer = dynamic_cast<const KivDraw*>(g.Drawer());
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_EQ(drawer->GraphSettings().src, GraphSetting::kFromJoinedTable);
   EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderCsv), dir_.path().string() + "/");
   EXPECT_TRUE(Enabled(kUnjoin));
   EXPECT_TRUE(Enabled(kSaveAll));

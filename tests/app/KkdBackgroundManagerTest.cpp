@@ -14,7 +14,11 @@
 
 #include "app/CKivDoc.h"
 #include "basemaps/KkdBackgroundManager.h"
+#include "basemaps/kkd/Kkd.h"
 #include "basemaps/ui/CDispKkdDlg.h"
+#include "app/SelectionCommands.h"
+#include "draw/controls/ui/CComboListCtrl.h"
+#include "layers/ui/CLayerSnapDlg.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Settings.h"
@@ -121,6 +125,75 @@ TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
   EXPECT_TRUE(kkd->IsClosed());
   EXPECT_TRUE(doc_->VectorOrder().empty());
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
+}
+
+// The family's row of the snap-layer window: a point near an arc of the sets snaps to its
+// vertex only while the row is checked, the mode kept with the display switches.
+TEST_F(KkdBackgrounds, ArcsSnapOnlyWhileTheirSnapRowIsChecked) {
+  platform::ScopedRecordingUi ui;
+  ASSERT_GT(doc_->OpenKkdSets({a_}), 0);
+  KkdBackgroundManager* kkd = doc_->GetKkd();
+  // A vertex of the first arc of the sets, read from the data.
+  FPOINT vertex{};
+  bool found = false;
+  for (const auto& l : kkd->Layers()) {
+    const auto* sets = dynamic_cast<const Kkd*>(l.get());
+    if (sets == nullptr) continue;
+    for (const KkdArc& arc : sets->Arcs()) {
+      if (arc.PointCount() < 2) continue;
+      vertex = arc.points[1];
+      found = true;
+      break;
+    }
+    if (found) break;
+  }
+  ASSERT_TRUE(found);
+  // 100,000 pixels a degree: the point lies 3 pixels from the vertex.
+  VcTransform t;
+  t.scaleX = 100000.0;
+  t.scaleY = -100000.0;
+  t.scaleDenominator = 2500.0;
+  for (const auto& l : kkd->Layers()) l->SetTransform(t);
+  const FPOINT q{vertex.x + 3e-5, vertex.y};
+
+  doc_->OnSnapLayers();
+  CLayerSnapDlg* window = doc_->SnapWindow();
+  ASSERT_NE(window, nullptr);
+  CComboListCtrl* backgrounds = window->BackgroundList();
+  ASSERT_EQ(backgrounds->rowCount(), 1);
+  EXPECT_EQ(backgrounds->GetItemText(0, 0), "数値地図2500（空間データ基盤）");
+  EXPECT_EQ(backgrounds->GetItemText(0, 1), "頂点");
+  EXPECT_FALSE(backgrounds->GetCheck(0));
+  FPOINT p = q;
+  EXPECT_EQ(doc_->Selection().SnapPoint(&p, 0, 0), 0) << "the row unchecked";
+  EXPECT_EQ(p.x, q.x);
+
+  backgrounds->SetCheck(0, true);
+  EXPECT_EQ(doc_->DisplaySetting().digitalMap2500Snap, 1);
+  p = q;
+  EXPECT_EQ(doc_->Selection().SnapPoint(&p, 0, 0), 1);
+  EXPECT_EQ(p.x, vertex.x);
+  EXPECT_EQ(p.y, vertex.y);
+  // Hidden sets are no snap target.
+  DocDisplaySetting hidden = doc_->DisplaySetting();
+  *hidden.ShownSwitch(kDataKindDigitalMap2500) = false;
+  doc_->SetDisplaySetting(hidden, false);
+  p = q;
+  EXPECT_EQ(doc_->Selection().SnapPoint(&p, 0, 0), 0) << "the sets hidden";
+  *hidden.ShownSwitch(kDataKindDigitalMap2500) = true;
+  doc_->SetDisplaySetting(hidden, false);
+
+  backgrounds->SetCheck(0, false);
+  EXPECT_EQ(doc_->DisplaySetting().digitalMap2500Snap, 0);
+  p = q;
+  EXPECT_EQ(doc_->Selection().SnapPoint(&p, 0, 0), 0) << "the row unchecked again";
+  // The window shows the stored mode when it is filled again.
+  DocDisplaySetting segments = doc_->DisplaySetting();
+  segments.digitalMap2500Snap = 3;
+  doc_->SetDisplaySetting(segments, false);
+  window->Refresh();
+  EXPECT_TRUE(backgrounds->GetCheck(0));
+  EXPECT_EQ(backgrounds->GetItemText(0, 1), "頂点と線分");
 }
 
 TEST_F(KkdBackgrounds, LayerSwitchesRedrawTheSetsAndNameSwitchesTheMap) {

@@ -362,6 +362,34 @@ TEST_F(Groups, APanelGroupShowsHidesAndMovesWithItsMembers) {
   EXPECT_TRUE(panel.IsGroupItemExpanded(group));
 }
 
+// Joining a group changes no shown switch: a layer the user hid stays hidden, in the
+// document and in the panel, whether the group is made with the panel open or not.
+TEST_F(Groups, AHiddenLayerStaysHiddenWhenItJoinsAGroup) {
+  for (const bool panelOpen : {false, true}) {
+    SCOPED_TRACE(panelOpen ? "panel open" : "panel closed");
+    doc_.Users().Layers().clear();
+    Gen* hidden = AddUser("hidden.gen");
+    Gen* shown = AddUser("shown.gen");
+    DrawSetting s = hidden->GetDrawSettings();
+    s.layerFlags &= ~DrawSetting::kLayerShown;
+    hidden->SetDrawSettings(s);
+    ASSERT_FALSE(Shown(*hidden));
+    if (panelOpen && doc_.LayerPanel() == nullptr) doc_.OnShowLayerPanel();
+    KivData* group = doc_.SetLayerGroup(nullptr, "G", {hidden, shown}, kDataKindUserGroup);
+    ASSERT_NE(group, nullptr);
+    doc_.AfterLayerGroupChanged(group, kDataKindUserGroup);
+    EXPECT_FALSE(Shown(*hidden));
+    EXPECT_TRUE(Shown(*shown));
+    if (CLayerDispDlg* panel = doc_.LayerPanel()) {
+      LayerTreeModel& model = *panel->Model(0);
+      const QModelIndex g = model.IndexOf(group);
+      ASSERT_TRUE(g.isValid());
+      EXPECT_EQ(model.data(g, Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+      EXPECT_EQ(model.data(model.IndexOf(hidden), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    }
+  }
+}
+
 TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
   platform::ScopedRecordingUi ui;
   Gen* first = AddUser("first.gen");

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTreeView>
+#include <QKeyEvent>
 
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "layers/KivData.h"
 #include "platform/Dc.h"
 #include "platform/UiServices.h"
+#include "tools/ToolModifierKey.h"
 
 namespace {
 
@@ -201,6 +203,70 @@ TEST_F(LayerPanel, TheTreesBoxesSelectionAndKeys) {
   QTest::keyClick(tree, Qt::Key_Delete);
   EXPECT_EQ(model.rowCount(), 3);
   EXPECT_EQ(doc_.Users().Layers().size(), 3u);
+}
+
+// The layout: the trees share the height by their lists' entry counts (an empty list as
+// one), the buttons stand in three rows below 186 pixels, two below 368, else one.
+TEST_F(LayerPanel, TheTreesShareTheHeightByTheirEntriesAndTheButtonsFollowTheWidth) {
+  CLayerDispDlg panel(doc_);
+  // Three user layers, no vector or raster entry: counts 3, 1, 1.
+  struct Case {
+    int cx, cy;
+    QRect trees[3];
+    std::vector<std::pair<const char*, QPoint>> buttons;
+    const char* note;
+  };
+  // Expectations worked from the formulas: unit = (cy - hb - 138) / 5, tree heights
+  // round(count x unit) + 20; the buttons 58 x 20 at x 3, 64, 125 ... in the rows at
+  // cy - 64, cy - 44 and cy - 22.
+  const Case cases[] = {
+      {150, 500, {QRect(3, 22, 144, 195), QRect(3, 255, 144, 78), QRect(3, 351, 144, 78)},
+       {{"1071", {3, 436}}, {"1072", {64, 436}}, {"1074", {3, 456}}, {"1075", {64, 456}},
+        {"1077", {3, 478}}, {"1076", {64, 478}}},
+       "narrow: hb 70, unit 58.4"},
+      {300, 500, {QRect(3, 22, 294, 208), QRect(3, 268, 294, 83), QRect(3, 369, 294, 83)},
+       {{"1071", {3, 456}}, {"1074", {64, 456}}, {"1075", {125, 456}},
+        {"1072", {3, 478}}, {"1077", {64, 478}}, {"1076", {125, 478}}},
+       "middle: hb 48, unit 62.8"},
+      {400, 500, {QRect(3, 22, 394, 222), QRect(3, 282, 394, 87), QRect(3, 387, 394, 87)},
+       {{"1071", {3, 478}}, {"1072", {64, 478}}, {"1074", {125, 478}}, {"1075", {186, 478}},
+        {"1076", {247, 478}}, {"1077", {308, 478}}},
+       "wide: hb 26, unit 67.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    panel.resize(c.cx, c.cy);
+    panel.LayoutControls(c.cx, c.cy);
+    EXPECT_EQ(panel.UserTree()->geometry(), c.trees[0]);
+    EXPECT_EQ(panel.VectorTree()->geometry(), c.trees[1]);
+    EXPECT_EQ(panel.RasterTree()->geometry(), c.trees[2]);
+    EXPECT_EQ(panel.findChild<QWidget*>("1172")->geometry(), QRect(5, c.trees[0].height() + 29, c.cx - 10, 16));
+    EXPECT_EQ(panel.findChild<QWidget*>("1174")->geometry().top(), c.trees[0].height() + c.trees[1].height() + 64);
+    for (const auto& [id, at] : c.buttons) {
+      EXPECT_EQ(panel.findChild<QWidget*>(id)->geometry(), QRect(at, QSize(58, 20))) << id;
+    }
+  }
+}
+
+// Shift and Space reach the map tool while the panel has the focus; other keys stay.
+TEST_F(LayerPanel, ShiftAndSpaceGoToTheMapTool) {
+  std::vector<int> handed;
+  toolkeys::SetHandler([&handed](const QKeyEvent& event) {
+    handed.push_back(event.type() == QEvent::KeyPress ? event.key() : -event.key());
+    return true;
+  });
+  {
+    CLayerDispDlg panel(doc_);
+    panel.show();
+    for (const int key : {int(Qt::Key_Shift), int(Qt::Key_Space), int(Qt::Key_A)}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(panel.UserTree(), &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(panel.UserTree(), &release);
+    }
+  }
+  toolkeys::SetHandler({});
+  EXPECT_EQ(handed, (std::vector<int>{Qt::Key_Shift, -Qt::Key_Shift, Qt::Key_Space, -Qt::Key_Space}));
 }
 
 TEST_F(LayerPanel, DraggingAndTheOrderButtonsChangeTheDrawingOrder) {

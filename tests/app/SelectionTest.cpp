@@ -44,6 +44,8 @@
 #include "tools/PrintRangeTools.h"
 #include "tools/SelectionTools.h"
 #include "tools/ToolTable.h"
+#include "tiles/TileLayerManager.h"
+#include "tiles/VecTileLayer.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -774,6 +776,23 @@ TEST_F(SelectionTest, TheTooltipSettingsCommandOpensItsDialog) {
   Run(32845);
   EXPECT_EQ(seen, "775");
   EXPECT_EQ(layers, 2);
+  EXPECT_EQ(app_->Frame()->Action(32845)->statusTip().toStdString(), "情報ツールチップの表示項目を設定します。");
+  // While the photo periods are drawn they hold the tooltip: a warning and no dialog.
+  Show({139.0, 35.0, 139.01, 35.01});
+  ASSERT_LE(view_->Track()->ScaleDenominator(), 500000.0);
+  Doc().TileLayers().VecTiles().shown = 1;
+  DocDisplaySetting display = Doc().DisplaySetting();
+  *display.ShownSwitch(kDataKindPhotoPeriodTiles) = true;
+  Doc().SetDisplaySetting(display, false);
+  ASSERT_TRUE(Doc().IsVectorTileShown(view_->Track()->ScaleDenominator()));
+  platform::ScopedRecordingUi ui;
+  seen.clear();
+  QTimer::singleShot(10, *act);
+  Run(32845);
+  QApplication::processEvents();
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"「シームレス空中写真撮影期間」を非表示にして下さい。"});
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  Doc().TileLayers().VecTiles().shown = 0;
 }
 
 // A right click while a selection rectangle is being dragged is ignored: the rectangle goes

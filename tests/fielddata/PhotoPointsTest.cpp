@@ -197,7 +197,10 @@ TEST_F(PhotoLayerTest, AddedPhotoPointsJoinThePhotoTable) {
   AttributeMapping mapping;
   mapping.source[kAttrTitle] = 0;
   mapping.source[kAttrImageFile] = 1;
+  layer_.EnsureRankSetting();
+  ASSERT_EQ(layer_.GetRankSetting()->src, RankSetting::kFromAttributes);
   layer_.AddPhotoPoints({{139, 35}, {140, 36}}, 0xFF, {13, 1}, header, rows, mapping, "/p/ExifInfo.csv");
+  EXPECT_EQ(layer_.GetRankSetting()->src, RankSetting::kFromJoinedTable) << "the photo table joined as after a join";
   ASSERT_EQ(layer_.GetPointCount(), 2);
   EXPECT_EQ(layer_.Point(1).symbol, 13);
   EXPECT_EQ(layer_.Point(2).colour, 0xFFu);

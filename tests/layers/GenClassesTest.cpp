@@ -9,6 +9,7 @@
 
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
+#include "layers/GenPolygonOps.h"
 #include "layers/GenUndo.h"
 #include "layers/ObjectForms.h"
 #include "platform/UiServices.h"
@@ -240,6 +241,41 @@ TEST(GenClasses, TransferWritesTheClassStylesAsOneStep) {
   }
   Replay(layer, false);
   EXPECT_EQ(layer.Line(1).lineStyle, 1003) << "one undo takes the transfer back";
+}
+
+// An edit recorded while the classes were hidden (a polygon split), undone while they are
+// shown: the polygon that comes back takes its class style, as a new object does, and redo
+// keeps the classes of the split polygons.
+TEST(GenClasses, UndoneObjectsTakeTheShownClassStyle) {
+  Gen layer;
+  MakePolygonLayer(layer);
+  layer.SetDrawer(std::make_unique<GenDraw>(&layer, nullptr, nullptr));
+  layer.SetScaleOffset(10000, 10000, 0, 0);
+  const std::vector<FPOINT> drawn = {{139.9, 35.5}, {141.1, 35.5}};
+  std::vector<FRECT> rects;
+  std::vector<FPOINT> crossings;
+  std::vector<int> split;
+  ASSERT_TRUE(GenPolygonOps(layer).SplitPolygonsByLine(2, drawn.data(), rects, crossings, split));
+  ASSERT_EQ(split, std::vector<int>{2});
+  ASSERT_EQ(layer.PolygonRecordCount(), 3);
+  auto classes = std::make_unique<RankSetting>();
+  classes->type = RankSetting::kByUniqueValues;
+  classes->item1 = 1;  // the title
+  classes->count = 2;
+  classes->values1[0] = "面1";
+  classes->values1[1] = "面2";
+  classes->colors[0] = 0x0000FF;
+  classes->colors[1] = 0x00FF00;
+  ShowClasses(layer, *classes);
+  ASSERT_EQ(layer.Polygon(2).classFillColour, 0x00FF00);
+  ASSERT_EQ(layer.Polygon(3).classFillColour, 0x00FF00) << "the new half carries the same record";
+  Replay(layer, false);
+  ASSERT_EQ(layer.Polygon(3).state, kStateDeleted);
+  EXPECT_EQ(layer.Polygon(2).classFillColour, 0x00FF00) << "not the black of the snapshot's class values";
+  EXPECT_EQ(layer.Polygon(1).classFillColour, 0x0000FF);
+  Replay(layer, true);
+  EXPECT_EQ(layer.Polygon(2).classFillColour, 0x00FF00);
+  EXPECT_EQ(layer.Polygon(3).classFillColour, 0x00FF00);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST(GenPolygonGeometry, LabelPointsLieInsideTheirPolygons) {
       {Box(0, 0, 10, 10), Box(2, 2, 8, 8)},
       {{{0, 0}, {10, 0}, {10, 1}, {1, 1}, {1, 10}, {0, 10}, {0, 0}}},
       {Box(139.0, 35.0, 139.4, 35.2), Box(139.05, 35.05, 139.19, 35.15), Box(139.21, 35.05, 139.35, 35.15)},
+      // A hole whose edges fall on samples of the centre row and column.
+      {Box(0, 0, 10, 10), Box(2.5, 2.5, 7.5, 7.5)},
   };
   Gen layer;
   layer.SetGeometryKind(kKindPolygon);
@@ -78,7 +80,20 @@ TEST(GenPolygonGeometry, LabelPointsLieInsideTheirPolygons) {
   }
   const testsupport::CommandResult result = testsupport::RunPython(kContainsProgram, {}, input);
   ASSERT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "1\n1\n1\n1\n");
+  EXPECT_EQ(result.out, "1\n1\n1\n1\n1\n");
+  // Saved and opened again, every label still lies inside its polygon and in no hole.
+  layerfixtures::AddRecords(layer, static_cast<int>(shapes.size()), "面");
+  testsupport::TempDir dir;
+  const std::string path = (dir / "labels.gen").string();
+  ASSERT_EQ(layer.Save(path), kResultSuccess);
+  Gen back;
+  ASSERT_EQ(back.Load(path), kResultSuccess);
+  ASSERT_EQ(back.PolygonRecordCount(), static_cast<int>(shapes.size()));
+  for (int i = 1; i <= back.PolygonRecordCount(); ++i) {
+    const GenPolygon& p = back.Polygon(i);
+    EXPECT_EQ(back.IsInsideRegion({p.labelX, p.labelY}, p, 0, 0), 1) << "polygon " << i << " reopened";
+    EXPECT_EQ(layer.IsInsideRegion({p.labelX, p.labelY}, layer.Polygon(i), 0, 0), 1) << "polygon " << i;
+  }
   // The U: the centre row has six inside samples, the centre column three; the middle
   // of the row is its third sample.
   EXPECT_DOUBLE_EQ(layer.Polygon(1).labelX, 2.5);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -490,19 +491,23 @@ TEST(GenPolygonOps, SplitGivesTheNeighbourTheNewVerticesInTheSameGroup) {
   ExpectUndoGivesBack(layer, before, "ポリゴン分割");
 }
 
-TEST(GenPolygonOps, SplitRefusals) {
+TEST(GenPolygonOps, SplitsAndRefusals) {
   struct Case {
     const char* note;
     Ring drawn;
+    bool splits;
     std::vector<std::string> texts;
     int crossings;
   };
   const Case cases[] = {
-      {"ends inside (one contact)", At({{-1, 2}, {2, 2}}), {}, 0},
-      {"crosses more than twice", At({{-1, 1}, {5, 1}, {5, 3}, {-1, 3}}), {"２分割になるように線を引いて下さい。"}, 0},
-      {"crosses the polygon with a hole", At({{-1, 0.5}, {12, 0.5}}),
+      {"ends inside (one contact)", At({{-1, 2}, {2, 2}}), false, {}, 0},
+      {"crosses more than twice", At({{-1, 1}, {5, 1}, {5, 3}, {-1, 3}}), false, {"２分割になるように線を引いて下さい。"}, 0},
+      {"crosses the polygon with a hole", At({{-1, 0.5}, {12, 0.5}}), false,
        {"中抜け・リージョンを解除してから実行して下さい。"}, 0},
-      {"the cut crosses itself", At({{-1, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 0.5}, {2.5, -1}}), {}, 1},
+      {"the cut crosses itself", At({{-1, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 0.5}, {2.5, -1}}), false, {}, 1},
+      {"one straight segment through two corners: each corner is one contact", At({{-1, -1}, {5, 5}}), true,
+       {}, 0},
+      {"through the far corners the other way", At({{5, -1}, {-1, 5}}), true, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
@@ -515,12 +520,22 @@ TEST(GenPolygonOps, SplitRefusals) {
     std::vector<FRECT> rects;
     std::vector<FPOINT> crossings;
     std::vector<int> split;
-    EXPECT_FALSE(GenPolygonOps(layer).SplitPolygonsByLine(static_cast<int>(c.drawn.size()), c.drawn.data(), rects,
-                                           crossings, split));
+    EXPECT_EQ(GenPolygonOps(layer).SplitPolygonsByLine(static_cast<int>(c.drawn.size()), c.drawn.data(), rects,
+                                                       crossings, split),
+              c.splits);
     EXPECT_EQ(ui.Texts(), c.texts);
     EXPECT_EQ(static_cast<int>(crossings.size()), c.crossings);
-    EXPECT_EQ(layerfixtures::Picture(layer), before);
-    EXPECT_FALSE(layer.Undo().GetLastGroupName().has_value());
+    if (!c.splits) {
+      EXPECT_EQ(layerfixtures::Picture(layer), before);
+      EXPECT_FALSE(layer.Undo().GetLastGroupName().has_value());
+      continue;
+    }
+    EXPECT_EQ(split, std::vector<int>{1});
+    ASSERT_EQ(layer.PolygonRecordCount(), 3);
+    // Two triangles of half the square each.
+    EXPECT_NEAR(layer.GetPolygonPlanarArea(1), 8 * kUnit * kUnit, 1e-8 * 16 * kUnit * kUnit);
+    EXPECT_NEAR(layer.GetPolygonPlanarArea(3), 8 * kUnit * kUnit, 1e-8 * 16 * kUnit * kUnit);
+    EXPECT_EQ(layer.Undo().GetLastGroupName(), std::optional<std::string>("ポリゴン分割"));
   }
 }
 

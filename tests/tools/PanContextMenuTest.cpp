@@ -59,6 +59,8 @@ TEST(PanContextMenu, SubMenusAndGreyCommandsFollowTheEditLayer) {
   graphs.graphsShown = true;
   Facts graphsAndSelection = graphs;
   graphsAndSelection.hasSelection = true;
+  Facts noObjects = Layer(3);
+  noObjects.noUserObjects = true;
 
   struct Case {
     const char* note;
@@ -87,6 +89,8 @@ TEST(PanContextMenu, SubMenusAndGreyCommandsFollowTheEditLayer) {
        {32797, 32802, 32800, 32823}},
       {"graphs shown", graphs, 141, "グラフ", {}},
       {"a selection comes before the graphs", graphsAndSelection, 142, "編集3", {}},
+      {"no user layer holds an object: the attribute check is grey too", noObjects, 142, "編集",
+       join({32782, 32795}, lineCommands)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
@@ -102,6 +106,17 @@ TEST(PanContextMenu, SubMenusAndGreyCommandsFollowTheEditLayer) {
   EXPECT_EQ(Listed(panmenu::Build(selected)), (std::vector<int>{32786, 32787, 32797, 32823}));
   EXPECT_EQ(Listed(panmenu::Build(selectedFull)),
             (std::vector<int>{32786, 32787, 32797, 32802, 32800, 32823}));
+  // The attribute check stands in the full menu beside the selection commands, enabled on a
+  // read-only layer (checking is what it is for), and checked in attribute mode.
+  const std::vector<int> full = Listed(panmenu::Build(readOnlyLines));
+  EXPECT_EQ(std::vector<int>(full.begin(), full.begin() + 4), (std::vector<int>{32783, 32785, 32782, 32921}));
+  Facts attributeMode = readOnlyLines;
+  attributeMode.attributeMode = true;
+  for (const panmenu::Item& item : panmenu::Build(attributeMode).items) {
+    if (item.id == 32782) {
+      EXPECT_TRUE(item.checked && !item.greyed);
+    }
+  }
   const panmenu::Plan graphPlan = panmenu::Build(graphs);
   ASSERT_EQ(graphPlan.items.size(), 1u);
   EXPECT_EQ(graphPlan.items[0].id, 32891);
