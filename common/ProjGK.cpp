@@ -87,14 +87,16 @@ inline void SinCosNearZero(double x, double& sinX, double& cosX) {
     r = (x + kHalfPiHigh) + kHalfPiLow;
     quarter = -1;
   }
-  const double z = r * r;
-  const double sinR =
-      r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
-          z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000))))))));
-  const double cosR =
-      1 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
-          z * (1.0 / 479001600 + z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000 +
-          z * (-1.0 / 6402373705728000)))))))));
+  // The series in z = r² are summed in pairs of terms (Estrin's scheme), which halves the
+  // chain of dependent operations that Horner's rule would make.
+  const double z = r * r, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const double sinHigh = (1.0 / 362880 - z / 39916800) + z2 * (1.0 / 6227020800 - z / 1307674368000) +
+                         z4 * (1.0 / 355687428096000);
+  const double sinLow = (-1.0 / 6 + z / 120) + z2 * (-1.0 / 5040);
+  const double sinR = r + r * z * (sinLow + z2 * z * sinHigh);
+  const double cosLow = (-1.0 / 2 + z / 24) + z2 * (-1.0 / 720 + z / 40320);
+  const double cosHigh = (-1.0 / 3628800 + z / 479001600) + z2 * (-1.0 / 87178291200 + z / 20922789888000);
+  const double cosR = 1 + z * (cosLow + z4 * cosHigh) + z8 * z * (-1.0 / 6402373705728000);
   if (quarter == 0) {
     sinX = sinR;
     cosX = cosR;
@@ -381,8 +383,10 @@ FPOINT& ProjGK::InverseNormalized(FPOINT& out, FPOINT in) const {
   double t2 = t * t;
   double t4 = t2 * t2;
   double t6 = t4 * t2;
-  double d = std::sqrt(w2) * in.x * inverseK0_;
-  double r = d * d;
+  // r is d² taken without the root, so that the latitude need not wait for it.
+  double xOverK0 = in.x * inverseK0_;
+  double r = w2 * xOverK0 * xOverK0;
+  double d = std::sqrt(w2) * xOverK0;
 
   double p2 = 5 + 3 * t2 + eta2 - 4 * eta4 - 9 * t2 * eta2;
   double p4 = 61 + 90 * t2 + 46 * eta2 + 45 * t4 - 252 * t2 * eta2;
