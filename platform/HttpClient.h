@@ -62,7 +62,8 @@ struct HttpOptions {
   int connectTimeoutMs = 15000;
   int totalTimeoutMs = 60000;
   // A request that receives nothing for this long ends (a server that sent its headers and
-  // then stalls), long before the total limit.
+  // then stalls), long before the total limit. libcurl judges the stall by its speed over the
+  // last few seconds, so a stall right after a burst ends up to about five seconds later.
   int stallLimitMs = 10000;
   std::string caFile;  // empty: the system's certificate store
 };
