@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/CsvFields.h"
+#include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
 #include "thematic/RankSetting.h"
@@ -205,7 +206,7 @@ TEST(RankSettingsFile, TitleAndUnitComeBackWhole) {
     const std::string text = written->FormatSettingsText(false);
     EXPECT_NE(text.find(c.titleLine), std::string::npos) << c.title << "\n" << text;
     EXPECT_NE(text.find(c.unitLine), std::string::npos) << c.unit << "\n" << text;
-    const std::unique_ptr<RankSetting> read = Read(text);
+    const std::unique_ptr<RankSetting> read = Read(platform::Cp932FromUtf8(text));
     EXPECT_EQ(read->title, c.title);
     EXPECT_EQ(read->unit, c.unit);
     EXPECT_EQ(read->count, 3) << c.title;
@@ -216,10 +217,10 @@ TEST(RankSettingsFile, TitleAndUnitComeBackWhole) {
     const char* unit;
   } const old[] = {
       {"unit = \"m\"2\"\t\t# 単位（凡例用）\n", "m2\""},
-      {"unit = \"名称 \"A\"\"\t\t# 単位（凡例用）\n", ""},
+      {"unit = \"名称 \"A\"\"\t\t# 単位（凡例用）\n", "名称 A\"\""},
       {"unit = \"km\"\t\t# 単位（凡例用）\n", "km"},
   };
-  for (const Old& o : old) EXPECT_EQ(Read(o.line)->unit, o.unit) << o.line;
+  for (const Old& o : old) EXPECT_EQ(Read(platform::Cp932FromUtf8(o.line))->unit, o.unit) << o.line;
 }
 
 TEST(RankSettingsFile, UnreadableAndEmptyFilesAreReported) {
