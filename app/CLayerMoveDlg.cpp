@@ -60,7 +60,7 @@ CLayerMoveDlg::CLayerMoveDlg(UserLayerManager& layers, QWidget* parent)
       if (layer == source_ || CKivDoc::IsUserGroupKind(layer->DataKind()) || layer->IsReadOnly()) continue;
       if (layer->AttributeLayout() != source_->AttributeLayout() ||
           layer->DataKind() != source_->DataKind() ||
-          layer->GeometryKind() != source_->GeometryKind()) {
+          layer->GeometryKind() != source_->GeometryKind() || !UserLayerManager::CanMoveInto(*source_, *layer)) {
         continue;
       }
       targets_.push_back(layer);

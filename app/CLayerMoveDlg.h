@@ -1,7 +1,8 @@
 // The dialog that moves the selected objects of the edit layer into another user layer
 // (template 309, "選択データを別レイヤに移動"): into a new layer named in the dialog, or into
 // an existing layer of the same data kind, attribute layout and geometry kind that is
-// neither a group nor read-only. Its controls' objectNames are their numbers: "1301" new
+// neither a group nor read-only, and whose dBase table, if it has one, has the source's
+// field descriptors. Its controls' objectNames are their numbers: "1301" new
 // layer, "1302" existing layer, "1121" the new layer's name, "1231" the target layers, OK
 // "1", Cancel "2".
 //

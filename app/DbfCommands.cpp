@@ -41,6 +41,10 @@ constexpr const char* kCsvFilter = "カンマ区切りテキストファイル (
 constexpr const char* kCsvExtension = "csv";
 constexpr const char* kWriteCsvTitle = "CSVファイル書き出し";
 
+// Undo and redo records hold whole records of the table's layout: a redo replayed after
+// the fields changed would write the old bytes into the new layout.
+bool HasUndoHistory(const GenEx& layer) { return layer.GetUndoCount() > 0 || layer.GetRedoCount() > 0; }
+
 }  // namespace
 
 DbfCommands::DbfCommands(DocCommandHost& doc, CKivApp* app) : doc_(doc), app_(app) {
@@ -85,6 +89,8 @@ void DbfCommands::OnTransferToAttributes() {
     dialog = std::make_unique<CCsvToAtrDlg>(*layer, owner);
   }
   if (dialog->exec() != QDialog::Accepted) return;
+  // A transfer is no undo step, and older records would undo only the fields it wrote.
+  layer->ForgetUndoHistory();
   doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
   doc_.SetLayerImageStale();
   doc_.Notify(DocCommandHost::kChangeEditLayerData, FRECT{});
@@ -96,6 +102,7 @@ void DbfCommands::OnTransferToDbf() {
   if (layer == nullptr) return;
   CAtrToDbfDlg dialog(*layer, app_ != nullptr ? app_->Frame() : nullptr);
   if (dialog.exec() != QDialog::Accepted) return;
+  layer->ForgetUndoHistory();
   doc_.Notify(DocCommandHost::kChangeTitle, FRECT{});
   doc_.SetLayerImageStale();
   doc_.Notify(DocCommandHost::kChangeEditLayerData, FRECT{});
@@ -114,7 +121,7 @@ void DbfCommands::OnJoinCsv() {
   if (!doc_.Users().IsEditLayerDbf() || doc_.Users().IsEditLayerReadOnly()) return;
   auto* layer = dynamic_cast<GenEx*>(doc_.Users().EditLayer());
   if (layer == nullptr) return;
-  if (layer->GetUndoCount() > 0) {
+  if (HasUndoHistory(*layer)) {
     ShowWarning("%s", kEditedBeforeJoin);
     return;
   }
@@ -134,14 +141,17 @@ void DbfCommands::OnReleaseCsv() {
   if (dialog.exec() != QDialog::Accepted) return;
   bool removed = false;
   for (const std::string& path : dialog.Chosen()) removed = layer->Table().RemoveJoinedFields(path) || removed;
-  if (removed) AfterFieldsChanged(*layer, nullptr);
+  if (!removed) return;
+  // The release is asked about by nothing: the history of the old layout goes with it.
+  layer->ForgetUndoHistory();
+  AfterFieldsChanged(*layer, nullptr);
 }
 
 void DbfCommands::OnEditFields() {
   if (!doc_.Users().IsEditLayerDbf() || doc_.Users().IsEditLayerReadOnly()) return;
   auto* layer = dynamic_cast<GenEx*>(doc_.Users().EditLayer());
   if (layer == nullptr) return;
-  if (layer->GetUndoCount() > 0) {
+  if (HasUndoHistory(*layer)) {
     ShowWarning("%s", kEditedLayer);
     return;
   }

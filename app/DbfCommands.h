@@ -4,8 +4,9 @@
 // records of the selected objects written to a CSV file (32879), and the field definitions
 // of the table edited (32878), a CSV file's columns joined to it (32880) and released again
 // (32881), and the transfers between the attributes and the tables (32866 and 32876 into
-// the attributes, 32877 into the dBase table). Changing the fields is refused while the layer has undo history, since undo
-// records hold whole records of the old layout; it is never undoable itself.
+// the attributes, 32877 into the dBase table). Changing the fields is refused while the layer has undo or redo history,
+// since those records hold whole records of the old layout; it is never undoable itself.
+// A release and the transfers, asked about by nothing, empty both stacks.
 #pragma once
 
 #include "app/CommandTarget.h"

@@ -98,6 +98,9 @@ void UserLayerManager::OnJoinCsv() {
   if (!choice.has_value() || choice->path.empty()) return;
 
   layer->UnjoinCsv();
+  // Undo records name rows of the table released: replayed over another table they would
+  // write into other objects' rows.
+  layer->ForgetUndoHistory();
   CloseJoinedTableWindows(*layer);
   layer->SetJoinType(choice->filterIndex == 1 ? kJoinByKeyword : kJoinByUserId);
   const ResultCode loaded = layer->LoadJoinCsv(choice->path);
@@ -123,6 +126,7 @@ void UserLayerManager::OnUnjoinCsv() {
   if (layer == nullptr || IsEditLayerCsvEmpty()) return;
   if (!ConfirmSaveJoinedCsv(layer)) return;
   layer->UnjoinCsv();
+  layer->ForgetUndoHistory();
   CloseJoinedTableWindows(*layer);
   ResetThematicDisplay(doc_, *layer);
   layer->RefreshDataWindows(nullptr);

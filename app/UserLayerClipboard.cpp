@@ -126,10 +126,16 @@ void DeleteMovedSelection(KivData& source) {
 
 }  // namespace
 
+bool UserLayerManager::CanMoveInto(const KivData& source, const KivData& target) {
+  const auto* from = dynamic_cast<const Gen*>(&source);
+  const auto* to = dynamic_cast<const Gen*>(&target);
+  return from != nullptr && to != nullptr && to->TakesRecordsOf(*from);
+}
+
 void UserLayerManager::MoveSelectionToLayer(KivData* source, KivData* target) {
   auto* from = dynamic_cast<Gen*>(source);
   auto* to = dynamic_cast<Gen*>(target);
-  if (from == nullptr || to == nullptr || from == to || !from->AnySelected()) return;
+  if (from == nullptr || to == nullptr || from == to || !from->AnySelected() || !CanMoveInto(*from, *to)) return;
   const std::string group = kMoveGroup;
   to->CopySelectedFrom(*from, &group);
   to->ResetStates();

@@ -191,8 +191,7 @@ void ShowSaveError(ResultCode result, const std::string& path) {
 // What follows every successful save: nothing left to save, nothing to undo.
 void ForgetEdits(KivData& layer) {
   layer.SetEditCount(0);
-  if (layer.UndoStack() != nullptr) layer.UndoStack()->Clear();
-  if (layer.RedoStack() != nullptr) layer.RedoStack()->Clear();
+  layer.ForgetUndoHistory();
 }
 
 }  // namespace

@@ -149,7 +149,12 @@ class UserLayerManager : public DocLayerManager {
   // The two ends of a move: source's selection appended to target under the group
   // "選択データを別レイヤに移動" (target's objects then normal, one edit counted), or to a new
   // layer named name; then the selection deleted from source as one deletion of its own.
+  // A target that cannot take the source's records whole (CanMoveInto) is refused and the
+  // source keeps its objects.
   void MoveSelectionToLayer(KivData* source, KivData* target);
+  // True when target can take source's objects with all their records: two shapefile-backed
+  // layers must have tables of the same field descriptors.
+  static bool CanMoveInto(const KivData& source, const KivData& target);
   void MoveSelectionToNewLayer(KivData* source, const std::string& name);
 
   // --- Division by attribute (UserLayerDivision.cpp) -------------------------------------

@@ -11,6 +11,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
+#include "app/ShapefileBackedOpen.h"
 #include "app/ShpImportCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/WorkFileReading.h"
@@ -35,9 +36,6 @@ constexpr int kMaxLayerValues = 1000;
 constexpr int kGenNewMaxFields = 20;
 constexpr int kCsvFileMaxFields = 4;
 
-// User-layer path keys whose layers this build cannot open yet (shapefile-backed layers):
-// their lines are kept together as one block.
-constexpr int kUnbuiltUserLayerKeys[] = {kWrkGenExFile};
 // The keys of imported shapefiles, in key order, and the import each asks for.
 constexpr int kImportShapefileKeys[] = {kWrkImportShpFile, kWrkImportShpFile + 1, kWrkImportShpFile + 2,
                                         kWrkGisPlazaFile};
@@ -99,6 +97,7 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
   Own({
       {kWrkGenFile, &WorkFileReading::OpenUserLayer},
       {kWrkVltFile, &WorkFileReading::OpenUserLayer},
+      {kWrkGenExFile, &WorkFileReading::OpenShapefileBackedLayer},
       {kWrkCsvFile, &WorkFileReading::JoinCsv},
       {kWrkGenNew, &WorkFileReading::NewUserLayer},
       {kWrkGenDisp, &WorkFileReading::LayerDisplay},
@@ -127,7 +126,6 @@ void CKivDoc::WorkFileReading::OwnLayerKeys() {
       {kWrkSnapLayer, &WorkFileReading::SnapModes},
       {kWrkReadonlyLayer, &WorkFileReading::ReadOnlyFlags},
   });
-  for (const int id : kUnbuiltUserLayerKeys) Own({{id, &WorkFileReading::KeepUnbuiltLayer}});
   for (const int id : kImportShapefileKeys) Own({{id, &WorkFileReading::ImportShapefileLayer}});
   // The other lines of the layer named last (its windows, graphs and classes) go with it.
   for (int id = 0; id < kWrkKeyCount; ++id) {
@@ -161,6 +159,14 @@ void CKivDoc::WorkFileReading::OpenUserLayer(const WorkKeyLine& k) {
   layerSlots_.push_back(layerOpened_ ? doc_.users_->EditLayer() : nullptr);
 }
 
+// A shapefile edited with its dBase table opens as the menu opens it: the opener of plain
+// user layers sends shapefiles to the import menu.
+void CKivDoc::WorkFileReading::OpenShapefileBackedLayer(const WorkKeyLine& k) {
+  const std::optional<std::string> resolved = Resolve(k.path->path);
+  inBlock_ = false;
+  layerOpened_ = resolved && doc_.users_->OpenFiles({*resolved}, kDataKindGenEx, ::OpenShapefileBackedLayer);
+}
+
 // The shapefile imported again, with the plane zone the line stores (asked when it has none).
 void CKivDoc::WorkFileReading::ImportShapefileLayer(const WorkKeyLine& k) {
   const std::optional<std::string> resolved = Resolve(k.path->path);
@@ -176,13 +182,6 @@ void CKivDoc::WorkFileReading::ImportShapefileLayer(const WorkKeyLine& k) {
   }
   layerOpened_ = ImportShapefiles(doc_, {*resolved}, kind, zone);
   if (layerOpened_) layerSlots_.push_back(doc_.users_->EditLayer());
-}
-
-void CKivDoc::WorkFileReading::KeepUnbuiltLayer(const WorkKeyLine& k) {
-  const std::optional<std::string> resolved = Resolve(k.path->path);
-  layerOpened_ = false;
-  inBlock_ = resolved.has_value();
-  if (resolved) KeepPath(k.id, *resolved, *k.path, kStepUserLayers);
 }
 
 void CKivDoc::WorkFileReading::JoinCsv(const WorkKeyLine& k) {

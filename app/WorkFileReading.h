@@ -67,7 +67,7 @@ class CKivDoc::WorkFileReading {
   KivData* LayerOfLine(const WorkFileLine& line);
   void OpenUserLayer(const WorkKeyLine& k);
   void ImportShapefileLayer(const WorkKeyLine& k);
-  void KeepUnbuiltLayer(const WorkKeyLine& k);
+  void OpenShapefileBackedLayer(const WorkKeyLine& k);
   void JoinCsv(const WorkKeyLine& k);
   void NewUserLayer(const WorkKeyLine& k);
   void LayerDisplay(const WorkKeyLine& k);

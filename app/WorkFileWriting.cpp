@@ -79,6 +79,15 @@ std::array<int, 5> LegendPlaceOf(const GenDraw& drawer, ThematicLegend which, co
   return legends != nullptr && legends->HasOwner() ? legends->LegendPlace(which) : stored;
 }
 
+// The number a window line gives its object: the object's index in the layer as the work
+// file's reading will open it. A layer whose file holds what memory holds is read back
+// without its deleted objects, so the object is counted among the live ones; a layer left
+// modified (its save declined) opens its file as it was last written, whose records the
+// memory's indices still follow. 0 for an object that will not be there.
+int ObjectNumberInFile(const Gen& layer, int index) {
+  return layer.EditCount() == 0 ? layer.LivePositionOf(index) : index;
+}
+
 }  // namespace
 
 // One writing of the document to the bytes of a work file at path.
@@ -384,6 +393,7 @@ std::string CKivDoc::WorkFileWriting::LayerLine(const KivData& layer) const {
   if (layer.IsNewLayer()) return {};
   if (kind == kDataKindVltOld || kind == kDataKindVlt) return FormatPathLine("VltFile", path_, layer.PathName(), {});
   if (kind == kDataKindGen) return FormatPathLine("GenFile", path_, layer.PathName(), {});
+  if (kind == kDataKindGenEx) return FormatPathLine("GenExFile", path_, layer.PathName(), {});
   return {};
 }
 
@@ -463,9 +473,10 @@ void CKivDoc::WorkFileWriting::UserEntryLines(const KivData& layer) {
   Put(line);
   const auto* gen = dynamic_cast<const Gen*>(&layer);
   if (gen == nullptr || gen->GetLiveAttributeCount() == 0) return;
-  // An imported shapefile's table comes again with its import.
-  if (!IsShapefileImportKind(layer.DataKind()) && gen->GetJoinedRowCount() > 0 && layer.JoinType() != 2 &&
-      !layer.JoinedTablePath().empty()) {
+  // An imported shapefile's table comes again with its import, a shapefile-backed layer's
+  // dBase table with its shapefile.
+  if (!IsShapefileImportKind(layer.DataKind()) && layer.DataKind() != kDataKindGenEx &&
+      gen->GetJoinedRowCount() > 0 && layer.JoinType() != 2 && !layer.JoinedTablePath().empty()) {
     Put(FormatPathLine("CsvFile", path_, layer.JoinedTablePath(), std::to_string(layer.JoinType())));
   }
   Put("GenDisp=" + FormatGenDispValue(layer.GetDrawSettings()));
@@ -522,7 +533,7 @@ void CKivDoc::WorkFileWriting::InfoWindowLines(const Gen& layer) {
   for (CFloatingWnd* entry : doc_.furniture_->leaderWindows) {
     const auto* window = qobject_cast<const CAttrInfoDlg*>(entry);
     if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
-    const int object = window->Target().index;
+    const int object = ObjectNumberInFile(layer, window->Target().index);
     if (object <= 0) continue;
     const QRect rect = WindowRect(*window);
     const bool empty = rect.isNull();
@@ -540,7 +551,7 @@ void CKivDoc::WorkFileWriting::MeasureWindowLines(const Gen& layer) {
   for (CFloatingWnd* entry : doc_.furniture_->leaderWindows) {
     const auto* window = qobject_cast<const CLeadCalcDlg*>(entry);
     if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
-    const int object = window->Target().index;
+    const int object = ObjectNumberInFile(layer, window->Target().index);
     const int kind = window->MeasureKind();
     if (object <= 0 || kind < CLeadCalcDlg::kPosition || kind > CLeadCalcDlg::kArea) continue;
     const QRect rect = WindowRect(*window);
@@ -560,7 +571,7 @@ void CKivDoc::WorkFileWriting::ProfileWindowLines(const Gen& layer) {
   for (CFloatingWnd* entry : doc_.furniture_->leaderWindows) {
     const auto* window = qobject_cast<const CLeadProfDlg*>(entry);
     if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
-    const int object = window->Target().index;
+    const int object = ObjectNumberInFile(layer, window->Target().index);
     if (object <= 0) continue;
     QRect rect;
     if (mainWindow_ != nullptr && !window->isMinimized()) {

@@ -194,6 +194,15 @@ int Gen::GetObjectState(int index) const {
   }
 }
 
+int Gen::LivePositionOf(int index) const {
+  if (index < 1 || index > ObjectRecordCount() || GetObjectState(index) == kStateDeleted) return 0;
+  int position = 0;
+  for (int i = 1; i <= index; ++i) {
+    if (GetObjectState(i) != kStateDeleted) ++position;
+  }
+  return position;
+}
+
 const GenLine* Gen::BoundaryLine(const GenPolygon& polygon, int j) const {
   if (j < 0 || j >= polygon.LineCount()) return nullptr;
   const int line = polygon.lines[j];

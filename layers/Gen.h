@@ -163,6 +163,10 @@ class Gen : public KivData {
   // The state of object index of the layer's kind; 0 for other kinds and for an index
   // outside 1 to count.
   int GetObjectState(int index) const;
+  // The place of object index of the layer's kind among the objects not deleted, counted
+  // from 1 in index order: the object's index once the layer's file is written, since the
+  // writers leave deleted objects out. 0 for a deleted object and outside 1 to count.
+  int LivePositionOf(int index) const;
 
   // True when an edit of the layer must repaint the whole view rather than the boxes of
   // the changed objects, because what is drawn can reach anywhere: text layers, point
@@ -181,6 +185,10 @@ class Gen : public KivData {
   virtual bool CopyRecordBlockFrom(int /*target*/, const Gen& /*source*/, int /*sourceRecord*/) {
     return false;
   }
+  // True when the source's objects can be moved here with every record they have: a layer
+  // without a table takes no dBase records; a shapefile-backed layer takes those of a table
+  // with its own field descriptors.
+  virtual bool TakesRecordsOf(const Gen& source) const { return !source.HasDbf(); }
   // The dBase record of object index as the undo stack keeps it, and its way back; false
   // for a layer without a table or a record that is not there.
   virtual bool EncodeDbfRecord(int /*record*/, std::string& /*out*/) const { return false; }

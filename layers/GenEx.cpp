@@ -191,12 +191,16 @@ bool GenEx::CopyRecordBlockFrom(int target, const Gen& sourceLayer, int sourceRe
   const auto* sourceEx = dynamic_cast<const GenEx*>(&sourceLayer);
   if (sourceEx == nullptr) return false;
   const GenEx& source = *sourceEx;
-  if (sourceRecord < 1 || sourceRecord > source.table_.RecordCount() ||
-      source.table_.RecordBufferLength() != table_.RecordBufferLength()) {
+  if (sourceRecord < 1 || sourceRecord > source.table_.RecordCount() || !table_.HasSameFields(source.table_)) {
     return false;
   }
   return table_.SetRecord(target, source.table_.GetDeletionFlag(sourceRecord),
                           source.table_.GetRecordBuffer(sourceRecord));
+}
+
+bool GenEx::TakesRecordsOf(const Gen& source) const {
+  const auto* sourceEx = dynamic_cast<const GenEx*>(&source);
+  return sourceEx != nullptr && table_.HasSameFields(sourceEx->table_);
 }
 
 int GenEx::BuildBinary(std::string& out, const std::string* basePath, bool selectedOnly) const {

@@ -58,10 +58,11 @@ class GenEx : public Gen {
   // empty, appends one blank record, and answers the record count.
   int PrepareDbf(const Gen* source) override;
   // The flag and buffer of a record (of this table, or of the source layer's with the same
-  // layout) replace those of the target record. False for a number outside a table or
-  // tables of different record lengths.
+  // field descriptors) replace those of the target record. False for a number outside a
+  // table or tables of other fields (the target record stays blank).
   bool CopyRecordBlock(int target, int source) override;
   bool CopyRecordBlockFrom(int target, const Gen& source, int sourceRecord) override;
+  bool TakesRecordsOf(const Gen& source) const override;
 
   // The user-layer image followed by a record block of the records of the objects in it
   // (live, or selected); its whole size, 0 when the image is empty.

@@ -68,6 +68,11 @@ void KivData::SetUndoStacks(std::unique_ptr<KivUndo> undo, std::unique_ptr<KivUn
   if (redo_ != nullptr) redo_->SetPartner(undo_.get());
 }
 
+void KivData::ForgetUndoHistory() {
+  if (undo_ != nullptr) undo_->Clear();
+  if (redo_ != nullptr) redo_->Clear();
+}
+
 int KivData::GetUndoCount() const { return undo_ != nullptr ? undo_->GroupCount() : 0; }
 int KivData::GetRedoCount() const { return redo_ != nullptr ? redo_->GroupCount() : 0; }
 

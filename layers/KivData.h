@@ -158,6 +158,9 @@ class KivData : public VcCoord,
   // --- Undo and redo stacks (owned; none unless the layer class makes them) -----------
   KivUndo* UndoStack() const { return undo_.get(); }
   KivUndo* RedoStack() const { return redo_.get(); }
+  // Empties both stacks, as a save does: after a change of the layer's tables their records
+  // would be written into rows or a layout they were not made for.
+  void ForgetUndoHistory();
 
   // --- The held file ----------------------------------------------------------------
   // When no file is held, opens path for reading and takes a shared advisory lock on it

@@ -63,6 +63,29 @@ std::string FirstToken(std::string_view value, std::size_t bytes) {
   return platform::CutToCp932Bytes(tokens.Token().value_or(std::string()), bytes);
 }
 
+// A header text in double quotes, inner quotes doubled so that the reading's CSV token
+// gives it back whole.
+std::string QuotedHeaderText(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// Where a header record's comment starts: the first "#" outside double quotes, so that a
+// quoted unit or title keeps its "#". A record whose quotes are left open (written before
+// inner quotes were doubled) is cut at its first "#", as such files were always read.
+std::size_t CommentStart(std::string_view record) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (record[i] == '"') quoted = !quoted;
+    if (record[i] == '#' && !quoted) return i;
+  }
+  return quoted ? record.find('#') : std::string_view::npos;
+}
+
 std::string RowText(const std::string& field) {
   return platform::CutToCp932Bytes(TrimText(field), RankSetting::kTextBytes);
 }
@@ -84,8 +107,8 @@ std::string RankSetting::FormatSettingsText(bool polygon) const {
   out += Printf("alpha = %d\t\t# 透明度 0～255\n", alpha);
   out += Printf("unmatch = %d\t\t# アンマッチデータ 0:非表示, 1:表示\n", unmatch);
   out += Printf("decimal = %d\t\t# 小数点以下の桁数 0～ （クラス分け用）\n", decimals);
-  out += "unit = \"" + unit + "\"\t\t# 単位（凡例用）\n";
-  out += "title = \"" + title + "\"\t\t# 凡例のタイトル\n";
+  out += "unit = " + QuotedHeaderText(unit) + "\t\t# 単位（凡例用）\n";
+  out += "title = " + QuotedHeaderText(title) + "\t\t# 凡例のタイトル\n";
   out += "\n";
   const int n = std::clamp(count, 0, CapacityOf(type));
   if (type == kByValueRanges) {
@@ -132,7 +155,7 @@ ResultCode RankSetting::ReadSettingsBytes(std::span<const std::uint8_t> bytes) {
       break;
     }
     std::string record = platform::Utf8FromCp932(raw);
-    const std::size_t comment = record.find('#');
+    const std::size_t comment = CommentStart(record);
     if (comment != std::string::npos) record.resize(comment);
     const std::size_t equals = record.find('=');
     if (equals == std::string::npos) continue;

@@ -226,6 +226,9 @@ class Dbase {
   // Appends every field name (UTF-8) in order.
   void GetFieldNames(std::vector<std::string>& names) const;
   bool HasJoinedFields() const;
+  // True when the other table's field descriptors are this table's, in the same order: a
+  // record of one is then a record of the other. Equal lengths alone say nothing.
+  bool HasSameFields(const Dbase& other) const;
   void ClearJoinedMarks();
   // Appends each distinct non-empty source path once, in field order.
   void GetJoinedSources(std::vector<std::string>& paths) const;

@@ -112,6 +112,16 @@ void Dbase::AppendBlockDescriptor(const DbaseField& field, std::string& out) {
   std::memcpy(d + kDbfBlockNameBytes + numbers.size(), path.data(), path.size());
 }
 
+bool Dbase::HasSameFields(const Dbase& other) const {
+  if (fields_.size() != other.fields_.size() || recordLength_ != other.recordLength_) return false;
+  // Compared as the record blocks compare them.
+  std::string own;
+  std::string theirs;
+  for (const DbaseField& f : fields_) AppendBlockDescriptor(f, own);
+  for (const DbaseField& f : other.fields_) AppendBlockDescriptor(f, theirs);
+  return own == theirs;
+}
+
 void Dbase::AppendBlockHead(int records, std::string& out) const {
   out.append(kUnusedHeadBytes, '\0');
   AppendI32(out, records);

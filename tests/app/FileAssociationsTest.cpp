@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
+#include "app/CKivDoc.h"
+#include "app/UserLayerManager.h"
+#include "layers/Gen.h"
 #include "platform/UiServices.h"
+#include "tests/layers/LayerFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -304,6 +308,33 @@ TEST_F(SlowCacheToolsTest, AnUpdateWithItsMessageWaitsForTheToolsAndForARebuildS
   const std::string folder = (dir_ / "data" / "mime").string() + "\n";
   EXPECT_EQ(testsupport::ReadFileBytes(dir_ / "update-mime-database.ran"), folder + folder);
   EXPECT_FALSE(Exists(fileassoc::DesktopEntryPath()));
+}
+
+// On a first start the caches are rebuilt beside the window: a layer opened before and saved
+// while the tools are at work is saved, with no word of another program holding its file.
+TEST_F(SlowCacheToolsTest, ALayerSavedWhileTheToolsRunIsSaved) {
+  const std::string path = (dir_ / "points.gen").string();
+  {
+    Gen made;
+    layerfixtures::MakePointLayer(made);
+    ASSERT_EQ(made.Save(path), kResultSuccess);
+  }
+  platform::ScopedRecordingUi ui;
+  CKivDoc doc(nullptr);
+  ASSERT_TRUE(doc.Users().OpenUserLayers({path}));
+  KivData* layer = doc.Users().EditLayer();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_FALSE(layer->IsReadOnly());
+  EXPECT_TRUE(Update(1, false).empty());
+  EXPECT_FALSE(Ran("update-mime-database")) << "the tools are still at work";
+  for (int save = 0; save < 3; ++save) {
+    layer->AddEdits(1);
+    EXPECT_EQ(doc.Users().SaveLayer(layer), UserLayerManager::kSaved) << save;
+  }
+  EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+  EXPECT_FALSE(Ran("update-mime-database")) << "saved while the tools ran";
+  app_.FinishCacheRebuild();
+  EXPECT_TRUE(Ran("update-desktop-database"));
 }
 
 }  // namespace

@@ -231,4 +231,48 @@ TEST_F(JoinedCsvCommands, ReadOnlyLayersAreRefusedAndSelectedAttributesAreWritte
   EXPECT_EQ(text.find("\r\n101,"), std::string::npos) << "only the selected object";
 }
 
+// The undo records of a joined-row edit name rows of the table they were made on: a join of
+// another table or a release empties both stacks, so that no later Ctrl+Z writes one table's
+// row into another's.
+TEST_F(JoinedCsvCommands, JoiningOrReleasingATableEmptiesBothStacks) {
+  struct Case {
+    bool joinAnother;  // else released
+    const char* note;
+  };
+  const Case cases[] = {
+      {true, "b.csv joined over a.csv, its rows in the other order"},
+      {false, "a.csv released"},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedRecordingUi ui;
+    Gen& g = OpenPoints();
+    Join(ui, WriteCsv("a.csv", "ID,a\r\n101,a101\r\n102,a102\r\n103,a103\r\n"), 0);
+    ASSERT_TRUE(g.ChangeCsvField(0, 0, "edited")) << c.note;
+    ASSERT_EQ(g.GetUndoCount(), 1) << c.note;
+    if (c.joinAnother) {
+      // The save question of the changed table: No.
+      ui.Script({Answer::Yes, Answer::No});
+      ui.ScriptOpenFile(platform::OpenFileChoice{WriteCsv("b.csv", "ID,a\r\n103,b103\r\n102,b102\r\n101,b101\r\n"), 0});
+      ASSERT_TRUE(frame_->Router().Execute(kJoin)) << c.note;
+    } else {
+      ui.Script({Answer::No});
+      ASSERT_TRUE(frame_->Router().Execute(kUnjoin)) << c.note;
+    }
+    EXPECT_EQ(g.GetUndoCount(), 0) << c.note;
+    EXPECT_EQ(g.GetRedoCount(), 0) << c.note;
+    EXPECT_FALSE(Enabled(kUndo)) << c.note;
+    const std::string objects = layerfixtures::Picture(g);
+    frame_->Router().Execute(kUndo);
+    EXPECT_EQ(layerfixtures::Picture(g), objects) << c.note;
+    EXPECT_EQ(g.JoinedEditCount(), 0) << c.note;
+    if (c.joinAnother) {
+      for (const std::int32_t id : {101, 102, 103}) {
+        EXPECT_EQ(g.GetCsvFieldText(id - 100, id, 0), std::optional<std::string>("b" + std::to_string(id))) << c.note;
+      }
+    }
+    EXPECT_EQ(ui.unscripted(), 0) << c.note;
+    doc_->CloseAllLayers();
+  }
+}
+
 }  // namespace

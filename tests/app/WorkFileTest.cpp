@@ -128,8 +128,6 @@ std::vector<std::string> EveryKindOfLine() {
       "InfoWnd=1,1,1,0,100,100,300,200,-14,400,0,128,ＭＳ Ｐゴシック,0,2,0,0,16777215",
       "FutureLayerKey=x",
       "GenFile=sub\\b.gen",
-      "GenExFile=imp\\s.shp",
-      "GenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6",
       "GenNew=2,新規レイヤ",
   };
 }
@@ -139,7 +137,7 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   const fs::path work = dir_.path() / "w";
   LineFile(work / "a.gen");
   LineFile(work / "sub" / "b.gen");
-  for (const char* data : {"dm/x.dm", "sal/x.slm", "imp/s.shp"}) {
+  for (const char* data : {"dm/x.dm", "sal/x.slm"}) {
     fs::create_directories((work / data).parent_path());
     WriteFileBytes(work / data, "data");
   }
@@ -171,8 +169,7 @@ TEST_F(WorkFile, SavedOpenedAndSavedAgainIsByteIdenticalAndKeepsEveryLine) {
   // The lines of parts not built here come back unchanged, the layer's lines with their
   // layer, the paths relative to the work file with "/".
   const std::vector<std::string> kept = {"DmFile=dm/x.dm\r\n", "DmDisp=1,1,1\r\n", "SalFile=sal/x.slm\r\n",
-      "SalDemDisp=2,255", "FutureBackground=1,2,3\r\n", "GenNew=2,新規レイヤ\r\n",
-      "GenExFile=imp/s.shp\r\nGenDisp=8,9,9,11,0,0,0,255,1,0,1,0,6\r\n"};
+      "SalDemDisp=2,255", "FutureBackground=1,2,3\r\n", "GenNew=2,新規レイヤ\r\n"};
   for (const std::string& text : kept) EXPECT_NE(once.find(Cp(text)), std::string::npos) << text;
   // The north arrow's and the link menu's lines are applied to their windows, which write
   // them again.

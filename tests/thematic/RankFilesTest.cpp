@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/CsvFields.h"
+#include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
 #include "thematic/RankSetting.h"
@@ -169,7 +170,7 @@ TEST(RankSettingsFile, RowCountsAndHeaderKeys) {
       "no equals sign\n");
   EXPECT_EQ(r->item1, 3) << "the key item in capitals";
   EXPECT_EQ(r->alpha, 255) << "an empty value leaves the default";
-  EXPECT_EQ(r->title, "a") << "the comment is cut before the value is read";
+  EXPECT_EQ(r->title, "a#b") << "a \"#\" inside the quotes starts no comment";
   EXPECT_EQ(r->unit, "x,y") << "a comma inside the quotes";
   EXPECT_EQ(r->decimal, 10) << "decimals are held to what the boundary format can take";
   EXPECT_EQ(r->color2, 0xA0A0A0u) << "no border lines: the defaults stay";
@@ -181,6 +182,45 @@ TEST(RankSettingsFile, RowCountsAndHeaderKeys) {
   hostile->decimal = 2147483647;
   EXPECT_NE(hostile->FormatSettingsText(false).find("0.0000000000\n"), std::string::npos)
       << "a record that holds too many decimals writes ten";
+}
+
+// The unit and the title are written in double quotes with inner quotes doubled, and read
+// with the comment cut only outside quotes: every text comes back whole, and the legend
+// heading shows it. Files written before inner quotes were doubled read as they always did.
+TEST(RankSettingsFile, TitleAndUnitComeBackWhole) {
+  struct Case {
+    const char* title;
+    const char* unit;
+    const char* titleLine;  // as written
+    const char* unitLine;
+  } const cases[] = {
+      {"世帯#1", "m#", "title = \"世帯#1\"\t\t# ", "unit = \"m#\"\t\t# "},
+      {"名称 \"A\"", "m\"2", "title = \"名称 \"\"A\"\"\"\t\t# ", "unit = \"m\"\"2\"\t\t# "},
+      {"\"#\"", "\"", "title = \"\"\"#\"\"\"\t\t# ", "unit = \"\"\"\"\t\t# "},
+      {"a, b # c", "", "title = \"a, b # c\"\t\t# ", "unit = \"\"\t\t# "},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<RankSetting> written = Ranges();
+    written->title = c.title;
+    written->unit = c.unit;
+    const std::string text = written->FormatSettingsText(false);
+    EXPECT_NE(text.find(c.titleLine), std::string::npos) << c.title << "\n" << text;
+    EXPECT_NE(text.find(c.unitLine), std::string::npos) << c.unit << "\n" << text;
+    const std::unique_ptr<RankSetting> read = Read(platform::Cp932FromUtf8(text));
+    EXPECT_EQ(read->title, c.title);
+    EXPECT_EQ(read->unit, c.unit);
+    EXPECT_EQ(read->count, 3) << c.title;
+  }
+  // Written the old way, inner quotes not doubled: read as before.
+  struct Old {
+    const char* line;
+    const char* unit;
+  } const old[] = {
+      {"unit = \"m\"2\"\t\t# 単位（凡例用）\n", "m2\""},
+      {"unit = \"名称 \"A\"\"\t\t# 単位（凡例用）\n", "名称 A\"\""},
+      {"unit = \"km\"\t\t# 単位（凡例用）\n", "km"},
+  };
+  for (const Old& o : old) EXPECT_EQ(Read(platform::Cp932FromUtf8(o.line))->unit, o.unit) << o.line;
 }
 
 TEST(RankSettingsFile, UnreadableAndEmptyFilesAreReported) {
