@@ -347,7 +347,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items);
   // Closes everything of a kind: the layers of a file-backed vector kind from the tail, each
   // taken out of the order and its group first (a group left empty goes too), the images
-  // of kind 50 or 51 without any question; then the whole map is redrawn when a point
+  // of kind 50 without a question, those of kind 51 asking for each moved one (the image
+  // being aligned becomes none); then the whole map is redrawn when a point
   // layer went (its names and marks reach beyond its extent), else only the areas closed.
   void CloseBackgroundKind(int dataKind);
   // Closes the given images of kind 50 or 51 (group entries are no images): a moved one

@@ -149,9 +149,10 @@ void CKivDoc::WorkFileReading::OpenUserLayer(const WorkKeyLine& k) {
   const std::optional<std::string> resolved = Resolve(k.path->path);
   inBlock_ = false;
   layerOpened_ = resolved && doc_.users_->OpenUserLayers({*resolved});
-  if (!layerOpened_) {
-    // A file missing now (a renamed folder, an unplugged drive) or unreadable: the layer's
-    // lines wait for it in their place, so that the next save does not lose them.
+  if (!resolved) {
+    // A file missing now (a renamed folder, an unplugged drive): the layer's lines wait for
+    // it in their place, so that the next save does not lose them. A file that is there but
+    // was not opened (refused, or declined as open already) keeps nothing.
     KeepUnopened(k, kStepUserLayers);
     inBlock_ = true;
     keep_.userLayerKept = true;

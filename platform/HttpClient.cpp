@@ -126,10 +126,19 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
     return 0;  // ends the transfer
   }
   platform::http::Budget* budget = r->budget;
-  // Over the batch's cap the transfer waits, unless this body is all the batch holds.
-  if (budget != nullptr && !r->overBudget && budget->held + n > budget->cap && budget->held > r->body.size()) {
-    r->paused = true;
-    return CURL_WRITEFUNC_PAUSE;
+  std::size_t claim = r->body.size() + n;
+  if (budget != nullptr) {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(r->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0) {
+      claim = std::max(claim, static_cast<std::size_t>(std::min<curl_off_t>(
+                                  announced, static_cast<curl_off_t>(r->maxBodyBytes))));
+    }
+    // Over the batch's cap the transfer waits, unless nothing else claims any of it.
+    const std::size_t others = budget->claimed - r->claim;
+    if (!r->overBudget && others > 0 && others + claim > budget->cap) {
+      r->paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
   }
   try {
     r->body.insert(r->body.end(), data, data + n);
@@ -140,6 +149,8 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
   if (budget != nullptr) {
     budget->held += n;
     budget->peak = std::max(budget->peak, budget->held);
+    budget->claimed += claim - r->claim;
+    r->claim = claim;
   }
   return n;
 }
@@ -180,7 +191,13 @@ void PumpEvents() {
 // caller keeps what it was given, the first waiting one goes on beyond it.
 void Rebudget(std::vector<platform::http::Request>& batch, platform::http::Budget& budget) {
   budget.held = 0;
-  for (const platform::http::Request& r : batch) budget.held += r.body.size();
+  budget.claimed = 0;
+  for (platform::http::Request& r : batch) {
+    budget.held += r.body.size();
+    // An ended body claims only what the caller still holds of it.
+    if (r.ended) r.claim = r.body.size();
+    budget.claimed += r.claim;
+  }
   bool moving = false;
   platform::http::Request* firstPaused = nullptr;
   for (platform::http::Request& r : batch) {

@@ -23,6 +23,9 @@ struct Budget {
   std::size_t cap = kMaxBatchBytes;
   std::size_t held = 0;
   std::size_t peak = 0;
+  // What the batch's bodies will hold: a body being received counts with the length its
+  // headers announced, so that a second body does not start where the first cannot end.
+  std::size_t claimed = 0;
 };
 
 // One GET. Its easy handle is made by Prepare on the thread that asks (which may show the
@@ -49,6 +52,9 @@ struct Request {
   bool ended = false;
   // Let past the batch's cap: nothing else could move.
   bool overBudget = false;
+  // This body's share of the budget's claim: its announced length once it has started,
+  // or what it holds when no length was announced.
+  std::size_t claim = 0;
 };
 
 
