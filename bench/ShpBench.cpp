@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "common/FileUtil.h"
 #include "layers/shp/Shp.h"
 
@@ -57,9 +58,6 @@ const std::string& BenchFile() {
   }();
   return path;
 }
-
-double ourSeconds = 0.0;
-double gdalSeconds = 0.0;
 
 void BM_ReadShpOurs(benchmark::State& state) {
   const std::string& path = BenchFile();
@@ -110,25 +108,15 @@ void BM_ReadShpGdal(benchmark::State& state) {
 BENCHMARK(BM_ReadShpOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadShpGdal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Runs both and prints our time as a share of GDAL's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const double t = run.GetAdjustedRealTime();
-      if (run.benchmark_name().find("Ours") != std::string::npos) ourSeconds = t;
-      if (run.benchmark_name().find("Gdal") != std::string::npos) gdalSeconds = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
+// Runs both and prints our best time as a share of GDAL's best.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (ourSeconds > 0.0 && gdalSeconds > 0.0) {
-    std::printf("shapefile read, ours / GDAL: %.3f (goal <= %.2f)\n", ourSeconds / gdalSeconds, kGoal);
+  const double ours = reporter.Time("BM_ReadShpOurs");
+  const double gdal = reporter.Time("BM_ReadShpGdal");
+  if (ours > 0.0 && gdal > 0.0) {
+    std::printf("shapefile read, ours / GDAL: %.3f (goal <= %.2f)\n", ours / gdal, kGoal);
   }
   benchmark::Shutdown();
   return 0;
