@@ -457,7 +457,8 @@ TEST_F(ExchangeCommands, GpxOfOgrAndGpsbabelBecomesTheExpectedLayers) {
     EXPECT_EQ(g->ObjectRecordCount(), expected[i].objects);
   }
   auto* track = dynamic_cast<Gen*>(layers.imported[5].get());
-  EXPECT_EQ(track->Line(1).points.size(), 2u) << "a line per segment";
+  ASSERT_EQ(track->GetLineCount(), 2) << "a line per segment";
+  EXPECT_EQ(track->Line(1).points.size(), 2u);
   EXPECT_EQ(track->Line(2).points.size(), 3u);
   EXPECT_EQ(track->GetAttributes(1)->fields[kAttrTitle], "川");
   EXPECT_EQ(track->GetAttributes(2)->fields[kAttrTitle], "川") << "each with the track's row";
