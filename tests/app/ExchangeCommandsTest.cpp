@@ -183,10 +183,11 @@ TEST_F(ExchangeCommands, GpxTracksImportedFromTheImportMenu) {
   ASSERT_NE(lines, nullptr);
   EXPECT_EQ(lines->GeometryKind(), kKindLine);
   ASSERT_EQ(lines->GetLineCount(), 2);
-  // Both segments of the first track make one line.
-  EXPECT_EQ(lines->Line(1).points.size(), 3u);
-  EXPECT_NEAR(lines->Line(1).points[2].x, 139.77, 1e-12);
-  EXPECT_NEAR(lines->Line(1).points[2].y, 35.683, 1e-12);
+  // Each segment is a line of its own: the first track's second segment, of one point,
+  // makes none, and no line crosses the gap to it.
+  EXPECT_EQ(lines->Line(1).points.size(), 2u);
+  EXPECT_NEAR(lines->Line(1).points[1].x, 139.768, 1e-12);
+  EXPECT_NEAR(lines->Line(1).points[1].y, 35.682, 1e-12);
   EXPECT_EQ(lines->Line(1).colour, 0x4080FFu);
   const GENATR* first = lines->GetAttributes(1);
   ASSERT_NE(first, nullptr);
@@ -444,7 +445,7 @@ TEST_F(ExchangeCommands, GpxOfOgrAndGpsbabelBecomesTheExpectedLayers) {
     int objects;
   } const expected[] = {{"ogr_wpt.gen", kKindPoint, 1}, {"ogr_rte_p.gen", kKindPoint, 3},
                         {"ogr_rte.gen", kKindLine, 1},  {"ogr_rte_a.gen", kKindPolygon, 1},
-                        {"ogr_trk_p.gen", kKindPoint, 5}, {"ogr_trk.gen", kKindLine, 1},
+                        {"ogr_trk_p.gen", kKindPoint, 5}, {"ogr_trk.gen", kKindLine, 2},
                         {"ogr_trk_a.gen", kKindPolygon, 1}};
   ASSERT_EQ(layers.imported.size(), std::size(expected)) << (ui.Texts().empty() ? "" : ui.Texts()[0]);
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -456,8 +457,11 @@ TEST_F(ExchangeCommands, GpxOfOgrAndGpsbabelBecomesTheExpectedLayers) {
     EXPECT_EQ(g->ObjectRecordCount(), expected[i].objects);
   }
   auto* track = dynamic_cast<Gen*>(layers.imported[5].get());
-  EXPECT_EQ(track->Line(1).points.size(), 5u) << "both segments";
+  ASSERT_EQ(track->GetLineCount(), 2) << "a line per segment";
+  EXPECT_EQ(track->Line(1).points.size(), 2u);
+  EXPECT_EQ(track->Line(2).points.size(), 3u);
   EXPECT_EQ(track->GetAttributes(1)->fields[kAttrTitle], "川");
+  EXPECT_EQ(track->GetAttributes(2)->fields[kAttrTitle], "川") << "each with the track's row";
 
   // gpsbabel's GPX 1.0 waypoints, with a byte-order mark added.
   testsupport::WriteFileBytes(dir_ / "p.csv", "name,lat,lon\nA,35.123456789,139.987654321\nB,35.2,139.3\n");
