@@ -5,6 +5,7 @@
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "common/DegreeRange.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "layers/Gen.h"
@@ -25,7 +26,9 @@ std::vector<std::unique_ptr<Gen>> ImportFile(const std::string& path) {
     ShowFileError(read, path);
     return {};
   }
+  if (data.outsideDegrees > 0) ShowWarning(kObjectsOutsideDegrees, path.c_str(), data.outsideDegrees);
   if (data.Empty()) {
+    if (data.outsideDegrees > 0) return {};
     ShowWarning(kNoReadableData, path.c_str());
     return {};
   }

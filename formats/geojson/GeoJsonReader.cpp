@@ -1,8 +1,10 @@
 #include "formats/geojson/GeoJsonReader.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 
+#include "common/DegreeRange.h"
 #include "common/Json.h"
 #include "common/TextHelpers.h"
 
@@ -14,18 +16,18 @@ namespace {
 constexpr std::size_t kMinRingVertices = 3;
 
 bool ReadPosition(const JsonNode& node, FPOINT& out) {
-  if (node.kind != kJsonArray || node.items.size() < 2) return false;
-  out.x = node.items[0].kind == kJsonNumber ? node.items[0].number : 0.0;
-  out.y = node.items[1].kind == kJsonNumber ? node.items[1].number : 0.0;
+  if (node.kind != kJsonArray || node.Items().size() < 2) return false;
+  out.x = node.Items()[0].kind == kJsonNumber ? node.Items()[0].number : 0.0;
+  out.y = node.Items()[1].kind == kJsonNumber ? node.Items()[1].number : 0.0;
   return true;
 }
 
 std::vector<FPOINT> ReadPositions(const JsonNode& node) {
   std::vector<FPOINT> out;
   if (node.kind != kJsonArray) return out;
-  out.reserve(node.items.size());
+  out.reserve(node.Items().size());
   FPOINT p{};
-  for (const JsonNode& item : node.items) {
+  for (const JsonNode& item : node.Items()) {
     if (ReadPosition(item, p)) out.push_back(p);
   }
   return out;
@@ -35,7 +37,7 @@ std::vector<FPOINT> ReadPositions(const JsonNode& node) {
 std::vector<Ring> ReadRings(const JsonNode& node) {
   std::vector<Ring> rings;
   if (node.kind != kJsonArray) return rings;
-  for (const JsonNode& ring : node.items) {
+  for (const JsonNode& ring : node.Items()) {
     Ring vertices = ReadPositions(ring);
     if (vertices.size() < kMinRingVertices) {
       if (rings.empty()) return rings;  // no outer ring: the holes go with it
@@ -54,7 +56,7 @@ void AddRow(PropertyTable& table, const JsonNode& properties) {
   if (!table.started) {
     table.started = true;
     if (properties.kind == kJsonObject) {
-      for (const std::string& key : properties.keys) {
+      for (const std::string& key : properties.Keys()) {
         table.keys.push_back(key);
         table.columns.push_back(IsValidUtf8(key) ? key : std::string());
       }
@@ -65,12 +67,22 @@ void AddRow(PropertyTable& table, const JsonNode& properties) {
   for (const std::string& key : table.keys) {
     const JsonNode& value = properties.GetMember(key);
     if (value.kind == kJsonString || value.kind == kJsonNumber) {
-      row.push_back(ReplaceInvalidUtf8(value.text));
+      row.push_back(ReplaceInvalidUtf8(value.Text()));
     } else {
       row.emplace_back();
     }
   }
   table.rows.push_back(std::move(row));
+}
+
+bool AllWithinDegrees(const std::vector<FPOINT>& points) {
+  return std::all_of(points.begin(), points.end(), [](const FPOINT& p) { return IsWithinDegrees(p.x, p.y); });
+}
+
+bool AllWithinDegrees(const PolygonParts& parts) {
+  return std::all_of(parts.begin(), parts.end(), [](const std::vector<Ring>& rings) {
+    return std::all_of(rings.begin(), rings.end(), [](const Ring& ring) { return AllWithinDegrees(ring); });
+  });
 }
 
 void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
@@ -82,11 +94,19 @@ void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
   if (type.IsString("Point")) {
     FPOINT p{};
     if (!ReadPosition(coordinates, p)) return;
+    if (!IsWithinDegrees(p.x, p.y)) {
+      ++data.outsideDegrees;
+      return;
+    }
     data.points.push_back(p);
     AddRow(data.pointTable, properties);
   } else if (type.IsString("LineString")) {
     std::vector<FPOINT> line = ReadPositions(coordinates);
     if (IsDroppedLine(line)) return;
+    if (!AllWithinDegrees(line)) {
+      ++data.outsideDegrees;
+      return;
+    }
     data.lines.push_back(std::move(line));
     AddRow(data.lineTable, properties);
   } else if (type.IsString("Polygon") || type.IsString("MultiPolygon")) {
@@ -95,12 +115,16 @@ void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
       std::vector<Ring> rings = ReadRings(coordinates);
       if (!rings.empty()) parts.push_back(std::move(rings));
     } else if (coordinates.kind == kJsonArray) {
-      for (const JsonNode& polygon : coordinates.items) {
+      for (const JsonNode& polygon : coordinates.Items()) {
         std::vector<Ring> rings = ReadRings(polygon);
         if (!rings.empty()) parts.push_back(std::move(rings));
       }
     }
     if (parts.empty()) return;
+    if (!AllWithinDegrees(parts)) {
+      ++data.outsideDegrees;
+      return;
+    }
     data.polygons.push_back(std::move(parts));
     AddRow(data.polygonTable, properties);
   }
