@@ -84,6 +84,10 @@ bool NextRecord(LineStream& file, std::size_t limit, int maxFields, std::string&
     // are ASCII, which no byte of a two-byte character repeats, and a long record is not
     // copied whole once more.
     SplitCsvLine(record, maxFields, fields);
+    // A long record is given back once split: its fields and the packed row made from them
+    // are all that need to stand at once.
+    constexpr std::size_t kKeptRecordBytes = 1 << 20;
+    if (record.capacity() > kKeptRecordBytes) std::string().swap(record);
     for (std::string& field : fields) field = platform::Utf8FromCp932(field);
     return true;
   }
