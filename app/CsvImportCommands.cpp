@@ -8,6 +8,7 @@
 #include "app/CKivDoc.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "common/DegreeRange.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/SheetCorners.h"
@@ -15,6 +16,7 @@
 #include "formats/ui/CFileOptionDlg.h"
 #include "formats/ui/CImportCsvDlg.h"
 #include "layers/Gen.h"
+#include "layers/GenDegreeRule.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ std::unique_ptr<Gen> BuildLayer(const std::string& path, int geometryKind, bool 
     layer->SetUnit(kUnitMetre);
     if (zone >= 1) layer->SetPlaneZone(zone);
     if (!layer->PlaneToGeographic()) return nullptr;
+    // Rows whose coordinates leave the zone's domain, or lie far off, would make a layer
+    // that no reopen takes: they are left out, said once.
+    if (const int outside = DropObjectsOutsideDegrees(*layer); outside > 0) {
+      ShowWarning(kObjectsOutsideDegrees, path.c_str(), outside);
+      if (layer->ObjectRecordCount() == 0) return nullptr;
+    }
   } else {
     Notation() = dialog.Notation();
     if (layer->BuildCsvLayer(path, records, dialog.Notation(), dialog.Mapping(), dialog.SkipFirst(),

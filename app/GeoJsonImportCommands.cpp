@@ -6,6 +6,7 @@
 #include "app/CsvImportCommands.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "common/DegreeRange.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "layers/Gen.h"
@@ -35,16 +36,23 @@ std::vector<std::unique_ptr<Gen>> ImportFile(const std::string& path) {
   }
   const int multiparts = data.multipartCount;
   const int unreadable = data.unreadableCount;
+  const int outside = data.outsideDegrees;
   const bool empty = data.Empty();
+  // A file written in projected coordinates would land thousands of degrees away: nothing
+  // of it lies within degrees, or what was read spans no geographic extent.
+  if (empty && outside > 0) {
+    ShowWarning(kNotGeographicFile, path.c_str());
+    return {};
+  }
   std::vector<std::unique_ptr<Gen>> layers;
   if (!empty) layers = BuildGeoJsonLayers(std::move(data), GetFileTitlePart(path));
-  // A file written in projected coordinates would land thousands of degrees away.
   for (const std::unique_ptr<Gen>& layer : layers) {
     if (!layer->IsGeographicExtent()) {
       ShowWarning(kNotGeographicFile, path.c_str());
       return {};
     }
   }
+  if (outside > 0) ShowWarning(kObjectsOutsideDegrees, path.c_str(), outside);
   if (unreadable > 0) ShowWarning(kUnreadableShapes, path.c_str(), unreadable);
   if (layers.empty()) {
     if (empty) ShowWarning(kNoReadableData, path.c_str());

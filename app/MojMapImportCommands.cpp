@@ -12,6 +12,7 @@
 #include "app/CKivView.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
+#include "common/DegreeRange.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/WebMercator.h"
@@ -108,6 +109,7 @@ bool BuildMojMapLayers(CKivDoc& doc, const std::string& path, const zmn::ZmnHand
 
   UserLayerManager& users = doc.Users();
   std::vector<KivData*> made;
+  int outsideDegrees = 0;
   for (const MojProduct& product : kMojProducts) {
     ProductRows rows = RowsOf(handler, product.product);
     if (rows.rows.empty()) continue;
@@ -115,10 +117,11 @@ bool BuildMojMapLayers(CKivDoc& doc, const std::string& path, const zmn::ZmnHand
     layer->SetGeometryKind(product.geometryKind);
     spec.product = product.product;
     spec.fileName = product.fileName;
-    if (BuildMojMapLayer(*layer, spec, handler, rows.mapping, rows.rows) == 0) {
+    if (BuildMojMapLayer(*layer, spec, handler, rows.mapping, rows.rows, &outsideDegrees) == 0) {
       ShowFileError(kResultNoMemory, path);
       continue;
     }
+    if (layer->ObjectRecordCount() == 0) continue;
     if (*product.tableName != '\0') {
       std::vector<std::string> header{"UserID"};
       header.insert(header.end(), rows.header.begin(), rows.header.end());
@@ -127,6 +130,7 @@ bool BuildMojMapLayers(CKivDoc& doc, const std::string& path, const zmn::ZmnHand
     made.push_back(layer.get());
     users.AppendImportedLayer(std::move(layer), kDataKindGen);
   }
+  if (outsideDegrees > 0) ShowWarning(kObjectsOutsideDegrees, path.c_str(), outsideDegrees);
   if (made.empty()) return false;
   KivData* group = doc.SetLayerGroup(nullptr, dataName, made, kDataKindUserGroup);
   doc.AfterLayerGroupChanged(group, kDataKindUserGroup);

@@ -1,7 +1,9 @@
 #include "common/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -111,10 +113,14 @@ class Parser {
       const char c = *cursor;
       if (c == '"' || c == '\'') {
         node.kind = kJsonString;
-        ParseJsonString(node.text, cursor, end);
+        scratch_.clear();
+        ParseJsonString(scratch_, cursor, end);
+        node.SetText(scratch_);
       } else if (c == '-' || (c >= '0' && c <= '9')) {
         node.kind = kJsonNumber;
-        node.number = ParseJsonNumber(node.text, cursor, end);
+        scratch_.clear();
+        node.number = ParseJsonNumber(scratch_, cursor, end);
+        node.SetText(scratch_);
       } else if (c == '[') {
         Array(node, cursor, end);
       } else if (c == '{') {
@@ -143,8 +149,9 @@ class Parser {
         Value(element, cursor, end);
         stream_->onElement(std::move(element));
       } else {
-        node.items.emplace_back();
-        Value(node.items.back(), cursor, end);
+        std::vector<JsonNode>& items = node.MutableItems();
+        items.emplace_back();
+        Value(items.back(), cursor, end);
       }
       if (cursor >= end) return false;
       if (*cursor == ']') {
@@ -179,19 +186,17 @@ class Parser {
       SkipSpace(cursor, end);
       if (cursor >= end || *cursor != ':') return false;
       ++cursor;
-      auto found = node.members.find(key);
-      if (found == node.members.end()) {
-        found = node.members.emplace(key, JsonNode{}).first;
-      } else {
-        found->second = JsonNode{};  // a repeated key: the value read last holds
-      }
-      node.keys.push_back(key);
+      // A repeated key is listed again; look-ups take the value read last.
+      node.MutableKeys().push_back(key);
+      std::vector<JsonNode>& items = node.MutableItems();
+      items.emplace_back();
+      JsonNode& value = items.back();
       if (root && stream_ != nullptr && key == stream_->streamKey && StartsArray(cursor, end)) {
         if (stream_->onStart) stream_->onStart();
-        Array(found->second, cursor, end, true);
+        Array(value, cursor, end, true);
         SkipSpace(cursor, end);
       } else {
-        Value(found->second, cursor, end);
+        Value(value, cursor, end);
       }
       if (cursor >= end) return false;
       if (*cursor == '}') {
@@ -221,15 +226,84 @@ class Parser {
 
   const JsonStream* stream_;
   int depth_ = 0;
+  // The text of the string or number being read, before it goes into its node.
+  std::string scratch_;
 };
 
 }  // namespace
 
+JsonNode::JsonNode(const JsonNode& other)
+    : kind(other.kind), boolean(other.boolean), number(other.number), inlineSize_(other.inlineSize_) {
+  std::copy(std::begin(other.inline_), std::end(other.inline_), std::begin(inline_));
+  if (other.body_ != nullptr) body_ = std::make_unique<Block>(*other.body_);
+}
+
+JsonNode& JsonNode::operator=(const JsonNode& other) {
+  if (this != &other) *this = JsonNode(other);
+  return *this;
+}
+
+const std::vector<JsonNode>& JsonNode::EmptyItems() {
+  static const std::vector<JsonNode> empty;
+  return empty;
+}
+
+const std::vector<std::string>& JsonNode::EmptyKeys() {
+  static const std::vector<std::string> empty;
+  return empty;
+}
+
+void JsonNode::SetText(std::string_view text) {
+  if (text.size() <= kInlineText) {
+    std::copy(text.begin(), text.end(), inline_);
+    inlineSize_ = static_cast<std::uint8_t>(text.size());
+    if (body_ != nullptr) body_->text.clear();
+    return;
+  }
+  Body().text.assign(text);
+  inlineSize_ = kLongText;
+}
+
+std::vector<std::pair<std::string_view, const JsonNode*>> JsonNode::Members() const {
+  std::vector<std::pair<std::string_view, const JsonNode*>> members;
+  if (kind != kJsonObject || body_ == nullptr) return members;
+  const std::vector<std::string>& keys = body_->keys;
+  const std::size_t n = std::min(keys.size(), body_->items.size());
+  for (std::size_t i = 0; i < n; ++i) members.emplace_back(keys[i], &body_->items[i]);
+  // Sorted by key, the value read last first among equal keys; then one per key.
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<std::string_view, const JsonNode*>> unique;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+    unique.push_back(members[i]);
+  }
+  return unique;
+}
+
 const JsonNode& JsonNode::GetMember(std::string_view key) const {
   static const JsonNode empty;
-  if (kind != kJsonObject) return empty;
-  const auto found = members.find(key);
-  return found == members.end() ? empty : found->second;
+  if (kind != kJsonObject || body_ == nullptr) return empty;
+  const std::vector<std::string>& keys = body_->keys;
+  const std::size_t n = std::min(keys.size(), body_->items.size());
+  // A few members are searched from the last; more are found through their sorted order.
+  constexpr std::size_t kSearchedMembers = 16;
+  if (n <= kSearchedMembers) {
+    for (std::size_t i = n; i > 0; --i) {
+      if (keys[i - 1] == key) return body_->items[i - 1];
+    }
+    return empty;
+  }
+  std::vector<std::uint32_t>& order = body_->order;
+  if (order.size() != n) {
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  }
+  // The last of the equal keys in input order is the value read last.
+  const auto past = std::upper_bound(order.begin(), order.end(), key,
+                                     [&keys](std::string_view k, std::uint32_t i) { return k < keys[i]; });
+  if (past == order.begin() || keys[*(past - 1)] != key) return empty;
+  return body_->items[*(past - 1)];
 }
 
 bool ParseJson(JsonNode& root, std::string_view text) {

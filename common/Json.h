@@ -12,10 +12,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline constexpr int kJsonNull = 0;  // null, any other word, or nothing read
@@ -29,29 +31,67 @@ inline constexpr int kJsonObject = 5;
 // depth 7); this leaves ample room and keeps the recursion shallow.
 inline constexpr int kMaxJsonDepth = 256;
 
-struct JsonNode {
+// One value. Numbers, booleans, null and texts of up to kInlineText bytes (a coordinate's
+// digits, a short property) live in the node itself, 40 bytes, without a block of their
+// own; arrays, objects and longer texts keep one block. A feature collection's coordinates
+// thus cost a few times their text, not tens of times.
+class JsonNode {
+ public:
   JsonNode() = default;
-  JsonNode(const JsonNode&) = default;
-  JsonNode& operator=(const JsonNode&) = default;
+  JsonNode(const JsonNode& other);
+  JsonNode& operator=(const JsonNode& other);
   JsonNode(JsonNode&&) noexcept = default;
   JsonNode& operator=(JsonNode&&) noexcept = default;
+  ~JsonNode() = default;
 
-  int kind = kJsonNull;
+  std::uint8_t kind = kJsonNull;
   bool boolean = false;
-  double number = 0.0;
+
   // A string's text; for a number the characters it was read from.
-  std::string text;
-  // An object's members by key (byte-wise order) and its keys in input order. A key given
-  // twice is listed twice in keys; its member holds the value read last.
-  std::map<std::string, JsonNode, std::less<>> members;
-  std::vector<std::string> keys;
-  // An array's elements in input order.
-  std::vector<JsonNode> items;
+  std::string_view Text() const {
+    return body_ != nullptr && inlineSize_ == kLongText ? std::string_view(body_->text)
+                                                        : std::string_view(inline_, inlineSize_);
+  }
+  void SetText(std::string_view text);
+  // An array's elements, or an object's values, in input order.
+  const std::vector<JsonNode>& Items() const { return body_ != nullptr ? body_->items : EmptyItems(); }
+  std::vector<JsonNode>& MutableItems() { return Body().items; }
+  // An object's keys in input order, one per value of Items(). A key given twice is listed
+  // twice; its member is the value read last.
+  const std::vector<std::string>& Keys() const { return body_ != nullptr ? body_->keys : EmptyKeys(); }
+  std::vector<std::string>& MutableKeys() { return Body().keys; }
+  // An object's members by key in byte-wise order, each key once with the value read last.
+  std::vector<std::pair<std::string_view, const JsonNode*>> Members() const;
 
   // The member of an object for key; for a node that is no object, or has no such member,
   // a shared empty node (kind 0).
   const JsonNode& GetMember(std::string_view key) const;
-  bool IsString(std::string_view value) const { return kind == kJsonString && text == value; }
+  bool IsString(std::string_view value) const { return kind == kJsonString && Text() == value; }
+
+  double number = 0.0;
+
+ private:
+  // The longest text kept in the node itself; kLongText marks a text in the block.
+  static constexpr std::size_t kInlineText = 21;
+  static constexpr std::uint8_t kLongText = 0xFF;
+  struct Block {
+    std::string text;
+    std::vector<std::string> keys;
+    std::vector<JsonNode> items;
+    // The indexes of the members sorted by key, made at the first look-up of an object of
+    // many members so that reading every member of a large object stays n log n.
+    mutable std::vector<std::uint32_t> order;
+  };
+  static const std::vector<JsonNode>& EmptyItems();
+  static const std::vector<std::string>& EmptyKeys();
+  Block& Body() {
+    if (body_ == nullptr) body_ = std::make_unique<Block>();
+    return *body_;
+  }
+
+  std::uint8_t inlineSize_ = 0;
+  char inline_[kInlineText] = {};
+  std::unique_ptr<Block> body_;
 };
 
 // Parses text into root (reset first). Always true: see the failure rules above.

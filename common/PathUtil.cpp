@@ -1,5 +1,7 @@
 #include "common/PathUtil.h"
 
+#include "common/FolderListings.h"
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -141,7 +143,11 @@ std::string MakeRelativePath(std::string_view base, std::string_view file) {
   return out;
 }
 
-std::string MakeAbsolutePath(std::string_view folder, std::string_view path) {
+namespace {
+
+std::optional<fs::path> FindIgnoringCase(const fs::path& path, FolderListings* listings);
+
+std::string AbsolutePath(std::string_view folder, std::string_view path, FolderListings* listings) {
   std::string p = ToSlashPath(path);
   if (p.empty() || HasDrive(p)) return p;
   std::string joined;
@@ -168,7 +174,7 @@ std::string MakeAbsolutePath(std::string_view folder, std::string_view path) {
   if (p.back() == '/' && normal.back() != '/') normal += '/';
   std::error_code ec;
   if (!fs::exists(normal, ec)) {
-    if (std::optional<fs::path> found = FindPathIgnoringCase(normal)) {
+    if (std::optional<fs::path> found = FindIgnoringCase(normal, listings)) {
       std::string s = found->string();
       if (p.back() == '/' && (s.empty() || s.back() != '/')) s += '/';
       return s;
@@ -177,7 +183,71 @@ std::string MakeAbsolutePath(std::string_view folder, std::string_view path) {
   return normal;
 }
 
-std::optional<fs::path> FindPathIgnoringCase(const fs::path& path) {
+}  // namespace
+
+std::string MakeAbsolutePath(std::string_view folder, std::string_view path) {
+  return AbsolutePath(folder, path, nullptr);
+}
+
+std::string MakeAbsolutePath(std::string_view folder, std::string_view path, FolderListings& listings) {
+  return AbsolutePath(folder, path, &listings);
+}
+
+namespace {
+
+std::string AsciiLowerCase(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
+// The name in folder equal to name ignoring ASCII case, listing the folder now. Several
+// names may differ only in case on this system: the first by byte order is taken, so the
+// answer does not depend on the order of the listing.
+std::optional<std::string> FindInListing(const fs::path& folder, std::string_view name) {
+  std::error_code ec;
+  std::optional<std::string> best;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return std::nullopt;
+    std::string candidate = it->path().filename().string();
+    if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) best = std::move(candidate);
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<std::string> FolderListings::Find(const fs::path& folder, std::string_view name) {
+  auto listed = folders_.find(folder);
+  if (listed == folders_.end()) {
+    std::unordered_map<std::string, std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      std::string candidate = it->path().filename().string();
+      auto [at, added] = names.try_emplace(AsciiLowerCase(candidate), candidate);
+      if (!added && candidate < at->second) at->second = std::move(candidate);
+    }
+    // A folder that could not be listed to its end answers nothing, as a fresh listing would.
+    if (ec) names.clear();
+    listed = folders_.emplace(folder, std::move(names)).first;
+  }
+  const auto found = listed->second.find(AsciiLowerCase(name));
+  if (found == listed->second.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<fs::path> FindPathIgnoringCase(const fs::path& path) { return FindIgnoringCase(path, nullptr); }
+
+std::optional<fs::path> FindPathIgnoringCase(const fs::path& path, FolderListings& listings) {
+  return FindIgnoringCase(path, &listings);
+}
+
+namespace {
+
+std::optional<fs::path> FindIgnoringCase(const fs::path& path, FolderListings* listings) {
   std::error_code ec;
   if (path.empty()) return std::nullopt;
   if (fs::exists(path, ec)) return path;
@@ -190,23 +260,16 @@ std::optional<fs::path> FindPathIgnoringCase(const fs::path& path) {
       current = exact;
       continue;
     }
-    // Several names may differ only in case on this system: take the first by byte order,
-    // so the answer does not depend on the order of the listing.
-    std::optional<std::string> best;
-    fs::directory_iterator it(current.empty() ? fs::path(".") : current, ec);
-    if (ec) return std::nullopt;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) return std::nullopt;
-      std::string candidate = it->path().filename().string();
-      if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) {
-        best = candidate;
-      }
-    }
+    const fs::path folder = current.empty() ? fs::path(".") : current;
+    const std::optional<std::string> best =
+        listings != nullptr ? listings->Find(folder, name) : FindInListing(folder, name);
     if (!best) return std::nullopt;
     current /= *best;
   }
   return current;
 }
+
+}  // namespace
 
 std::string GetModuleFolder() {
   std::error_code ec;

@@ -1265,9 +1265,15 @@ ResultCode ExifInfo::UpdateInPlaceBytes(std::vector<std::uint8_t>& bytes, bool& 
   if (changed[kOriginalDateTime]) {
     write(valuePositions[kOriginalDateTime], text(originalDateTime, originalDateTimeCount_));
   }
-  if (changed[kLatitudeRef]) write(valuePositions[kLatitudeRef], {static_cast<std::uint8_t>(latitudeRef[0])});
-  if (changed[kLongitudeRef]) write(valuePositions[kLongitudeRef], {static_cast<std::uint8_t>(longitudeRef[0])});
-  if (changed[kDirectionRef]) write(valuePositions[kDirectionRef], {static_cast<std::uint8_t>(directionRef[0])});
+  // A reference is a letter and its terminator, both inside the entry's four value bytes
+  // whatever its count: written whole, so that no byte of an old reference ("NX") is left
+  // to make the new one read as another.
+  const auto reference = [](const std::string& ref) {
+    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(ref[0]), 0};
+  };
+  if (changed[kLatitudeRef]) write(valuePositions[kLatitudeRef], reference(latitudeRef));
+  if (changed[kLongitudeRef]) write(valuePositions[kLongitudeRef], reference(longitudeRef));
+  if (changed[kDirectionRef]) write(valuePositions[kDirectionRef], reference(directionRef));
   if (changed[kLatitude]) write(valuePositions[kLatitude], RationalData(order, DmsRationals(latitude)));
   if (changed[kLongitude]) write(valuePositions[kLongitude], RationalData(order, DmsRationals(longitude)));
   if (changed[kAltitude]) {

@@ -75,8 +75,13 @@ std::string GpsNmea::FormatSettings() const {
   const std::string* texts[] = {&s.pointLayerName, &s.lineLayerName, &s.gpxPath, &s.nmeaLogPath};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) text += ',';
+    // Always in quotes, an inner quote doubled: a name or path with a quote or a comma must
+    // not move the fields after it (the log path is opened for writing at the next start).
     text += '"';
-    text += *texts[i];
+    for (const char c : *texts[i]) {
+      if (c == '"') text += '"';
+      text += c;
+    }
     text += '"';
   }
   return text;

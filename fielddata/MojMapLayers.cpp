@@ -8,6 +8,7 @@
 #include "fielddata/ZmnHandler.h"
 #include "layers/GENATR.h"
 #include "layers/Gen.h"
+#include "layers/GenDegreeRule.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -106,7 +107,8 @@ void MojBoundaryLine::GetProvisionalBoundaryStyle(const std::string& kindName, s
 }
 
 int BuildMojMapLayer(Gen& layer, const MojLayerSpec& spec, const zmn::ZmnHandler& handler,
-                          const AttributeMapping& mapping, const std::vector<std::vector<std::string>>& rows) {
+                     const AttributeMapping& mapping, const std::vector<std::vector<std::string>>& rows,
+                     int* outsideDegrees) {
   if (spec.product < kMojControlPoints || spec.product > kMojSheets) return 0;
   try {
     layer.Attributes().assign(1, GENATR());
@@ -208,6 +210,10 @@ int BuildMojMapLayer(Gen& layer, const MojLayerSpec& spec, const zmn::ZmnHandler
     } else {
       TransformAffine(layer, spec.a, spec.b, spec.c, spec.d);
     }
+    // Coordinates no reopen would take (beyond the zone's domain, or far off) are left out
+    // here rather than written into a layer that could not be read back.
+    const int outside = DropObjectsOutsideDegrees(layer);
+    if (outsideDegrees != nullptr) *outsideDegrees += outside;
     layer.SetPathName(spec.fileName);
     layer.SetDisplayName(spec.fileName);
     layer.AddEdits(1);

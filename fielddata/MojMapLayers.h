@@ -48,10 +48,13 @@ extern const std::array<MojProduct, 6> kMojProducts;
 // points, lines, or lines and polygons, record n from rows[n - 1] through mapping (record 0
 // the empty one). Data on a plane zone is put on JGD2000 and converted to degrees; other
 // data is placed by spec's affine coefficients. The layer takes spec's file name as path
-// and display name and counts one change. 1; 0 for a product outside 1-6, a failed plane
-// conversion or no memory.
+// and display name and counts one change. Objects with a coordinate outside degrees once
+// converted are left out with their rows and added to *outsideDegrees when given. 1 (the
+// layer may then hold nothing); 0 for a product outside 1-6, a failed plane conversion or
+// no memory.
 int BuildMojMapLayer(Gen& layer, const MojLayerSpec& spec, const zmn::ZmnHandler& handler,
-                     const AttributeMapping& mapping, const std::vector<std::vector<std::string>>& rows);
+                     const AttributeMapping& mapping, const std::vector<std::vector<std::string>>& rows,
+                     int* outsideDegrees = nullptr);
 
 // x' = a x + c, y' = b y + d on every vertex (line boxes renewed), point, text position and
 // polygon label point; then degrees (kind 1, unit 1), the polygon boxes and the extent.

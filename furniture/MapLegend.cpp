@@ -82,7 +82,8 @@ void AppendStyle(std::string& out, const FontInfo& s) {
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, ",%d,%d,%d,%d,", s.font.height, s.font.weight, s.font.italic, s.font.charSet);
   out += buffer;
-  out += s.font.faceName;
+  // A face name is read from a CSV field and may hold a comma or a quote.
+  WriteCsvText(out, s.font.faceName);
   std::snprintf(buffer, sizeof buffer, ",%d,%d", static_cast<int>(s.textColor), static_cast<int>(s.backColor));
   out += buffer;
 }

@@ -6,7 +6,9 @@
 #include <ostream>
 #include <system_error>
 
+#include "common/FolderListings.h"
 #include "common/PathUtil.h"
+#include "layers/GenAttrPaths.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -180,10 +182,22 @@ std::string GENATR::RelativeLinkPath(std::string_view base, std::string_view lin
   return MakeRelativePath(base, link);
 }
 
-std::string GENATR::ResolveStoredPath(std::string_view folder, std::string_view path) {
+namespace {
+
+std::string Resolved(std::string_view folder, std::string_view path, FolderListings* listings) {
   if (!IsRelativePath(path) || IsHttpUrl(path)) return std::string(path);
-  std::string absolute = MakeAbsolutePath(folder, path);
+  std::string absolute = listings != nullptr ? MakeAbsolutePath(folder, path, *listings) : MakeAbsolutePath(folder, path);
   return FileExists(absolute) ? absolute : std::string(path);
+}
+
+}  // namespace
+
+std::string GENATR::ResolveStoredPath(std::string_view folder, std::string_view path) {
+  return Resolved(folder, path, nullptr);
+}
+
+std::string ResolveStoredPath(std::string_view folder, std::string_view path, FolderListings& listings) {
+  return Resolved(folder, path, &listings);
 }
 
 namespace {

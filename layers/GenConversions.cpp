@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
+#include "common/DegreeRange.h"
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
 #include "common/PointArray.h"
@@ -14,6 +16,7 @@
 #include "common/WebMercator.h"
 #include "common/Messages.h"
 #include "layers/Gen.h"
+#include "layers/GenDegreeRule.h"
 
 namespace {
 
@@ -237,10 +240,103 @@ int FirstObjectWith(const Gen& layer, Good good) {
 }  // namespace
 
 int FirstObjectOutsideDegrees(const Gen& layer) {
-  return FirstObjectWith(layer, [](double lon, double lat) {
-    return std::isfinite(lon) && std::isfinite(lat) && std::fabs(lon) <= 180.0 &&
-           std::fabs(lat) <= 90.0;
-  });
+  return FirstObjectWith(layer, IsWithinDegrees);
+}
+
+int DropObjectsOutsideDegrees(Gen& layer) {
+  const auto lineGood = [](const GenLine& line) {
+    return std::all_of(line.points.begin(), line.points.end(),
+                       [](const FPOINT& p) { return IsWithinDegrees(p.x, p.y); });
+  };
+  const int kind = layer.GeometryKind();
+  const int count = layer.ObjectRecordCount();
+  // Which objects stay (index from 1), decided before anything moves.
+  std::vector<char> keep(static_cast<std::size_t>(count) + 1, 1);
+  int dropped = 0;
+  for (int i = 1; i <= count; ++i) {
+    bool good = true;
+    if (kind == kKindPoint) {
+      good = IsWithinDegrees(layer.Point(i).x, layer.Point(i).y);
+    } else if (kind == kKindText) {
+      good = IsWithinDegrees(layer.Text(i).x, layer.Text(i).y);
+    } else if (kind == kKindLine) {
+      good = lineGood(layer.Line(i));
+    } else if (kind == kKindPolygon) {
+      const GenPolygon& polygon = layer.Polygon(i);
+      good = IsWithinDegrees(polygon.labelX, polygon.labelY);
+      for (std::int32_t l : polygon.lines) {
+        if (l >= 1 && l <= layer.LineRecordCount() && !lineGood(layer.Line(l))) good = false;
+      }
+    }
+    keep[static_cast<std::size_t>(i)] = good;
+    dropped += good ? 0 : 1;
+  }
+  if (dropped == 0) return 0;
+
+  // The attribute rows of the objects kept, row 0 (the header) first.
+  std::vector<GENATR>& rows = layer.Attributes();
+  std::vector<GENATR> keptRows;
+  for (int i = 0; i <= count && static_cast<std::size_t>(i) < rows.size(); ++i) {
+    if (i == 0 || keep[static_cast<std::size_t>(i)]) keptRows.push_back(std::move(rows[static_cast<std::size_t>(i)]));
+  }
+  const int nodes = layer.NodeRecordCount();
+  if (kind == kKindPoint) {
+    std::vector<GenPoint> kept;
+    for (int i = 1; i <= count; ++i) {
+      if (keep[static_cast<std::size_t>(i)]) kept.push_back(layer.Point(i));
+    }
+    layer.FreeObjects();
+    if (!kept.empty() && !layer.ReservePoints(static_cast<int>(kept.size()))) throw std::bad_alloc();
+    for (const GenPoint& p : kept) layer.AppendPoint(p);
+  } else if (kind == kKindText) {
+    std::vector<GenText> kept;
+    for (int i = 1; i <= count; ++i) {
+      if (keep[static_cast<std::size_t>(i)]) kept.push_back(std::move(layer.Text(i)));
+    }
+    layer.FreeObjects();
+    for (GenText& t : kept) layer.AppendText(std::move(t));
+  } else if (kind == kKindLine) {
+    std::vector<GenLine> kept;
+    for (int i = 1; i <= count; ++i) {
+      if (keep[static_cast<std::size_t>(i)]) kept.push_back(std::move(layer.Line(i)));
+    }
+    layer.FreeObjects();
+    for (GenLine& l : kept) layer.AppendLine(std::move(l));
+  } else if (kind == kKindPolygon) {
+    const int lineCount = layer.LineRecordCount();
+    const auto inLines = [lineCount](std::int32_t l) { return l >= 1 && l <= lineCount; };
+    // A ring line goes when no polygon that stays uses it.
+    std::vector<char> lineUsed(static_cast<std::size_t>(lineCount) + 1, 0);
+    std::vector<char> lineOfDropped(static_cast<std::size_t>(lineCount) + 1, 0);
+    for (int i = 1; i <= count; ++i) {
+      for (std::int32_t l : layer.Polygon(i).lines) {
+        if (inLines(l)) (keep[static_cast<std::size_t>(i)] ? lineUsed : lineOfDropped)[static_cast<std::size_t>(l)] = 1;
+      }
+    }
+    std::vector<std::int32_t> newIndex(static_cast<std::size_t>(lineCount) + 1, 0);
+    std::vector<GenLine> lines;
+    for (int l = 1; l <= lineCount; ++l) {
+      if (lineOfDropped[static_cast<std::size_t>(l)] && !lineUsed[static_cast<std::size_t>(l)]) continue;
+      lines.push_back(std::move(layer.Line(l)));
+      newIndex[static_cast<std::size_t>(l)] = static_cast<std::int32_t>(lines.size());
+    }
+    std::vector<GenPolygon> kept;
+    for (int i = 1; i <= count; ++i) {
+      if (keep[static_cast<std::size_t>(i)]) kept.push_back(std::move(layer.Polygon(i)));
+    }
+    layer.FreeObjects();
+    for (GenLine& l : lines) layer.AppendLine(std::move(l));
+    for (GenPolygon& polygon : kept) {
+      for (std::int32_t& l : polygon.lines) {
+        if (inLines(l)) l = newIndex[static_cast<std::size_t>(l)];
+      }
+      layer.AppendPolygon(std::move(polygon));
+    }
+  }
+  rows = std::move(keptRows);
+  if (nodes > 0) layer.BuildNodes();
+  layer.CalcExtent();
+  return dropped;
 }
 
 int FirstObjectNotFinite(const Gen& layer) {

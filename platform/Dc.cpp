@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -64,6 +65,10 @@ const FaceSubstitution kFaceSubstitutions[] = {
     {"MS PGothic", "IPAPGothic"},
     {"MS UI Gothic", "IPAPGothic"},
 };
+
+// The largest em a font is given, in pixels: heights come from data, and a text this large
+// is already wider than any page at any scale that shows it whole.
+constexpr int kLargestFontPixels = 1 << 24;
 
 QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
@@ -135,17 +140,19 @@ QFont ToQFont(const LogFont& lf) {
   f.setItalic(lf.italic != 0);
   f.setUnderline(lf.underline != 0);
   f.setStrikeOut(lf.strikeOut != 0);
-  int pixels = kDefaultFontPixels;
+  // Heights come from data (a text's height in metres times the scale): the em is found in
+  // doubles and kept within what the font engines measure in 26.6 fixed point.
+  double pixels = kDefaultFontPixels;
   if (lf.height < 0) {
-    pixels = -lf.height;
+    pixels = -static_cast<double>(lf.height);
   } else if (lf.height > 0) {
     // A positive height is the whole cell; find the em size that gives that cell.
     QFont probe = f;
     probe.setPixelSize(1000);
     qreal cell = QFontMetricsF(probe).height();
-    pixels = cell > 0 ? static_cast<int>(lf.height * 1000.0 / cell) : lf.height;
+    pixels = cell > 0 ? lf.height * 1000.0 / cell : lf.height;
   }
-  f.setPixelSize(std::max(pixels, 1));
+  f.setPixelSize(static_cast<int>(std::clamp(pixels, 1.0, static_cast<double>(kLargestFontPixels))));
   return f;
 }
 
@@ -446,6 +453,67 @@ void DrawVerticalRun(QPainter& p, const QFontMetricsF& fm, QPointF origin, const
   }
 }
 
+// Text larger than the glyph cache is for is drawn as its outlines, made at the largest
+// cached size and scaled up: the font engine never works at the full size (whose glyph
+// images would take gigabytes), the shapes are the same, and the text is dropped only when
+// its box cannot touch the device.
+class OutlineText {
+ public:
+  OutlineText(const QFont& font, const QPaintDevice* device)
+      : font_(font), scale_(FontEmPixels(font, device) / kLargestTableGlyphPixels) {
+    font_.setPixelSize(kLargestTableGlyphPixels);
+    font_.setHintingPreference(QFont::PreferNoHinting);
+    metrics_.emplace(font_, device);
+  }
+
+  // Metrics at the text's own size.
+  qreal Advance(const QString& text) const { return metrics_->horizontalAdvance(text) * scale_; }
+  qreal Ascent() const { return metrics_->ascent() * scale_; }
+  qreal Descent() const { return metrics_->descent() * scale_; }
+
+  // The outline of text with the start of its baseline at origin (in the text's frame).
+  QPainterPath Run(QPointF origin, const QString& text) const {
+    QPainterPath path;
+    path.addText(QPointF(0, 0), font_, text);
+    return QTransform::fromTranslate(origin.x(), origin.y()).scale(scale_, scale_).map(path);
+  }
+
+  // The outline of a vertical face's run, as DrawVerticalRun lays it.
+  QPainterPath VerticalRun(QPointF origin, const QString& text) const {
+    QPainterPath path;
+    const qreal cellMiddle = (Descent() - Ascent()) / 2;
+    qreal x = origin.x();
+    const QList<uint> codes = text.toUcs4();
+    for (uint code : codes) {
+      const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+      const qreal advance = Advance(one);
+      if (StandsUpright(static_cast<char32_t>(code))) {
+        QTransform turn;
+        turn.translate(x + advance / 2, origin.y() + cellMiddle);
+        turn.rotate(-90);
+        path.addPath(turn.map(Run(QPointF(-advance / 2, -cellMiddle), one)));
+      } else {
+        path.addPath(Run(QPointF(x, origin.y()), one));
+      }
+      x += advance;
+    }
+    return path;
+  }
+
+ private:
+  QFont font_;
+  qreal scale_;
+  std::optional<QFontMetricsF> metrics_;
+};
+
+// Whether box, in the painter's current frame, can touch its device.
+bool MayTouchDevice(const QPainter& p, const QRectF& box) {
+  const QPaintDevice* device = p.device();
+  if (device == nullptr) return false;
+  const QRectF onDevice = p.deviceTransform().mapRect(box);
+  return onDevice.intersects(QRectF(0, 0, device->width(), device->height()));
+}
+
 // The image behind p when p paints on it plainly: no transform, clip, opacity, composition
 // or smoothing that the pixels written by hand would have to follow.
 QImage* PlainImage(QPainter& p) {
@@ -541,6 +609,36 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
     return;
   }
   const QString text = FromUtf8(utf8);
+  if (IsOutlineTextFont(p.font(), p.device())) {
+    const OutlineText outline(p.font(), p.device());
+    const qreal width = outline.Advance(text);
+    qreal dx = 0;
+    if ((s_->align & kTextCenter) == kTextCenter) {
+      dx = -width / 2;
+    } else if ((s_->align & kTextCenter) == kTextRight) {
+      dx = -width;
+    }
+    qreal baseline = outline.Ascent();  // top alignment
+    if ((s_->align & kTextBaseline) == kTextBaseline) {
+      baseline = 0;
+    } else if ((s_->align & kTextBaseline) == kTextBottom) {
+      baseline = -outline.Descent();
+    }
+    p.save();
+    p.translate(x, y);
+    if (s_->escapement != 0) p.rotate(-s_->escapement / 10.0);
+    const QRectF box(dx, baseline - outline.Ascent(), width, outline.Ascent() + outline.Descent());
+    // The outlines may reach beyond the box (italics, tall marks): a margin of an em.
+    const qreal em = outline.Ascent() + outline.Descent();
+    if (MayTouchDevice(p, box.adjusted(-em, -em, em, em))) {
+      if (s_->opaque) p.fillRect(box, s_->backColour);
+      const QPainterPath path = s_->vertical ? outline.VerticalRun(QPointF(dx, baseline), text)
+                                             : outline.Run(QPointF(dx, baseline), text);
+      p.fillPath(path, s_->textColour);
+    }
+    p.restore();
+    return;
+  }
   const QFontMetricsF fm(p.font(), p.device());
   // The width is measured only when the alignment or the background needs it: measuring
   // lays the text out once more.
@@ -576,10 +674,22 @@ void Dc::TextOut(int x, int y, std::string_view utf8) {
 
 TextSize Dc::GetTextExtent(std::string_view utf8) {
   if (!s_->p) return {};
-  const QFontMetricsF fm(s_->p->font(), s_->p->device());
+  const QString text = FromUtf8(utf8);
+  double width = 0;
+  double height = 0;
+  if (IsOutlineTextFont(s_->p->font(), s_->p->device())) {
+    const OutlineText outline(s_->p->font(), s_->p->device());
+    width = outline.Advance(text);
+    height = outline.Ascent() + outline.Descent();
+  } else {
+    const QFontMetricsF fm(s_->p->font(), s_->p->device());
+    width = fm.horizontalAdvance(text);
+    height = fm.ascent() + fm.descent();
+  }
+  constexpr double kWidest = std::numeric_limits<int>::max();
   TextSize size;
-  size.cx = static_cast<int>(std::ceil(fm.horizontalAdvance(FromUtf8(utf8))));
-  size.cy = static_cast<int>(std::ceil(fm.ascent() + fm.descent()));
+  size.cx = static_cast<int>(std::min(std::ceil(width), kWidest));
+  size.cy = static_cast<int>(std::min(std::ceil(height), kWidest));
   return size;
 }
 

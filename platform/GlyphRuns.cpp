@@ -236,12 +236,15 @@ char16_t NextCharacter(std::string_view utf8, std::size_t& at) {
 // The ink of glyph at the position within a pixel (fx, fy in 64ths), painted once on a
 // scratch image of the target's resolution; null when it is not plain ink on nothing.
 GlyphInk* InkOf(FontTable& table, quint32 glyph, int fx, int fy, const QImage& like) {
+  // The layout takes no larger font; the scratch below grows with the square of the em.
+  const int pixelSize = table.font.pixelSize();
+  if (pixelSize > kLargestTableGlyphPixels) return nullptr;
   const std::uint64_t key = (static_cast<std::uint64_t>(glyph) << 16) | static_cast<std::uint64_t>(fx << 8) |
                             static_cast<std::uint64_t>(fy);
   const auto found = table.inks.find(key);
   if (found != table.inks.end()) return &found->second;
   // Room for a glyph several ems wide on every side of its origin.
-  const int em = std::max(table.font.pixelSize(), 1);
+  const int em = std::max(pixelSize, 1);
   const int pad = 2 * em + 8;
   QImage scratch(2 * pad, 2 * pad, QImage::Format_RGB32);
   scratch.setDotsPerMeterX(like.dotsPerMeterX());
@@ -303,6 +306,16 @@ GlyphInk* InkOf(FontTable& table, quint32 glyph, int fx, int fy, const QImage& l
 
 }  // namespace
 
+double FontEmPixels(const QFont& font, const QPaintDevice* device) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  const double dpi = device != nullptr ? device->logicalDpiY() : 96.0;
+  return std::max(font.pointSizeF(), 0.0) * dpi / 72.0;
+}
+
+bool IsOutlineTextFont(const QFont& font, const QPaintDevice* device) {
+  return FontEmPixels(font, device) > kLargestTableGlyphPixels;
+}
+
 bool LayOutSimpleRun(const QFont& font, const QPaintDevice* device, std::string_view utf8,
                      SimpleRunMetrics* metrics) {
   Tables& t = tables;  // one look-up of the thread's tables
@@ -310,7 +323,7 @@ bool LayOutSimpleRun(const QFont& font, const QPaintDevice* device, std::string_
   t.runMade = false;
   // Longer texts are no labels: the full layout takes them, and the thread keeps no room
   // for them.
-  if (utf8.empty() || utf8.size() > kLongestText) return false;
+  if (utf8.empty() || utf8.size() > kLongestText || IsOutlineTextFont(font, device)) return false;
   FontTable& table = TableFor(t, font, device);
   if (!table.usable) return false;
   t.count = 0;

@@ -5,7 +5,8 @@
 // or contextual forms (printable ASCII, kana, kanji, full-width forms), every one found in
 // the font itself (no fallback face), in a font without kerning or glyph positioning tables
 // and without underline or strike-out, no longer than a few thousand bytes (a label, not a
-// document). For any other text SimpleGlyphRun says no and the
+// document), in a font no larger than kLargestTableGlyphPixels. For any other text
+// SimpleGlyphRun says no and the
 // caller lays the text out in full; the glyphs and their positions are the same either way.
 //
 // The tables live per thread, so drawers on several threads need no lock.
@@ -23,6 +24,17 @@ class QImage;
 class QPaintDevice;
 
 namespace platform {
+
+// The largest em, in device pixels, whose glyphs are laid out from the tables and painted
+// once each for their pixels (the painter's own glyph cache is made for such sizes): a
+// larger text is drawn as outlines, whose cost does not grow with the size.
+inline constexpr int kLargestTableGlyphPixels = 384;
+
+// The em of font on device in pixels, as a double so that no size overflows.
+double FontEmPixels(const QFont& font, const QPaintDevice* device);
+
+// Whether text in font on device is larger than the tables and the glyph cache are for.
+bool IsOutlineTextFont(const QFont& font, const QPaintDevice* device);
 
 struct SimpleRunMetrics {
   qreal width = 0;    // the sum of the advances

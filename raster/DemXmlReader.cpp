@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr const char* kNoReadableData = "%s\nVandrelokで読み込めるデータがありませんでした。";
+
 // Grids up to this many cells are taken whatever the file's size (a 10 m sheet has 843,750);
 // beyond it, the file must hold at least one byte per kMaxCellsPerByte cells, since a real
 // tuple takes more than ten bytes.
@@ -236,8 +238,9 @@ ResultCode GsiDemMesh::ReadGsiXml(std::span<const std::uint8_t> bytes, const std
 ResultCode GsiDemMesh::TakeXmlGrid(DemHandler& handler, const std::string& path,
                                    std::uint64_t fileBytes) {
   if (handler.metadata) return kResultNoData;
-  if (handler.values.empty()) {
-    ShowWarning("%s\nVandrelokで読み込めるデータがありませんでした。", path.c_str());
+  // A grid without cells holds nothing; it is refused before anything is made for it.
+  if (handler.values.empty() || handler.width <= 0 || handler.height <= 0) {
+    ShowWarning(kNoReadableData, path.c_str());
     return kResultNoData;
   }
   // The menu entry chose the kind; a file of another grid size would be read at the wrong
@@ -250,10 +253,18 @@ ResultCode GsiDemMesh::TakeXmlGrid(DemHandler& handler, const std::string& path,
     return kResultDecoderFailed;
   }
   const std::int64_t cells = static_cast<std::int64_t>(handler.width) * handler.height;
-  if (handler.width <= 0 || handler.height <= 0 ||
-      (cells > kCellsWithoutCheck && cells > kMaxCellsPerByte * static_cast<std::int64_t>(fileBytes))) {
+  if (cells > kCellsWithoutCheck && cells > kMaxCellsPerByte * static_cast<std::int64_t>(fileBytes)) {
     ShowWarning("%s\nメモリの確保に失敗しました。", path.c_str());
     return kResultDecoderFailed;
+  }
+  // An envelope whose upper corner is not above and east of its lower one places the grid
+  // nowhere: it would be saved and then open as nothing.
+  const bool placed = handler.upperLon > handler.lowerLon && handler.upperLat > handler.lowerLat &&
+                      std::isfinite(handler.upperLon - handler.lowerLon) &&
+                      std::isfinite(handler.upperLat - handler.lowerLat);
+  if (!placed) {
+    ShowWarning(kNoReadableData, path.c_str());
+    return kResultNoData;
   }
   extent_ = FRECT{handler.lowerLon, handler.lowerLat, handler.upperLon, handler.upperLat};
   if (!AllocateGrid(handler.width, handler.height, kDemNoData, path)) return kResultDecoderFailed;

@@ -210,11 +210,22 @@ int ElevationManager::OpenElevationFiles(const std::vector<std::string>& paths, 
   return added;
 }
 
+bool ElevationManager::IsOpenAlready(std::string_view path, int dataKind) {
+  if (dataKind != kDataKindVle) return false;
+  return std::any_of(dems_.begin(), dems_.end(), [&](const auto& dem) { return dem->HoldsSource(path); });
+}
+
 int ElevationManager::OpenVleFiles(const std::vector<std::string>& paths) {
   FollowDisplayForm();
   const bool wasEmpty = doc_.IsEmpty();
+  const bool deferred = doc_.IsWorkFileLoading();
   int added = 0;
+  // The kinds that took grids: each is linked and prepared once after the last file.
+  std::vector<int> grown;
   for (const std::string& path : paths) {
+    // A file already open (a work file naming it twice, or opened again) adds nothing new;
+    // as with the images of the map viewers, it is skipped without a question.
+    if (IsOpenAlready(path, kDataKindVle)) continue;
     int demKind = 0;
     const ResultCode code = ReadVleKind(path, demKind);
     if (code != kResultSuccess) {
@@ -227,15 +238,24 @@ int ElevationManager::OpenVleFiles(const std::vector<std::string>& paths) {
     if (dem == nullptr) continue;
     int read = 0;
     try {
-      read = dem->LoadVle(path, doc_.IsWorkFileLoading());
+      read = dem->AddVle(path);
     } catch (const std::bad_alloc&) {
       ShowFileError(kResultNoMemory, path);
     }
     if (read == 0) continue;
-    NoteOpened(dataKind);
+    if (std::find(grown.begin(), grown.end(), dataKind) == grown.end()) grown.push_back(dataKind);
     doc_.SetLastFolderOfKind(kDataKindVle, GetFolderPart(path));
-    if (!doc_.IsWorkFileLoading()) UpdateLegendWindow(dataKind);
     added += read;
+  }
+  for (const int dataKind : grown) {
+    GsiDem* dem = GetDemLayer(dataKind);
+    try {
+      dem->FinishAdding(deferred);
+    } catch (const std::bad_alloc&) {
+      ShowFileError(kResultNoMemory, paths.front());
+    }
+    NoteOpened(dataKind);
+    if (!deferred) UpdateLegendWindow(dataKind);
   }
   if (added > 0) Refresh(wasEmpty);
   return added;

@@ -66,6 +66,8 @@ class ElevationManager : public DocLayerManager, public ProfileElevationSource {
   // skipped silently, a file that cannot be read is reported and the next follows); the
   // number of meshes added.
   int OpenVleFiles(const std::vector<std::string>& paths);
+  // True for an own elevation file (kDataKindVle) whose grids are open.
+  bool IsOpenAlready(std::string_view path, int dataKind) override;
   // Saves the background of dataKind (35-44) as an own elevation file at path; the
   // result code (not reported). The folder becomes the folder of own elevation files.
   ResultCode SaveElevationAsVle(int dataKind, const std::string& path);

@@ -454,12 +454,35 @@ void GsiDem::SetAsterOffset(double dx, double dy) {
 // --- The own elevation file ---------------------------------------------------------------
 
 int GsiDem::LoadVle(const std::string& path, bool deferred) {
-  MappedFile file;
-  if (file.Open(path) != kResultSuccess) return 0;
-  return LoadVle(file.Bytes(), path, deferred);
+  const int added = AddVle(path);
+  if (added > 0) FinishAdding(deferred);
+  return added;
 }
 
 int GsiDem::LoadVle(std::span<const std::uint8_t> bytes, const std::string& path, bool deferred) {
+  const int added = AddVle(bytes, path);
+  if (added > 0) FinishAdding(deferred);
+  return added;
+}
+
+int GsiDem::AddVle(const std::string& path) {
+  MappedFile file;
+  if (file.Open(path) != kResultSuccess) return 0;
+  return AddVle(file.Bytes(), path);
+}
+
+void GsiDem::FinishAdding(bool deferred) {
+  SortMeshes();
+  coloured_ = false;
+  PrepareMeshes(deferred);
+}
+
+bool GsiDem::HoldsSource(std::string_view path) const {
+  return std::any_of(meshes_.begin(), meshes_.end(),
+                     [&](const auto& m) { return EqualsIgnoreCase(m->SourcePath(), path); });
+}
+
+int GsiDem::AddVle(std::span<const std::uint8_t> bytes, const std::string& path) {
   int kind = 0;
   if (CheckVleHead(bytes, kind) != kResultSuccess || kind != info_->demKind) return 0;
   if (info_->plane && bytes[kVleVersionAt] == '1') {
@@ -510,10 +533,9 @@ int GsiDem::LoadVle(std::span<const std::uint8_t> bytes, const std::string& path
     return 0;
   }
   if (wasEmpty) relief_ = read;
-  SortMeshes();
+  // Grids read into an empty background keep the shading of the file; grids added to
+  // others are all shaded again.
   prepared_ = wasEmpty;
-  coloured_ = false;
-  PrepareMeshes(deferred);
   return added;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "basemaps/fgd/Kbn.h"
@@ -104,6 +105,14 @@ class GsiDem {
   // head is unreadable or foreign).
   int LoadVle(const std::string& path, bool deferred);
   int LoadVle(std::span<const std::uint8_t> bytes, const std::string& path, bool deferred);
+  // The same in two steps, for several files at once: AddVle reads a file's grids without
+  // linking and preparing them, FinishAdding links and prepares every grid once after the
+  // last file (each link is a search through all grids).
+  int AddVle(const std::string& path);
+  int AddVle(std::span<const std::uint8_t> bytes, const std::string& path);
+  void FinishAdding(bool deferred);
+  // Whether a grid was read from path (compared ignoring case).
+  bool HoldsSource(std::string_view path) const;
   // kResultSuccess; kResultCannotOpen when the file cannot be made; kResultWriteFailed when
   // it could not be written completely (the old file then stays); kResultReported when the
   // file would reach kVleMaxFileBytes, which its size field cannot hold (refused with a

@@ -67,6 +67,9 @@ ResultCode ParseWorldFile(std::span<const std::uint8_t> bytes, WorldFileValues& 
     numbers[count++] = ReadDouble(line);
   }
   if (count < kWorldFileNumbers) return kResultDecoderFailed;
+  // A pixel without width or height (a file of zeros, or of text that holds no numbers)
+  // puts the whole image on one line or point.
+  if (numbers[0] == 0.0 || numbers[3] == 0.0) return kResultDecoderFailed;
   values = WorldFileValues{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
   return kResultSuccess;
 }

@@ -36,7 +36,7 @@ std::string FindWorldFile(std::string_view imagePath);
 
 // Reads the first six numbers of a world file, one a line (lines of up to 1000 bytes; empty
 // lines skipped; each line's leading numeric text). kResultSuccess, or kResultDecoderFailed
-// when fewer than six lines give one.
+// when fewer than six lines give one or the pixel width or height is 0.
 ResultCode ParseWorldFile(std::span<const std::uint8_t> bytes, WorldFileValues& values);
 
 // The corners of an image of width x height pixels placed by values: the outer edges of the

@@ -1,9 +1,11 @@
 #include "formats/geojson/GeoJsonReader.h"
 
 #include <cmath>
+#include <algorithm>
 #include <new>
 #include <string_view>
 
+#include "common/DegreeRange.h"
 #include "common/Json.h"
 #include "common/TextHelpers.h"
 
@@ -21,9 +23,9 @@ constexpr std::size_t kMinRingVertices = 3;
 struct NonFiniteCoordinate {};
 
 bool ReadPosition(const JsonNode& node, FPOINT& out) {
-  if (node.kind != kJsonArray || node.items.size() < 2) return false;
-  out.x = node.items[0].kind == kJsonNumber ? node.items[0].number : 0.0;
-  out.y = node.items[1].kind == kJsonNumber ? node.items[1].number : 0.0;
+  if (node.kind != kJsonArray || node.Items().size() < 2) return false;
+  out.x = node.Items()[0].kind == kJsonNumber ? node.Items()[0].number : 0.0;
+  out.y = node.Items()[1].kind == kJsonNumber ? node.Items()[1].number : 0.0;
   if (!std::isfinite(out.x) || !std::isfinite(out.y)) throw NonFiniteCoordinate{};
   return true;
 }
@@ -31,9 +33,9 @@ bool ReadPosition(const JsonNode& node, FPOINT& out) {
 std::vector<FPOINT> ReadPositions(const JsonNode& node) {
   std::vector<FPOINT> out;
   if (node.kind != kJsonArray) return out;
-  out.reserve(node.items.size());
+  out.reserve(node.Items().size());
   FPOINT p{};
-  for (const JsonNode& item : node.items) {
+  for (const JsonNode& item : node.Items()) {
     if (ReadPosition(item, p)) out.push_back(p);
   }
   return out;
@@ -43,7 +45,7 @@ std::vector<FPOINT> ReadPositions(const JsonNode& node) {
 std::vector<Ring> ReadRings(const JsonNode& node) {
   std::vector<Ring> rings;
   if (node.kind != kJsonArray) return rings;
-  for (const JsonNode& ring : node.items) {
+  for (const JsonNode& ring : node.Items()) {
     Ring vertices = ReadPositions(ring);
     if (vertices.size() < kMinRingVertices) {
       if (rings.empty()) return rings;  // no outer ring: the holes go with it
@@ -62,7 +64,7 @@ void AddRow(PropertyTable& table, const JsonNode& properties) {
   if (!table.started) {
     table.started = true;
     if (properties.kind == kJsonObject) {
-      for (const std::string& key : properties.keys) {
+      for (const std::string& key : properties.Keys()) {
         table.keys.push_back(key);
         table.columns.push_back(IsValidUtf8(key) ? key : std::string());
       }
@@ -73,12 +75,22 @@ void AddRow(PropertyTable& table, const JsonNode& properties) {
   for (const std::string& key : table.keys) {
     const JsonNode& value = properties.GetMember(key);
     if (value.kind == kJsonString || value.kind == kJsonNumber) {
-      row.push_back(ReplaceInvalidUtf8(value.text));
+      row.push_back(ReplaceInvalidUtf8(value.Text()));
     } else {
       row.emplace_back();
     }
   }
   table.rows.push_back(std::move(row));
+}
+
+bool AllWithinDegrees(const std::vector<FPOINT>& points) {
+  return std::all_of(points.begin(), points.end(), [](const FPOINT& p) { return IsWithinDegrees(p.x, p.y); });
+}
+
+bool AllWithinDegrees(const PolygonParts& parts) {
+  return std::all_of(parts.begin(), parts.end(), [](const std::vector<Ring>& rings) {
+    return std::all_of(rings.begin(), rings.end(), [](const Ring& ring) { return AllWithinDegrees(ring); });
+  });
 }
 
 void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
@@ -90,12 +102,20 @@ void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
   if (type.IsString("Point")) {
     FPOINT p{};
     if (!ReadPosition(coordinates, p)) return;
+    if (!IsWithinDegrees(p.x, p.y)) {
+      ++data.outsideDegrees;
+      return;
+    }
     data.points.push_back(p);
     AddRow(data.pointTable, properties);
   } else if (type.IsString("MultiPoint")) {
     // One point per part, each with the feature's row.
     const std::vector<FPOINT> parts = ReadPositions(coordinates);
     if (parts.empty()) return;
+    if (!AllWithinDegrees(parts)) {
+      ++data.outsideDegrees;
+      return;
+    }
     ++data.multipartCount;
     for (const FPOINT& p : parts) {
       data.points.push_back(p);
@@ -104,17 +124,29 @@ void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
   } else if (type.IsString("LineString")) {
     std::vector<FPOINT> line = ReadPositions(coordinates);
     if (IsDroppedLine(line)) return;
+    if (!AllWithinDegrees(line)) {
+      ++data.outsideDegrees;
+      return;
+    }
     data.lines.push_back(std::move(line));
     AddRow(data.lineTable, properties);
   } else if (type.IsString("MultiLineString")) {
     // One line per part, each with the feature's row; a part that makes no line is dropped.
+    // A feature with a part outside degrees is left out whole, as a multipolygon is.
     if (coordinates.kind != kJsonArray) return;
-    bool counted = false;
-    for (const JsonNode& part : coordinates.items) {
+    std::vector<std::vector<FPOINT>> lines;
+    for (const JsonNode& part : coordinates.Items()) {
       std::vector<FPOINT> line = ReadPositions(part);
       if (IsDroppedLine(line)) continue;
-      if (!counted) ++data.multipartCount;
-      counted = true;
+      if (!AllWithinDegrees(line)) {
+        ++data.outsideDegrees;
+        return;
+      }
+      lines.push_back(std::move(line));
+    }
+    if (lines.empty()) return;
+    ++data.multipartCount;
+    for (std::vector<FPOINT>& line : lines) {
       data.lines.push_back(std::move(line));
       AddRow(data.lineTable, properties);
     }
@@ -126,12 +158,16 @@ void ReadFeature(const JsonNode& feature, GeoJsonData& data) {
       std::vector<Ring> rings = ReadRings(coordinates);
       if (!rings.empty()) parts.push_back(std::move(rings));
     } else if (coordinates.kind == kJsonArray) {
-      for (const JsonNode& polygon : coordinates.items) {
+      for (const JsonNode& polygon : coordinates.Items()) {
         std::vector<Ring> rings = ReadRings(polygon);
         if (!rings.empty()) parts.push_back(std::move(rings));
       }
     }
     if (parts.empty()) return;
+    if (!AllWithinDegrees(parts)) {
+      ++data.outsideDegrees;
+      return;
+    }
     data.polygons.push_back(std::move(parts));
     AddRow(data.polygonTable, properties);
   }

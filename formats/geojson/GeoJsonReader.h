@@ -18,6 +18,8 @@
 // with their objects: a Point without a position, a LineString of fewer than two vertices
 // or of exactly two equal ones, a Polygon or MultiPolygon without a ring of three vertices
 // (rings with fewer are dropped, and a part whose outer ring is dropped goes with its holes).
+// A feature with a position that a user layer cannot hold (IsWithinDegrees: finite, within
+// ±180° and ±90°) is left out with its row too, and counted.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +53,7 @@ struct GeoJsonData {
   int multipartCount = 0;   // MultiPoint and MultiLineString features read as their parts
   int unreadableCount = 0;  // GeometryCollection features, skipped
   bool nonFinite = false;   // the file was refused for a coordinate that is no finite number
+  int outsideDegrees = 0;  // features left out for a position outside degrees
 
   bool Empty() const { return points.empty() && lines.empty() && polygons.empty(); }
 };

@@ -14,12 +14,14 @@
 #include "common/GeoConstants.h"
 #include "common/Messages.h"
 #include "common/Numbers.h"
+#include "common/FolderListings.h"
 #include "common/PathUtil.h"
 #include "common/ProjGK.h"
 #include "common/LineStream.h"
 #include "common/TextHelpers.h"
 #include "common/WebMercator.h"
 #include "layers/Gen.h"
+#include "layers/GenAttrPaths.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
 
@@ -78,7 +80,15 @@ bool NextRecord(LineStream& file, std::size_t limit, int maxFields, std::string&
   while (file.ReadCsvRecord(record, limit) > 0) {
     if (IsBlankRecord(record)) continue;
     if (!record.empty() && record.back() == '\n') record.pop_back();
-    SplitCsvLine(platform::Utf8FromCp932(record), maxFields, fields);
+    // Split in the file's code page and convert field by field: the separators and quotes
+    // are ASCII, which no byte of a two-byte character repeats, and a long record is not
+    // copied whole once more.
+    SplitCsvLine(record, maxFields, fields);
+    // A long record is given back once split: its fields and the packed row made from them
+    // are all that need to stand at once.
+    constexpr std::size_t kKeptRecordBytes = 1 << 20;
+    if (record.capacity() > kKeptRecordBytes) std::string().swap(record);
+    for (std::string& field : fields) field = platform::Utf8FromCp932(field);
     return true;
   }
   return false;
@@ -262,6 +272,7 @@ ResultCode ReadRows(LineStream& file, Gen& layer, int n, std::size_t limit, std:
   attributes.reserve(static_cast<std::size_t>(n) + 1);
   int idChanges = 0;
   LoadProgressTicker progress(kProgressCountEnd, kLoadProgressRange);
+  FolderListings listings;
   while (static_cast<long long>(attributes.size()) < static_cast<long long>(n) + 1 &&
          NextRecord(file, limit, kCsvRowFields, text, fields)) {
     progress.Tick(file.Tell(), file.Size());
@@ -272,8 +283,8 @@ ResultCode ReadRows(LineStream& file, Gen& layer, int n, std::size_t limit, std:
     for (int f = 0; f < kAttrFieldCount && f + 1 < style.fieldCount; ++f) {
       texts[static_cast<std::size_t>(f)] = fields[static_cast<std::size_t>(f) + 1];
     }
-    const std::string image = GENATR::ResolveStoredPath(folder, texts[kAttrImageFile]);
-    const std::string link = GENATR::ResolveStoredPath(folder, texts[kAttrLinkFile]);
+    const std::string image = ResolveStoredPath(folder, texts[kAttrImageFile], listings);
+    const std::string link = ResolveStoredPath(folder, texts[kAttrLinkFile], listings);
     texts[kAttrImageFile] = image;
     texts[kAttrLinkFile] = link;
     for (int k = 0; k < 4 && 10 + k < style.fieldCount; ++k) {

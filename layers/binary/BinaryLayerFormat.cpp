@@ -10,9 +10,11 @@
 
 #include "common/ByteCursor.h"
 #include "common/FileUtil.h"
+#include "common/FolderListings.h"
 #include "common/PathUtil.h"
 #include "formats/binary/LayerImage.h"
 #include "layers/Gen.h"
+#include "layers/GenAttrPaths.h"
 #include "layers/GenRecordCodec.h"
 #include "layers/GenUndo.h"
 
@@ -370,10 +372,15 @@ ResultCode ReadFile(const std::string& path, Gen& layer) {
   }
   const std::string folder = GetFolderPart(path);
   std::vector<GENATR>& attributes = layer.Attributes();
+  FolderListings listings;
   for (std::size_t i = 1; i < attributes.size(); ++i) {
     GenAttrTexts& texts = attributes[i].fields;
-    if (!texts[kAttrImageFile].empty()) texts[kAttrImageFile] = GENATR::ResolveStoredPath(folder, texts[kAttrImageFile]);
-    if (!texts[kAttrLinkFile].empty()) texts[kAttrLinkFile] = GENATR::ResolveStoredPath(folder, texts[kAttrLinkFile]);
+    if (!texts[kAttrImageFile].empty()) {
+      texts[kAttrImageFile] = ResolveStoredPath(folder, texts[kAttrImageFile], listings);
+    }
+    if (!texts[kAttrLinkFile].empty()) {
+      texts[kAttrLinkFile] = ResolveStoredPath(folder, texts[kAttrLinkFile], listings);
+    }
   }
   layer.SetPathName(path);
   layer.CalcExtent();

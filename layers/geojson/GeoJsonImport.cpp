@@ -17,6 +17,9 @@ std::unique_ptr<Gen> StartLayer(int kind) {
 }
 
 void Join(Gen& layer, const std::string& csvName, geojson::PropertyTable&& table) {
+  // Features without properties give nothing to join; a table of the key column alone
+  // would be written and then refused by every reader of joined tables.
+  if (table.columns.empty()) return;
   std::vector<std::string> header;
   header.reserve(table.columns.size() + 1);
   header.emplace_back("UserID");

@@ -321,6 +321,82 @@ open(sys.argv[1], 'w', encoding='utf-8-sig').write(json.dumps(data, ensure_ascii
   EXPECT_EQ(LayerCount(), 4u);
   EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"\"" + plane +
                                                   "\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度ではありません。"}));
+// Features whose positions no user layer can hold (beyond ±180° or ±90°, or beyond any
+// degree) are left out with their rows and counted in one message; what stays is saved and
+// reopened as it was.
+TEST_F(GeoJsonCsvCommands, GeoJsonFeaturesOutsideDegreesAreLeftOutWithTheirRows) {
+  platform::ScopedRecordingUi ui;
+  ui_ = &ui;
+  const std::string path = Write("far.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"n":"huge"},"geometry":{"type":"Point","coordinates":[1e300,35]}},
+{"type":"Feature","properties":{"n":"kept1"},"geometry":{"type":"Point","coordinates":[139.5,35.5]}},
+{"type":"Feature","properties":{"n":"east"},"geometry":{"type":"Point","coordinates":[180.5,35]}},
+{"type":"Feature","properties":{"n":"kept2"},"geometry":{"type":"Point","coordinates":[-180,-90]}},
+{"type":"Feature","properties":{"n":"north"},"geometry":{"type":"LineString","coordinates":[[139,35],[139,91]]}},
+{"type":"Feature","properties":{"n":"hole"},"geometry":{"type":"Polygon","coordinates":[
+  [[0,0],[10,0],[10,10],[0,0]],[[1,1],[2,1],[1e20,2],[1,1]]]}}
+]})");
+  Import("1077", {path});
+  ASSERT_EQ(LayerCount(), 1u) << "only the points are left";
+  Gen* points = Layer(0);
+  ASSERT_EQ(points->GetPointCount(), 2);
+  EXPECT_EQ(points->Point(1).x, 139.5);
+  EXPECT_EQ(points->JoinedCsv().Header(), (std::vector<std::string>{"UserID", "n"}));
+  ASSERT_NE(points->FindCsvRowById(1), nullptr);
+  ASSERT_NE(points->FindCsvRowById(2), nullptr);
+  EXPECT_EQ(points->FindCsvRowById(1)->fields, (std::vector<std::string>{"kept1"}));
+  EXPECT_EQ(points->FindCsvRowById(2)->fields, (std::vector<std::string>{"kept2"}));
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{path + "\n座標値が不正な図形が 4 ありました。読み込みません。",
+                                                  "属性データはCSVデータとして結合しています。"}));
+  const std::string saved = (dir_ / "kept.gen").string();
+  ASSERT_EQ(points->Save(saved), kResultSuccess);
+  Gen back;
+  ASSERT_EQ(back.Load(saved), kResultSuccess);
+  EXPECT_EQ(back.GetPointCount(), 2);
+}
+
+// Features without properties have nothing to join: no table of the key column alone, which
+// every reader of joined tables refuses, is made; the work file brings the layer back.
+TEST_F(GeoJsonCsvCommands, GeoJsonWithoutPropertiesJoinsNoTable) {
+  platform::ScopedRecordingUi ui;
+  ui_ = &ui;
+  const std::string path = Write("bare.geojson", R"({"type":"FeatureCollection","features":[
+{"type":"Feature","geometry":{"type":"Point","coordinates":[139.5,35.5]}},
+{"type":"Feature","properties":null,"geometry":{"type":"Point","coordinates":[139.6,35.6]}}
+]})");
+  Import("1077", {path});
+  ASSERT_EQ(LayerCount(), 1u);
+  Gen* points = Layer(0);
+  EXPECT_EQ(points->GetPointCount(), 2);
+  EXPECT_TRUE(points->JoinedTablePath().empty());
+  EXPECT_TRUE(points->JoinedCsv().Header().empty());
+}
+
+// Plane tables whose rows lie beyond the zone's domain or at no finite place: the rows are
+// left out with their texts and counted once; the others keep their own texts.
+TEST_F(GeoJsonCsvCommands, PlaneRowsOutsideDegreesAreLeftOut) {
+  platform::ScopedRecordingUi ui;
+  ui_ = &ui;
+  const std::string table = "X,Y,名\n-12345.678,-23456.789,一\n1e300,0,二\n3000.5,4000.25,三\n"
+                            "0,1e300,四\n2e7,0,五\n";
+  const std::string path = Write("09far.csv", platform::Cp932FromUtf8(table));
+  OnDialog("313", [](QWidget* options) {
+    options->findChild<QCheckBox*>("1021")->setChecked(true);  // the zone from the file name
+    OnDialog("333", [](QWidget* mapping) { MapAndAccept(mapping, {{1, 0}, {2, 1}, {3, 2}}); });
+    Click(options, "1");
+  });
+  Import("1080", {path});
+  ASSERT_EQ(LayerCount(), 1u);
+  Gen* layer = Layer(0);
+  ASSERT_EQ(layer->GetPointCount(), 2);
+  EXPECT_EQ(layer->GetAttributes(1)->fields[kAttrTitle], "一");
+  EXPECT_EQ(layer->GetAttributes(2)->fields[kAttrTitle], "三");
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{path + "\n座標値が不正な図形が 3 ありました。読み込みません。"}));
+  const std::string saved = (dir_ / "plane.gen").string();
+  ASSERT_EQ(layer->Save(saved), kResultSuccess);
+  Gen back;
+  ASSERT_EQ(back.Load(saved), kResultSuccess);
+  EXPECT_EQ(back.GetPointCount(), 2);
 }
 
 TEST_F(GeoJsonCsvCommands, PointsExportedAsCsvTables) {

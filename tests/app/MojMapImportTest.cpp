@@ -198,6 +198,23 @@ TEST_F(MojMapImport, RefusedFilesSayWhyAndTheOthersStillImport) {
   EXPECT_EQ(doc_->Users().Layers().size(), 7u);
 }
 
+// A map whose plane coordinates lie beyond the zone's domain (20,000 km north): no object
+// has a position a saved layer could be reopened with, so each is left out with its row,
+// said once with the count, and no layer is made.
+TEST_F(MojMapImport, ObjectsOutsideDegreesAreLeftOutAndCounted) {
+  const auto far = zmnfixtures::MakeGridMap(dir_ / "far.xml", 9, 1, 2, 2.0e7, -10000.0, 10.0);
+  ASSERT_TRUE(far.ok);
+  platform::ScopedRecordingUi ui;
+  Import(ui, {far.path}, {Answer::No});
+  // Every boundary point and control point, every parcel, the sheet, every boundary line
+  // kept and the provisional lines along the bottom row (one per column).
+  const int objects = static_cast<int>(far.boundaryPoints.size() + far.controlPoints.size() +
+                                       far.lineKinds.size()) + far.parcels + 1 + 2;
+  ASSERT_EQ(ui.Texts().size(), 1u);
+  EXPECT_EQ(ui.Texts()[0], far.path + "\n座標値が不正な図形が " + std::to_string(objects) + " ありました。読み込みません。");
+  EXPECT_TRUE(doc_->Users().Layers().empty());
+}
+
 TEST_F(MojMapImport, ArbitraryCoordinatesLandAtTrueSizeOnTheViewCentre) {
   FRECT before{};
   view_->GetViewExtent(before);

@@ -24,54 +24,54 @@ TEST(Json, TreeOfValues) {
   EXPECT_EQ(Parse("").kind, kJsonNull) << "an empty text";
   const JsonNode numbers = Parse(" [1, -2.50, 3e2] ");
   ASSERT_EQ(numbers.kind, kJsonArray);
-  ASSERT_EQ(numbers.items.size(), 3u);
+  ASSERT_EQ(numbers.Items().size(), 3u);
   const char* texts[] = {"1", "-2.50", "3e2"};
   const double values[] = {1.0, -2.5, 300.0};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(numbers.items[i].kind, kJsonNumber);
-    EXPECT_EQ(numbers.items[i].text, texts[i]) << "the digits as written";
-    EXPECT_EQ(numbers.items[i].number, values[i]);
+    EXPECT_EQ(numbers.Items()[i].kind, kJsonNumber);
+    EXPECT_EQ(numbers.Items()[i].Text(), texts[i]) << "the digits as written";
+    EXPECT_EQ(numbers.Items()[i].number, values[i]);
   }
   const JsonNode object = Parse(R"({"b":1,"a":"x"})");
   ASSERT_EQ(object.kind, kJsonObject);
-  EXPECT_EQ(object.keys, (std::vector<std::string>{"b", "a"})) << "input order";
+  EXPECT_EQ(object.Keys(), (std::vector<std::string>{"b", "a"})) << "input order";
   std::vector<std::string> mapOrder;
-  for (const auto& [key, value] : object.members) mapOrder.push_back(key);
+  for (const auto& [key, value] : object.Members()) mapOrder.emplace_back(key);
   EXPECT_EQ(mapOrder, (std::vector<std::string>{"a", "b"})) << "byte-wise order";
-  EXPECT_EQ(object.GetMember("a").text, "x");
+  EXPECT_EQ(object.GetMember("a").Text(), "x");
   EXPECT_EQ(object.GetMember("missing").kind, kJsonNull);
   EXPECT_EQ(numbers.GetMember("a").kind, kJsonNull) << "an array has no members";
 
   const JsonNode words = Parse("[true, false, null, maybe]");
-  ASSERT_EQ(words.items.size(), 4u);
-  EXPECT_EQ(words.items[0].kind, kJsonBoolean);
-  EXPECT_TRUE(words.items[0].boolean);
-  EXPECT_EQ(words.items[1].kind, kJsonBoolean);
-  EXPECT_FALSE(words.items[1].boolean);
-  EXPECT_EQ(words.items[2].kind, kJsonNull);
-  EXPECT_EQ(words.items[3].kind, kJsonNull) << "an unquoted word";
-  EXPECT_EQ(Parse("[1-2]").items.at(0).number, 1.0) << "the longest valid prefix";
-  EXPECT_EQ(Parse("[1-2]").items.at(0).text, "1-2");
+  ASSERT_EQ(words.Items().size(), 4u);
+  EXPECT_EQ(words.Items()[0].kind, kJsonBoolean);
+  EXPECT_TRUE(words.Items()[0].boolean);
+  EXPECT_EQ(words.Items()[1].kind, kJsonBoolean);
+  EXPECT_FALSE(words.Items()[1].boolean);
+  EXPECT_EQ(words.Items()[2].kind, kJsonNull);
+  EXPECT_EQ(words.Items()[3].kind, kJsonNull) << "an unquoted word";
+  EXPECT_EQ(Parse("[1-2]").Items().at(0).number, 1.0) << "the longest valid prefix";
+  EXPECT_EQ(Parse("[1-2]").Items().at(0).Text(), "1-2");
 }
 
 TEST(Json, LenientAtSyntaxErrors) {
-  EXPECT_EQ(Parse("[1,2,]").items.size(), 2u) << "a trailing comma directly before ]";
-  EXPECT_EQ(Parse(R"({"a":1,})").keys.size(), 1u) << "a trailing comma directly before }";
+  EXPECT_EQ(Parse("[1,2,]").Items().size(), 2u) << "a trailing comma directly before ]";
+  EXPECT_EQ(Parse(R"({"a":1,})").Keys().size(), 1u) << "a trailing comma directly before }";
   const JsonNode spaced = Parse("[1, ]");
-  ASSERT_EQ(spaced.items.size(), 2u) << "a comma, white space and ] add an item";
-  EXPECT_EQ(spaced.items[1].kind, kJsonNull);
+  ASSERT_EQ(spaced.Items().size(), 2u) << "a comma, white space and ] add an item";
+  EXPECT_EQ(spaced.Items()[1].kind, kJsonNull);
   const JsonNode noColon = Parse(R"({"a":1,"b" 2,"c":3})");
   EXPECT_EQ(noColon.kind, kJsonObject);
   EXPECT_EQ(noColon.GetMember("a").number, 1.0) << "members before the error stay";
   EXPECT_EQ(noColon.GetMember("c").kind, kJsonNull);
   const JsonNode cut = Parse(R"({"a":[1,2)");
-  EXPECT_EQ(cut.GetMember("a").items.size(), 2u) << "a text cut short keeps what was read";
+  EXPECT_EQ(cut.GetMember("a").Items().size(), 2u) << "a text cut short keeps what was read";
   const JsonNode open = Parse(R"(["abc)");
-  EXPECT_EQ(open.items.at(0).text, "abc") << "an unclosed string keeps its bytes";
+  EXPECT_EQ(open.Items().at(0).Text(), "abc") << "an unclosed string keeps its bytes";
   const JsonNode twice = Parse(R"({"k":1,"k":2})");
-  EXPECT_EQ(twice.keys.size(), 2u) << "listed twice";
+  EXPECT_EQ(twice.Keys().size(), 2u) << "listed twice";
   EXPECT_EQ(twice.GetMember("k").number, 2.0) << "the value read last holds";
-  EXPECT_EQ(Parse("['it\"]").items.at(0).text, "it") << "an apostrophe string ends at a quote";
+  EXPECT_EQ(Parse("['it\"]").Items().at(0).Text(), "it") << "an apostrophe string ends at a quote";
 }
 
 // Escapes are decoded: a text comes back as written (the reader of the file format would
@@ -96,9 +96,9 @@ TEST(Json, EscapesAreDecoded) {
   };
   for (const Case& c : cases) {
     const JsonNode root = Parse(c.json);
-    ASSERT_EQ(root.items.size(), 1u) << c.note;
-    EXPECT_EQ(root.items[0].kind, kJsonString) << c.note;
-    EXPECT_EQ(root.items[0].text, c.text) << c.note;
+    ASSERT_EQ(root.Items().size(), 1u) << c.note;
+    EXPECT_EQ(root.Items()[0].kind, kJsonString) << c.note;
+    EXPECT_EQ(root.Items()[0].Text(), c.text) << c.note;
   }
 }
 
@@ -115,8 +115,8 @@ TEST(Json, AsciiEscapedTextOfPythonComesBackAsWritten) {
   EXPECT_TRUE(std::all_of(dumped.out.begin(), dumped.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
       << "ASCII only: " << dumped.out;
   const JsonNode root = Parse(dumped.out);
-  ASSERT_EQ(root.items.size(), texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(root.items[i].text, texts[i]);
+  ASSERT_EQ(root.Items().size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(root.Items()[i].Text(), texts[i]);
 }
 
 TEST(Json, DeepNestingStopsWithoutExhaustingTheStack) {
@@ -130,11 +130,11 @@ TEST(Json, DeepNestingStopsWithoutExhaustingTheStack) {
     while (node->kind == kJsonArray || node->kind == kJsonObject) {
       ++depth;
       if (node->kind == kJsonArray) {
-        if (node->items.empty()) break;
-        node = &node->items[0];
+        if (node->Items().empty()) break;
+        node = &node->Items()[0];
       } else {
-        if (node->members.empty()) break;
-        node = &node->members.begin()->second;
+        if (node->Members().empty()) break;
+        node = node->Members().front().second;
       }
     }
     EXPECT_LE(depth, kMaxJsonDepth + 1) << open;
@@ -147,8 +147,8 @@ TEST(Json, DeepNestingStopsWithoutExhaustingTheStack) {
   const JsonNode root = Parse(ok);
   const JsonNode* node = &root;
   for (int i = 0; i < 100; ++i) {
-    ASSERT_EQ(node->items.size(), 1u);
-    node = &node->items[0];
+    ASSERT_EQ(node->Items().size(), 1u);
+    node = &node->Items()[0];
   }
   EXPECT_EQ(node->number, 7.0);
 }
@@ -161,9 +161,9 @@ TEST(Json, StreamedElementsAreHandedOverAndNotKept) {
   ParseJsonStreaming(root, R"({"type":"X","features":[1,2,3],"inner":{"features":[9]}})", stream);
   EXPECT_EQ(seen, (std::vector<double>{1, 2, 3})) << "only the root's member";
   EXPECT_EQ(starts, 1);
-  EXPECT_TRUE(root.GetMember("features").items.empty());
-  EXPECT_EQ(root.GetMember("inner").GetMember("features").items.size(), 1u);
-  EXPECT_EQ(root.GetMember("type").text, "X");
+  EXPECT_TRUE(root.GetMember("features").Items().empty());
+  EXPECT_EQ(root.GetMember("inner").GetMember("features").Items().size(), 1u);
+  EXPECT_EQ(root.GetMember("type").Text(), "X");
 }
 
 // A number beyond the double range is no number (NaN), so that no reader takes it for a

@@ -503,6 +503,40 @@ TEST_F(ExifInfoTest, InPlaceUpdateChangesOnlyTheValues) {
   }
 }
 
+// References of two letters ("NX", as some writers leave them) are replaced whole in place:
+// a one-byte write would leave "SX", which reads as north again.
+TEST_F(ExifInfoTest, InPlaceReferencesAreWrittenWhole) {
+  REQUIRE_TOOLS();
+  TiffBuilder t;
+  t.U16(1);
+  t.Entry(34853, 4, 1, 26);
+  t.U32(0);
+  // GPS IFD at 26: four entries, the references of two bytes inside their entries.
+  t.U16(4);
+  const std::uint32_t data = 26 + 2 + 4 * 12 + 4;
+  t.Entry(1, 2, 2, 'N' | ('X' << 8));
+  t.Entry(2, 5, 3, data);
+  t.Entry(3, 2, 2, 'E' | ('X' << 8));
+  t.Entry(4, 5, 3, data + 24);
+  t.U32(0);
+  for (std::uint32_t v : {35u, 1u, 30u, 1u, 0u, 1u}) t.U32(v);
+  for (std::uint32_t v : {139u, 1u, 45u, 1u, 0u, 1u}) t.U32(v);
+  std::vector<std::uint8_t> bytes = JpegWith(t.b);
+  ExifInfo exif;
+  ASSERT_EQ(exif.ReadJpegBytes(bytes), kResultSuccess);
+  SetPosition(exif, -35.5, -139.75);
+  ASSERT_TRUE(exif.FlaggedValuesFitInPlace());
+  bool rewritten = true;
+  ASSERT_EQ(exif.UpdateInPlaceBytes(bytes, rewritten), kResultSuccess);
+  EXPECT_FALSE(rewritten);
+  const fs::path out = dir_ / "south.jpg";
+  Put(out, bytes);
+  EXPECT_EQ(ExiftoolValue(out, "GPSLatitudeRef"), "S");
+  EXPECT_EQ(ExiftoolValue(out, "GPSLongitudeRef"), "W");
+  EXPECT_EQ(Exiv2Value(out, "Exif.GPSInfo.GPSLatitudeRef"), "S");
+  EXPECT_EQ(Exiv2Value(out, "Exif.GPSInfo.GPSLongitudeRef"), "W");
+}
+
 TEST_F(ExifInfoTest, InPlaceWithoutAPlaceRewrites) {
   REQUIRE_TOOLS();
   // No reference tags: the hemisphere cannot be written in place.

@@ -96,6 +96,35 @@ TEST(GpsNmeaSettings, ProfileLine) {
   EXPECT_EQ(again.FormatSettings(), g.FormatSettings());
 }
 
+// Texts holding quotes and commas come back as they were, and the fields after them stay
+// in place: a shifted line would make the log path a former GPX path, opened for writing
+// at the next start.
+TEST(GpsNmeaSettings, QuotesAndCommasInTextsComeBackWhole) {
+  struct Case {
+    const char* pointLayer;
+    const char* gpx;
+    const char* note;
+  } cases[] = {
+      {"pts", "say \"hi\".gpx", "a quoted word in the GPX path"},
+      {"pts \",\"trk.gpx", "/tmp/track.gpx", "quote, comma, quote in the layer name"},
+      {"\"", "\"\"", "nothing but quotes"},
+      {"a,b", "/tmp/x,y.gpx", "commas alone"},
+  };
+  for (const Case& c : cases) {
+    GpsNmea g;
+    g.Settings().pointLayerName = c.pointLayer;
+    g.Settings().lineLayerName = "lines";
+    g.Settings().gpxPath = c.gpx;
+    g.Settings().nmeaLogPath = "/tmp/drive.nmea";
+    GpsNmea back;
+    back.ParseSettings(g.FormatSettings());
+    EXPECT_EQ(back.Settings().pointLayerName, c.pointLayer) << c.note;
+    EXPECT_EQ(back.Settings().lineLayerName, "lines") << c.note;
+    EXPECT_EQ(back.Settings().gpxPath, c.gpx) << c.note;
+    EXPECT_EQ(back.Settings().nmeaLogPath, "/tmp/drive.nmea") << c.note;
+  }
+}
+
 class GpsNmeaPty : public ::testing::Test {
  protected:
   void SetUp() override {

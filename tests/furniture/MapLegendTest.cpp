@@ -195,13 +195,31 @@ TEST(LegendLine, WrittenAndReadBack) {
   legend.items[0].opacity = 255;
   EXPECT_EQ(back, legend);
 
-  // A face name holding a comma is written as it is and does not read back as one field.
-  LegendContent comma = legend;
-  comma.itemStyle.font.faceName = "Face, Odd";
-  const std::string odd = FormatLegendLine("Legend2", comma, RECT{}, true);
-  LegendContent oddBack;
-  const int used = ParseLegend2(Split(odd.substr(8, odd.size() - 9)), oddBack);
-  EXPECT_TRUE(used == 0 || oddBack.itemStyle.font.faceName != "Face, Odd");
+}
+
+// Face names are read from CSV fields, so a comma or a quote may be in one: the line and the
+// legend file read them back whole, and the fields after them stay in place.
+TEST(LegendLine, FaceNamesWithCommasAndQuotesReadBack) {
+  const char* faces[] = {"Face, Odd", "Say \"Hi\"", ",", "\"", " lead"};
+  for (const char* face : faces) {
+    LegendContent legend;
+    legend.title = "凡例";
+    legend.items = {Item("学校", kLegendMark, 0x0000FF, 10003)};
+    legend.itemStyle.font.faceName = face;
+    legend.titleStyle.font.faceName = std::string(face) + face;
+    const std::string line = FormatLegendLine("Legend2", legend, RECT{5, 6, 105, 206}, true);
+    LegendContent back;
+    ASSERT_EQ(ReadLegendFileLine(platform::Cp932FromUtf8(line.substr(0, line.size() - 1)), back), kResultSuccess)
+        << face;
+    EXPECT_EQ(back, legend) << face;
+
+    testsupport::TempDir dir;
+    const fs::path path = dir.path() / "legend.txt";
+    ASSERT_EQ(WriteLegendFile(path, legend, RECT{1, 2, 3, 4}, false), kResultSuccess);
+    LegendContent fromFile;
+    ASSERT_EQ(ReadLegendFile(path, fromFile), kResultSuccess) << face;
+    EXPECT_EQ(fromFile, legend) << face;
+  }
 }
 
 TEST(LegendFile, OneLineRoundTripInCp932) {

@@ -30,6 +30,8 @@
 #include "draw/MarkManager.h"
 #include "draw/MyPageFile.h"
 #include "fielddata/ExifInfo.h"
+#include "fielddata/GpsNmea.h"
+#include "furniture/MapLegend.h"
 #include "formats/gpx/GpxWriter.h"
 #include "layers/kml/KmlWriter.h"
 #include "formats/kml/Kmz.h"
@@ -630,6 +632,15 @@ std::map<std::string, Seeds> MakeCorpora() {
         pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "P"}, {0, "VERTEX"}, {10, "1"}, {20, "1"},
                {0, "LINE"}, {8, "a"}, {0, "TEXT"}, {1, "t"}, {0, "CIRCLE"}, {8, "c"}, {40, "1"}},
               false);
+    // Texts 10 m, 1 km, 3 km high and of no finite height over a line of 100 m, drawn at
+    // full view: glyphs far larger than any window.
+    corpora["dxf"]["large-texts.dxf"] = Byte(0) +
+        pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "100000"},
+               {21, "100000"}, {0, "TEXT"}, {1, "田A"}, {10, "0"}, {20, "0"}, {40, "1e4"}, {0, "TEXT"},
+               {1, "田"}, {10, "50000"}, {20, "50000"}, {40, "1e6"}, {0, "TEXT"}, {1, "A"}, {10, "0"},
+               {20, "90000"}, {40, "3e6"}, {50, "45"}, {0, "TEXT"}, {1, "A"}, {10, "0"}, {20, "0"},
+               {40, "1e300"}, {0, "ENDSEC"}, {0, "EOF"}},
+              false);
   }
   {
     // DM files written by the python writer of the reader tests. The first byte chooses the
@@ -668,6 +679,64 @@ std::map<std::string, Seeds> MakeCorpora() {
         "<座標系>任意</座標系>");
     corpora["zmn_map_xml"] = seeds;
     corpora["zmn_map_layers"] = seeds;
+  }
+  {
+    // Points whose rows name images that are missing beside the layer, one in another case
+    // of no file either: each is looked up in the folder's listing.
+    platform::ScopedRecordingUi ui;
+    testsupport::TempDir dir;
+    Gen points;
+    MakePointLayer(points);
+    const char* names[] = {"missing.JPG", "Other/none.png", "../up.jpg"};
+    for (int i = 1; i <= points.PointRecordCount() && i <= 3; ++i) {
+      points.GetAttributes(i)->fields[kAttrImageFile] = (dir.path() / names[i - 1]).string();
+    }
+    const fs::path csv = dir.path() / "missing.csv";
+    if (points.WriteAttributeCsv(csv.string(), kCsvNoCoordinates, false) == 1) {
+      corpora["attribute_csv"]["missing-images.csv"] =
+          Byte(0) + Byte(points.PointRecordCount()) + testsupport::ReadFileBytes(csv);
+    }
+  }
+  {
+    // Legend files as the legend window writes them: face names holding commas and quotes.
+    testsupport::TempDir dir;
+    LegendContent legend;
+    legend.title = "凡例, \"北部\"";
+    Legend school;
+    school.text = "学校";
+    school.kind = kLegendMark;
+    school.colour = 0x0000FF;
+    school.style = 10003;
+    Legend field = school;
+    field.text = "田, 畑";
+    field.kind = kLegendFill;
+    field.style = 6;
+    legend.items = {school, field};
+    const fs::path plain = dir.path() / "plain.txt";
+    if (WriteLegendFile(plain, legend, RECT{5, 6, 105, 206}, true) == kResultSuccess) {
+      corpora["legend"]["plain.txt"] = testsupport::ReadFileBytes(plain);
+    }
+    legend.itemStyle.font.faceName = "Face, \"Odd\"";
+    legend.titleStyle.font.faceName = ",";
+    const fs::path odd = dir.path() / "odd.txt";
+    if (WriteLegendFile(odd, legend, RECT{1, 2, 3, 4}, false) == kResultSuccess) {
+      corpora["legend"]["odd-faces.txt"] = testsupport::ReadFileBytes(odd);
+    }
+    corpora["legend"]["legend1.txt"] =
+        platform::Cp932FromUtf8("Legend1=h,-12,400,0,128,f,0,16777215,-12,700,0,128,f,0,16777215,1,i,0,255,1,1,2,3,4,1");
+  }
+  {
+    // GPS settings lines: the defaults, and texts with quotes and commas.
+    GpsNmea plain;
+    corpora["gps_settings"]["defaults.txt"] = plain.FormatSettings();
+    GpsNmea odd;
+    odd.Settings().pointLayerName = "pts \",\"trk.gpx";
+    odd.Settings().lineLayerName = "線";
+    odd.Settings().gpxPath = "say \"hi\".gpx";
+    odd.Settings().nmeaLogPath = "/tmp/a,b.nmea";
+    odd.Settings().gpx = 1;
+    odd.Settings().nmeaLog = 1;
+    corpora["gps_settings"]["quotes.txt"] = odd.FormatSettings();
   }
   return corpora;
 }

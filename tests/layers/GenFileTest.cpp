@@ -4,6 +4,10 @@
 // shown in Web Mercator.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -300,6 +304,53 @@ TEST(GenFile, TextLayerRoundTripsAnnotationsWithBreaksCommasAndQuotes) {
 }
 
 // --- The attribute CSV -----------------------------------------------------------------------
+
+// Image names that exist in no case are looked for once per folder, not once per row: a
+// table of thousands of missing photos beside thousands of files loads under a CPU limit
+// that a listing per row (millions of names read) exceeds by far. A name in another case
+// is still found.
+TEST(GenAttributeCsv, MissingImagesBesideManyFilesAreLookedUpInOneListing) {
+  constexpr int kFiles = 10000;
+  constexpr int kRows = 5000;
+  TempDir dir;
+  for (int i = 0; i < kFiles; ++i) WriteFileBytes(dir / ("f" + std::to_string(i) + ".jpg"), "");
+  Gen points;
+  points.SetGeometryKind(kKindPoint);
+  std::vector<GENATR> records(1);
+  for (int i = 1; i <= kRows; ++i) {
+    GenPoint p;
+    p.id = i;
+    p.x = 139.0 + i * 1e-4;
+    p.y = 35.0;
+    points.AppendPoint(p);
+    GENATR& record = records.emplace_back();
+    record.fields[kAttrImageFile] = (dir / ("missing" + std::to_string(i) + ".JPG")).string();
+  }
+  records[2].fields[kAttrImageFile] = (dir / "F17.JPG").string();
+  points.Attributes() = std::move(records);
+  const fs::path csv = dir / "p.csv";
+  ASSERT_EQ(points.WriteAttributeCsv(csv.string(), kCsvNoCoordinates, false), 1);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{5, 5};  // seconds of processor time
+    setrlimit(RLIMIT_CPU, &limit);
+    platform::ScopedRecordingUi ui;
+    Gen back;
+    back.SetGeometryKind(kKindPoint);
+    for (int i = 1; i <= kRows; ++i) back.AppendPoint(GenPoint{});
+    const bool read = back.ReadAttributeCsv(csv.string()) == kResultSuccess &&
+                      back.GetAttributes(2)->fields[kAttrImageFile] == (dir / "f17.jpg").string() &&
+                      back.GetAttributes(1)->fields[kAttrImageFile] == "missing1.JPG" &&
+                      back.GetAttributes(kRows)->fields[kAttrImageFile] == "missing" + std::to_string(kRows) + ".JPG";
+    _exit(read ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "stopped by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the texts read back";
+}
 
 TEST(GenAttributeCsv, PythonReadsEveryFieldOfPointAndPolygonRows) {
   platform::ScopedRecordingUi ui;

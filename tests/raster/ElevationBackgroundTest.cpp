@@ -410,6 +410,29 @@ TEST_F(ElevationBackground, DamagedOwnElevationFiles) {
   EXPECT_NE(ui.Texts()[0].find(bad.string()), std::string::npos);
 }
 
+// An own elevation file already open is skipped without a question, in one list of paths
+// (a work file naming it again and again) or opened again later; every grid is added once.
+TEST_F(ElevationBackground, OwnElevationFileOpenAlreadyIsSkipped) {
+  platform::ScopedRecordingUi ui;
+  ASSERT_EQ(manager_->OpenElevationFiles(SetPaths(), 36), 4);
+  const fs::path vle = dir_ / "once.vle";
+  ASSERT_EQ(manager_->SaveElevationAsVle(36, vle.string()), kResultSuccess);
+  manager_->CloseAll();
+  std::string otherCase = vle.string();
+  otherCase.replace(otherCase.size() - 3, 3, "VLE");
+  EXPECT_EQ(manager_->OpenVleFiles({vle.string(), vle.string(), otherCase, vle.string()}), 4);
+  EXPECT_EQ(manager_->GetDemLayer(36)->Meshes().size(), 4u);
+  EXPECT_TRUE(manager_->IsOpenAlready(vle.string(), kDataKindVle));
+  EXPECT_FALSE(manager_->IsOpenAlready(vle.string(), 36)) << "source files of the kinds are not own files";
+  for (int line = 0; line < 50; ++line) EXPECT_EQ(manager_->OpenVleFiles({vle.string()}), 0);
+  EXPECT_EQ(manager_->GetDemLayer(36)->Meshes().size(), 4u);
+  EXPECT_TRUE(ui.Texts().empty()) << "no question and no message";
+  // Each grid still finds its neighbours: a value on the border between two sheets.
+  double metres = 0;
+  const FRECT& e = manager_->GetDemLayer(36)->Extent();
+  EXPECT_TRUE(manager_->GetDemLayer(36)->GetElevation(FPOINT{(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2}, metres));
+}
+
 TEST_F(ElevationBackground, PlaneKindsRefuseVersionOneFiles) {
   platform::ScopedRecordingUi ui;
   GsiDem five(5);

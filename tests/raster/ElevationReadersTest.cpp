@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,47 @@ TEST_F(ElevationReaders, DemXmlWithoutDataOrOfAnotherGridSize) {
       ASSERT_EQ(texts.size(), 1u);
       EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
     }
+  }
+}
+
+// A grid whose envelope places it nowhere (upper corner not above and east of the lower
+// one) or whose size is negative holds nothing a saved file could bring back: refused at
+// open with the message of a file without data, before its grid is made.
+TEST(ElevationXmlPlacement, EmptyOrInvertedEnvelopesAndNegativeSizesAreRefused) {
+  const auto xml = [](const char* lower, const char* upper, const char* high) {
+    return std::string("<Dataset><DEM><type>10mメッシュ（標高）</type><coverage><gml:boundedBy "
+                       "xmlns:gml=\"http://www.opengis.net/gml/3.2\"><gml:Envelope><gml:lowerCorner>") +
+           lower + "</gml:lowerCorner><gml:upperCorner>" + upper +
+           "</gml:upperCorner></gml:Envelope></gml:boundedBy><gridDomain><Grid><limits><GridEnvelope><low>0 0</low>"
+           "<high>" + high + "</high></GridEnvelope></limits></Grid></gridDomain><rangeSet><DataBlock><tupleList>"
+           "地表面,1.0\n地表面,2.0\n地表面,3.0\n地表面,4.0</tupleList></DataBlock></rangeSet></coverage></DEM></Dataset>";
+  };
+  const struct {
+    std::string text;
+    ResultCode result;
+    const char* note;
+  } cases[] = {
+      {xml("35.0 139.0", "35.1 139.1", "1 1"), kResultSuccess, "a placed grid of 2 x 2"},
+      {xml("35.1 139.1", "35.0 139.0", "1 1"), kResultNoData, "upper corner below and west of the lower"},
+      {xml("35.0 139.0", "35.0 139.1", "1 1"), kResultNoData, "no height"},
+      {xml("35.0 139.0", "35.1 139.0", "1 1"), kResultNoData, "no width"},
+      {xml("35.0 139.0", "35.0 139.0", "1 1"), kResultNoData, "one point"},
+      {xml("35.0 139.0", "35.1 139.1", "-5 1"), kResultNoData, "negative width"},
+      {xml("35.0 139.0", "35.1 139.1", "1 -5"), kResultNoData, "negative height"},
+  };
+  for (const auto& c : cases) {
+    platform::ScopedRecordingUi ui;
+    GsiDem dem(2);
+    GsiDemMesh mesh(dem);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
+    EXPECT_EQ(mesh.ReadGsiXml(bytes, "grid.xml"), c.result) << c.note;
+    if (c.result == kResultSuccess) {
+      EXPECT_TRUE(ui.Texts().empty()) << c.note;
+      continue;
+    }
+    EXPECT_TRUE(mesh.Grid().empty()) << c.note;
+    ASSERT_EQ(ui.Texts().size(), 1u) << c.note;
+    EXPECT_EQ(ui.Texts()[0], "grid.xml\nVandrelokで読み込めるデータがありませんでした。") << c.note;
   }
 }
 

@@ -90,7 +90,8 @@ TEST(WorldFiles, SixNumbersPlaceTheOuterEdgesOfThePixels) {
   EXPECT_EQ(ParseWorldFile(Bytes(""), v), kResultDecoderFailed);
   EXPECT_EQ(ParseWorldFile(Bytes(std::string(3000, '1')), v), kResultDecoderFailed)
       << "a long line is read in pieces of 999 bytes (four numbers here), never past the end";
-  ASSERT_EQ(ParseWorldFile(Bytes(std::string(999, '1') + "2\n0\n0\n-1\n5\n"), v), kResultSuccess);
+  // The numbers after the piece give the pixel a height: one of none is refused.
+  ASSERT_EQ(ParseWorldFile(Bytes(std::string(999, '1') + "2\n0\n-1\n5\n6\n"), v), kResultSuccess);
   EXPECT_EQ(v.rotationY, 2.0) << "the rest of a long line counts as the next";
 }
 

@@ -145,6 +145,30 @@ TEST(PlacedImageOpeners, PlaneImagesAreConvertedLockedAndKeepTheirZone) {
   }
 }
 
+// World files that place no area: every pixel on one point or line. Refused with the
+// message of a world file that cannot be used, nothing placed.
+TEST(PlacedImageOpeners, PlaneWorldFilesWithoutPixelSizeAreRefused) {
+  const struct {
+    const char* text;
+    const char* note;
+  } cases[] = {
+      {"0\n0\n0\n0\n0\n0\n", "zeros"},
+      {"a\nb\nc\nd\ne\nf\n", "text that holds no number"},
+      {"0.5\n0\n0\n0\n-8000.25\n-35000.25\n", "no pixel height"},
+      {"0\n0\n0\n-0.5\n-8000.25\n-35000.25\n", "no pixel width"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    platform::ScopedRecordingUi ui;
+    const std::string path = WritePng(dir, "plane.png", 40, 30);
+    testsupport::WriteFileBytes(dir.path() / "plane.pgw", c.text);
+    ImgMap image;
+    EXPECT_EQ(OpenPlaneImage(image, path, 9), kResultReported) << c.note;
+    ASSERT_EQ(ui.shown().size(), 1u) << c.note;
+    EXPECT_EQ(ui.shown()[0].text, path + "\nサポートしていないワールドファイルです。") << c.note;
+  }
+}
+
 TEST(PlacedImageOpeners, TurnedOverlayLiesOnItsCorners) {
   TempDir dir;
   const std::string path = WritePng(dir, "overlay.png");

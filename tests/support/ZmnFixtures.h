@@ -29,8 +29,8 @@ struct GridMap {
 
 inline std::vector<PlanePoint> Points(const JsonNode& list) {
   std::vector<PlanePoint> out;
-  for (const JsonNode& p : list.items) {
-    if (p.items.size() == 2) out.push_back({p.items[0].number, p.items[1].number});
+  for (const JsonNode& p : list.Items()) {
+    if (p.Items().size() == 2) out.push_back({p.Items()[0].number, p.Items()[1].number});
   }
   return out;
 }
@@ -51,7 +51,7 @@ inline GridMap MakeGridMap(const std::filesystem::path& file, int zone, int rows
   map.boundaryPoints = Points(root.GetMember("boundaryPoints"));
   map.controlPoints = Points(root.GetMember("controlPoints"));
   map.sheet = Points(root.GetMember("sheet"));
-  for (const JsonNode& k : root.GetMember("lineKinds").items) map.lineKinds.push_back(k.text);
+  for (const JsonNode& k : root.GetMember("lineKinds").Items()) map.lineKinds.emplace_back(k.Text());
   map.parcels = static_cast<int>(root.GetMember("parcels").number);
   map.ok = true;
   return map;
