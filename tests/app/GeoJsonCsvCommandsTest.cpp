@@ -321,6 +321,8 @@ open(sys.argv[1], 'w', encoding='utf-8-sig').write(json.dumps(data, ensure_ascii
   EXPECT_EQ(LayerCount(), 4u);
   EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"\"" + plane +
                                                   "\" の読み込みを中止しました。\n\nこのファイルの座標形式は、経緯度ではありません。"}));
+}
+
 // Features whose positions no user layer can hold (beyond ±180° or ±90°, or beyond any
 // degree) are left out with their rows and counted in one message; what stays is saved and
 // reopened as it was.

@@ -184,13 +184,13 @@ TEST(Json, NumbersBeyondTheDoubleRangeAreNoNumbers) {
     std::string answer;
     ASSERT_TRUE(answers >> answer);
     const JsonNode array = Parse("[" + std::string(t) + "]");
-    ASSERT_EQ(array.items.size(), 1u);
-    EXPECT_EQ(array.items[0].kind, kJsonNumber);
-    EXPECT_EQ(array.items[0].text, t) << "the characters as written";
+    ASSERT_EQ(array.Items().size(), 1u);
+    EXPECT_EQ(array.Items()[0].kind, kJsonNumber);
+    EXPECT_EQ(array.Items()[0].Text(), t) << "the characters as written";
     if (answer == "inf") {
-      EXPECT_TRUE(std::isnan(array.items[0].number)) << array.items[0].number;
+      EXPECT_TRUE(std::isnan(array.Items()[0].number)) << array.Items()[0].number;
     } else {
-      EXPECT_EQ(array.items[0].number, std::strtod(answer.c_str(), nullptr));
+      EXPECT_EQ(array.Items()[0].number, std::strtod(answer.c_str(), nullptr));
     }
   }
 }
