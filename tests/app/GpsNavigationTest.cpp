@@ -174,6 +174,8 @@ TEST_F(GpsNavigation, SilentReceiverKeepsTheTrack) {
   EXPECT_NE(testsupport::ReadFileBytes(gpx_).find("<trkpt"), std::string::npos);
   // The drawn track stays on the map, and the next navigation's continues it.
   EXPECT_EQ(View().GpsDrawer().Points().size(), drive.points.size());
+  // The first walk's log and GPX are there: both are replaced.
+  ui.Script({platform::Answer::Yes, platform::Answer::Yes});
   Start();
   Replay(nmeafixtures::MakeTokyoDrive(5).log);
   EXPECT_EQ(View().GpsDrawer().Points().size(), drive.points.size() + 3);
