@@ -34,6 +34,8 @@ std::string ToHalfWidthKana(std::string_view text);
 bool AnsiToUtf8(std::string_view cp932, std::string& out);
 bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 
+// Appends code point cp as UTF-8; a surrogate or a value beyond U+10FFFF becomes U+FFFD.
+void AppendUtf8(std::string& out, char32_t cp);
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates, nothing cut).
 bool IsValidUtf8(std::string_view text);
 // Well-formed UTF-8 as it is; otherwise every byte that starts no valid sequence becomes
