@@ -184,6 +184,11 @@ void RunScreenImage(CKivView& view) {
 
 }  // namespace
 
+void WriteMapImageFile(QImage picture, const FRECT* extent, bool mercator, const ImageOutputOptions& options,
+                       double dpi) {
+  WriteMapImage(std::move(picture), extent, mercator, options, dpi);
+}
+
 ViewCommands ViewImageCommands(CKivView& view) {
   return {
       {viewcmd::kPrintImageCommand, [&view] { RunPrintImage(view); }, {}},

@@ -7,6 +7,9 @@
 #include "app/ViewCommandHost.h"
 
 class CKivView;
+class QImage;
+struct FRECT;
+struct ImageOutputOptions;
 
 namespace viewcmd {
 
@@ -16,3 +19,10 @@ inline constexpr int kScreenImageCommand = 32780;
 }  // namespace viewcmd
 
 ViewCommands ViewImageCommands(CKivView& view);
+
+// Writes a page image as the two commands do (options.path, its compression, dpi for the
+// resolution tags), with the world file and the overlay of extent (display units, Web
+// Mercator metres when mercator) when there is one. The page is handed over and let go once
+// it has become the file's bitmap, before the file is written.
+void WriteMapImageFile(QImage picture, const FRECT* extent, bool mercator, const ImageOutputOptions& options,
+                       double dpi);

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CKivApp.h"
@@ -31,6 +32,7 @@
 #include "app/ViewImageCommands.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
+#include "furniture/ImageOutput.h"
 #include "furniture/PageLayout.h"
 #include "furniture/ui/AppPrinter.h"
 #include "furniture/ui/CFloatingWnd.h"
@@ -394,6 +396,58 @@ TEST_F(PrintPagesApp, PrintImageLimitsAreRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(ui_.Texts()[0], c.message);
     EXPECT_FALSE(std::filesystem::exists(tif));
   }
+}
+
+// The writing of a page image: the file holds the page's pixels at its size with the
+// resolution asked for, and the page is let go once it has become the file's bitmap, before
+// the file is written, so that a large page is not held twice meanwhile.
+TEST(MapImageFile, TheFileHoldsThePageAtItsResolutionAndThePageGoesBeforeTheWrite) {
+  if (!testsupport::HaveTool("gdalinfo")) GTEST_SKIP();
+  testsupport::TempDir dir;
+  struct Release {
+    std::filesystem::path file;
+    int calls = 0;
+    bool fileExisted = false;
+  } release{dir.path() / "page.tif"};
+  constexpr int kWidth = 300;
+  constexpr int kHeight = 200;
+  // The page lives in a buffer of the test's own; the image tells when its last copy goes.
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, 0xFFFFFFFFu);
+  auto released = [](void* info) {
+    auto* r = static_cast<Release*>(info);
+    ++r->calls;
+    r->fileExisted = std::filesystem::exists(r->file);
+  };
+  QImage page(reinterpret_cast<uchar*>(pixels.data()), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32, released,
+              &release);
+  // A red block of 100 x 60 at (50, 40) and one blue pixel in the last row.
+  for (int y = 40; y < 100; ++y) {
+    for (int x = 50; x < 150; ++x) page.setPixel(x, y, qRgb(255, 0, 0));
+  }
+  page.setPixel(kWidth - 1, kHeight - 1, qRgb(0, 0, 255));
+  ImageOutputOptions options;
+  options.path = release.file.string();
+  options.worldFile = 1;
+  WriteMapImageFile(std::move(page), &kRange, false, options, 300);
+  EXPECT_EQ(release.calls, 1);
+  EXPECT_FALSE(release.fileExisted) << "the page was still held when the file was written";
+
+  const auto read = testsupport::RunPython(R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+dpi = Image.open(sys.argv[1]).info.get('dpi', (0, 0))
+data = list(im.getdata())
+print(im.size[0], im.size[1], round(float(dpi[0])), round(float(dpi[1])), data.count((255, 0, 0)),
+      im.getpixel((50, 40)), im.getpixel((149, 99)), im.getpixel((150, 99)), im.getpixel((299, 199)))
+)", {options.path});
+  EXPECT_EQ(read.out, "300 200 300 300 6000 (255, 0, 0) (255, 0, 0) (255, 255, 255) (0, 0, 255)\n");
+  // gdalinfo reads the same size and the resolution tags in inches.
+  const std::string info = testsupport::Run({"gdalinfo", options.path}).out;
+  EXPECT_NE(info.find("Size is 300, 200"), std::string::npos) << info;
+  EXPECT_NE(info.find("TIFFTAG_XRESOLUTION=300"), std::string::npos) << info;
+  EXPECT_NE(info.find("TIFFTAG_RESOLUTIONUNIT=2 (pixels/inch)"), std::string::npos) << info;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "page.tfw")) << "the world file follows the write";
 }
 
 // Watches the print image's message window: the text it showed each time it was painted and
