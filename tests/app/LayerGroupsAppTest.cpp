@@ -105,10 +105,15 @@ class GroupsApp : public ::testing::Test {
   CKivDoc* doc_ = nullptr;
 };
 
+// Layers hidden by their check boxes, the edit layer among them, then grouped through the
+// Layer menu with the panel open, stay hidden, in the panel and after the work file is
+// opened again.
 TEST_F(GroupsApp, ALayerHiddenInThePanelStaysHiddenWhenTheGroupDialogMakesItsGroup) {
-  ASSERT_TRUE(doc_->Users().OpenUserLayers({LineFile("a.gen"), LineFile("b.gen")}));
+  ASSERT_TRUE(doc_->Users().OpenUserLayers({LineFile("a.gen"), LineFile("b.gen"), LineFile("c.gen")}));
   KivData* a = doc_->Users().Layers()[0].get();
   KivData* b = doc_->Users().Layers()[1].get();
+  KivData* c = doc_->Users().Layers()[2].get();
+  ASSERT_EQ(doc_->Users().EditLayer(), c);
   ASSERT_TRUE(app_->Frame()->Router().Execute(kShowLayerPanelCommand));
   CLayerDispDlg* panel = doc_->LayerPanel();
   ASSERT_NE(panel, nullptr);
@@ -116,31 +121,41 @@ TEST_F(GroupsApp, ALayerHiddenInThePanelStaysHiddenWhenTheGroupDialogMakesItsGro
   CMultiSelTriCheckTreeCtrl& tree = *panel->UserTree();
   LayerTreeModel& model = *panel->Model(0);
   ClickCheckBox(tree, model.IndexOf(a));
+  ClickCheckBox(tree, model.IndexOf(c));
   ASSERT_FALSE(Shown(*a)) << "the click hid the layer";
+  ASSERT_FALSE(Shown(*c));
   ASSERT_TRUE(Shown(*b));
 
   MakeUserGroup("G");
-  ASSERT_EQ(doc_->Users().Layers().size(), 3u);
+  ASSERT_EQ(doc_->Users().Layers().size(), 4u);
   KivData* group = doc_->Users().Layers().back().get();
   ASSERT_TRUE(layergroups::IsGroupEntry(*group));
+  EXPECT_EQ(group->Members().size(), 3u);
   EXPECT_FALSE(Shown(*a));
   EXPECT_TRUE(Shown(*b));
+  EXPECT_FALSE(Shown(*c));
+  EXPECT_EQ(doc_->Users().EditLayer(), c);
   EXPECT_EQ(model.data(model.IndexOf(a), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(model.data(model.IndexOf(c), Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_EQ(model.data(model.IndexOf(group), Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
 
-  // The work file brings the group back with the layer still hidden.
+  // The work file brings the group back with the layers still hidden.
   const std::string work = (dir_.path() / "w.wrk").string();
   ASSERT_EQ(doc_->WriteWorkFile(work), kResultSuccess);
   doc_->OpenWorkFile(work);
   QApplication::processEvents();
-  ASSERT_EQ(doc_->Users().Layers().size(), 3u);
+  ASSERT_EQ(doc_->Users().Layers().size(), 4u);
   KivData* reopened = doc_->Users().Layers().back().get();
   ASSERT_TRUE(layergroups::IsGroupEntry(*reopened));
   const std::vector<KivData*> members = layergroups::ListedMembers(*reopened);
-  ASSERT_EQ(members.size(), 2u);
-  EXPECT_TRUE(Shown(*members[0])) << members[0]->DisplayName();
-  EXPECT_FALSE(Shown(*members[1])) << members[1]->DisplayName();
-  EXPECT_EQ(panel->Model(0)->data(panel->Model(0)->IndexOf(members[1]), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  ASSERT_EQ(members.size(), 3u);
+  const bool shown[3] = {false, true, false};  // c, b, a as they were listed
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    EXPECT_EQ(Shown(*members[i]), shown[i]) << members[i]->DisplayName();
+    EXPECT_EQ(panel->Model(0)->data(panel->Model(0)->IndexOf(members[i]), Qt::CheckStateRole).toInt(),
+              shown[i] ? Qt::Checked : Qt::Unchecked)
+        << members[i]->DisplayName();
+  }
 }
 
 }  // namespace

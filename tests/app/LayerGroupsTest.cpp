@@ -390,6 +390,41 @@ TEST_F(Groups, AHiddenLayerStaysHiddenWhenItJoinsAGroup) {
   }
 }
 
+// The same for the background groups: a shapefile or an image switched off by its check box
+// in the panel stays off when its group is made, and so does what the panel shows.
+TEST_F(Groups, AHiddenBackgroundStaysHiddenWhenItJoinsAGroup) {
+  CLayerDispDlg panel(doc_);
+  Shp* hiddenShp = AddShp("hidden.shp");
+  Shp* shownShp = AddShp("shown.shp");
+  ImgNrm* hiddenImage = AddImage("hidden.png");
+  ImgNrm* shownImage = AddImage("shown.png");
+  panel.Refresh();
+  struct Case {
+    int tree;
+    KivData* hidden;
+    KivData* shown;
+    int kind;
+  };
+  const Case kCases[] = {{1, hiddenShp, shownShp, kDataKindShpGroup},
+                         {2, hiddenImage, shownImage, kDataKindNormalisedImageGroup}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.hidden->DisplayName());
+    LayerTreeModel& model = *panel.Model(c.tree);
+    ASSERT_TRUE(model.setData(model.IndexOf(c.hidden), Qt::Unchecked, Qt::CheckStateRole));
+    ASSERT_EQ(model.data(model.IndexOf(c.hidden), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    KivData* group = doc_.SetGroupOfKind(nullptr, "G", {c.hidden, c.shown}, c.kind);
+    ASSERT_NE(group, nullptr);
+    doc_.AfterLayerGroupChanged(group, c.kind);
+    panel.Refresh();
+    EXPECT_EQ(model.data(model.IndexOf(c.hidden), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model.data(model.IndexOf(c.shown), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.data(model.IndexOf(group), Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+  }
+  EXPECT_EQ(hiddenShp->GetDrawSettings().layerFlags & DrawSetting::kLayerShown, 0);
+  EXPECT_FALSE(hiddenImage->Display().IsShown());
+  EXPECT_TRUE(shownImage->Display().IsShown());
+}
+
 TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
   platform::ScopedRecordingUi ui;
   Gen* first = AddUser("first.gen");
