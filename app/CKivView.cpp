@@ -125,7 +125,8 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       gps_(std::make_unique<GpsNmea>()),
       gpsDraw_(std::make_unique<GpsDraw>()),
       printSource_(MakeViewPrintSource(*this)),
-      printJob_(std::make_unique<PrintJob>(*printSource_)) {
+      printJob_(std::make_unique<PrintJob>(*printSource_)),
+      reshape_(std::make_unique<ViewReshape>(*this)) {
   setObjectName("view");
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);

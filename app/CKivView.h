@@ -25,6 +25,7 @@
 #include "app/CommandTarget.h"
 #include "app/ViewCommandHost.h"
 #include "app/ViewFeedback.h"
+#include "app/ViewReshape.h"
 #include "app/ViewToolCommands.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
@@ -419,18 +420,8 @@ class CKivView : public QAbstractScrollArea,
   void OnImageRotate();
   void OnImageUndo();
   void OnImageRedo();
-  // The reshape tools' hand-overs (CKivViewReshape.cpp).
-  Gen* ReshapeLayer() const override;
-  int SnapWorldPointExcept(FPOINT& point, int line, int vertex) override;
-  void InsertVertexAt(const FPOINT& point, int line, int after) override;
-  void MoveVertexTo(unsigned flags, const FPOINT& point, int line, int vertex) override;
-  void MovePolygonNode(unsigned flags, const FPOINT& point, const std::vector<int>& lines,
-                       const std::vector<int>& vertices, const std::vector<int>& kinds) override;
-  bool DeleteVertexAt(const FPOINT& point, bool polygonMode) override;
-  void DeleteVerticesInArea(const std::vector<int>& lines,
-                            const std::vector<std::vector<int>>& vertices) override;
-  void MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
-                          const std::vector<std::vector<int>>& vertices) override;
+  // The reshape tools' hand-overs.
+  VcReshapeHost& Reshape() override { return *reshape_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -543,6 +534,7 @@ class CKivView : public QAbstractScrollArea,
   int markerShown_ = 0;
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
+  std::unique_ptr<ViewReshape> reshape_;
   // The scale-bar pane's picture and the resolution it was drawn for.
   double scaleBarResolution_ = 0.0;
   QPixmap scaleBarPicture_;

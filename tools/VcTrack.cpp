@@ -10,6 +10,7 @@
 #include "common/WebMercator.h"
 #include "tools/ToolCursors.h"
 #include "tools/ToolTable.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTool.h"
 
 #include <QCursor>
@@ -42,6 +43,11 @@ class VcToolStandard final : public VcTool {
 }  // namespace
 
 QImage VcTrackView::SnapshotClient() { return QImage(); }
+
+VcReshapeHost& VcTrackView::Reshape() {
+  static VcReshapeHost none;
+  return none;
+}
 
 VcTrack::VcTrack(VcTrackView& view) : view_(view) {
   dpi_ = kDefaultDpi;

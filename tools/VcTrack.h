@@ -38,6 +38,7 @@ class QImage;
 class QWidget;
 class VcTool;
 class ImgMap;
+class VcReshapeHost;
 
 // What the tool manager needs of the window it moves.
 class VcTrackView {
@@ -238,25 +239,8 @@ class VcTrackView {
     text.clear();
     return 0.0;
   }
-  // The reshape tools' hand-overs: the edit layer they query (a user layer of lines or
-  // polygons; none otherwise), snapping that leaves out the vertex being dragged, and the
-  // document's vertex edits.
-  virtual Gen* ReshapeLayer() const { return nullptr; }
-  virtual int SnapWorldPointExcept(FPOINT& point, int /*line*/, int /*vertex*/) {
-    return SnapWorldPoint(point);
-  }
-  virtual void InsertVertexAt(const FPOINT& /*point*/, int /*line*/, int /*after*/) {}
-  virtual void MoveVertexTo(unsigned /*flags*/, const FPOINT& /*point*/, int /*line*/,
-                            int /*vertex*/) {}
-  virtual void MovePolygonNode(unsigned /*flags*/, const FPOINT& /*point*/,
-                               const std::vector<int>& /*lines*/,
-                               const std::vector<int>& /*vertices*/,
-                               const std::vector<int>& /*kinds*/) {}
-  virtual bool DeleteVertexAt(const FPOINT& /*point*/, bool /*polygonMode*/) { return false; }
-  virtual void DeleteVerticesInArea(const std::vector<int>& /*lines*/,
-                                    const std::vector<std::vector<int>>& /*vertices*/) {}
-  virtual void MoveVerticesInArea(double /*dx*/, double /*dy*/, const std::vector<int>& /*lines*/,
-                                  const std::vector<std::vector<int>>& /*vertices*/) {}
+  // The reshape tools' hand-overs (VcToolHosts.h).
+  virtual VcReshapeHost& Reshape();
   // --- The map-image placing tools' hand-overs ------------------------------------------------
   // The placed map images the tools may take (shown, not locked), topmost first.
   virtual std::vector<ImgMap*> AlignableImages() const { return {}; }
