@@ -34,7 +34,6 @@
 #include "app/UserLayerManager.h"
 #include "app/ViewEditToolCommands.h"
 #include "app/ViewImageCommands.h"
-#include "app/ViewImageAlignCommands.h"
 #include "app/ViewOverlayCommands.h"
 #include "app/ViewScaleCommands.h"
 #include "app/ViewMeasureCommands.h"
@@ -126,7 +125,8 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       gpsDraw_(std::make_unique<GpsDraw>()),
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
-      reshape_(std::make_unique<ViewReshape>(*this)) {
+      reshape_(std::make_unique<ViewReshape>(*this)),
+      imageAlign_(std::make_unique<ViewImageAlign>(*this)) {
   setObjectName("view");
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
@@ -165,7 +165,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewWebCommands(*this));
   MapViewCommands(PrintCommands(*this));
   MapViewCommands(ViewImageCommands(*this));
-  MapViewCommands(ViewImageAlignCommands(*this));
+  MapViewCommands(imageAlign_->Commands());
   MapViewCommands(ViewOverlayCommands(*this));
   MapMarkerCommands();
 

@@ -25,6 +25,7 @@
 #include "app/CommandTarget.h"
 #include "app/ViewCommandHost.h"
 #include "app/ViewFeedback.h"
+#include "app/ViewImageAlign.h"
 #include "app/ViewReshape.h"
 #include "app/ViewToolCommands.h"
 #include "common/FPoint.h"
@@ -184,7 +185,7 @@ class CKivView : public QAbstractScrollArea,
   int GetScreenDpi() const;
   // None before the tool manager exists or while it has no scale.
   std::optional<VcTransform> GetTransform() const;
-  bool UpdateFullExtent(bool move);
+  bool UpdateFullExtent(bool move) override;
   // The view area of a work file: zooms to r.
   bool SetViewArea(const FRECT& r);
   void ClearViewHistory();
@@ -407,19 +408,8 @@ class CKivView : public QAbstractScrollArea,
   void AddLineFromPoints(const std::vector<FPOINT>& points) override;
   void AddPolygonFromPoints(const std::vector<FPOINT>& ring) override;
   void AddRectangle(const FPOINT& a, const FPOINT& b) override;
-  // The map-image placing tools' hand-overs and commands (CKivViewImageAlign.cpp).
-  std::vector<ImgMap*> AlignableImages() const override;
-  ImgMap* CurrentImage() const override;
-  void SetCurrentImage(ImgMap* image) override;
-  void BeginImageRotate() override;
-  void BeginImageZoom() override;
-  void RunImageNumericInput() override;
-  bool ChooseImageAspect(int& mode) override;
-  void OnImageMove();
-  void OnImageZoom();
-  void OnImageRotate();
-  void OnImageUndo();
-  void OnImageRedo();
+  // The map-image placing tools' hand-overs and commands.
+  ViewImageAlign& ImageAlign() override { return *imageAlign_; }
   // The reshape tools' hand-overs.
   VcReshapeHost& Reshape() override { return *reshape_; }
 
@@ -535,6 +525,7 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewImageAlign> imageAlign_;
   // The scale-bar pane's picture and the resolution it was drawn for.
   double scaleBarResolution_ = 0.0;
   QPixmap scaleBarPicture_;

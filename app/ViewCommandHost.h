@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandTarget.h"
+#include "common/FPoint.h"
 
 class BlDraw;
 class CKivDoc;
@@ -61,6 +62,10 @@ class ViewCommandHost {
   // The map composed again and repainted; the window repainted from the composition.
   virtual void RedrawAll() = 0;
   virtual void InvalidateAll() = 0;
+  // The background composed again over world rectangles and repainted there.
+  virtual void RedrawBackgroundInRects(const std::vector<FRECT>& rects) = 0;
+  // The home extent taken again from the data; with move, the map shows it.
+  virtual bool UpdateFullExtent(bool move) = 0;
   // The window the handlers' dialogs stand over.
   virtual QWidget* DialogParent() = 0;
 };

@@ -10,6 +10,7 @@
 #include "common/FPoint.h"
 
 class Gen;
+class ImgMap;
 
 // The reshape tools' hand-overs: the edit layer they query (a user layer of lines or
 // polygons; none otherwise), snapping that leaves out the vertex being dragged, and the
@@ -33,4 +34,24 @@ class VcReshapeHost {
                                     const std::vector<std::vector<int>>& /*vertices*/) {}
   virtual void MoveVerticesInArea(double /*dx*/, double /*dy*/, const std::vector<int>& /*lines*/,
                                   const std::vector<std::vector<int>>& /*vertices*/) {}
+};
+
+// The map-image placing tools' hand-overs.
+class VcImageAlignHost {
+ public:
+  virtual ~VcImageAlignHost() = default;
+
+  // The placed map images the tools may take (shown, not locked), topmost first.
+  virtual std::vector<ImgMap*> AlignableImages() const { return {}; }
+  // The document's current map image (null for none) and its change.
+  virtual ImgMap* CurrentImage() const { return nullptr; }
+  virtual void SetCurrentImage(ImgMap* /*image*/) {}
+  // The hand-overs of the selection tool to the rotate and scale tools.
+  virtual void BeginImageRotate() {}
+  virtual void BeginImageZoom() {}
+  // Typed rotation (pending operation 40) or scaling (41) of the current image; the view
+  // opens the group, shows the dialog and commits or restores.
+  virtual void RunImageNumericInput() {}
+  // The aspect-mode dialog: true with the choice in mode when closed with OK.
+  virtual bool ChooseImageAspect(int& /*mode*/) { return false; }
 };

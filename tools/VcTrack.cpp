@@ -49,6 +49,11 @@ VcReshapeHost& VcTrackView::Reshape() {
   return none;
 }
 
+VcImageAlignHost& VcTrackView::ImageAlign() {
+  static VcImageAlignHost none;
+  return none;
+}
+
 VcTrack::VcTrack(VcTrackView& view) : view_(view) {
   dpi_ = kDefaultDpi;
   // The application's display form, until the application hands the view its own.

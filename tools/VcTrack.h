@@ -39,6 +39,7 @@ class QWidget;
 class VcTool;
 class ImgMap;
 class VcReshapeHost;
+class VcImageAlignHost;
 
 // What the tool manager needs of the window it moves.
 class VcTrackView {
@@ -241,20 +242,8 @@ class VcTrackView {
   }
   // The reshape tools' hand-overs (VcToolHosts.h).
   virtual VcReshapeHost& Reshape();
-  // --- The map-image placing tools' hand-overs ------------------------------------------------
-  // The placed map images the tools may take (shown, not locked), topmost first.
-  virtual std::vector<ImgMap*> AlignableImages() const { return {}; }
-  // The document's current map image (null for none) and its change.
-  virtual ImgMap* CurrentImage() const { return nullptr; }
-  virtual void SetCurrentImage(ImgMap* /*image*/) {}
-  // The hand-overs of the selection tool to the rotate and scale tools.
-  virtual void BeginImageRotate() {}
-  virtual void BeginImageZoom() {}
-  // Typed rotation (pending operation 40) or scaling (41) of the current image; the view
-  // opens the group, shows the dialog and commits or restores.
-  virtual void RunImageNumericInput() {}
-  // The aspect-mode dialog: true with the choice in mode when closed with OK.
-  virtual bool ChooseImageAspect(int& /*mode*/) { return false; }
+  // The map-image placing tools' hand-overs (VcToolHosts.h).
+  virtual VcImageAlignHost& ImageAlign();
   // The background composed again over world rectangles (the image moved).
   virtual void RedrawBackgroundInRects(const std::vector<FRECT>& /*rects*/) {}
 };
