@@ -126,6 +126,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      areaPick_(std::make_unique<ViewAreaPick>(*this)),
       imageAlign_(std::make_unique<ViewImageAlign>(*this)) {
   setObjectName("view");
   setFrameShape(QFrame::NoFrame);

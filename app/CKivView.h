@@ -24,6 +24,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandTarget.h"
 #include "app/ViewCommandHost.h"
+#include "app/ViewAreaPick.h"
 #include "app/ViewFeedback.h"
 #include "app/ViewImageAlign.h"
 #include "app/ViewReshape.h"
@@ -95,7 +96,7 @@ class CKivView : public QAbstractScrollArea,
   // document draws into its map image), the candidate-file frames, the regional mesh and
   // the graticule.
   GyoDraw& CoastlineMap() const override { return *coastline_; }
-  WtzDraw& FrameOverlay() const { return *frames_; }
+  WtzDraw& FrameOverlay() const override { return *frames_; }
   MeshDraw& MeshOverlay() const override { return *mesh_; }
   BlDraw& GraticuleOverlay() const override { return *graticule_; }
   // The display form of the run, once, at start-up: the view's transform takes it, and in
@@ -364,32 +365,8 @@ class CKivView : public QAbstractScrollArea,
   bool IsSelectedAt(const FPOINT& point) const override;
   bool GetPrintRange(FRECT& out) const override;
   void SetPrintRangeFromTool(const FRECT& range) override;
-  // The pending area operations (CKivViewAreaPick.cpp): the rectangle dragged with the area
-  // tool goes by the view mode to the tile download (42), the openers of the files whose
-  // frames it touches (43 GSI tiles, 44 map-viewer images, 46 elevation meshes, 48 DXF
-  // sheets) or the closers of the meshes and sheets inside it (47, 49).
-  void OnAreaTool(const FPOINT& a, const FPOINT& b) override;
-  // The area pick of a tile download (pending operation 42), with the second-order mesh
-  // grid, its codes and the sheet names shown for orientation.
-  void StartTileDownloadArea();
-  static constexpr int kModeTileDownload = 42;
-  static constexpr int kModeGsiTilesByArea = 43;
-  static constexpr int kModeWatchizuByArea = 44;
-  static constexpr int kModeDemByArea = 46;
-  static constexpr int kModeCloseDemByArea = 47;
-  static constexpr int kModeDxfByArea = 48;
-  static constexpr int kModeCloseDxfByArea = 49;
-  // The starters of picking files on the map. Those given a folder first ask for the folder
-  // (starting at folder) and store the chosen one back into it; each lists the folder's
-  // files, shows their frames and makes the area tool current. A missing file is reported
-  // before the pick starts; false when no pick started.
-  bool StartDxfByArea(std::string& folder);
-  bool StartCloseDxfByArea(const std::vector<std::string>& paths);
-  // dataKind: an elevation mesh kind 35-44, which the document keeps for the dragged area.
-  bool StartDemByArea(std::string& folder, int dataKind);
-  bool StartCloseDemByArea(int dataKind);
-  bool StartWatchizuByArea(std::string& folder);
-  bool StartGsiTilesByArea(std::string& folder);
+  // Picking background files on the map and the area tool's hand-over.
+  ViewAreaPick& AreaPick() override { return *areaPick_; }
   void ShowPrintRangeWhileMoving() override;
   void ShowContextMenu(const POINT& client) override;
   bool PressProfileMarker(const POINT& logical) override;
@@ -467,18 +444,6 @@ class CKivView : public QAbstractScrollArea,
   // The client extent the prefecture names were last placed for.
   FRECT namesPlacedFor_{};
   int viewMode_ = 0;
-  // The mesh overlay's settings before an area pick changed them, while they are to be
-  // given back.
-  MeshDispSetting keptMeshSetting_{};
-  bool meshSettingKept_ = false;
-  void ShowSheetGridForPick();
-  void EndAreaPick();
-  // The frames are shown: the pick of mode starts with its prompt.
-  void BeginAreaPick(int mode, const char* prompt, bool grid);
-  // The map type and zoom level last chosen for reading saved GSI tiles; they last until
-  // the program ends.
-  static int gsiReadType_;
-  static int gsiReadZoom_;
   int selectionTarget_ = 0;
   bool scrollTracking_ = false;
   bool fullRedraw_ = false;
@@ -525,6 +490,7 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewAreaPick> areaPick_;
   std::unique_ptr<ViewImageAlign> imageAlign_;
   // The scale-bar pane's picture and the resolution it was drawn for.
   double scaleBarResolution_ = 0.0;

@@ -238,7 +238,7 @@ void CKivView::UnsetCursorShape() { viewport()->unsetCursor(); }
 void CKivView::OnToolSwitched(bool /*showsVertices*/) {
   // The vertex, edit and text marks of the user layers follow the tool here once the
   // layers draw them; a pick of files on the map ends when another tool takes over.
-  EndAreaPick();
+  areaPick_->EndAreaPick();
 }
 
 bool CKivView::IsMovingPoints() const {

@@ -18,6 +18,7 @@ class GyoDraw;
 class MeshDraw;
 class QWidget;
 class VcTrack;
+class WtzDraw;
 struct SysEnvSettings;
 
 // One command of the view: its number, its handler and its update handler (none: enabled
@@ -59,6 +60,8 @@ class ViewCommandHost {
   virtual GyoDraw& CoastlineMap() const = 0;
   virtual MeshDraw& MeshOverlay() const = 0;
   virtual BlDraw& GraticuleOverlay() const = 0;
+  // The frames of candidate files that a pick on the map shows.
+  virtual WtzDraw& FrameOverlay() const = 0;
   // The map composed again and repainted; the window repainted from the composition.
   virtual void RedrawAll() = 0;
   virtual void InvalidateAll() = 0;

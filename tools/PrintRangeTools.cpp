@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -162,7 +163,7 @@ void VcToolSetRect::OnLButtonUp(unsigned flags, const POINT& point) {
     return;
   }
   if (view_.PendingOperation() != kModePrintRange) {
-    view_.OnAreaTool(startPoint_, currentPoint_);
+    view_.AreaPick().OnAreaTool(startPoint_, currentPoint_);
     return;
   }
   view_.SetPrintRangeFromTool(FRECT{std::min(startPoint_.x, currentPoint_.x), std::min(startPoint_.y, currentPoint_.y),

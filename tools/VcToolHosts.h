@@ -55,3 +55,12 @@ class VcImageAlignHost {
   // The aspect-mode dialog: true with the choice in mode when closed with OK.
   virtual bool ChooseImageAspect(int& /*mode*/) { return false; }
 };
+
+// The area tool's hand-over: its rectangle (two world corners) for a pending operation
+// other than the print range.
+class VcAreaToolHost {
+ public:
+  virtual ~VcAreaToolHost() = default;
+
+  virtual void OnAreaTool(const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+};

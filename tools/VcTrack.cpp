@@ -44,6 +44,11 @@ class VcToolStandard final : public VcTool {
 
 QImage VcTrackView::SnapshotClient() { return QImage(); }
 
+VcAreaToolHost& VcTrackView::AreaPick() {
+  static VcAreaToolHost none;
+  return none;
+}
+
 VcReshapeHost& VcTrackView::Reshape() {
   static VcReshapeHost none;
   return none;

@@ -39,6 +39,7 @@ class QWidget;
 class VcTool;
 class ImgMap;
 class VcReshapeHost;
+class VcAreaToolHost;
 class VcImageAlignHost;
 
 // What the tool manager needs of the window it moves.
@@ -111,9 +112,8 @@ class VcTrackView {
   virtual bool GetPrintRange(FRECT& /*out*/) const { return false; }
   // The print-range tool's result: the view's new print range, shown.
   virtual void SetPrintRangeFromTool(const FRECT& /*range*/) {}
-  // The area tool's rectangle (two world corners) for a pending operation other than the
-  // print range.
-  virtual void OnAreaTool(const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+  // The area tool's hand-over (VcToolHosts.h).
+  virtual VcAreaToolHost& AreaPick();
   // The print range shows while its tool is current (and after it): the document's
   // display flag is set and the whole view repainted.
   virtual void ShowPrintRangeWhileMoving() {}
