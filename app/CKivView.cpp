@@ -121,8 +121,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       frames_(std::make_unique<WtzDraw>()),
       mesh_(std::make_unique<MeshDraw>()),
       graticule_(std::make_unique<BlDraw>()),
-      gps_(std::make_unique<GpsNmea>()),
-      gpsDraw_(std::make_unique<GpsDraw>()),
+      gps_(std::make_unique<ViewGps>(*this, *this)),
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
@@ -175,13 +174,11 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapUpdate(commands::kIndicatorCoordinates,
             [this](CommandUI& ui) { OnUpdateCoordinatePane(ui); });
   MapUpdate(commands::kIndicatorElevation, [this](CommandUI& ui) { OnUpdateElevationPane(ui); });
-  MapGpsCommands();
+  MapViewCommands(gps_->Commands());
 }
 
 CKivView::~CKivView() {
   linkTimer_.stop();
-  gpsTimer_.stop();
-  SaveGpsSettings();
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
   if (doc_ != nullptr && doc_->CoastlineMap() == coastline_.get()) doc_->AttachCoastlineMap(nullptr);
   // Leader windows that outlive the view draw nothing more.
@@ -460,7 +457,7 @@ bool CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   frames_->Draw(dc, transform, clip);
   mesh_->Draw(dc, transform, map, clip);
   graticule_->Draw(dc, transform, map, clip, track_ ? track_->ArcSecondsPerPixel() : 0.0);
-  gpsDraw_->Draw(dc, &transform);
+  gps_->GpsDrawer().Draw(dc, &transform);
   return finished;
 }
 
@@ -471,7 +468,7 @@ void CKivView::SetMercatorDisplay(bool on) {
   mesh_->ToMercator();
   graticule_->SetMercatorMode();
   frames_->SetMercator();
-  gpsDraw_->SetMercator();
+  gps_->GpsDrawer().SetMercator();
 }
 
 FRECT CKivView::GetCoastlineExtent() const { return coastline_->Extent(); }
@@ -1015,15 +1012,15 @@ void CKivView::StartLinkTimer(int seconds) {
 
 bool CKivView::IsTimerRunning(int id) const {
   if (id == kLinkTimer) return linkTimer_.isActive();
-  if (id == kGpsTimer) return gpsTimer_.isActive();
+  if (id == kGpsTimer) return gps_->IsPolling();
   return false;
 }
 
 void CKivView::timerEvent(QTimerEvent* event) {
   // The receiver's timer and the navigation link may change the document.
   mapaside::ChangeScope change;
-  if (event->timerId() == gpsTimer_.timerId()) {
-    OnGpsTimer();
+  if (event->timerId() == gps_->TimerId()) {
+    gps_->OnGpsTimer();
     return;
   }
   if (event->timerId() == linkTimer_.timerId()) {

@@ -26,6 +26,7 @@
 #include "app/ViewCommandHost.h"
 #include "app/ViewAreaPick.h"
 #include "app/ViewFeedback.h"
+#include "app/ViewGps.h"
 #include "app/ViewImageAlign.h"
 #include "app/ViewReshape.h"
 #include "app/ViewToolCommands.h"
@@ -40,8 +41,6 @@
 
 class ImgMap;
 class BlDraw;
-class GpsDraw;
-class GpsNmea;
 class CKivApp;
 class CKivDoc;
 class GyoDraw;
@@ -223,7 +222,7 @@ class CKivView : public QAbstractScrollArea,
   static bool NeedsFullRedraw(const KivData& layer);
 
   void RedrawAll() override;
-  void InvalidateWorldRect(const FRECT& r, int margin);
+  void InvalidateWorldRect(const FRECT& r, int margin) override;
   void InvalidateWorldRects(const std::vector<FRECT>& rects, int margin);
   void RedrawLayersInRect(const FRECT& r);
   void RedrawLayersInRects(const std::vector<FRECT>& rects) override;
@@ -314,23 +313,8 @@ class CKivView : public QAbstractScrollArea,
   void StartLinkTimer(int seconds);
   bool IsTimerRunning(int id) const;
 
-  // --- GPS navigation -----------------------------------------------------------------------
-  // The receiver and its settings (kept in the profile value "gpsNmea"), and the drawn
-  // position and track.
-  GpsNmea& Gps() const { return *gps_; }
-  GpsDraw& GpsDrawer() const { return *gpsDraw_; }
-  // Command 33015: the dialog, then the receiver and the one-second poll.
-  void OnGpsStart();
-  // Command 33016: the poll ends and the track becomes what the settings ask for.
-  void OnGpsEnd();
-  // One poll of the receiver (the GPS timer's tick).
-  void OnGpsTimer();
-  // Keeps the map on the position (degrees): moved to it when the settings centre it,
-  // otherwise the area from the last followed position to it repainted.
-  void FollowGpsPosition(const FPOINT& lonLat);
-  // Polls that found nothing in a row; more than kGpsSilentPolls stop navigation.
-  static constexpr int kGpsSilentPolls = 10;
-  static constexpr int kGpsPollMilliseconds = 1000;
+  // --- GPS navigation ---------------------------------------------------------------------
+  ViewGps& GpsNavigation() const { return *gps_; }
 
   // --- VcTrackView --------------------------------------------------------------------------
   int ClientWidth() const override;
@@ -465,19 +449,7 @@ class CKivView : public QAbstractScrollArea,
   // The world extent of the client area at the last paint.
   FRECT clientExtent_{};
   QBasicTimer linkTimer_;
-  QBasicTimer gpsTimer_;
-  std::unique_ptr<GpsNmea> gps_;
-  std::unique_ptr<GpsDraw> gpsDraw_;
-  int gpsEmptyPolls_ = 0;
-  int gpsLastResult_ = -1;
-  // 1 first position after the start, 2 repaint from the previous position, 0 only when moved.
-  int gpsRedrawMode_ = 1;
-  FPOINT gpsFollowedWorld_{};
-  POINT gpsFollowedDevice_{};
-  // The track's layers and GPX file as the settings ask, then an empty track.
-  void FinishGpsTrack();
-  void MapGpsCommands();
-  void SaveGpsSettings();
+  std::unique_ptr<ViewGps> gps_;
   bool quickRedrawCancelled_ = false;
   // Crossing points waiting for the next paint, which circles them once.
   std::vector<FPOINT> crossingCircles_;

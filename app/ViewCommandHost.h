@@ -65,6 +65,8 @@ class ViewCommandHost {
   // The map composed again and repainted; the window repainted from the composition.
   virtual void RedrawAll() = 0;
   virtual void InvalidateAll() = 0;
+  // A world rectangle grown by margin pixels repainted from the composition.
+  virtual void InvalidateWorldRect(const FRECT& r, int margin) = 0;
   // The background composed again over world rectangles and repainted there.
   virtual void RedrawBackgroundInRects(const std::vector<FRECT>& rects) = 0;
   // The home extent taken again from the data; with move, the map shows it.
