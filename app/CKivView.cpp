@@ -125,6 +125,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      marker_(std::make_unique<ViewMarker>(*this)),
       areaPick_(std::make_unique<ViewAreaPick>(*this)),
       imageAlign_(std::make_unique<ViewImageAlign>(*this)) {
   setObjectName("view");
@@ -167,7 +168,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewImageCommands(*this));
   MapViewCommands(imageAlign_->Commands());
   MapViewCommands(ViewOverlayCommands(*this));
-  MapMarkerCommands();
+  MapViewCommands(marker_->Commands());
 
   MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
   MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
@@ -430,7 +431,7 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     // The leader lines are never part of the cached map: every paint draws them over it.
     if (tool == nullptr || !tool->CoversView()) doc_->DrawAllLeaderLines(&dc);
     if (tool == nullptr || !tool->CoversView()) doc_->DrawProfileMarkers(dc, *transform);
-    if (markerShown_ != 0 && (tool == nullptr || !tool->CoversView())) DrawLocationMarker(dc);
+    if (marker_->IsMarkerShown() && (tool == nullptr || !tool->CoversView())) marker_->DrawLocationMarker(dc);
     if (tool != nullptr) tool->PaintFeedback(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();

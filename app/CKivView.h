@@ -27,6 +27,7 @@
 #include "app/ViewAreaPick.h"
 #include "app/ViewFeedback.h"
 #include "app/ViewGps.h"
+#include "app/ViewMarker.h"
 #include "app/ViewImageAlign.h"
 #include "app/ViewReshape.h"
 #include "app/ViewToolCommands.h"
@@ -103,9 +104,8 @@ class CKivView : public QAbstractScrollArea,
   void SetMercatorDisplay(bool on);
   // World units are Web Mercator metres: the form of the view's transform.
   bool WebMercator() const;
-  // The location marker's point (longitude, latitude) and whether it shows.
-  const FPOINT& MarkerPoint() const { return markerPoint_; }
-  bool IsMarkerShown() const { return markerShown_ != 0; }
+  // Move to coordinates and the location marker.
+  ViewMarker& Marker() const { return *marker_; }
   // The extent of the built-in coastline map in the display's units.
   FRECT GetCoastlineExtent() const;
   VcTrack* Track() const override { return track_.get(); }
@@ -199,7 +199,7 @@ class CKivView : public QAbstractScrollArea,
   // True once after CentreOnPoint moved the map; the quick edit repaint reads and clears it.
   bool TakeRecentred();
   // The world extent of the client area.
-  void GetViewExtent(FRECT& out) const;
+  void GetViewExtent(FRECT& out) const override;
   // Ground metres per pixel at the middle of the client area for scale (0: the current
   // one); 1 before the tool manager exists.
   double GetGroundResolution(double scale = 0.0) const;
@@ -409,13 +409,6 @@ class CKivView : public QAbstractScrollArea,
   VcTool* CurrentTool() const;
   // Maps the handlers of one area's commands.
   void MapViewCommands(const ViewCommands& commands);
-  // Move to coordinates and the location marker (CKivViewMarker.cpp).
-  void MapMarkerCommands();
-  void OnMoveToCoordinates();
-  void OnClearMarker();
-  void DrawLocationMarker(platform::Dc& dc) const;
-  // The device rectangle the marker's picture covers, with a pixel around it.
-  RECT MarkerRect() const;
 
   CKivApp* app_;
   CKivDoc* doc_;
@@ -453,15 +446,10 @@ class CKivView : public QAbstractScrollArea,
   bool quickRedrawCancelled_ = false;
   // Crossing points waiting for the next paint, which circles them once.
   std::vector<FPOINT> crossingCircles_;
-  // The location marker: longitude and latitude (also in Web Mercator display; a latitude
-  // of kNoMarkerLatitude: never placed), and whether the map shows it. Both last for the
-  // run, as does the entry form of the coordinate dialog.
-  static constexpr double kNoMarkerLatitude = 9999.0;
-  FPOINT markerPoint_{0.0, kNoMarkerLatitude};
-  int markerShown_ = 0;
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewMarker> marker_;
   std::unique_ptr<ViewAreaPick> areaPick_;
   std::unique_ptr<ViewImageAlign> imageAlign_;
   // The scale-bar pane's picture and the resolution it was drawn for.

@@ -65,6 +65,10 @@ class ViewCommandHost {
   // The map composed again and repainted; the window repainted from the composition.
   virtual void RedrawAll() = 0;
   virtual void InvalidateAll() = 0;
+  // The world extent of the client area.
+  virtual void GetViewExtent(FRECT& out) const = 0;
+  // A logical rectangle repainted from the composition.
+  virtual void InvalidateLogicalRect(const RECT& rect) = 0;
   // A world rectangle grown by margin pixels repainted from the composition.
   virtual void InvalidateWorldRect(const FRECT& r, int margin) = 0;
   // The background composed again over world rectangles and repainted there.
