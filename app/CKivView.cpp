@@ -125,6 +125,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      editTools_(std::make_unique<ViewEditTools>(*this, app)),
       marker_(std::make_unique<ViewMarker>(*this)),
       areaPick_(std::make_unique<ViewAreaPick>(*this)),
       imageAlign_(std::make_unique<ViewImageAlign>(*this)) {
@@ -205,6 +206,16 @@ void CKivView::MapViewCommands(const ViewCommands& commands) {
 
 const SysEnvSettings* CKivView::Environment() const {
   return app_ != nullptr ? &app_->Settings().Env() : nullptr;
+}
+
+bool CKivView::ContinuousExec() const {
+  return app_ != nullptr && app_->Settings().Env().continuousExec != 0;
+}
+
+bool CKivView::LastPressPoint(POINT& client) const {
+  if (!hasPress_) return false;
+  client = lastPress_;
+  return true;
 }
 
 VcTool* CKivView::CurrentTool() const { return track_ ? track_->CurrentTool() : nullptr; }

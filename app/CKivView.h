@@ -25,6 +25,7 @@
 #include "app/CommandTarget.h"
 #include "app/ViewCommandHost.h"
 #include "app/ViewAreaPick.h"
+#include "app/ViewEditTools.h"
 #include "app/ViewFeedback.h"
 #include "app/ViewGps.h"
 #include "app/ViewMarker.h"
@@ -131,33 +132,10 @@ class CKivView : public QAbstractScrollArea,
   void StartCircleRadiusTool() override;
   int MakeCirclePoints(const FPOINT& centre, double radius, int vertices, std::vector<FPOINT>& out) override;
   void AddCircle(const FPOINT& centre, double radius, int vertices) override;
-  // --- The transform and line tools' hand-overs (CKivViewEditTools.cpp) --------------------
-  void CollectSelectedGeometry(std::vector<FPOINT>& points) const override;
-  bool NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const override;
-  void MoveSelection(double dx, double dy) override;
-  void CopySelection(double dx, double dy) override;
-  void ScaleSelection(const FPOINT& origin, double fx, double fy) override;
-  void RotateSelection(const FPOINT& origin, double radians) override;
+  // The transform, extend/trim and join tools' hand-overs.
+  ViewEditTools& EditTools() override { return *editTools_; }
   bool ContinuousExec() const override;
-  void RepeatCommand(int command) override;
   bool LastPressPoint(POINT& client) const override;
-  int FindLineEndsInArea(const FRECT& area, std::vector<int>& lines, std::vector<int>& ends) override;
-  int FindNearestLineEnd(const FPOINT& point, int& line, int& end) override;
-  void ToggleLines(const std::vector<int>& lines) override;
-  bool ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
-                         const FPOINT& point) override;
-  void DeselectEditLayer() override;
-  void DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) override;
-  bool EditLayerDrawsVectorMarks() const override;
-  void DrawVectorMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy) override;
-  bool VectorMarkOutlineRect(int point, int code, double dx, double dy, RECT& rect) const override;
-  void InvalidateSelectedTextPreview(double dx, double dy, double radians) override;
-  bool IsEditLayerSelectableNow() const override;
-  void SelectEditLayerNodesInRect(unsigned flags, const FPOINT& a, const FPOINT& b) override;
-  void SelectEditLayerNodeAtPoint(unsigned flags, const FPOINT& point) override;
-  int FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& ends) override;
-  void ToggleLinesAndNode(const std::vector<int>& lines, int node) override;
-  bool ChooseLinesFromList(const POINT& client, const std::vector<int>& lines) override;
   // An Edit command of the view (ViewEditToolCommands.h).
   void OnEditToolCommand(int id);
   // The edit layer as the Edit commands see it.
@@ -167,7 +145,7 @@ class CKivView : public QAbstractScrollArea,
   // A screen point in world coordinates when it lies in the client area.
   bool ScreenToWorld(const QPoint& screen, FPOINT& out) const;
   // A logical point to the screen, and a world point to the screen (false without tools).
-  void LogicalToScreen(POINT& p) const;
+  void LogicalToScreen(POINT& p) const override;
   bool WorldToScreen(const FPOINT& world, POINT& out) const;
   // The length (metres) and area (square metres) of the measuring tools, with their texts.
   double MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const override;
@@ -291,7 +269,7 @@ class CKivView : public QAbstractScrollArea,
   // Sends the cursor position through the mouse-move handling without buttons, so that the
   // tooltip and the tool see it after a keyboard scroll.
   void RefreshCursorFeedback();
-  POINT ClientToLogical(const POINT& client) const;
+  POINT ClientToLogical(const POINT& client) const override;
   // Switches the information tooltip on or off and returns the previous value.
   bool ActivateInfoTip(bool on) override;
   // The next paint draws the whole client area.
@@ -449,6 +427,7 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewEditTools> editTools_;
   std::unique_ptr<ViewMarker> marker_;
   std::unique_ptr<ViewAreaPick> areaPick_;
   std::unique_ptr<ViewImageAlign> imageAlign_;

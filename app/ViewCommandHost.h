@@ -75,6 +75,10 @@ class ViewCommandHost {
   virtual void RedrawBackgroundInRects(const std::vector<FRECT>& rects) = 0;
   // The home extent taken again from the data; with move, the map shows it.
   virtual bool UpdateFullExtent(bool move) = 0;
+  // A client point (pixels of the viewport) as a logical point (the scroll position added),
+  // and a logical point as a point of the screen.
+  virtual POINT ClientToLogical(const POINT& client) const = 0;
+  virtual void LogicalToScreen(POINT& p) const = 0;
   // The window the handlers' dialogs stand over.
   virtual QWidget* DialogParent() = 0;
 };

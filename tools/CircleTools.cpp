@@ -10,6 +10,7 @@
 #include "common/WebMercator.h"
 #include "tools/CAddCircleDlg.h"
 #include "tools/CAddRectDlg.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -179,7 +180,7 @@ void VcToolCircle2::OnLButtonUp(unsigned flags, const POINT& point) {
   feedback_.clear();
   view_.AddCircle(centre_, RadiusTo(world), request_.count);
   RestoreTooltip();
-  view_.RepeatCommand(kAddCircleCommand);
+  view_.EditTools().RepeatCommand(kAddCircleCommand);
 }
 
 void VcToolCircle2::OnRButtonUp(unsigned flags, const POINT& point) {

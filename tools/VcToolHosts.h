@@ -10,6 +10,9 @@
 #include "common/FPoint.h"
 
 class Gen;
+namespace platform {
+class Dc;
+}
 class ImgMap;
 
 // The reshape tools' hand-overs: the edit layer they query (a user layer of lines or
@@ -63,4 +66,68 @@ class VcAreaToolHost {
   virtual ~VcAreaToolHost() = default;
 
   virtual void OnAreaTool(const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+};
+
+// The transform, extend/trim and join tools' hand-overs: the edit layer's selection and
+// nodes, the document operations the tools end in, the previews of moved texts and marks
+// and the command sent again after an operation.
+class VcEditToolHost {
+ public:
+  virtual ~VcEditToolHost() = default;
+
+  // --- The transform tools ------------------------------------------------------------------
+  // The outline of the edit layer's selection in world points (parts led by a header
+  // point whose x is VcTool::kPartSeparator on lines and rings; points as pairs of a
+  // header holding index and mark code, then the position).
+  virtual void CollectSelectedGeometry(std::vector<FPOINT>& /*points*/) const {}
+  // The selected vertex (or point, or text anchor) within 16 pixels of point; false none.
+  virtual bool NearestSelectedVertex(const FPOINT& /*point*/, FPOINT& /*vertex*/) const { return false; }
+  virtual void MoveSelection(double /*dx*/, double /*dy*/) {}
+  virtual void CopySelection(double /*dx*/, double /*dy*/) {}
+  virtual void ScaleSelection(const FPOINT& /*origin*/, double /*fx*/, double /*fy*/) {}
+  // radians: positive turns clockwise on the screen.
+  virtual void RotateSelection(const FPOINT& /*origin*/, double /*radians*/) {}
+  // Runs a command of the view again (its tool and pending operation start afresh).
+  virtual void RepeatCommand(int /*command*/) {}
+  // The selected texts of a text edit layer drawn moved by (dx, dy) world units and turned
+  // by radians (clockwise on the screen) onto a tool's surface in logical units, and the
+  // repaint of what such a preview covers.
+  virtual void DrawSelectedTextPreview(platform::Dc& /*dc*/, double /*dx*/, double /*dy*/,
+                                       double /*radians*/) {}
+  virtual void InvalidateSelectedTextPreview(double /*dx*/, double /*dy*/, double /*radians*/) {}
+  // A point edit layer drawn with vector marks: whether it is one, the outline of a
+  // point's own mark moved by (dx, dy) world units onto a tool's surface in logical units
+  // with the surface's pen, and that outline's logical box (false when it has none).
+  virtual bool EditLayerDrawsVectorMarks() const { return false; }
+  virtual void DrawVectorMarkOutline(platform::Dc& /*dc*/, int /*point*/, int /*code*/, double /*dx*/,
+                                     double /*dy*/) {}
+  virtual bool VectorMarkOutlineRect(int /*point*/, int /*code*/, double /*dx*/, double /*dy*/,
+                                     RECT& /*rect*/) const { return false; }
+  // --- The extend/trim tool -------------------------------------------------------------------
+  // Line ends (1 start, 2 end) of the edit layer in a world rectangle, and at the node
+  // nearest a point (within 16 pixels; the node is selected); their numbers.
+  virtual int FindLineEndsInArea(const FRECT& /*area*/, std::vector<int>& /*lines*/,
+                                 std::vector<int>& /*ends*/) { return 0; }
+  virtual int FindNearestLineEnd(const FPOINT& /*point*/, int& /*line*/, int& /*end*/) { return 0; }
+  // Toggles the selection of edit-layer lines and redraws them.
+  virtual void ToggleLines(const std::vector<int>& /*lines*/) {}
+  virtual bool ExtendTrimAtPoint(const std::vector<int>& /*lines*/, const std::vector<int>& /*ends*/,
+                                 const FPOINT& /*point*/) { return false; }
+  virtual void DeselectEditLayer() {}
+  // --- The join tool ------------------------------------------------------------------------
+  // Whether the edit layer can be selected at the current scale.
+  virtual bool IsEditLayerSelectableNow() const { return false; }
+  // Node selections of the edit layer (a rectangle of world corners, the node nearest a
+  // point); both clear the selection of every other user layer.
+  virtual void SelectEditLayerNodesInRect(unsigned /*flags*/, const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+  virtual void SelectEditLayerNodeAtPoint(unsigned /*flags*/, const FPOINT& /*point*/) {}
+  // The node nearest point (its index, 0 for none) with the lines that end there and
+  // their end codes (1 start, 2 end).
+  virtual int FindNodeLineEnds(const FPOINT& /*point*/, std::vector<int>& /*lines*/,
+                               std::vector<int>& /*ends*/) { return 0; }
+  // Toggles lines and then a node of the edit layer into the selection and redraws.
+  virtual void ToggleLinesAndNode(const std::vector<int>& /*lines*/, int /*node*/) {}
+  // The line list next to a client point, several rows allowed: its choice selects the
+  // lines as rows are picked; true when closed with OK.
+  virtual bool ChooseLinesFromList(const POINT& /*client*/, const std::vector<int>& /*lines*/) { return false; }
 };

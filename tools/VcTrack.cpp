@@ -49,6 +49,11 @@ VcAreaToolHost& VcTrackView::AreaPick() {
   return none;
 }
 
+VcEditToolHost& VcTrackView::EditTools() {
+  static VcEditToolHost none;
+  return none;
+}
+
 VcReshapeHost& VcTrackView::Reshape() {
   static VcReshapeHost none;
   return none;
