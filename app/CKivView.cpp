@@ -125,6 +125,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      toolHandlers_(std::make_unique<ViewToolHandlers>(*this)),
       editTools_(std::make_unique<ViewEditTools>(*this, app)),
       marker_(std::make_unique<ViewMarker>(*this)),
       areaPick_(std::make_unique<ViewAreaPick>(*this)),

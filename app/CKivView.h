@@ -32,6 +32,7 @@
 #include "app/ViewImageAlign.h"
 #include "app/ViewReshape.h"
 #include "app/ViewToolCommands.h"
+#include "app/ViewToolHandlers.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
@@ -123,15 +124,10 @@ class CKivView : public QAbstractScrollArea,
 
   // --- Tools --------------------------------------------------------------------------------
   void SetDefaultTool() override;
-  // The switches of one operation from tool to tool; each shows its prompt.
-  void StartMoveTool() override;
+  // The select, drawing, circle and measuring tools' hand-overs.
+  ViewToolHandlers& ToolHandlers() override { return *toolHandlers_; }
+  // The origin tool of the scale and rotate operations; it shows its prompt.
   void StartOriginTool() override;
-  void StartScaleTool() override;
-  void StartRotateTool() override;
-  void StartTextRotateTool() override;
-  void StartCircleRadiusTool() override;
-  int MakeCirclePoints(const FPOINT& centre, double radius, int vertices, std::vector<FPOINT>& out) override;
-  void AddCircle(const FPOINT& centre, double radius, int vertices) override;
   // The transform, extend/trim and join tools' hand-overs.
   ViewEditTools& EditTools() override { return *editTools_; }
   bool ContinuousExec() const override;
@@ -147,9 +143,6 @@ class CKivView : public QAbstractScrollArea,
   // A logical point to the screen, and a world point to the screen (false without tools).
   void LogicalToScreen(POINT& p) const override;
   bool WorldToScreen(const FPOINT& world, POINT& out) const;
-  // The length (metres) and area (square metres) of the measuring tools, with their texts.
-  double MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const override;
-  double MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const override;
   // Where a new image of width x height pixels is placed: the client area less 5 % on each
   // side, cut to the image's shape and centred; in degrees also in Mercator display.
   // (0, 0, width, height) without a transform.
@@ -320,11 +313,6 @@ class CKivView : public QAbstractScrollArea,
   void UnsetCursorShape() override;
   void OnToolSwitched(bool showsVertices) override;
   bool IsMovingPoints() const override;
-  void SelectAtPoint(unsigned flags, const FPOINT& point) override;
-  void SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) override;
-  void StandardToolClick(const FPOINT& point) override;
-  bool EditLayerHasSelection() const override;
-  bool IsSelectedAt(const FPOINT& point) const override;
   bool GetPrintRange(FRECT& out) const override;
   void SetPrintRangeFromTool(const FRECT& range) override;
   // Picking background files on the map and the area tool's hand-over.
@@ -335,18 +323,6 @@ class CKivView : public QAbstractScrollArea,
   void DragProfileMarker(const POINT& client, const FPOINT& world) override;
   void ReleaseProfileMarker() override;
   void HoverProfileMarker(const POINT& logical, const POINT& client) override;
-  int SnapWorldPoint(FPOINT& point) override;
-  void SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) override;
-  int SelectByDistance(unsigned flags, const FPOINT& centre, double radius, bool allLayers,
-                       std::vector<FPOINT>& circle) override;
-  void ApplyToSelection() override;
-  bool ApplyOnRightClick() override;
-  void AddPointAt(const FPOINT& point) override;
-  void AddTextAt(const FPOINT& point) override;
-  void OnFigureDrawn(unsigned flags, const std::vector<FPOINT>& points) override;
-  void AddLineFromPoints(const std::vector<FPOINT>& points) override;
-  void AddPolygonFromPoints(const std::vector<FPOINT>& ring) override;
-  void AddRectangle(const FPOINT& a, const FPOINT& b) override;
   // The map-image placing tools' hand-overs and commands.
   ViewImageAlign& ImageAlign() override { return *imageAlign_; }
   // The reshape tools' hand-overs.
@@ -427,6 +403,7 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewToolHandlers> toolHandlers_;
   std::unique_ptr<ViewEditTools> editTools_;
   std::unique_ptr<ViewMarker> marker_;
   std::unique_ptr<ViewAreaPick> areaPick_;

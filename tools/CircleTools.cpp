@@ -47,7 +47,7 @@ void VcToolCircle::OnMouseMove(unsigned flags, const POINT& point) {
   if (StandardMouseMove(flags, point)) return;
   if (!HasTransform() || point == tipAnchor_) return;
   FPOINT world = DeviceToWorld(point);
-  const int kind = view_.SnapWorldPoint(world);
+  const int kind = view_.ToolHandlers().SnapWorldPoint(world);
   tipAnchor_ = point;
   HideTip();
   ShowSnapTip(kind);
@@ -72,7 +72,7 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT world = DeviceToWorld(point);
-  view_.SnapWorldPoint(world);
+  view_.ToolHandlers().SnapWorldPoint(world);
   FPOINT lonLat = world;
   if (mercator_) MercatorToLonLat(world, lonLat);
   if (IsLatitudeRefused(lonLat.y, mercator_)) {
@@ -93,7 +93,7 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   if (request_.radiusMode == CircleRequest::kRadiusByNumber) {
     double radius = LeadingDecimal(request_.radiusText);
     if (request_.unit == CircleRequest::kUnitKilometres) radius *= kMetresPerKilometre;
-    view_.AddCircle(centre, radius, request_.count);
+    view_.ToolHandlers().AddCircle(centre, radius, request_.count);
     return;
   }
   // The radius on the map: the cursor goes onto the centre and the radius tool takes over.
@@ -104,7 +104,7 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   auto* radiusTool = dynamic_cast<VcToolCircle2*>(track_.Tool(kCircle2Index));
   if (radiusTool == nullptr) return;
   radiusTool->TakeRequest(request_);
-  view_.StartCircleRadiusTool();
+  view_.ToolHandlers().StartCircleRadiusTool();
 }
 
 void VcToolCircle::Draw(platform::Dc& dc) {
@@ -155,12 +155,12 @@ void VcToolCircle2::OnMouseMove(unsigned flags, const POINT& point) {
   lastDevice_ = point;
   FPOINT world = DeviceToWorld(point);
   AutoScroll(world);
-  const int kind = view_.SnapWorldPoint(world);
+  const int kind = view_.ToolHandlers().SnapWorldPoint(world);
   tipAnchor_ = point;
   HideTip();
   if (!feedback_.empty()) InvalidateFigure(feedback_);
   currentPoint_ = world;
-  view_.MakeCirclePoints(centre_, RadiusTo(world), std::min(request_.count, kFeedbackVertices), feedback_);
+  view_.ToolHandlers().MakeCirclePoints(centre_, RadiusTo(world), std::min(request_.count, kFeedbackVertices), feedback_);
   if (!feedback_.empty()) InvalidateFigure(feedback_);
   ShowSnapTip(kind);
 }
@@ -169,7 +169,7 @@ void VcToolCircle2::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT world = DeviceToWorld(point);
-  view_.SnapWorldPoint(world);
+  view_.ToolHandlers().SnapWorldPoint(world);
   const double latitude = mercator_ ? MercatorYToLat(world.y) : world.y;
   if (VcToolCircle::IsLatitudeRefused(latitude, mercator_)) {
     ShowWarning("%s", VcToolCircle::kLatitudeMessage);
@@ -178,7 +178,7 @@ void VcToolCircle2::OnLButtonUp(unsigned flags, const POINT& point) {
   }
   if (!feedback_.empty()) InvalidateFigure(feedback_);
   feedback_.clear();
-  view_.AddCircle(centre_, RadiusTo(world), request_.count);
+  view_.ToolHandlers().AddCircle(centre_, RadiusTo(world), request_.count);
   RestoreTooltip();
   view_.EditTools().RepeatCommand(kAddCircleCommand);
 }

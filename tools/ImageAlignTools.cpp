@@ -77,7 +77,7 @@ void VcToolImageMove::OnMouseMove(unsigned flags, const POINT& point) {
     return;
   }
   FPOINT p = DeviceToWorld(point);
-  const int snapped = view_.SnapWorldPoint(p);
+  const int snapped = view_.ToolHandlers().SnapWorldPoint(p);
   HideTip();
   InvalidateWorking();
   double dx = p.x - currentPoint_.x;
@@ -230,7 +230,7 @@ void VcToolImage::OnMouseMove(unsigned flags, const POINT& point) {
   if (StandardMouseMove(flags, point)) return;
   if (!IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  const int snapped = view_.SnapWorldPoint(p);
+  const int snapped = view_.ToolHandlers().SnapWorldPoint(p);
   ImgMap* image = view_.ImageAlign().CurrentImage();
   if (movingCentre_) {
     InvalidateWorldRect(centre_, centre_, kCentreMarkReach);

@@ -126,7 +126,7 @@ void VcToolJoinArc::OnLButtonUp(unsigned flags, const POINT& point) {
       view_.EditTools().SelectEditLayerNodeAtPoint(flags, release);
     }
   }
-  view_.ApplyToSelection();
+  view_.ToolHandlers().ApplyToSelection();
 }
 
 void VcToolJoinArc::OnRButtonUp(unsigned flags, const POINT& point) {

@@ -209,7 +209,7 @@ FPOINT VcToolShape::DragTarget(const POINT& point, bool release) {
     return world;
   }
   if (polygonMode_) {
-    view_.SnapWorldPoint(world);
+    view_.ToolHandlers().SnapWorldPoint(world);
   } else {
     view_.Reshape().SnapWorldPointExcept(world, hitLine_, hitVertex_);
   }
@@ -335,7 +335,7 @@ void VcToolShape::OnMouseMove(unsigned flags, const POINT& point) {
     if (horizontal_) {
       world.y = pressVertex_.y;
     } else if (polygonMode_) {
-      snapKind = view_.SnapWorldPoint(world);
+      snapKind = view_.ToolHandlers().SnapWorldPoint(world);
     } else {
       snapKind = view_.Reshape().SnapWorldPointExcept(world, hitLine_, hitVertex_);
     }

@@ -1,5 +1,6 @@
 #include "tools/SplitPolTool.h"
 
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -50,5 +51,5 @@ void VcToolSplitPol::Draw(platform::Dc& dc) {
 }
 
 void VcToolSplitPol::Deliver(unsigned flags, const std::vector<FPOINT>& figure) {
-  view_.OnFigureDrawn(flags, figure);
+  view_.ToolHandlers().OnFigureDrawn(flags, figure);
 }

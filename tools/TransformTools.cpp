@@ -156,7 +156,7 @@ void VcToolMoveObj::OnMouseMove(unsigned flags, const POINT& point) {
   VcTool::OnMouseMove(flags, point);
   if (!active_ || !IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  const int snap = view_.SnapWorldPoint(p);
+  const int snap = view_.ToolHandlers().SnapWorldPoint(p);
   HideTip();
   InvalidateMoved();
   currentPoint_ = p;
@@ -272,7 +272,7 @@ void VcToolRotZoom::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT press = DeviceToWorld(point);
-  if (view_.SnapWorldPoint(press) != 0) currentPoint_ = press;
+  if (view_.ToolHandlers().SnapWorldPoint(press) != 0) currentPoint_ = press;
   startAngle_ = Direction(currentPoint_);
   startDistance_ = PixelDistance(currentPoint_);
   // A press on the origin itself has no direction and no distance to scale by: that drag
@@ -303,7 +303,7 @@ void VcToolRotZoom::OnMouseMove(unsigned flags, const POINT& point) {
   if (StandardMouseMove(flags, point)) return;
   if (!transforming_ || !IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  view_.SnapWorldPoint(p);
+  view_.ToolHandlers().SnapWorldPoint(p);
   const bool pointLayer = view_.EditLayerGeometry() == kKindPoint;
   InvalidateFigure(Positions(Transformed(), pointLayer), kPointMargin);
   currentPoint_ = p;
@@ -320,7 +320,7 @@ void VcToolRotZoom::OnLButtonUp(unsigned flags, const POINT& point) {
   InvalidateFigure(Positions(Transformed(), pointLayer), kPointMargin);
   // The release itself, snapped, ends the drag (a release without a move included).
   FPOINT release = DeviceToWorld(point);
-  view_.SnapWorldPoint(release);
+  view_.ToolHandlers().SnapWorldPoint(release);
   // A release on the origin has no distance to scale by and no direction to turn to: the
   // drag is dropped, as a press there is.
   if (PixelDistance(release) == 0.0) return;
@@ -413,7 +413,7 @@ void VcToolRotTxt::OnMouseMove(unsigned flags, const POINT& point) {
   VcTool::OnMouseMove(flags, point);
   if (!transforming_ || !IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  view_.SnapWorldPoint(p);
+  view_.ToolHandlers().SnapWorldPoint(p);
   view_.EditTools().InvalidateSelectedTextPreview(0.0, 0.0, Turn());
   currentPoint_ = p;
   view_.EditTools().InvalidateSelectedTextPreview(0.0, 0.0, Turn());

@@ -5,6 +5,7 @@
 // area (a test's window) serves the tools as before.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/FPoint.h"
@@ -130,4 +131,72 @@ class VcEditToolHost {
   // The line list next to a client point, several rows allowed: its choice selects the
   // lines as rows are picked; true when closed with OK.
   virtual bool ChooseLinesFromList(const POINT& /*client*/, const std::vector<int>& /*lines*/) { return false; }
+};
+
+// The select, drawing, circle and measuring tools' hand-overs to the document, the snapping
+// of their points and the tool switches of the operations that go on from a selection.
+class VcToolHandlerHost {
+ public:
+  virtual ~VcToolHandlerHost() = default;
+
+  // The select and standard tools' hand-overs to the document: selection by a click or a
+  // rectangle (world points, kMouse... flags), the standard tool's click, whether the edit
+  // layer has a selection with a selected object at a point, and the tool switches of the
+  // operations that go on from a selection.
+  virtual void SelectAtPoint(unsigned /*flags*/, const FPOINT& /*point*/) {}
+  virtual void SelectInRect(unsigned /*flags*/, const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+  virtual void StandardToolClick(const FPOINT& /*point*/) {}
+  virtual bool EditLayerHasSelection() const { return false; }
+  virtual bool IsSelectedAt(const FPOINT& /*point*/) const { return false; }
+  virtual void StartMoveTool() {}
+  virtual void StartTextRotateTool() {}
+  // Snaps a world point onto the layers that take part in snapping: the snap kind (0 none,
+  // 1 vertex or point, 2 segment), the point replaced when it is not 0.
+  virtual int SnapWorldPoint(FPOINT& /*point*/) { return 0; }
+  // The tools that take over from the origin tool.
+  virtual void StartScaleTool() {}
+  virtual void StartRotateTool() {}
+  // The lasso's closed outline (world points) with the kMouse... flags of its release.
+  virtual void SelectByInfoWindows(unsigned /*flags*/, const std::vector<FPOINT>& /*outline*/) {}
+  // The distance search's hand-over: the objects within radius metres of centre toggled
+  // (without Ctrl every selection cleared first), the circle in world points; the number
+  // toggled, -1 when nothing was searched.
+  virtual int SelectByDistance(unsigned /*flags*/, const FPOINT& /*centre*/, double /*radius*/,
+                               bool /*allLayers*/, std::vector<FPOINT>& /*circle*/) {
+    return -1;
+  }
+  // The select tool's hand-overs to the document's dispatchers: at once on the selection
+  // made, and on a right click (false when nothing ran).
+  virtual void ApplyToSelection() {}
+  virtual bool ApplyOnRightClick() { return false; }
+  // The drawing tools' results, in world points of the display: a point, a text anchor, a
+  // figure finished with the right button (by the pending operation: a line, a polygon's
+  // closed ring, a selection area), a line, a polygon's closed ring, the base line of a
+  // rectangle.
+  virtual void AddPointAt(const FPOINT& /*point*/) {}
+  virtual void AddTextAt(const FPOINT& /*point*/) {}
+  virtual void OnFigureDrawn(unsigned /*flags*/, const std::vector<FPOINT>& /*points*/) {}
+  virtual void AddLineFromPoints(const std::vector<FPOINT>& /*points*/) {}
+  virtual void AddPolygonFromPoints(const std::vector<FPOINT>& /*ring*/) {}
+  virtual void AddRectangle(const FPOINT& /*a*/, const FPOINT& /*b*/) {}
+  // The circle tools' hand-overs (centres in world points of the display, radii in ground
+  // metres): the points of a circle (none when the radius is not supported there), a
+  // circle added to the edit layer, and the radius tool made current.
+  virtual int MakeCirclePoints(const FPOINT& /*centre*/, double /*radius*/, int /*vertices*/,
+                               std::vector<FPOINT>& out) {
+    out.clear();
+    return 0;
+  }
+  virtual void AddCircle(const FPOINT& /*centre*/, double /*radius*/, int /*vertices*/) {}
+  virtual void StartCircleRadiusTool() {}
+  // The measuring tools' ground length (metres) of a polyline and area (square metres) of a
+  // ring in world points of the display, with the texts they show.
+  virtual double MeasureLengthText(const std::vector<FPOINT>& /*points*/, std::string& text) const {
+    text.clear();
+    return 0.0;
+  }
+  virtual double MeasureAreaText(const std::vector<FPOINT>& /*points*/, std::string& text) const {
+    text.clear();
+    return 0.0;
+  }
 };

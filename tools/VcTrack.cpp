@@ -49,6 +49,11 @@ VcAreaToolHost& VcTrackView::AreaPick() {
   return none;
 }
 
+VcToolHandlerHost& VcTrackView::ToolHandlers() {
+  static VcToolHandlerHost none;
+  return none;
+}
+
 VcEditToolHost& VcTrackView::EditTools() {
   static VcEditToolHost none;
   return none;

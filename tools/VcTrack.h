@@ -39,6 +39,7 @@ class QWidget;
 class VcTool;
 class ImgMap;
 class VcReshapeHost;
+class VcToolHandlerHost;
 class VcEditToolHost;
 class VcAreaToolHost;
 class VcImageAlignHost;
@@ -97,18 +98,10 @@ class VcTrackView {
   virtual void OnToolSwitched(bool showsVertices) { (void)showsVertices; }
   // True while points of a point edit layer are being moved (the vertex marks show).
   virtual bool IsMovingPoints() const { return false; }
-  // The select and standard tools' hand-overs to the document: selection by a click or a
-  // rectangle (world points, kMouse... flags), the standard tool's click, whether the edit
-  // layer has a selection with a selected object at a point, and the tool switches of the
-  // operations that go on from a selection.
-  virtual void SelectAtPoint(unsigned /*flags*/, const FPOINT& /*point*/) {}
-  virtual void SelectInRect(unsigned /*flags*/, const FPOINT& /*a*/, const FPOINT& /*b*/) {}
-  virtual void StandardToolClick(const FPOINT& /*point*/) {}
-  virtual bool EditLayerHasSelection() const { return false; }
-  virtual bool IsSelectedAt(const FPOINT& /*point*/) const { return false; }
-  virtual void StartMoveTool() {}
+  // The origin tool of the scale and rotate operations, keeping the pending operation.
   virtual void StartOriginTool() {}
-  virtual void StartTextRotateTool() {}
+  // The select, drawing, circle and measuring tools' hand-overs (VcToolHosts.h).
+  virtual VcToolHandlerHost& ToolHandlers();
   // The print range of the view in world coordinates; false while there is none.
   virtual bool GetPrintRange(FRECT& /*out*/) const { return false; }
   // The print-range tool's result: the view's new print range, shown.
@@ -127,35 +120,6 @@ class VcTrackView {
   virtual void DragProfileMarker(const POINT& /*client*/, const FPOINT& /*world*/) {}
   virtual void ReleaseProfileMarker() {}
   virtual void HoverProfileMarker(const POINT& /*logical*/, const POINT& /*client*/) {}
-  // Snaps a world point onto the layers that take part in snapping: the snap kind (0 none,
-  // 1 vertex or point, 2 segment), the point replaced when it is not 0.
-  virtual int SnapWorldPoint(FPOINT& /*point*/) { return 0; }
-  // The tools that take over from the origin tool.
-  virtual void StartScaleTool() {}
-  virtual void StartRotateTool() {}
-  // The lasso's closed outline (world points) with the kMouse... flags of its release.
-  virtual void SelectByInfoWindows(unsigned /*flags*/, const std::vector<FPOINT>& /*outline*/) {}
-  // The distance search's hand-over: the objects within radius metres of centre toggled
-  // (without Ctrl every selection cleared first), the circle in world points; the number
-  // toggled, -1 when nothing was searched.
-  virtual int SelectByDistance(unsigned /*flags*/, const FPOINT& /*centre*/, double /*radius*/,
-                               bool /*allLayers*/, std::vector<FPOINT>& /*circle*/) {
-    return -1;
-  }
-  // The select tool's hand-overs to the document's dispatchers: at once on the selection
-  // made, and on a right click (false when nothing ran).
-  virtual void ApplyToSelection() {}
-  virtual bool ApplyOnRightClick() { return false; }
-  // The drawing tools' results, in world points of the display: a point, a text anchor, a
-  // figure finished with the right button (by the pending operation: a line, a polygon's
-  // closed ring, a selection area), a line, a polygon's closed ring, the base line of a
-  // rectangle.
-  virtual void AddPointAt(const FPOINT& /*point*/) {}
-  virtual void AddTextAt(const FPOINT& /*point*/) {}
-  virtual void OnFigureDrawn(unsigned /*flags*/, const std::vector<FPOINT>& /*points*/) {}
-  virtual void AddLineFromPoints(const std::vector<FPOINT>& /*points*/) {}
-  virtual void AddPolygonFromPoints(const std::vector<FPOINT>& /*ring*/) {}
-  virtual void AddRectangle(const FPOINT& /*a*/, const FPOINT& /*b*/) {}
   // Repaints a world rectangle of the edit layer (its label margins added), and the whole
   // map with every layer composed again.
   virtual void InvalidateEditLayerRect(const FRECT& /*r*/) {}
@@ -166,28 +130,8 @@ class VcTrackView {
   virtual bool LastPressPoint(POINT& /*client*/) const { return false; }
   // The transform, extend/trim and join tools' hand-overs (VcToolHosts.h).
   virtual VcEditToolHost& EditTools();
-  // The circle tools' hand-overs (centres in world points of the display, radii in ground
-  // metres): the points of a circle (none when the radius is not supported there), a
-  // circle added to the edit layer, and the radius tool made current.
-  virtual int MakeCirclePoints(const FPOINT& /*centre*/, double /*radius*/, int /*vertices*/,
-                               std::vector<FPOINT>& out) {
-    out.clear();
-    return 0;
-  }
-  virtual void AddCircle(const FPOINT& /*centre*/, double /*radius*/, int /*vertices*/) {}
-  virtual void StartCircleRadiusTool() {}
   // Switches the information tooltip on or off; the previous state.
   virtual bool ActivateInfoTip(bool /*on*/) { return false; }
-  // The measuring tools' ground length (metres) of a polyline and area (square metres) of a
-  // ring in world points of the display, with the texts they show.
-  virtual double MeasureLengthText(const std::vector<FPOINT>& /*points*/, std::string& text) const {
-    text.clear();
-    return 0.0;
-  }
-  virtual double MeasureAreaText(const std::vector<FPOINT>& /*points*/, std::string& text) const {
-    text.clear();
-    return 0.0;
-  }
   // The reshape tools' hand-overs (VcToolHosts.h).
   virtual VcReshapeHost& Reshape();
   // The map-image placing tools' hand-overs (VcToolHosts.h).
