@@ -125,6 +125,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      statusPanes_(std::make_unique<ViewStatusPanes>(*this)),
       toolHandlers_(std::make_unique<ViewToolHandlers>(*this)),
       editTools_(std::make_unique<ViewEditTools>(*this, app)),
       marker_(std::make_unique<ViewMarker>(*this)),
@@ -172,11 +173,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewOverlayCommands(*this));
   MapViewCommands(marker_->Commands());
 
-  MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
-  MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
-  MapUpdate(commands::kIndicatorCoordinates,
-            [this](CommandUI& ui) { OnUpdateCoordinatePane(ui); });
-  MapUpdate(commands::kIndicatorElevation, [this](CommandUI& ui) { OnUpdateElevationPane(ui); });
+  MapViewCommands(statusPanes_->Commands());
   MapViewCommands(gps_->Commands());
 }
 
@@ -200,7 +197,8 @@ void CKivView::OnInitialUpdate(CMainFrame* frame) {
 
 void CKivView::MapViewCommands(const ViewCommands& commands) {
   for (const ViewCommand& command : commands) {
-    MapCommand(command.id, command.run);
+    // A row without a handler only keeps its pane or button up to date.
+    if (command.run) MapCommand(command.id, command.run);
     if (command.update) MapUpdate(command.id, command.update);
   }
 }
@@ -313,83 +311,6 @@ bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) c
 }
 
 // --- Status panes -----------------------------------------------------------------------
-
-void CKivView::OnUpdateScalePane(CommandUI& ui) {
-  if (!track_ || frame_ == nullptr || frame_->StatusBar() == nullptr) return;
-  CKivStatusBar* bar = frame_->StatusBar();
-  const QFontMetrics metrics(bar->Pane(CKivStatusBar::kScalePane)->font());
-  ui.SetText(ScalePaneText(track_->ScaleDenominator(), [&metrics](const std::string& s) {
-    return metrics.horizontalAdvance(QString::fromStdString(s));
-  }));
-  ui.Enable();
-  ui.SetCheck(bar->IsCursorOverScalePane());
-}
-
-void CKivView::OnUpdateCoordinatePane(CommandUI& ui) {
-  if (!track_) return;
-  ui.Enable();
-  FPOINT p;
-  VcTool* tool = CurrentTool();
-  if (tool == nullptr || !tool->GetCursorPosition(p)) return;  // the pane keeps its text
-  std::string text;
-  FormatCursorCoordinates(p, text);
-  ui.SetText(text);
-}
-
-void CKivView::OnUpdateElevationPane(CommandUI& ui) {
-  if (!track_) return;
-  ui.Enable();
-  FPOINT p;
-  VcTool* tool = CurrentTool();
-  if (tool == nullptr || !tool->GetCursorPosition(p)) return;  // the pane keeps its text
-  ui.SetText(doc_->FormatElevationText(p));
-}
-
-void CKivView::OnUpdateScaleBarPane(CommandUI& ui) {
-  CKivStatusBar* bar = frame_ != nullptr ? frame_->StatusBar() : nullptr;
-  if (!track_) {
-    const CommandRow* row = commands::Find(commands::kIndicatorScaleBar);
-    if (row != nullptr && row->text != nullptr) ui.SetText(row->text);
-    scaleBarResolution_ = 0.0;
-    return;
-  }
-  ui.SetText("");
-  ui.Enable();
-  if (bar == nullptr) return;
-  QLabel* pane = bar->Pane(1);
-  const QSize size = pane->contentsRect().size();
-  const QRect area = QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1);
-  if (area.width() < ScaleBar::kMinimumPaneWidth) return;
-  const double resolution = GetGroundResolution();
-  if (resolution == scaleBarResolution_ && scaleBarPicture_.size() == size) return;
-  scaleBarResolution_ = resolution;
-
-  QPixmap picture(size);
-  const QColor face = bar->palette().color(QPalette::Button);
-  picture.fill(face);
-  const RECT rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-  const ScaleBar scaleBar = MakeScaleBar(rect, resolution);
-  if (scaleBar.drawn) {
-    QPainter painter(&picture);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    const int bottom = rect.bottom;
-    painter.drawRect(scaleBar.leftEnd, bottom - 2, scaleBar.rightEnd - scaleBar.leftEnd, 2);
-    for (int x : {scaleBar.leftEnd, scaleBar.rightEnd}) {
-      painter.drawRect(x, bottom - 1 - ScaleBar::kTickHeight, 1, ScaleBar::kTickHeight);
-    }
-    painter.setFont(bar->font());
-    painter.setPen(Qt::black);
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(face);
-    const QString label = QString::fromStdString(scaleBar.label);
-    const QFontMetrics metrics(bar->font());
-    const int x = (scaleBar.leftEnd + scaleBar.rightEnd) / 2 - metrics.horizontalAdvance(label) / 2 + 4;
-    painter.drawText(x, rect.top + metrics.ascent(), label);
-  }
-  scaleBarPicture_ = picture;
-  pane->setPixmap(picture);
-}
 
 // --- Painting ---------------------------------------------------------------------------
 

@@ -31,6 +31,7 @@
 #include "app/ViewMarker.h"
 #include "app/ViewImageAlign.h"
 #include "app/ViewReshape.h"
+#include "app/ViewStatusPanes.h"
 #include "app/ViewToolCommands.h"
 #include "app/ViewToolHandlers.h"
 #include "common/FPoint.h"
@@ -356,10 +357,6 @@ class CKivView : public QAbstractScrollArea,
   void UpdateInfoTip(const POINT& client);
   void OnEndScroll();
   bool ScrollByLine(Qt::Orientation orientation, int direction);
-  void OnUpdateScalePane(CommandUI& ui);
-  void OnUpdateScaleBarPane(CommandUI& ui);
-  void OnUpdateCoordinatePane(CommandUI& ui);
-  void OnUpdateElevationPane(CommandUI& ui);
   VcTool* CurrentTool() const;
   // Maps the handlers of one area's commands.
   void MapViewCommands(const ViewCommands& commands);
@@ -403,12 +400,10 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewStatusPanes> statusPanes_;
   std::unique_ptr<ViewToolHandlers> toolHandlers_;
   std::unique_ptr<ViewEditTools> editTools_;
   std::unique_ptr<ViewMarker> marker_;
   std::unique_ptr<ViewAreaPick> areaPick_;
   std::unique_ptr<ViewImageAlign> imageAlign_;
-  // The scale-bar pane's picture and the resolution it was drawn for.
-  double scaleBarResolution_ = 0.0;
-  QPixmap scaleBarPicture_;
 };

@@ -21,8 +21,8 @@ class VcTrack;
 class WtzDraw;
 struct SysEnvSettings;
 
-// One command of the view: its number, its handler and its update handler (none: enabled
-// whenever it has a handler).
+// One command of the view: its number, its handler (none for a status pane, which only has
+// its update handler) and its update handler (none: enabled whenever it has a handler).
 struct ViewCommand {
   int id = 0;
   std::function<void()> run;
