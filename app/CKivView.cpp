@@ -125,6 +125,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      printRange_(std::make_unique<ViewPrintRange>(*this, *printJob_)),
       statusPanes_(std::make_unique<ViewStatusPanes>(*this)),
       toolHandlers_(std::make_unique<ViewToolHandlers>(*this)),
       editTools_(std::make_unique<ViewEditTools>(*this, app)),
@@ -380,7 +381,7 @@ bool CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   state.scrollTracking = scrollTracking_;
   state.shade = [this](QImage& image, const VcTransform& t, const RECT& update) {
     doc_->WebServices().DrawDownloadArea(image, t, update);
-    DrawPrintRangeShade(image, t, update);
+    printRange_->DrawPrintRangeShade(image, t, update);
   };
   // Printed and exported maps show the prefecture names where the window last placed them.
   if (transform.outputMode == kOutputScreen && clientExtent_ != namesPlacedFor_) {
@@ -633,41 +634,6 @@ void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
     POINT d;
     if (track_->WorldToDevice(p, d)) InvalidateAroundPoint(d, kCircleReach);
   }
-}
-
-void CKivView::SetPrintRange(bool on, const FRECT& range) {
-  PrintSetting& setting = printJob_->GetPrintSetting();
-  setting.rangeShown = on ? 1 : 0;
-  setting.range = range;
-  if (doc_ != nullptr) doc_->SetPrintShadeStale();
-}
-
-void CKivView::SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b) {
-  SetPrintRange(true, FRECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
-  RedrawAll();
-}
-
-void CKivView::DrawPrintRangeShade(QImage& image, const VcTransform& transform,
-                                   const RECT& update) {
-  FRECT shown{};
-  if (!GetPrintRange(shown) || shown.xmax - shown.xmin == 0.0 || image.isNull()) return;
-  VcCoord coord;
-  coord.SetTransform(transform);
-  RECT range{};
-  if (!coord.WorldRectToDevice(shown, range)) return;
-  const QRect inside = QRect(range.left - update.left, range.top - update.top,
-                             range.right - range.left, range.bottom - range.top);
-  // The map at three quarters over dark grey, the range copied back unchanged.
-  constexpr int kShadeOpacity = 192;
-  ShadeOutside(image, inside, kShadeOpacity);
-  platform::Dc dc(&image);
-  const bool moving = track_ && track_->ToolIndex() == kPrintRangeMoveTool;
-  constexpr platform::Colour kMovingFrame = 0xFF00FF;
-  constexpr platform::Colour kFrame = 0x0080FF;
-  dc.SelectPen(platform::Pen{platform::kPenSolid, moving ? 3 : 1, moving ? kMovingFrame : kFrame, {}});
-  dc.SelectBrush(platform::Brush{platform::BrushKind::Null, 0});
-  dc.Rectangle(inside.left(), inside.top(), inside.left() + inside.width(),
-               inside.top() + inside.height());
 }
 
 // --- Input ------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include "app/ViewGps.h"
 #include "app/ViewMarker.h"
 #include "app/ViewImageAlign.h"
+#include "app/ViewPrintRange.h"
 #include "app/ViewReshape.h"
 #include "app/ViewStatusPanes.h"
 #include "app/ViewToolCommands.h"
@@ -77,8 +78,6 @@ class CKivView : public QAbstractScrollArea,
   static constexpr int kBackgroundRepaintMargin = 3;
   static constexpr int kPointSquareHalfSize = 8;
   static constexpr int kMaxPointSquares = 100;
-  // The tool that moves the print range; its frame is drawn wide and magenta meanwhile.
-  static constexpr int kPrintRangeMoveTool = 47;
   // Timers of the view.
   static constexpr int kGpsTimer = 1;
   static constexpr int kLinkTimer = 3;
@@ -211,18 +210,12 @@ class CKivView : public QAbstractScrollArea,
   void RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy);
   void InvalidateSegmentBand(const POINT& a, const POINT& b, int half) override;
 
-  // The print range dims the map outside it while it is shown; set by the print-range
-  // dialogs and tool. The range and its shown flag are the print settings' (a work file
-  // sets them too).
-  void SetPrintRange(bool on, const FRECT& range);
   // The print settings and the pages of a print.
   PrintJob& Printing() { return *printJob_; }
   PrintSetting& GetPrintSetting() { return printJob_->GetPrintSetting(); }
-  // The range of two corners, shown (a rectangle dragged for a new range).
-  void SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b);
-  // Darkens image (the composition of the update rectangle) outside the print range to
-  // three quarters of its brightness over dark grey and frames the range.
-  void DrawPrintRangeShade(QImage& image, const VcTransform& transform, const RECT& update);
+  // The print range: set by the print-range dialogs, the tools and a work file, and drawn
+  // over the map.
+  ViewPrintRange& PrintRange() override { return *printRange_; }
   // Draws the map of the page map rectangle map, limited to clip: the document's map, then
   // the view's overlays. False while the user layers are drawn aside (CKivDoc::DrawMap).
   bool DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
@@ -314,11 +307,8 @@ class CKivView : public QAbstractScrollArea,
   void UnsetCursorShape() override;
   void OnToolSwitched(bool showsVertices) override;
   bool IsMovingPoints() const override;
-  bool GetPrintRange(FRECT& out) const override;
-  void SetPrintRangeFromTool(const FRECT& range) override;
   // Picking background files on the map and the area tool's hand-over.
   ViewAreaPick& AreaPick() override { return *areaPick_; }
-  void ShowPrintRangeWhileMoving() override;
   void ShowContextMenu(const POINT& client) override;
   bool PressProfileMarker(const POINT& logical) override;
   void DragProfileMarker(const POINT& client, const FPOINT& world) override;
@@ -400,6 +390,7 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewPrintRange> printRange_;
   std::unique_ptr<ViewStatusPanes> statusPanes_;
   std::unique_ptr<ViewToolHandlers> toolHandlers_;
   std::unique_ptr<ViewEditTools> editTools_;

@@ -58,26 +58,6 @@ void CKivView::StartOriginTool() {
   ShowPrompt("原点を入力します。");
 }
 
-bool CKivView::GetPrintRange(FRECT& out) const {
-  const PrintSetting& setting = printJob_->GetPrintSetting();
-  if (setting.rangeShown == 0) return false;
-  out = setting.range;
-  return true;
-}
-
-void CKivView::SetPrintRangeFromTool(const FRECT& range) {
-  SetPrintRange(true, range);
-  ShowPrintRangeWhileMoving();
-}
-
-void CKivView::ShowPrintRangeWhileMoving() {
-  if (doc_ != nullptr) {
-    doc_->ShowPrintRange();
-    doc_->SetPrintShadeStale();
-  }
-  InvalidateAll();
-}
-
 // --- Queries -----------------------------------------------------------------------------------
 
 bool CKivView::GetCursorWorldPosition(FPOINT& out) const {

@@ -200,3 +200,17 @@ class VcToolHandlerHost {
     return 0.0;
   }
 };
+
+// The print-range tools' hand-overs.
+class VcPrintRangeHost {
+ public:
+  virtual ~VcPrintRangeHost() = default;
+
+  // The print range of the view in world coordinates; false while there is none.
+  virtual bool GetPrintRange(FRECT& /*out*/) const { return false; }
+  // The print-range tool's result: the view's new print range, shown.
+  virtual void SetPrintRangeFromTool(const FRECT& /*range*/) {}
+  // The print range shows while its tool is current (and after it): the document's
+  // display flag is set and the whole view repainted.
+  virtual void ShowPrintRangeWhileMoving() {}
+};

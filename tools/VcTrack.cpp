@@ -59,6 +59,11 @@ VcEditToolHost& VcTrackView::EditTools() {
   return none;
 }
 
+VcPrintRangeHost& VcTrackView::PrintRange() {
+  static VcPrintRangeHost none;
+  return none;
+}
+
 VcReshapeHost& VcTrackView::Reshape() {
   static VcReshapeHost none;
   return none;

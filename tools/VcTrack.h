@@ -39,6 +39,7 @@ class QWidget;
 class VcTool;
 class ImgMap;
 class VcReshapeHost;
+class VcPrintRangeHost;
 class VcToolHandlerHost;
 class VcEditToolHost;
 class VcAreaToolHost;
@@ -102,15 +103,10 @@ class VcTrackView {
   virtual void StartOriginTool() {}
   // The select, drawing, circle and measuring tools' hand-overs (VcToolHosts.h).
   virtual VcToolHandlerHost& ToolHandlers();
-  // The print range of the view in world coordinates; false while there is none.
-  virtual bool GetPrintRange(FRECT& /*out*/) const { return false; }
-  // The print-range tool's result: the view's new print range, shown.
-  virtual void SetPrintRangeFromTool(const FRECT& /*range*/) {}
+  // The print-range tools' hand-overs (VcToolHosts.h).
+  virtual VcPrintRangeHost& PrintRange();
   // The area tool's hand-over (VcToolHosts.h).
   virtual VcAreaToolHost& AreaPick();
-  // The print range shows while its tool is current (and after it): the document's
-  // display flag is set and the whole view repainted.
-  virtual void ShowPrintRangeWhileMoving() {}
   // Opens the pan tool's context menu over the edit layer at a client point.
   virtual void ShowContextMenu(const POINT& /*client*/) {}
   // The terrain-profile map markers under the pan tool (logical points): a press on one
