@@ -125,6 +125,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      profileMarkers_(std::make_unique<ViewProfileMarkers>(*this)),
       printRange_(std::make_unique<ViewPrintRange>(*this, *printJob_)),
       statusPanes_(std::make_unique<ViewStatusPanes>(*this)),
       toolHandlers_(std::make_unique<ViewToolHandlers>(*this)),
@@ -1010,37 +1011,3 @@ void CKivView::SetScrollArea(int totalWidth, int totalHeight, int x, int y) {
 }
 
 void CKivView::InvalidateAll() { viewport()->update(); }
-
-// --- Terrain-profile markers under the pan tool ------------------------------------------------
-
-bool CKivView::PressProfileMarker(const POINT& logical) {
-  CLeadProfDlg* window = doc_ != nullptr ? doc_->FindProfileMarkerAt(logical) : nullptr;
-  if (window == nullptr) return false;
-  draggedMarker_ = window;
-  // The marker is drawn over the cached map by every paint: one full paint starts afresh.
-  fullRedraw_ = true;
-  viewport()->update();
-  return true;
-}
-
-void CKivView::DragProfileMarker(const POINT& client, const FPOINT& world) {
-  if (draggedMarker_.isNull()) return;
-  const int sample = draggedMarker_->FindNearestSample(world);
-  if (sample < 0) return;
-  if (sample != draggedMarker_->MarkerSample()) draggedMarker_->MoveMarker(sample);
-  draggedMarker_->ShowMarkerTip(viewport()->mapToGlobal(QPoint(client.x + CLeadProfDlg::kMarkerReach, client.y)));
-}
-
-void CKivView::ReleaseProfileMarker() { draggedMarker_.clear(); }
-
-void CKivView::HoverProfileMarker(const POINT& logical, const POINT& client) {
-  CLeadProfDlg* window = doc_ != nullptr ? doc_->FindProfileMarkerAt(logical) : nullptr;
-  if (window == nullptr) {
-    if (!hoveredMarker_.isNull()) hoveredMarker_->HideTip();
-    hoveredMarker_.clear();
-    return;
-  }
-  if (window == hoveredMarker_.data()) return;
-  hoveredMarker_ = window;
-  window->ShowMarkerTip(viewport()->mapToGlobal(QPoint(client.x + CLeadProfDlg::kMarkerReach, client.y)));
-}

@@ -31,6 +31,7 @@
 #include "app/ViewMarker.h"
 #include "app/ViewImageAlign.h"
 #include "app/ViewPrintRange.h"
+#include "app/ViewProfileMarkers.h"
 #include "app/ViewReshape.h"
 #include "app/ViewStatusPanes.h"
 #include "app/ViewToolCommands.h"
@@ -260,7 +261,7 @@ class CKivView : public QAbstractScrollArea,
   // Switches the information tooltip on or off and returns the previous value.
   bool ActivateInfoTip(bool on) override;
   // The next paint draws the whole client area.
-  void RequestFullRedraw() { fullRedraw_ = true; }
+  void RequestFullRedraw() override { fullRedraw_ = true; }
   // How many paints have drawn the map of the whole client area (a pan's moved snapshot
   // draws none); what waits for a finished paint watches it.
   int WholeMapPaints() const { return wholeMapPaints_; }
@@ -310,10 +311,8 @@ class CKivView : public QAbstractScrollArea,
   // Picking background files on the map and the area tool's hand-over.
   ViewAreaPick& AreaPick() override { return *areaPick_; }
   void ShowContextMenu(const POINT& client) override;
-  bool PressProfileMarker(const POINT& logical) override;
-  void DragProfileMarker(const POINT& client, const FPOINT& world) override;
-  void ReleaseProfileMarker() override;
-  void HoverProfileMarker(const POINT& logical, const POINT& client) override;
+  // The terrain-profile markers under the pan tool.
+  ViewProfileMarkers& ProfileMarkers() override { return *profileMarkers_; }
   // The map-image placing tools' hand-overs and commands.
   ViewImageAlign& ImageAlign() override { return *imageAlign_; }
   // The reshape tools' hand-overs.
@@ -334,9 +333,6 @@ class CKivView : public QAbstractScrollArea,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The profile window whose map marker the pan tool drags, and the one whose tip shows.
-  QPointer<CLeadProfDlg> draggedMarker_;
-  QPointer<CLeadProfDlg> hoveredMarker_;
   // Follows the document's DocumentChanged notification.
   void OnDocumentChanged(unsigned what, const FRECT& rect);
   void OnDraw(QPainter& painter, const RECT& clip);
@@ -390,6 +386,7 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewProfileMarkers> profileMarkers_;
   std::unique_ptr<ViewPrintRange> printRange_;
   std::unique_ptr<ViewStatusPanes> statusPanes_;
   std::unique_ptr<ViewToolHandlers> toolHandlers_;

@@ -62,6 +62,8 @@ class ViewCommandHost {
   virtual BlDraw& GraticuleOverlay() const = 0;
   // The frames of candidate files that a pick on the map shows.
   virtual WtzDraw& FrameOverlay() const = 0;
+  // The next paint draws the whole client area.
+  virtual void RequestFullRedraw() = 0;
   // The map composed again and repainted; the window repainted from the composition.
   virtual void RedrawAll() = 0;
   virtual void InvalidateAll() = 0;

@@ -214,3 +214,17 @@ class VcPrintRangeHost {
   // display flag is set and the whole view repainted.
   virtual void ShowPrintRangeWhileMoving() {}
 };
+
+// The pan tool's hand-overs of the terrain-profile map markers.
+class VcProfileMarkerHost {
+ public:
+  virtual ~VcProfileMarkerHost() = default;
+
+  // The terrain-profile map markers under the pan tool (logical points): a press on one
+  // starts dragging it (true), a drag moves it to the sample nearest to world, the release
+  // ends the drag; hovering over a marker shows its tip.
+  virtual bool PressProfileMarker(const POINT& /*logical*/) { return false; }
+  virtual void DragProfileMarker(const POINT& /*client*/, const FPOINT& /*world*/) {}
+  virtual void ReleaseProfileMarker() {}
+  virtual void HoverProfileMarker(const POINT& /*logical*/, const POINT& /*client*/) {}
+};

@@ -64,6 +64,11 @@ VcPrintRangeHost& VcTrackView::PrintRange() {
   return none;
 }
 
+VcProfileMarkerHost& VcTrackView::ProfileMarkers() {
+  static VcProfileMarkerHost none;
+  return none;
+}
+
 VcReshapeHost& VcTrackView::Reshape() {
   static VcReshapeHost none;
   return none;

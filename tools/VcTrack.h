@@ -39,6 +39,7 @@ class QWidget;
 class VcTool;
 class ImgMap;
 class VcReshapeHost;
+class VcProfileMarkerHost;
 class VcPrintRangeHost;
 class VcToolHandlerHost;
 class VcEditToolHost;
@@ -109,13 +110,8 @@ class VcTrackView {
   virtual VcAreaToolHost& AreaPick();
   // Opens the pan tool's context menu over the edit layer at a client point.
   virtual void ShowContextMenu(const POINT& /*client*/) {}
-  // The terrain-profile map markers under the pan tool (logical points): a press on one
-  // starts dragging it (true), a drag moves it to the sample nearest to world, the release
-  // ends the drag; hovering over a marker shows its tip.
-  virtual bool PressProfileMarker(const POINT& /*logical*/) { return false; }
-  virtual void DragProfileMarker(const POINT& /*client*/, const FPOINT& /*world*/) {}
-  virtual void ReleaseProfileMarker() {}
-  virtual void HoverProfileMarker(const POINT& /*logical*/, const POINT& /*client*/) {}
+  // The pan tool's hand-overs of the terrain-profile map markers (VcToolHosts.h).
+  virtual VcProfileMarkerHost& ProfileMarkers();
   // Repaints a world rectangle of the edit layer (its label margins added), and the whole
   // map with every layer composed again.
   virtual void InvalidateEditLayerRect(const FRECT& /*r*/) {}
