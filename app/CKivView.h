@@ -133,10 +133,6 @@ class CKivView : public QAbstractScrollArea,
   ViewEditTools& EditTools() override { return *editTools_; }
   bool ContinuousExec() const override;
   bool LastPressPoint(POINT& client) const override;
-  // An Edit command of the view (ViewEditToolCommands.h).
-  void OnEditToolCommand(int id);
-  // The edit layer as the Edit commands see it.
-  viewcmd::EditLayerState EditLayerStateNow() const;
   // The mouse position in world coordinates when it lies in the client area.
   bool GetCursorWorldPosition(FPOINT& out) const;
   // A screen point in world coordinates when it lies in the client area.

@@ -35,10 +35,6 @@ constexpr int kKeyRight = 39;
 
 }  // namespace
 
-viewcmd::EditLayerState CKivView::EditLayerStateNow() const { return EditLayerStateOf(doc_); }
-
-void CKivView::OnEditToolCommand(int id) { RunEditToolCommand(*this, id); }
-
 void CKivView::StartTool(int mode, int tool, const char* prompt) {
   if (!track_) return;
   viewMode_ = mode;
