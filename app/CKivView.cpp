@@ -125,6 +125,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       printSource_(MakeViewPrintSource(*this)),
       printJob_(std::make_unique<PrintJob>(*printSource_)),
       reshape_(std::make_unique<ViewReshape>(*this)),
+      infoTip_(std::make_unique<ViewInfoTip>(*this)),
       profileMarkers_(std::make_unique<ViewProfileMarkers>(*this)),
       printRange_(std::make_unique<ViewPrintRange>(*this, *printJob_)),
       statusPanes_(std::make_unique<ViewStatusPanes>(*this)),
@@ -653,48 +654,8 @@ void CKivView::RefreshCursorFeedback() {
 }
 
 void CKivView::OnMouseMove(unsigned flags, const POINT& client) {
-  UpdateInfoTip(client);
+  infoTip_->UpdateInfoTip(client, clientExtent_);
   if (VcTool* tool = CurrentTool()) tool->OnMouseMove(flags, client);
-}
-
-void CKivView::UpdateInfoTip(const POINT& client) {
-  // The photo-period vector tiles, once they are built, show their information here too.
-  const bool periods = doc_ != nullptr && doc_->IsVectorTileShown(GetScaleDenominator());
-  if (!tooltipEnabled_ || doc_ == nullptr ||
-      (!periods && (doc_->Users().AreAllLayersEmpty() || !doc_->Users().AnyLayerShowsTooltips()))) {
-    return;
-  }
-  const bool changed = BuildHoverText(client);
-  const InfoTipArming::Step step = tipArming_.OnMove(client, hoverText_.empty(), changed);
-  if (step.deactivate && !step.activate) QToolTip::hideText();
-  if (step.activate) {
-    // Plain text, one item a line, however the attributes look.
-    QString html = QString::fromStdString(hoverText_).toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    const QPoint global = viewport()->mapToGlobal(QPoint(client.x, client.y));
-    QToolTip::showText(global, QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>"),
-                       viewport(), QRect(), kInfoTipShownMilliseconds);
-  }
-  if (step.clearText) hoverText_.clear();
-}
-
-bool CKivView::BuildHoverText(const POINT& client) {
-  std::string text;
-  FPOINT world{};
-  if (track_ && track_->DeviceToWorld(ClientToLogical(client), world)) {
-    std::vector<ObjectRef> objects;
-    doc_->FindObjectsUnderPoint(world, objects);
-    text = ComposeHoverText(objects);
-    // The photo period of the aerial photo under the mouse follows the objects' lines.
-    if (doc_->IsVectorTileShown(GetScaleDenominator())) {
-      std::string period;
-      doc_->GetVectorTilePeriodAt(world, clientExtent_, period);
-      if (!period.empty()) text += (text.empty() ? "" : "\n") + period;
-    }
-  }
-  const bool changed = text != hoverText_;
-  hoverText_ = std::move(text);
-  return changed;
 }
 
 const DocDisplaySetting& CKivView::LeaderSettings() const {
@@ -712,12 +673,6 @@ void CKivView::MoveLeaderWindowsBy(int dx, int dy) {
 
 POINT CKivView::ScreenToLogical(const QPoint& screen) const {
   return ClientToLogical(ToPoint(viewport()->mapFromGlobal(screen)));
-}
-
-bool CKivView::ActivateInfoTip(bool on) {
-  const bool was = tooltipEnabled_;
-  tooltipEnabled_ = on;
-  return was;
 }
 
 void CKivView::mousePressEvent(QMouseEvent* event) {

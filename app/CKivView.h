@@ -28,6 +28,7 @@
 #include "app/ViewEditTools.h"
 #include "app/ViewFeedback.h"
 #include "app/ViewGps.h"
+#include "app/ViewInfoTip.h"
 #include "app/ViewMarker.h"
 #include "app/ViewImageAlign.h"
 #include "app/ViewPrintRange.h"
@@ -82,9 +83,6 @@ class CKivView : public QAbstractScrollArea,
   // Timers of the view.
   static constexpr int kGpsTimer = 1;
   static constexpr int kLinkTimer = 3;
-  // The information tooltip stays this long while the cursor rests (the longest a tooltip
-  // of the system's window toolkit stays up).
-  static constexpr int kInfoTipShownMilliseconds = 32767;
 
   CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent = nullptr);
   ~CKivView() override;
@@ -233,11 +231,7 @@ class CKivView : public QAbstractScrollArea,
   POINT ScreenToLogical(const QPoint& screen) const override;
 
   // --- Hover tooltip -----------------------------------------------------------------------
-  // Prepares the tooltip text for a client point: the items of the objects under it (points
-  // before lines before polygons). True when the text changed.
-  bool BuildHoverText(const POINT& client);
-  const std::string& HoverText() const { return hoverText_; }
-  bool IsInfoTipActive() const { return tooltipEnabled_; }
+  ViewInfoTip& InfoTip() override { return *infoTip_; }
 
   // --- Input ------------------------------------------------------------------------------
   // A tool key; true when it was used.
@@ -254,8 +248,6 @@ class CKivView : public QAbstractScrollArea,
   // tooltip and the tool see it after a keyboard scroll.
   void RefreshCursorFeedback();
   POINT ClientToLogical(const POINT& client) const override;
-  // Switches the information tooltip on or off and returns the previous value.
-  bool ActivateInfoTip(bool on) override;
   // The next paint draws the whole client area.
   void RequestFullRedraw() override { fullRedraw_ = true; }
   // How many paints have drawn the map of the whole client area (a pan's moved snapshot
@@ -335,8 +327,6 @@ class CKivView : public QAbstractScrollArea,
   // Repaints the logical rectangles (or the whole view) at once, without the wait cursor.
   void RepaintNow(const std::vector<RECT>& logical, bool whole);
   void OnMouseMove(unsigned flags, const POINT& client);
-  // The tooltip's part of a mouse move: the text prepared, the tooltip re-armed.
-  void UpdateInfoTip(const POINT& client);
   void OnEndScroll();
   bool ScrollByLine(Qt::Orientation orientation, int direction);
   VcTool* CurrentTool() const;
@@ -360,15 +350,11 @@ class CKivView : public QAbstractScrollArea,
   int wholeMapPaints_ = 0;
   bool recentred_ = false;
   bool waitCursor_ = true;
-  bool tooltipEnabled_ = true;
   // The client point of the last left-button press, for the tools that take over a drag.
   POINT lastPress_{};
   bool hasPress_ = false;
   bool settingScrollBars_ = false;  // the track is showing or hiding the scroll bars
   bool resizedOnce_ = false;
-  InfoTipArming tipArming_;
-  // The tooltip's text as last prepared (at most kHoverTextBytes CP932 bytes).
-  std::string hoverText_;
   // The point and client extent of the last CentreOnPoint that moved the map.
   FPOINT lastCentre_{-999999999.999, -999999999.999};
   FRECT lastCentreExtent_{};
@@ -382,6 +368,7 @@ class CKivView : public QAbstractScrollArea,
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
   std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewInfoTip> infoTip_;
   std::unique_ptr<ViewProfileMarkers> profileMarkers_;
   std::unique_ptr<ViewPrintRange> printRange_;
   std::unique_ptr<ViewStatusPanes> statusPanes_;

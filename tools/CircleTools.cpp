@@ -122,13 +122,13 @@ void VcToolCircle2::TakeRequest(const CircleRequest& request) {
   startPoint_ = currentPoint_ = centre_;
   feedback_.clear();
   captured_ = true;
-  savedTooltip_ = view_.ActivateInfoTip(false);
+  savedTooltip_ = view_.InfoTip().ActivateInfoTip(false);
   tooltipSaved_ = true;
 }
 
 void VcToolCircle2::RestoreTooltip() {
   if (!tooltipSaved_) return;
-  view_.ActivateInfoTip(savedTooltip_);
+  view_.InfoTip().ActivateInfoTip(savedTooltip_);
   tooltipSaved_ = false;
 }
 

@@ -130,7 +130,7 @@ void VcToolPolyline::Deactivate() {
     all.push_back(currentPoint_);
     InvalidateFigure(all, kDroppedFigureMargin);
     vertices_.clear();
-    view_.ActivateInfoTip(savedTip_);
+    view_.InfoTip().ActivateInfoTip(savedTip_);
   }
   drawing_ = false;
   ReleaseMouse();
@@ -139,7 +139,7 @@ void VcToolPolyline::Deactivate() {
 void VcToolPolyline::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   if (!HasTransform()) return;
-  if (vertices_.empty()) savedTip_ = view_.ActivateInfoTip(false);
+  if (vertices_.empty()) savedTip_ = view_.InfoTip().ActivateInfoTip(false);
   const std::vector<FPOINT> before = BandPoints();
   FPOINT snapped = startPoint_;
   Snap(snapped);
@@ -195,7 +195,7 @@ void VcToolPolyline::OnRButtonUp(unsigned flags, const POINT& point) {
     view_.SetDefaultTool();
     return;
   }
-  view_.ActivateInfoTip(savedTip_);
+  view_.InfoTip().ActivateInfoTip(savedTip_);
   const std::size_t needed = polygon_ ? 3 : 2;
   if (vertices_.size() < needed) {
     // Too few vertices: the figure is given up without a word.
@@ -290,7 +290,7 @@ void VcToolAddRect::OnLButtonUp(unsigned flags, const POINT& point) {
   }
   InvalidateFigure(BandPoints());
   drawing_ = false;
-  view_.ActivateInfoTip(savedTip_);
+  view_.InfoTip().ActivateInfoTip(savedTip_);
   const std::vector<FPOINT> base = vertices_;
   view_.ToolHandlers().AddRectangle(base[0], base[1]);
   vertices_.clear();
@@ -309,7 +309,7 @@ void VcToolAddRect::OnRButtonUp(unsigned flags, const POINT& point) {
     return;
   }
   if (IsSpacePanning() || IsZoomRect()) return;
-  view_.ActivateInfoTip(savedTip_);
+  view_.InfoTip().ActivateInfoTip(savedTip_);
   std::vector<FPOINT> touched = vertices_;
   touched.push_back(currentPoint_);
   InvalidateFigure(touched, kCrossMargin);

@@ -18,7 +18,7 @@ void VcToolCalcDist::Deactivate() {
     points_.clear();
     points_.shrink_to_fit();
     InvalidateFigure(all, kFigureMargin);
-    view_.ActivateInfoTip(savedTooltipState_);
+    view_.InfoTip().ActivateInfoTip(savedTooltipState_);
   }
   finished_ = false;
   runningText_.clear();
@@ -41,7 +41,7 @@ void VcToolCalcDist::OnLButtonDown(unsigned flags, const POINT& point) {
     return;
   }
   if (!HasTransform()) return;
-  if (points_.empty()) savedTooltipState_ = view_.ActivateInfoTip(false);
+  if (points_.empty()) savedTooltipState_ = view_.InfoTip().ActivateInfoTip(false);
   CreateTip(kMeasureTipSize);
   FPOINT snapped = startPoint_;
   if (view_.ToolHandlers().SnapWorldPoint(snapped) != 0) startPoint_ = currentPoint_ = snapped;
@@ -117,7 +117,7 @@ void VcToolCalcDist::OnRButtonUp(unsigned flags, const POINT& point) {
     view_.SetDefaultTool();
     return;
   }
-  view_.ActivateInfoTip(savedTooltipState_);
+  view_.InfoTip().ActivateInfoTip(savedTooltipState_);
   tip_.reset();
   runningText_.clear();
   InvalidateFigure(band);

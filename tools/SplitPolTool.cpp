@@ -16,7 +16,7 @@ void VcToolSplitPol::OnLButtonDown(unsigned flags, const POINT& point) {
   VcToolPolyline::OnLButtonDown(flags, point);
   // The line tool switches the information tooltip off for its figure; this one gives it
   // back at once, and what the line tool restores later is the same state.
-  if (first && !vertices_.empty()) view_.ActivateInfoTip(savedTip_);
+  if (first && !vertices_.empty()) view_.InfoTip().ActivateInfoTip(savedTip_);
 }
 
 void VcToolSplitPol::OnRButtonUp(unsigned flags, const POINT& point) {

@@ -228,3 +228,13 @@ class VcProfileMarkerHost {
   virtual void ReleaseProfileMarker() {}
   virtual void HoverProfileMarker(const POINT& /*logical*/, const POINT& /*client*/) {}
 };
+
+// The information tooltip, which the drawing and measuring tools switch off while they take
+// points.
+class VcInfoTipHost {
+ public:
+  virtual ~VcInfoTipHost() = default;
+
+  // Switches the information tooltip on or off; the previous state.
+  virtual bool ActivateInfoTip(bool /*on*/) { return false; }
+};

@@ -69,6 +69,11 @@ VcProfileMarkerHost& VcTrackView::ProfileMarkers() {
   return none;
 }
 
+VcInfoTipHost& VcTrackView::InfoTip() {
+  static VcInfoTipHost none;
+  return none;
+}
+
 VcReshapeHost& VcTrackView::Reshape() {
   static VcReshapeHost none;
   return none;

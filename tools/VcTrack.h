@@ -39,6 +39,7 @@ class QWidget;
 class VcTool;
 class ImgMap;
 class VcReshapeHost;
+class VcInfoTipHost;
 class VcProfileMarkerHost;
 class VcPrintRangeHost;
 class VcToolHandlerHost;
@@ -122,8 +123,8 @@ class VcTrackView {
   virtual bool LastPressPoint(POINT& /*client*/) const { return false; }
   // The transform, extend/trim and join tools' hand-overs (VcToolHosts.h).
   virtual VcEditToolHost& EditTools();
-  // Switches the information tooltip on or off; the previous state.
-  virtual bool ActivateInfoTip(bool /*on*/) { return false; }
+  // The information tooltip (VcToolHosts.h).
+  virtual VcInfoTipHost& InfoTip();
   // The reshape tools' hand-overs (VcToolHosts.h).
   virtual VcReshapeHost& Reshape();
   // The map-image placing tools' hand-overs (VcToolHosts.h).
