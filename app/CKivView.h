@@ -1,10 +1,10 @@
 // CKivView: the one map window, a scroll view inside the main frame. It owns the tool
 // manager (VcTrack), which moves the map; it paints the map the document composes and then
-// the current tool's figure; it hands every mouse and key message to the current tool;
-// it keeps the scroll bars and the status panes of scale and coordinates; and after start-up
-// it opens the paths named on the command line. The handlers of its commands live in files of
-// their own by area (View*Commands, PrintCommands) and work through ViewCommandHost; its
-// print settings and the pages of a print are its PrintJob's.
+// the current tool's figure; it hands every mouse and key message to the current tool and
+// keeps the scroll bars; after start-up it opens the paths named on the command line. Each
+// area of its own (the tools' hand-overs, image alignment, area picks, GPS, the marker, the
+// print range, the status panes, the tooltip) is an object it holds, most working through
+// ViewCommandHost as its command handlers (View*Commands) do; PrintJob holds its printing.
 //
 // Coordinates: client points are pixels of the viewport; logical points add the scroll
 // position, so the logical plane is the whole scroll area, whose world mapping is the tool

@@ -1,8 +1,8 @@
 // What the map view's command handlers ask of the view: its tool manager and pending
 // operation, the tools they start and the prompts they show, the selection target, the
 // overlays and repaints, the document, the settings and the window their dialogs stand over.
-// The handlers of each area (ViewEditToolCommands, ViewSelectionCommands, ViewScaleCommands,
-// ViewOverlayCommands) work through this alone; the view maps the commands they give.
+// The command handlers of each area (View*Commands) and the area objects the view holds
+// (ViewToolHandlers, ViewEditTools, ViewImageAlign, ViewAreaPick, ViewGps...) work through it.
 #pragma once
 
 #include <functional>
