@@ -203,24 +203,24 @@ CKivDoc::CKivDoc(CKivApp* app)
     auto view = [app] { return app->View(); };
     BackgroundCommands::AreaPicks picks;
     picks.openDxf = [view](std::string& folder) {
-      if (CKivView* v = view()) v->StartDxfByArea(folder);
+      if (CKivView* v = view()) v->AreaPick().StartDxfByArea(folder);
     };
     picks.closeDxf = [this, view] {
-      if (CKivView* v = view()) v->StartCloseDxfByArea(OpenDxfPaths());
+      if (CKivView* v = view()) v->AreaPick().StartCloseDxfByArea(OpenDxfPaths());
     };
     picks.openWatchizu = [view](std::string& folder) {
-      if (CKivView* v = view()) v->StartWatchizuByArea(folder);
+      if (CKivView* v = view()) v->AreaPick().StartWatchizuByArea(folder);
     };
     picks.openGsiTiles = [view](std::string& folder) {
-      if (CKivView* v = view()) v->StartGsiTilesByArea(folder);
+      if (CKivView* v = view()) v->AreaPick().StartGsiTilesByArea(folder);
     };
     backgrounds_->SetAreaPicks(std::move(picks));
     ElevationCommands::AreaPicks meshPicks;
     meshPicks.openMeshes = [view](std::string& folder, int dataKind) {
-      if (CKivView* v = view()) v->StartDemByArea(folder, dataKind);
+      if (CKivView* v = view()) v->AreaPick().StartDemByArea(folder, dataKind);
     };
     meshPicks.closeMeshes = [view](int dataKind) {
-      if (CKivView* v = view()) v->StartCloseDemByArea(dataKind);
+      if (CKivView* v = view()) v->AreaPick().StartCloseDemByArea(dataKind);
     };
     elevationCommands_->SetAreaPicks(std::move(meshPicks));
   }

@@ -34,7 +34,6 @@
 #include "app/UserLayerManager.h"
 #include "app/ViewEditToolCommands.h"
 #include "app/ViewImageCommands.h"
-#include "app/ViewImageAlignCommands.h"
 #include "app/ViewOverlayCommands.h"
 #include "app/ViewScaleCommands.h"
 #include "app/ViewMeasureCommands.h"
@@ -122,10 +121,19 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
       frames_(std::make_unique<WtzDraw>()),
       mesh_(std::make_unique<MeshDraw>()),
       graticule_(std::make_unique<BlDraw>()),
-      gps_(std::make_unique<GpsNmea>()),
-      gpsDraw_(std::make_unique<GpsDraw>()),
+      gps_(std::make_unique<ViewGps>(*this, *this)),
       printSource_(MakeViewPrintSource(*this)),
-      printJob_(std::make_unique<PrintJob>(*printSource_)) {
+      printJob_(std::make_unique<PrintJob>(*printSource_)),
+      reshape_(std::make_unique<ViewReshape>(*this)),
+      infoTip_(std::make_unique<ViewInfoTip>(*this)),
+      profileMarkers_(std::make_unique<ViewProfileMarkers>(*this)),
+      printRange_(std::make_unique<ViewPrintRange>(*this, *printJob_)),
+      statusPanes_(std::make_unique<ViewStatusPanes>(*this)),
+      toolHandlers_(std::make_unique<ViewToolHandlers>(*this)),
+      editTools_(std::make_unique<ViewEditTools>(*this, app)),
+      marker_(std::make_unique<ViewMarker>(*this)),
+      areaPick_(std::make_unique<ViewAreaPick>(*this)),
+      imageAlign_(std::make_unique<ViewImageAlign>(*this)) {
   setObjectName("view");
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
@@ -164,22 +172,16 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
   MapViewCommands(ViewWebCommands(*this));
   MapViewCommands(PrintCommands(*this));
   MapViewCommands(ViewImageCommands(*this));
-  MapViewCommands(ViewImageAlignCommands(*this));
+  MapViewCommands(imageAlign_->Commands());
   MapViewCommands(ViewOverlayCommands(*this));
-  MapMarkerCommands();
+  MapViewCommands(marker_->Commands());
 
-  MapUpdate(commands::kIndicatorScaleBar, [this](CommandUI& ui) { OnUpdateScaleBarPane(ui); });
-  MapUpdate(commands::kIndicatorScale, [this](CommandUI& ui) { OnUpdateScalePane(ui); });
-  MapUpdate(commands::kIndicatorCoordinates,
-            [this](CommandUI& ui) { OnUpdateCoordinatePane(ui); });
-  MapUpdate(commands::kIndicatorElevation, [this](CommandUI& ui) { OnUpdateElevationPane(ui); });
-  MapGpsCommands();
+  MapViewCommands(statusPanes_->Commands());
+  MapViewCommands(gps_->Commands());
 }
 
 CKivView::~CKivView() {
   linkTimer_.stop();
-  gpsTimer_.stop();
-  SaveGpsSettings();
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
   if (doc_ != nullptr && doc_->CoastlineMap() == coastline_.get()) doc_->AttachCoastlineMap(nullptr);
   // Leader windows that outlive the view draw nothing more.
@@ -198,13 +200,24 @@ void CKivView::OnInitialUpdate(CMainFrame* frame) {
 
 void CKivView::MapViewCommands(const ViewCommands& commands) {
   for (const ViewCommand& command : commands) {
-    MapCommand(command.id, command.run);
+    // A row without a handler only keeps its pane or button up to date.
+    if (command.run) MapCommand(command.id, command.run);
     if (command.update) MapUpdate(command.id, command.update);
   }
 }
 
 const SysEnvSettings* CKivView::Environment() const {
   return app_ != nullptr ? &app_->Settings().Env() : nullptr;
+}
+
+bool CKivView::ContinuousExec() const {
+  return app_ != nullptr && app_->Settings().Env().continuousExec != 0;
+}
+
+bool CKivView::LastPressPoint(POINT& client) const {
+  if (!hasPress_) return false;
+  client = lastPress_;
+  return true;
 }
 
 VcTool* CKivView::CurrentTool() const { return track_ ? track_->CurrentTool() : nullptr; }
@@ -302,83 +315,6 @@ bool CKivView::FormatCursorCoordinates(const FPOINT& world, std::string& text) c
 
 // --- Status panes -----------------------------------------------------------------------
 
-void CKivView::OnUpdateScalePane(CommandUI& ui) {
-  if (!track_ || frame_ == nullptr || frame_->StatusBar() == nullptr) return;
-  CKivStatusBar* bar = frame_->StatusBar();
-  const QFontMetrics metrics(bar->Pane(CKivStatusBar::kScalePane)->font());
-  ui.SetText(ScalePaneText(track_->ScaleDenominator(), [&metrics](const std::string& s) {
-    return metrics.horizontalAdvance(QString::fromStdString(s));
-  }));
-  ui.Enable();
-  ui.SetCheck(bar->IsCursorOverScalePane());
-}
-
-void CKivView::OnUpdateCoordinatePane(CommandUI& ui) {
-  if (!track_) return;
-  ui.Enable();
-  FPOINT p;
-  VcTool* tool = CurrentTool();
-  if (tool == nullptr || !tool->GetCursorPosition(p)) return;  // the pane keeps its text
-  std::string text;
-  FormatCursorCoordinates(p, text);
-  ui.SetText(text);
-}
-
-void CKivView::OnUpdateElevationPane(CommandUI& ui) {
-  if (!track_) return;
-  ui.Enable();
-  FPOINT p;
-  VcTool* tool = CurrentTool();
-  if (tool == nullptr || !tool->GetCursorPosition(p)) return;  // the pane keeps its text
-  ui.SetText(doc_->FormatElevationText(p));
-}
-
-void CKivView::OnUpdateScaleBarPane(CommandUI& ui) {
-  CKivStatusBar* bar = frame_ != nullptr ? frame_->StatusBar() : nullptr;
-  if (!track_) {
-    const CommandRow* row = commands::Find(commands::kIndicatorScaleBar);
-    if (row != nullptr && row->text != nullptr) ui.SetText(row->text);
-    scaleBarResolution_ = 0.0;
-    return;
-  }
-  ui.SetText("");
-  ui.Enable();
-  if (bar == nullptr) return;
-  QLabel* pane = bar->Pane(1);
-  const QSize size = pane->contentsRect().size();
-  const QRect area = QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1);
-  if (area.width() < ScaleBar::kMinimumPaneWidth) return;
-  const double resolution = GetGroundResolution();
-  if (resolution == scaleBarResolution_ && scaleBarPicture_.size() == size) return;
-  scaleBarResolution_ = resolution;
-
-  QPixmap picture(size);
-  const QColor face = bar->palette().color(QPalette::Button);
-  picture.fill(face);
-  const RECT rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-  const ScaleBar scaleBar = MakeScaleBar(rect, resolution);
-  if (scaleBar.drawn) {
-    QPainter painter(&picture);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    const int bottom = rect.bottom;
-    painter.drawRect(scaleBar.leftEnd, bottom - 2, scaleBar.rightEnd - scaleBar.leftEnd, 2);
-    for (int x : {scaleBar.leftEnd, scaleBar.rightEnd}) {
-      painter.drawRect(x, bottom - 1 - ScaleBar::kTickHeight, 1, ScaleBar::kTickHeight);
-    }
-    painter.setFont(bar->font());
-    painter.setPen(Qt::black);
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(face);
-    const QString label = QString::fromStdString(scaleBar.label);
-    const QFontMetrics metrics(bar->font());
-    const int x = (scaleBar.leftEnd + scaleBar.rightEnd) / 2 - metrics.horizontalAdvance(label) / 2 + 4;
-    painter.drawText(x, rect.top + metrics.ascent(), label);
-  }
-  scaleBarPicture_ = picture;
-  pane->setPixmap(picture);
-}
-
 // --- Painting ---------------------------------------------------------------------------
 
 RECT CKivView::DrawingRect(const RECT& clip, const RECT& client, bool fullRedraw) {
@@ -431,7 +367,7 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
     // The leader lines are never part of the cached map: every paint draws them over it.
     if (tool == nullptr || !tool->CoversView()) doc_->DrawAllLeaderLines(&dc);
     if (tool == nullptr || !tool->CoversView()) doc_->DrawProfileMarkers(dc, *transform);
-    if (markerShown_ != 0 && (tool == nullptr || !tool->CoversView())) DrawLocationMarker(dc);
+    if (marker_->IsMarkerShown() && (tool == nullptr || !tool->CoversView())) marker_->DrawLocationMarker(dc);
     if (tool != nullptr) tool->PaintFeedback(dc);
   }
   if (waitCursor_) QGuiApplication::restoreOverrideCursor();
@@ -447,7 +383,7 @@ bool CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   state.scrollTracking = scrollTracking_;
   state.shade = [this](QImage& image, const VcTransform& t, const RECT& update) {
     doc_->WebServices().DrawDownloadArea(image, t, update);
-    DrawPrintRangeShade(image, t, update);
+    printRange_->DrawPrintRangeShade(image, t, update);
   };
   // Printed and exported maps show the prefecture names where the window last placed them.
   if (transform.outputMode == kOutputScreen && clientExtent_ != namesPlacedFor_) {
@@ -458,7 +394,7 @@ bool CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
   frames_->Draw(dc, transform, clip);
   mesh_->Draw(dc, transform, map, clip);
   graticule_->Draw(dc, transform, map, clip, track_ ? track_->ArcSecondsPerPixel() : 0.0);
-  gpsDraw_->Draw(dc, &transform);
+  gps_->GpsDrawer().Draw(dc, &transform);
   return finished;
 }
 
@@ -469,7 +405,7 @@ void CKivView::SetMercatorDisplay(bool on) {
   mesh_->ToMercator();
   graticule_->SetMercatorMode();
   frames_->SetMercator();
-  gpsDraw_->SetMercator();
+  gps_->GpsDrawer().SetMercator();
 }
 
 FRECT CKivView::GetCoastlineExtent() const { return coastline_->Extent(); }
@@ -702,41 +638,6 @@ void CKivView::ShowCrossingCircles(const std::vector<FPOINT>& points) {
   }
 }
 
-void CKivView::SetPrintRange(bool on, const FRECT& range) {
-  PrintSetting& setting = printJob_->GetPrintSetting();
-  setting.rangeShown = on ? 1 : 0;
-  setting.range = range;
-  if (doc_ != nullptr) doc_->SetPrintShadeStale();
-}
-
-void CKivView::SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b) {
-  SetPrintRange(true, FRECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
-  RedrawAll();
-}
-
-void CKivView::DrawPrintRangeShade(QImage& image, const VcTransform& transform,
-                                   const RECT& update) {
-  FRECT shown{};
-  if (!GetPrintRange(shown) || shown.xmax - shown.xmin == 0.0 || image.isNull()) return;
-  VcCoord coord;
-  coord.SetTransform(transform);
-  RECT range{};
-  if (!coord.WorldRectToDevice(shown, range)) return;
-  const QRect inside = QRect(range.left - update.left, range.top - update.top,
-                             range.right - range.left, range.bottom - range.top);
-  // The map at three quarters over dark grey, the range copied back unchanged.
-  constexpr int kShadeOpacity = 192;
-  ShadeOutside(image, inside, kShadeOpacity);
-  platform::Dc dc(&image);
-  const bool moving = track_ && track_->ToolIndex() == kPrintRangeMoveTool;
-  constexpr platform::Colour kMovingFrame = 0xFF00FF;
-  constexpr platform::Colour kFrame = 0x0080FF;
-  dc.SelectPen(platform::Pen{platform::kPenSolid, moving ? 3 : 1, moving ? kMovingFrame : kFrame, {}});
-  dc.SelectBrush(platform::Brush{platform::BrushKind::Null, 0});
-  dc.Rectangle(inside.left(), inside.top(), inside.left() + inside.width(),
-               inside.top() + inside.height());
-}
-
 // --- Input ------------------------------------------------------------------------------
 
 POINT CKivView::ClientToLogical(const POINT& client) const {
@@ -753,48 +654,8 @@ void CKivView::RefreshCursorFeedback() {
 }
 
 void CKivView::OnMouseMove(unsigned flags, const POINT& client) {
-  UpdateInfoTip(client);
+  infoTip_->UpdateInfoTip(client, clientExtent_);
   if (VcTool* tool = CurrentTool()) tool->OnMouseMove(flags, client);
-}
-
-void CKivView::UpdateInfoTip(const POINT& client) {
-  // The photo-period vector tiles, once they are built, show their information here too.
-  const bool periods = doc_ != nullptr && doc_->IsVectorTileShown(GetScaleDenominator());
-  if (!tooltipEnabled_ || doc_ == nullptr ||
-      (!periods && (doc_->Users().AreAllLayersEmpty() || !doc_->Users().AnyLayerShowsTooltips()))) {
-    return;
-  }
-  const bool changed = BuildHoverText(client);
-  const InfoTipArming::Step step = tipArming_.OnMove(client, hoverText_.empty(), changed);
-  if (step.deactivate && !step.activate) QToolTip::hideText();
-  if (step.activate) {
-    // Plain text, one item a line, however the attributes look.
-    QString html = QString::fromStdString(hoverText_).toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    const QPoint global = viewport()->mapToGlobal(QPoint(client.x, client.y));
-    QToolTip::showText(global, QStringLiteral("<p style='white-space:pre'>") + html + QStringLiteral("</p>"),
-                       viewport(), QRect(), kInfoTipShownMilliseconds);
-  }
-  if (step.clearText) hoverText_.clear();
-}
-
-bool CKivView::BuildHoverText(const POINT& client) {
-  std::string text;
-  FPOINT world{};
-  if (track_ && track_->DeviceToWorld(ClientToLogical(client), world)) {
-    std::vector<ObjectRef> objects;
-    doc_->FindObjectsUnderPoint(world, objects);
-    text = ComposeHoverText(objects);
-    // The photo period of the aerial photo under the mouse follows the objects' lines.
-    if (doc_->IsVectorTileShown(GetScaleDenominator())) {
-      std::string period;
-      doc_->GetVectorTilePeriodAt(world, clientExtent_, period);
-      if (!period.empty()) text += (text.empty() ? "" : "\n") + period;
-    }
-  }
-  const bool changed = text != hoverText_;
-  hoverText_ = std::move(text);
-  return changed;
 }
 
 const DocDisplaySetting& CKivView::LeaderSettings() const {
@@ -812,12 +673,6 @@ void CKivView::MoveLeaderWindowsBy(int dx, int dy) {
 
 POINT CKivView::ScreenToLogical(const QPoint& screen) const {
   return ClientToLogical(ToPoint(viewport()->mapFromGlobal(screen)));
-}
-
-bool CKivView::ActivateInfoTip(bool on) {
-  const bool was = tooltipEnabled_;
-  tooltipEnabled_ = on;
-  return was;
 }
 
 void CKivView::mousePressEvent(QMouseEvent* event) {
@@ -1013,15 +868,15 @@ void CKivView::StartLinkTimer(int seconds) {
 
 bool CKivView::IsTimerRunning(int id) const {
   if (id == kLinkTimer) return linkTimer_.isActive();
-  if (id == kGpsTimer) return gpsTimer_.isActive();
+  if (id == kGpsTimer) return gps_->IsPolling();
   return false;
 }
 
 void CKivView::timerEvent(QTimerEvent* event) {
   // The receiver's timer and the navigation link may change the document.
   mapaside::ChangeScope change;
-  if (event->timerId() == gpsTimer_.timerId()) {
-    OnGpsTimer();
+  if (event->timerId() == gps_->TimerId()) {
+    gps_->OnGpsTimer();
     return;
   }
   if (event->timerId() == linkTimer_.timerId()) {
@@ -1111,37 +966,3 @@ void CKivView::SetScrollArea(int totalWidth, int totalHeight, int x, int y) {
 }
 
 void CKivView::InvalidateAll() { viewport()->update(); }
-
-// --- Terrain-profile markers under the pan tool ------------------------------------------------
-
-bool CKivView::PressProfileMarker(const POINT& logical) {
-  CLeadProfDlg* window = doc_ != nullptr ? doc_->FindProfileMarkerAt(logical) : nullptr;
-  if (window == nullptr) return false;
-  draggedMarker_ = window;
-  // The marker is drawn over the cached map by every paint: one full paint starts afresh.
-  fullRedraw_ = true;
-  viewport()->update();
-  return true;
-}
-
-void CKivView::DragProfileMarker(const POINT& client, const FPOINT& world) {
-  if (draggedMarker_.isNull()) return;
-  const int sample = draggedMarker_->FindNearestSample(world);
-  if (sample < 0) return;
-  if (sample != draggedMarker_->MarkerSample()) draggedMarker_->MoveMarker(sample);
-  draggedMarker_->ShowMarkerTip(viewport()->mapToGlobal(QPoint(client.x + CLeadProfDlg::kMarkerReach, client.y)));
-}
-
-void CKivView::ReleaseProfileMarker() { draggedMarker_.clear(); }
-
-void CKivView::HoverProfileMarker(const POINT& logical, const POINT& client) {
-  CLeadProfDlg* window = doc_ != nullptr ? doc_->FindProfileMarkerAt(logical) : nullptr;
-  if (window == nullptr) {
-    if (!hoveredMarker_.isNull()) hoveredMarker_->HideTip();
-    hoveredMarker_.clear();
-    return;
-  }
-  if (window == hoveredMarker_.data()) return;
-  hoveredMarker_ = window;
-  window->ShowMarkerTip(viewport()->mapToGlobal(QPoint(client.x + CLeadProfDlg::kMarkerReach, client.y)));
-}

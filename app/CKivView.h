@@ -1,10 +1,10 @@
 // CKivView: the one map window, a scroll view inside the main frame. It owns the tool
 // manager (VcTrack), which moves the map; it paints the map the document composes and then
-// the current tool's figure; it hands every mouse and key message to the current tool;
-// it keeps the scroll bars and the status panes of scale and coordinates; and after start-up
-// it opens the paths named on the command line. The handlers of its commands live in files of
-// their own by area (View*Commands, PrintCommands) and work through ViewCommandHost; its
-// print settings and the pages of a print are its PrintJob's.
+// the current tool's figure; it hands every mouse and key message to the current tool and
+// keeps the scroll bars; after start-up it opens the paths named on the command line. Each
+// area of its own (the tools' hand-overs, image alignment, area picks, GPS, the marker, the
+// print range, the status panes, the tooltip) is an object it holds, most working through
+// ViewCommandHost as its command handlers (View*Commands) do; PrintJob holds its printing.
 //
 // Coordinates: client points are pixels of the viewport; logical points add the scroll
 // position, so the logical plane is the whole scroll area, whose world mapping is the tool
@@ -24,8 +24,19 @@
 #include "app/CommandLine.h"
 #include "app/CommandTarget.h"
 #include "app/ViewCommandHost.h"
+#include "app/ViewAreaPick.h"
+#include "app/ViewEditTools.h"
 #include "app/ViewFeedback.h"
+#include "app/ViewGps.h"
+#include "app/ViewInfoTip.h"
+#include "app/ViewMarker.h"
+#include "app/ViewImageAlign.h"
+#include "app/ViewPrintRange.h"
+#include "app/ViewProfileMarkers.h"
+#include "app/ViewReshape.h"
+#include "app/ViewStatusPanes.h"
 #include "app/ViewToolCommands.h"
+#include "app/ViewToolHandlers.h"
 #include "common/FPoint.h"
 #include "common/VcCoord.h"
 #include "draw/DrawerHost.h"
@@ -37,8 +48,6 @@
 
 class ImgMap;
 class BlDraw;
-class GpsDraw;
-class GpsNmea;
 class CKivApp;
 class CKivDoc;
 class GyoDraw;
@@ -71,14 +80,9 @@ class CKivView : public QAbstractScrollArea,
   static constexpr int kBackgroundRepaintMargin = 3;
   static constexpr int kPointSquareHalfSize = 8;
   static constexpr int kMaxPointSquares = 100;
-  // The tool that moves the print range; its frame is drawn wide and magenta meanwhile.
-  static constexpr int kPrintRangeMoveTool = 47;
   // Timers of the view.
   static constexpr int kGpsTimer = 1;
   static constexpr int kLinkTimer = 3;
-  // The information tooltip stays this long while the cursor rests (the longest a tooltip
-  // of the system's window toolkit stays up).
-  static constexpr int kInfoTipShownMilliseconds = 32767;
 
   CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent = nullptr);
   ~CKivView() override;
@@ -93,7 +97,7 @@ class CKivView : public QAbstractScrollArea,
   // document draws into its map image), the candidate-file frames, the regional mesh and
   // the graticule.
   GyoDraw& CoastlineMap() const override { return *coastline_; }
-  WtzDraw& FrameOverlay() const { return *frames_; }
+  WtzDraw& FrameOverlay() const override { return *frames_; }
   MeshDraw& MeshOverlay() const override { return *mesh_; }
   BlDraw& GraticuleOverlay() const override { return *graticule_; }
   // The display form of the run, once, at start-up: the view's transform takes it, and in
@@ -101,9 +105,8 @@ class CKivView : public QAbstractScrollArea,
   void SetMercatorDisplay(bool on);
   // World units are Web Mercator metres: the form of the view's transform.
   bool WebMercator() const;
-  // The location marker's point (longitude, latitude) and whether it shows.
-  const FPOINT& MarkerPoint() const { return markerPoint_; }
-  bool IsMarkerShown() const { return markerShown_ != 0; }
+  // Move to coordinates and the location marker.
+  ViewMarker& Marker() const { return *marker_; }
   // The extent of the built-in coastline map in the display's units.
   FRECT GetCoastlineExtent() const;
   VcTrack* Track() const override { return track_.get(); }
@@ -120,56 +123,21 @@ class CKivView : public QAbstractScrollArea,
 
   // --- Tools --------------------------------------------------------------------------------
   void SetDefaultTool() override;
-  // The switches of one operation from tool to tool; each shows its prompt.
-  void StartMoveTool() override;
+  // The select, drawing, circle and measuring tools' hand-overs.
+  ViewToolHandlers& ToolHandlers() override { return *toolHandlers_; }
+  // The origin tool of the scale and rotate operations; it shows its prompt.
   void StartOriginTool() override;
-  void StartScaleTool() override;
-  void StartRotateTool() override;
-  void StartTextRotateTool() override;
-  void StartCircleRadiusTool() override;
-  int MakeCirclePoints(const FPOINT& centre, double radius, int vertices, std::vector<FPOINT>& out) override;
-  void AddCircle(const FPOINT& centre, double radius, int vertices) override;
-  // --- The transform and line tools' hand-overs (CKivViewEditTools.cpp) --------------------
-  void CollectSelectedGeometry(std::vector<FPOINT>& points) const override;
-  bool NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const override;
-  void MoveSelection(double dx, double dy) override;
-  void CopySelection(double dx, double dy) override;
-  void ScaleSelection(const FPOINT& origin, double fx, double fy) override;
-  void RotateSelection(const FPOINT& origin, double radians) override;
+  // The transform, extend/trim and join tools' hand-overs.
+  ViewEditTools& EditTools() override { return *editTools_; }
   bool ContinuousExec() const override;
-  void RepeatCommand(int command) override;
   bool LastPressPoint(POINT& client) const override;
-  int FindLineEndsInArea(const FRECT& area, std::vector<int>& lines, std::vector<int>& ends) override;
-  int FindNearestLineEnd(const FPOINT& point, int& line, int& end) override;
-  void ToggleLines(const std::vector<int>& lines) override;
-  bool ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
-                         const FPOINT& point) override;
-  void DeselectEditLayer() override;
-  void DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) override;
-  bool EditLayerDrawsVectorMarks() const override;
-  void DrawVectorMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy) override;
-  bool VectorMarkOutlineRect(int point, int code, double dx, double dy, RECT& rect) const override;
-  void InvalidateSelectedTextPreview(double dx, double dy, double radians) override;
-  bool IsEditLayerSelectableNow() const override;
-  void SelectEditLayerNodesInRect(unsigned flags, const FPOINT& a, const FPOINT& b) override;
-  void SelectEditLayerNodeAtPoint(unsigned flags, const FPOINT& point) override;
-  int FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& ends) override;
-  void ToggleLinesAndNode(const std::vector<int>& lines, int node) override;
-  bool ChooseLinesFromList(const POINT& client, const std::vector<int>& lines) override;
-  // An Edit command of the view (ViewEditToolCommands.h).
-  void OnEditToolCommand(int id);
-  // The edit layer as the Edit commands see it.
-  viewcmd::EditLayerState EditLayerStateNow() const;
   // The mouse position in world coordinates when it lies in the client area.
   bool GetCursorWorldPosition(FPOINT& out) const;
   // A screen point in world coordinates when it lies in the client area.
   bool ScreenToWorld(const QPoint& screen, FPOINT& out) const;
   // A logical point to the screen, and a world point to the screen (false without tools).
-  void LogicalToScreen(POINT& p) const;
+  void LogicalToScreen(POINT& p) const override;
   bool WorldToScreen(const FPOINT& world, POINT& out) const;
-  // The length (metres) and area (square metres) of the measuring tools, with their texts.
-  double MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const override;
-  double MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const override;
   // Where a new image of width x height pixels is placed: the client area less 5 % on each
   // side, cut to the image's shape and centred; in degrees also in Mercator display.
   // (0, 0, width, height) without a transform.
@@ -183,7 +151,7 @@ class CKivView : public QAbstractScrollArea,
   int GetScreenDpi() const;
   // None before the tool manager exists or while it has no scale.
   std::optional<VcTransform> GetTransform() const;
-  bool UpdateFullExtent(bool move);
+  bool UpdateFullExtent(bool move) override;
   // The view area of a work file: zooms to r.
   bool SetViewArea(const FRECT& r);
   void ClearViewHistory();
@@ -197,7 +165,7 @@ class CKivView : public QAbstractScrollArea,
   // True once after CentreOnPoint moved the map; the quick edit repaint reads and clears it.
   bool TakeRecentred();
   // The world extent of the client area.
-  void GetViewExtent(FRECT& out) const;
+  void GetViewExtent(FRECT& out) const override;
   // Ground metres per pixel at the middle of the client area for scale (0: the current
   // one); 1 before the tool manager exists.
   double GetGroundResolution(double scale = 0.0) const;
@@ -220,7 +188,7 @@ class CKivView : public QAbstractScrollArea,
   static bool NeedsFullRedraw(const KivData& layer);
 
   void RedrawAll() override;
-  void InvalidateWorldRect(const FRECT& r, int margin);
+  void InvalidateWorldRect(const FRECT& r, int margin) override;
   void InvalidateWorldRects(const std::vector<FRECT>& rects, int margin);
   void RedrawLayersInRect(const FRECT& r);
   void RedrawLayersInRects(const std::vector<FRECT>& rects) override;
@@ -237,18 +205,12 @@ class CKivView : public QAbstractScrollArea,
   void RepaintAroundPoints(const std::vector<FPOINT>& points, int dx, int dy);
   void InvalidateSegmentBand(const POINT& a, const POINT& b, int half) override;
 
-  // The print range dims the map outside it while it is shown; set by the print-range
-  // dialogs and tool. The range and its shown flag are the print settings' (a work file
-  // sets them too).
-  void SetPrintRange(bool on, const FRECT& range);
   // The print settings and the pages of a print.
   PrintJob& Printing() { return *printJob_; }
   PrintSetting& GetPrintSetting() { return printJob_->GetPrintSetting(); }
-  // The range of two corners, shown (a rectangle dragged for a new range).
-  void SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b);
-  // Darkens image (the composition of the update rectangle) outside the print range to
-  // three quarters of its brightness over dark grey and frames the range.
-  void DrawPrintRangeShade(QImage& image, const VcTransform& transform, const RECT& update);
+  // The print range: set by the print-range dialogs, the tools and a work file, and drawn
+  // over the map.
+  ViewPrintRange& PrintRange() override { return *printRange_; }
   // Draws the map of the page map rectangle map, limited to clip: the document's map, then
   // the view's overlays. False while the user layers are drawn aside (CKivDoc::DrawMap).
   bool DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
@@ -269,11 +231,7 @@ class CKivView : public QAbstractScrollArea,
   POINT ScreenToLogical(const QPoint& screen) const override;
 
   // --- Hover tooltip -----------------------------------------------------------------------
-  // Prepares the tooltip text for a client point: the items of the objects under it (points
-  // before lines before polygons). True when the text changed.
-  bool BuildHoverText(const POINT& client);
-  const std::string& HoverText() const { return hoverText_; }
-  bool IsInfoTipActive() const { return tooltipEnabled_; }
+  ViewInfoTip& InfoTip() override { return *infoTip_; }
 
   // --- Input ------------------------------------------------------------------------------
   // A tool key; true when it was used.
@@ -289,11 +247,9 @@ class CKivView : public QAbstractScrollArea,
   // Sends the cursor position through the mouse-move handling without buttons, so that the
   // tooltip and the tool see it after a keyboard scroll.
   void RefreshCursorFeedback();
-  POINT ClientToLogical(const POINT& client) const;
-  // Switches the information tooltip on or off and returns the previous value.
-  bool ActivateInfoTip(bool on) override;
+  POINT ClientToLogical(const POINT& client) const override;
   // The next paint draws the whole client area.
-  void RequestFullRedraw() { fullRedraw_ = true; }
+  void RequestFullRedraw() override { fullRedraw_ = true; }
   // How many paints have drawn the map of the whole client area (a pan's moved snapshot
   // draws none); what waits for a finished paint watches it.
   int WholeMapPaints() const { return wholeMapPaints_; }
@@ -311,23 +267,8 @@ class CKivView : public QAbstractScrollArea,
   void StartLinkTimer(int seconds);
   bool IsTimerRunning(int id) const;
 
-  // --- GPS navigation -----------------------------------------------------------------------
-  // The receiver and its settings (kept in the profile value "gpsNmea"), and the drawn
-  // position and track.
-  GpsNmea& Gps() const { return *gps_; }
-  GpsDraw& GpsDrawer() const { return *gpsDraw_; }
-  // Command 33015: the dialog, then the receiver and the one-second poll.
-  void OnGpsStart();
-  // Command 33016: the poll ends and the track becomes what the settings ask for.
-  void OnGpsEnd();
-  // One poll of the receiver (the GPS timer's tick).
-  void OnGpsTimer();
-  // Keeps the map on the position (degrees): moved to it when the settings centre it,
-  // otherwise the area from the last followed position to it repainted.
-  void FollowGpsPosition(const FPOINT& lonLat);
-  // Polls that found nothing in a row; more than kGpsSilentPolls stop navigation.
-  static constexpr int kGpsSilentPolls = 10;
-  static constexpr int kGpsPollMilliseconds = 1000;
+  // --- GPS navigation ---------------------------------------------------------------------
+  ViewGps& GpsNavigation() const { return *gps_; }
 
   // --- VcTrackView --------------------------------------------------------------------------
   int ClientWidth() const override;
@@ -355,82 +296,15 @@ class CKivView : public QAbstractScrollArea,
   void UnsetCursorShape() override;
   void OnToolSwitched(bool showsVertices) override;
   bool IsMovingPoints() const override;
-  void SelectAtPoint(unsigned flags, const FPOINT& point) override;
-  void SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) override;
-  void StandardToolClick(const FPOINT& point) override;
-  bool EditLayerHasSelection() const override;
-  bool IsSelectedAt(const FPOINT& point) const override;
-  bool GetPrintRange(FRECT& out) const override;
-  void SetPrintRangeFromTool(const FRECT& range) override;
-  // The pending area operations (CKivViewAreaPick.cpp): the rectangle dragged with the area
-  // tool goes by the view mode to the tile download (42), the openers of the files whose
-  // frames it touches (43 GSI tiles, 44 map-viewer images, 46 elevation meshes, 48 DXF
-  // sheets) or the closers of the meshes and sheets inside it (47, 49).
-  void OnAreaTool(const FPOINT& a, const FPOINT& b) override;
-  // The area pick of a tile download (pending operation 42), with the second-order mesh
-  // grid, its codes and the sheet names shown for orientation.
-  void StartTileDownloadArea();
-  static constexpr int kModeTileDownload = 42;
-  static constexpr int kModeGsiTilesByArea = 43;
-  static constexpr int kModeWatchizuByArea = 44;
-  static constexpr int kModeDemByArea = 46;
-  static constexpr int kModeCloseDemByArea = 47;
-  static constexpr int kModeDxfByArea = 48;
-  static constexpr int kModeCloseDxfByArea = 49;
-  // The starters of picking files on the map. Those given a folder first ask for the folder
-  // (starting at folder) and store the chosen one back into it; each lists the folder's
-  // files, shows their frames and makes the area tool current. A missing file is reported
-  // before the pick starts; false when no pick started.
-  bool StartDxfByArea(std::string& folder);
-  bool StartCloseDxfByArea(const std::vector<std::string>& paths);
-  // dataKind: an elevation mesh kind 35-44, which the document keeps for the dragged area.
-  bool StartDemByArea(std::string& folder, int dataKind);
-  bool StartCloseDemByArea(int dataKind);
-  bool StartWatchizuByArea(std::string& folder);
-  bool StartGsiTilesByArea(std::string& folder);
-  void ShowPrintRangeWhileMoving() override;
+  // Picking background files on the map and the area tool's hand-over.
+  ViewAreaPick& AreaPick() override { return *areaPick_; }
   void ShowContextMenu(const POINT& client) override;
-  bool PressProfileMarker(const POINT& logical) override;
-  void DragProfileMarker(const POINT& client, const FPOINT& world) override;
-  void ReleaseProfileMarker() override;
-  void HoverProfileMarker(const POINT& logical, const POINT& client) override;
-  int SnapWorldPoint(FPOINT& point) override;
-  void SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) override;
-  int SelectByDistance(unsigned flags, const FPOINT& centre, double radius, bool allLayers,
-                       std::vector<FPOINT>& circle) override;
-  void ApplyToSelection() override;
-  bool ApplyOnRightClick() override;
-  void AddPointAt(const FPOINT& point) override;
-  void AddTextAt(const FPOINT& point) override;
-  void OnFigureDrawn(unsigned flags, const std::vector<FPOINT>& points) override;
-  void AddLineFromPoints(const std::vector<FPOINT>& points) override;
-  void AddPolygonFromPoints(const std::vector<FPOINT>& ring) override;
-  void AddRectangle(const FPOINT& a, const FPOINT& b) override;
-  // The map-image placing tools' hand-overs and commands (CKivViewImageAlign.cpp).
-  std::vector<ImgMap*> AlignableImages() const override;
-  ImgMap* CurrentImage() const override;
-  void SetCurrentImage(ImgMap* image) override;
-  void BeginImageRotate() override;
-  void BeginImageZoom() override;
-  void RunImageNumericInput() override;
-  bool ChooseImageAspect(int& mode) override;
-  void OnImageMove();
-  void OnImageZoom();
-  void OnImageRotate();
-  void OnImageUndo();
-  void OnImageRedo();
-  // The reshape tools' hand-overs (CKivViewReshape.cpp).
-  Gen* ReshapeLayer() const override;
-  int SnapWorldPointExcept(FPOINT& point, int line, int vertex) override;
-  void InsertVertexAt(const FPOINT& point, int line, int after) override;
-  void MoveVertexTo(unsigned flags, const FPOINT& point, int line, int vertex) override;
-  void MovePolygonNode(unsigned flags, const FPOINT& point, const std::vector<int>& lines,
-                       const std::vector<int>& vertices, const std::vector<int>& kinds) override;
-  bool DeleteVertexAt(const FPOINT& point, bool polygonMode) override;
-  void DeleteVerticesInArea(const std::vector<int>& lines,
-                            const std::vector<std::vector<int>>& vertices) override;
-  void MoveVerticesInArea(double dx, double dy, const std::vector<int>& lines,
-                          const std::vector<std::vector<int>>& vertices) override;
+  // The terrain-profile markers under the pan tool.
+  ViewProfileMarkers& ProfileMarkers() override { return *profileMarkers_; }
+  // The map-image placing tools' hand-overs and commands.
+  ViewImageAlign& ImageAlign() override { return *imageAlign_; }
+  // The reshape tools' hand-overs.
+  VcReshapeHost& Reshape() override { return *reshape_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -447,33 +321,17 @@ class CKivView : public QAbstractScrollArea,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The profile window whose map marker the pan tool drags, and the one whose tip shows.
-  QPointer<CLeadProfDlg> draggedMarker_;
-  QPointer<CLeadProfDlg> hoveredMarker_;
   // Follows the document's DocumentChanged notification.
   void OnDocumentChanged(unsigned what, const FRECT& rect);
   void OnDraw(QPainter& painter, const RECT& clip);
   // Repaints the logical rectangles (or the whole view) at once, without the wait cursor.
   void RepaintNow(const std::vector<RECT>& logical, bool whole);
   void OnMouseMove(unsigned flags, const POINT& client);
-  // The tooltip's part of a mouse move: the text prepared, the tooltip re-armed.
-  void UpdateInfoTip(const POINT& client);
   void OnEndScroll();
   bool ScrollByLine(Qt::Orientation orientation, int direction);
-  void OnUpdateScalePane(CommandUI& ui);
-  void OnUpdateScaleBarPane(CommandUI& ui);
-  void OnUpdateCoordinatePane(CommandUI& ui);
-  void OnUpdateElevationPane(CommandUI& ui);
   VcTool* CurrentTool() const;
   // Maps the handlers of one area's commands.
   void MapViewCommands(const ViewCommands& commands);
-  // Move to coordinates and the location marker (CKivViewMarker.cpp).
-  void MapMarkerCommands();
-  void OnMoveToCoordinates();
-  void OnClearMarker();
-  void DrawLocationMarker(platform::Dc& dc) const;
-  // The device rectangle the marker's picture covers, with a pixel around it.
-  RECT MarkerRect() const;
 
   CKivApp* app_;
   CKivDoc* doc_;
@@ -486,64 +344,37 @@ class CKivView : public QAbstractScrollArea,
   // The client extent the prefecture names were last placed for.
   FRECT namesPlacedFor_{};
   int viewMode_ = 0;
-  // The mesh overlay's settings before an area pick changed them, while they are to be
-  // given back.
-  MeshDispSetting keptMeshSetting_{};
-  bool meshSettingKept_ = false;
-  void ShowSheetGridForPick();
-  void EndAreaPick();
-  // The frames are shown: the pick of mode starts with its prompt.
-  void BeginAreaPick(int mode, const char* prompt, bool grid);
-  // The map type and zoom level last chosen for reading saved GSI tiles; they last until
-  // the program ends.
-  static int gsiReadType_;
-  static int gsiReadZoom_;
   int selectionTarget_ = 0;
   bool scrollTracking_ = false;
   bool fullRedraw_ = false;
   int wholeMapPaints_ = 0;
   bool recentred_ = false;
   bool waitCursor_ = true;
-  bool tooltipEnabled_ = true;
   // The client point of the last left-button press, for the tools that take over a drag.
   POINT lastPress_{};
   bool hasPress_ = false;
   bool settingScrollBars_ = false;  // the track is showing or hiding the scroll bars
   bool resizedOnce_ = false;
-  InfoTipArming tipArming_;
-  // The tooltip's text as last prepared (at most kHoverTextBytes CP932 bytes).
-  std::string hoverText_;
   // The point and client extent of the last CentreOnPoint that moved the map.
   FPOINT lastCentre_{-999999999.999, -999999999.999};
   FRECT lastCentreExtent_{};
   // The world extent of the client area at the last paint.
   FRECT clientExtent_{};
   QBasicTimer linkTimer_;
-  QBasicTimer gpsTimer_;
-  std::unique_ptr<GpsNmea> gps_;
-  std::unique_ptr<GpsDraw> gpsDraw_;
-  int gpsEmptyPolls_ = 0;
-  int gpsLastResult_ = -1;
-  // 1 first position after the start, 2 repaint from the previous position, 0 only when moved.
-  int gpsRedrawMode_ = 1;
-  FPOINT gpsFollowedWorld_{};
-  POINT gpsFollowedDevice_{};
-  // The track's layers and GPX file as the settings ask, then an empty track.
-  void FinishGpsTrack();
-  void MapGpsCommands();
-  void SaveGpsSettings();
+  std::unique_ptr<ViewGps> gps_;
   bool quickRedrawCancelled_ = false;
   // Crossing points waiting for the next paint, which circles them once.
   std::vector<FPOINT> crossingCircles_;
-  // The location marker: longitude and latitude (also in Web Mercator display; a latitude
-  // of kNoMarkerLatitude: never placed), and whether the map shows it. Both last for the
-  // run, as does the entry form of the coordinate dialog.
-  static constexpr double kNoMarkerLatitude = 9999.0;
-  FPOINT markerPoint_{0.0, kNoMarkerLatitude};
-  int markerShown_ = 0;
   std::unique_ptr<PrintSource> printSource_;
   std::unique_ptr<PrintJob> printJob_;
-  // The scale-bar pane's picture and the resolution it was drawn for.
-  double scaleBarResolution_ = 0.0;
-  QPixmap scaleBarPicture_;
+  std::unique_ptr<ViewReshape> reshape_;
+  std::unique_ptr<ViewInfoTip> infoTip_;
+  std::unique_ptr<ViewProfileMarkers> profileMarkers_;
+  std::unique_ptr<ViewPrintRange> printRange_;
+  std::unique_ptr<ViewStatusPanes> statusPanes_;
+  std::unique_ptr<ViewToolHandlers> toolHandlers_;
+  std::unique_ptr<ViewEditTools> editTools_;
+  std::unique_ptr<ViewMarker> marker_;
+  std::unique_ptr<ViewAreaPick> areaPick_;
+  std::unique_ptr<ViewImageAlign> imageAlign_;
 };

@@ -10,6 +10,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
 #include "app/UserLayerManager.h"
+#include "app/ViewEditToolCommands.h"
 #include "common/SysEnvSettings.h"
 #include "layers/KivData.h"
 #include "tools/PanContextMenu.h"
@@ -47,7 +48,7 @@ void CKivView::ShowContextMenu(const POINT& client) {
   if (doc_ == nullptr || doc_->Users().Layers().empty() || frame_ == nullptr) return;
   const bool attributeMode = track_ != nullptr && track_->ToolIndex() == tool::kStd &&
                              ViewMode() == kAttributeMode;
-  const panmenu::Plan plan = ContextMenuPlan(EditLayerStateNow(), Environment(),
+  const panmenu::Plan plan = ContextMenuPlan(EditLayerStateOf(doc_), Environment(),
                                              doc_->Users().AreAllLayersEmpty(), attributeMode);
   QMenu menu(this);
   menu.setObjectName(QString::fromUtf8(plan.submenu));

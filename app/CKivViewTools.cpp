@@ -35,10 +35,6 @@ constexpr int kKeyRight = 39;
 
 }  // namespace
 
-viewcmd::EditLayerState CKivView::EditLayerStateNow() const { return EditLayerStateOf(doc_); }
-
-void CKivView::OnEditToolCommand(int id) { RunEditToolCommand(*this, id); }
-
 void CKivView::StartTool(int mode, int tool, const char* prompt) {
   if (!track_) return;
   viewMode_ = mode;
@@ -52,74 +48,10 @@ void CKivView::ShowPrompt(const std::string& text) {
 
 void CKivView::SetDefaultTool() { StartTool(viewcmd::kModeNone, tool::kProf, viewcmd::kPanPrompt); }
 
-// The switches inside one operation keep its pending operation.
-void CKivView::StartMoveTool() {
-  if (!track_) return;
-  track_->SetTool(tool::kMoveObj);
-  ShowPrompt("図形データを移動またはコピーします。コピーは［Ctrl］キーを押しながらドラッグします。");
-}
-
 void CKivView::StartOriginTool() {
   if (!track_) return;
   track_->SetTool(tool::kStdSnap);
   ShowPrompt("原点を入力します。");
-}
-
-void CKivView::StartScaleTool() {
-  if (!track_) return;
-  track_->SetTool(tool::kZoomObj);
-  ShowPrompt("線・面データを拡大・縮小します。");
-}
-
-void CKivView::StartRotateTool() {
-  if (!track_) return;
-  track_->SetTool(tool::kRotObj);
-  ShowPrompt("図形データを回転します。");
-}
-
-void CKivView::StartTextRotateTool() {
-  if (!track_) return;
-  track_->SetTool(tool::kRotTxt);
-  ShowPrompt("注記データを回転します。");
-}
-
-void CKivView::StartCircleRadiusTool() {
-  if (!track_) return;
-  track_->SetTool(tool::kCircle2);
-  ShowPrompt("等距離円データを作成します。");
-}
-
-int CKivView::MakeCirclePoints(const FPOINT& centre, double radius, int vertices,
-                               std::vector<FPOINT>& out) {
-  return ::MakeCirclePoints(centre, radius, vertices, out);
-}
-
-void CKivView::AddCircle(const FPOINT& centre, double radius, int vertices) {
-  if (doc_ != nullptr) doc_->Edit().AddCircle(centre, radius, vertices);
-}
-
-int CKivView::SnapWorldPoint(FPOINT& point) {
-  return doc_ != nullptr ? doc_->Selection().SnapPoint(&point, 0, 0) : 0;
-}
-
-bool CKivView::GetPrintRange(FRECT& out) const {
-  const PrintSetting& setting = printJob_->GetPrintSetting();
-  if (setting.rangeShown == 0) return false;
-  out = setting.range;
-  return true;
-}
-
-void CKivView::SetPrintRangeFromTool(const FRECT& range) {
-  SetPrintRange(true, range);
-  ShowPrintRangeWhileMoving();
-}
-
-void CKivView::ShowPrintRangeWhileMoving() {
-  if (doc_ != nullptr) {
-    doc_->ShowPrintRange();
-    doc_->SetPrintShadeStale();
-  }
-  InvalidateAll();
 }
 
 // --- Queries -----------------------------------------------------------------------------------
@@ -151,20 +83,6 @@ bool CKivView::WorldToScreen(const FPOINT& world, POINT& out) const {
   track_->WorldToDevice(world, out);
   LogicalToScreen(out);
   return true;
-}
-
-double CKivView::MeasureLengthText(const std::vector<FPOINT>& points, std::string& text) const {
-  const double metres =
-      PolylineLength(points.data(), static_cast<int>(points.size()), WebMercator());
-  text = FormatDistance(metres);
-  return metres;
-}
-
-double CKivView::MeasureAreaText(const std::vector<FPOINT>& points, std::string& text) const {
-  const double area =
-      GeodeticPolygonArea(points.data(), static_cast<int>(points.size()), WebMercator());
-  text = FormatArea(area);
-  return area;
 }
 
 void CKivView::GetPlacementRect(FRECT& out, int width, int height) const {
@@ -238,7 +156,7 @@ void CKivView::UnsetCursorShape() { viewport()->unsetCursor(); }
 void CKivView::OnToolSwitched(bool /*showsVertices*/) {
   // The vertex, edit and text marks of the user layers follow the tool here once the
   // layers draw them; a pick of files on the map ends when another tool takes over.
-  EndAreaPick();
+  areaPick_->EndAreaPick();
 }
 
 bool CKivView::IsMovingPoints() const {
@@ -249,79 +167,4 @@ bool CKivView::IsMovingPoints() const {
 
 // --- VcTrackView: what the select and standard tools hand to the document -------------------
 
-void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
-  if (doc_ == nullptr) return;
-  doc_->Selection().SelectAtPoint(static_cast<int>(flags), point);
-  doc_->SendSelectedKeywords();
-}
-
-void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
-  if (doc_ == nullptr) return;
-  doc_->Selection().SelectInRect(static_cast<int>(flags), a, b);
-  doc_->SendSelectedKeywords();
-}
-
-void CKivView::StandardToolClick(const FPOINT& point) {
-  if (OpenWebMapAt(*this, point)) return;
-  if (doc_ != nullptr) doc_->Selection().OnStandardToolClick(point);
-}
-
-void CKivView::SelectByInfoWindows(unsigned flags, const std::vector<FPOINT>& outline) {
-  if (doc_ != nullptr) {
-    doc_->Selection().SelectByInfoWindows(static_cast<int>(flags), static_cast<int>(outline.size()),
-                                      outline.data());
-  }
-}
-
-int CKivView::SelectByDistance(unsigned flags, const FPOINT& centre, double radius,
-                               bool allLayers, std::vector<FPOINT>& circle) {
-  if (doc_ == nullptr) return -1;
-  return doc_->Selection().SelectByDistance(static_cast<int>(flags), centre, radius, allLayers, circle);
-}
-
-bool CKivView::EditLayerHasSelection() const {
-  return doc_ != nullptr && doc_->Users().EditLayerHasSelection();
-}
-
-bool CKivView::IsSelectedAt(const FPOINT& point) const {
-  if (doc_ == nullptr) return false;
-  KivData* edit = doc_->Users().EditLayer();
-  return edit != nullptr && edit->IsSelectedAt(point);
-}
-
 // --- VcTrackView: what the select and drawing tools hand to the document ---------------------
-
-void CKivView::ApplyToSelection() {
-  if (doc_ != nullptr) doc_->Edit().ApplyToSelection();
-}
-
-bool CKivView::ApplyOnRightClick() { return doc_ != nullptr && doc_->Edit().ApplyOnRightClick(); }
-
-void CKivView::AddPointAt(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->Edit().AddPointAt(point);
-}
-
-void CKivView::AddTextAt(const FPOINT& point) {
-  if (doc_ != nullptr) doc_->Edit().AddTextAt(point);
-}
-
-void CKivView::OnFigureDrawn(unsigned flags, const std::vector<FPOINT>& points) {
-  if (doc_ == nullptr || points.empty()) return;
-  doc_->Edit().OnFigureDrawn(static_cast<int>(flags), static_cast<int>(points.size()), points.data());
-}
-
-void CKivView::AddLineFromPoints(const std::vector<FPOINT>& points) {
-  if (doc_ != nullptr && !points.empty()) {
-    doc_->Edit().AddLineFromPoints(static_cast<int>(points.size()), points.data());
-  }
-}
-
-void CKivView::AddPolygonFromPoints(const std::vector<FPOINT>& ring) {
-  if (doc_ != nullptr && !ring.empty()) {
-    doc_->Edit().AddPolygonFromPoints(static_cast<int>(ring.size()), ring.data());
-  }
-}
-
-void CKivView::AddRectangle(const FPOINT& a, const FPOINT& b) {
-  if (doc_ != nullptr) doc_->Edit().AddRectangle(a, b);
-}

@@ -193,7 +193,7 @@ void SetPrintRangeFromPaper(CKivView& view) {
   const PrintJob::NewRangeChoice& choice = view.Printing().NewRange();
   const auto range = PrintRangeFromPaper(AppPrinterDevice(), choice.margins, choice.scale, centre);
   if (!range) return;
-  view.SetPrintRange(true, *range);
+  view.PrintRange().SetPrintRange(true, *range);
   view.RedrawAll();
 }
 
@@ -203,7 +203,7 @@ void RunPrintRange(CKivView& view) {
   PrintSetting& setting = job.GetPrintSetting();
   CPrintAreaDlg dialog(setting, job.NewRange().method, mainWindow);
   dialog.rangeChanged = [&view, &setting] {
-    view.SetPrintRange(setting.rangeShown != 0, setting.range);
+    view.PrintRange().SetPrintRange(setting.rangeShown != 0, setting.range);
     view.RedrawAll();
   };
   dialog.startRectTool = [&view] { StartPrintRangeTool(view); };

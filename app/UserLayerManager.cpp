@@ -10,6 +10,7 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/ViewEditToolCommands.h"
 #include "app/CLayerNewDlg.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "app/GenLegendWindows.h"
@@ -285,8 +286,8 @@ void UserLayerManager::OnNewUserLayer() {
   view->SetDefaultTool();
   // The add tool follows, so that the new layer can be drawn at once; until the add tools
   // are built the pan tool stays.
-  const viewcmd::Start add = viewcmd::Plan(viewcmd::kAdd, view->EditLayerStateNow(), false);
-  if (view->Track()->Tool(add.tool) != nullptr) view->OnEditToolCommand(viewcmd::kAdd);
+  const viewcmd::Start add = viewcmd::Plan(viewcmd::kAdd, EditLayerStateOf(view->GetDocument()), false);
+  if (view->Track()->Tool(add.tool) != nullptr) RunEditToolCommand(*view, viewcmd::kAdd);
 }
 
 void UserLayerManager::OnCloseEditLayer() {

@@ -1,8 +1,8 @@
 // What the map view's command handlers ask of the view: its tool manager and pending
 // operation, the tools they start and the prompts they show, the selection target, the
 // overlays and repaints, the document, the settings and the window their dialogs stand over.
-// The handlers of each area (ViewEditToolCommands, ViewSelectionCommands, ViewScaleCommands,
-// ViewOverlayCommands) work through this alone; the view maps the commands they give.
+// The command handlers of each area (View*Commands) and the area objects the view holds
+// (ViewToolHandlers, ViewEditTools, ViewImageAlign, ViewAreaPick, ViewGps...) work through it.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandTarget.h"
+#include "common/FPoint.h"
 
 class BlDraw;
 class CKivDoc;
@@ -17,10 +18,11 @@ class GyoDraw;
 class MeshDraw;
 class QWidget;
 class VcTrack;
+class WtzDraw;
 struct SysEnvSettings;
 
-// One command of the view: its number, its handler and its update handler (none: enabled
-// whenever it has a handler).
+// One command of the view: its number, its handler (none for a status pane, which only has
+// its update handler) and its update handler (none: enabled whenever it has a handler).
 struct ViewCommand {
   int id = 0;
   std::function<void()> run;
@@ -58,9 +60,27 @@ class ViewCommandHost {
   virtual GyoDraw& CoastlineMap() const = 0;
   virtual MeshDraw& MeshOverlay() const = 0;
   virtual BlDraw& GraticuleOverlay() const = 0;
+  // The frames of candidate files that a pick on the map shows.
+  virtual WtzDraw& FrameOverlay() const = 0;
+  // The next paint draws the whole client area.
+  virtual void RequestFullRedraw() = 0;
   // The map composed again and repainted; the window repainted from the composition.
   virtual void RedrawAll() = 0;
   virtual void InvalidateAll() = 0;
+  // The world extent of the client area.
+  virtual void GetViewExtent(FRECT& out) const = 0;
+  // A logical rectangle repainted from the composition.
+  virtual void InvalidateLogicalRect(const RECT& rect) = 0;
+  // A world rectangle grown by margin pixels repainted from the composition.
+  virtual void InvalidateWorldRect(const FRECT& r, int margin) = 0;
+  // The background composed again over world rectangles and repainted there.
+  virtual void RedrawBackgroundInRects(const std::vector<FRECT>& rects) = 0;
+  // The home extent taken again from the data; with move, the map shows it.
+  virtual bool UpdateFullExtent(bool move) = 0;
+  // A client point (pixels of the viewport) as a logical point (the scroll position added),
+  // and a logical point as a point of the screen.
+  virtual POINT ClientToLogical(const POINT& client) const = 0;
+  virtual void LogicalToScreen(POINT& p) const = 0;
   // The window the handlers' dialogs stand over.
   virtual QWidget* DialogParent() = 0;
 };

@@ -96,7 +96,7 @@ void WebServiceCommands::OnGsiTileDownload() {
   CKivView* view = app_ != nullptr ? app_->View() : nullptr;
   if (view == nullptr) return;
   if (doc_.IsEmpty()) view->SetScaleDenominator(kEmptyDocumentScale);
-  view->StartTileDownloadArea();
+  view->AreaPick().StartTileDownloadArea();
 }
 
 void WebServiceCommands::SetArea(const FRECT& area, double widthSeconds, double heightSeconds) {

@@ -10,6 +10,7 @@
 #include "common/WebMercator.h"
 #include "tools/CAddCircleDlg.h"
 #include "tools/CAddRectDlg.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -46,7 +47,7 @@ void VcToolCircle::OnMouseMove(unsigned flags, const POINT& point) {
   if (StandardMouseMove(flags, point)) return;
   if (!HasTransform() || point == tipAnchor_) return;
   FPOINT world = DeviceToWorld(point);
-  const int kind = view_.SnapWorldPoint(world);
+  const int kind = view_.ToolHandlers().SnapWorldPoint(world);
   tipAnchor_ = point;
   HideTip();
   ShowSnapTip(kind);
@@ -71,7 +72,7 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT world = DeviceToWorld(point);
-  view_.SnapWorldPoint(world);
+  view_.ToolHandlers().SnapWorldPoint(world);
   FPOINT lonLat = world;
   if (mercator_) MercatorToLonLat(world, lonLat);
   if (IsLatitudeRefused(lonLat.y, mercator_)) {
@@ -92,7 +93,7 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   if (request_.radiusMode == CircleRequest::kRadiusByNumber) {
     double radius = LeadingDecimal(request_.radiusText);
     if (request_.unit == CircleRequest::kUnitKilometres) radius *= kMetresPerKilometre;
-    view_.AddCircle(centre, radius, request_.count);
+    view_.ToolHandlers().AddCircle(centre, radius, request_.count);
     return;
   }
   // The radius on the map: the cursor goes onto the centre and the radius tool takes over.
@@ -103,7 +104,7 @@ void VcToolCircle::OnLButtonUp(unsigned flags, const POINT& point) {
   auto* radiusTool = dynamic_cast<VcToolCircle2*>(track_.Tool(kCircle2Index));
   if (radiusTool == nullptr) return;
   radiusTool->TakeRequest(request_);
-  view_.StartCircleRadiusTool();
+  view_.ToolHandlers().StartCircleRadiusTool();
 }
 
 void VcToolCircle::Draw(platform::Dc& dc) {
@@ -121,13 +122,13 @@ void VcToolCircle2::TakeRequest(const CircleRequest& request) {
   startPoint_ = currentPoint_ = centre_;
   feedback_.clear();
   captured_ = true;
-  savedTooltip_ = view_.ActivateInfoTip(false);
+  savedTooltip_ = view_.InfoTip().ActivateInfoTip(false);
   tooltipSaved_ = true;
 }
 
 void VcToolCircle2::RestoreTooltip() {
   if (!tooltipSaved_) return;
-  view_.ActivateInfoTip(savedTooltip_);
+  view_.InfoTip().ActivateInfoTip(savedTooltip_);
   tooltipSaved_ = false;
 }
 
@@ -154,12 +155,12 @@ void VcToolCircle2::OnMouseMove(unsigned flags, const POINT& point) {
   lastDevice_ = point;
   FPOINT world = DeviceToWorld(point);
   AutoScroll(world);
-  const int kind = view_.SnapWorldPoint(world);
+  const int kind = view_.ToolHandlers().SnapWorldPoint(world);
   tipAnchor_ = point;
   HideTip();
   if (!feedback_.empty()) InvalidateFigure(feedback_);
   currentPoint_ = world;
-  view_.MakeCirclePoints(centre_, RadiusTo(world), std::min(request_.count, kFeedbackVertices), feedback_);
+  view_.ToolHandlers().MakeCirclePoints(centre_, RadiusTo(world), std::min(request_.count, kFeedbackVertices), feedback_);
   if (!feedback_.empty()) InvalidateFigure(feedback_);
   ShowSnapTip(kind);
 }
@@ -168,7 +169,7 @@ void VcToolCircle2::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT world = DeviceToWorld(point);
-  view_.SnapWorldPoint(world);
+  view_.ToolHandlers().SnapWorldPoint(world);
   const double latitude = mercator_ ? MercatorYToLat(world.y) : world.y;
   if (VcToolCircle::IsLatitudeRefused(latitude, mercator_)) {
     ShowWarning("%s", VcToolCircle::kLatitudeMessage);
@@ -177,9 +178,9 @@ void VcToolCircle2::OnLButtonUp(unsigned flags, const POINT& point) {
   }
   if (!feedback_.empty()) InvalidateFigure(feedback_);
   feedback_.clear();
-  view_.AddCircle(centre_, RadiusTo(world), request_.count);
+  view_.ToolHandlers().AddCircle(centre_, RadiusTo(world), request_.count);
   RestoreTooltip();
-  view_.RepeatCommand(kAddCircleCommand);
+  view_.EditTools().RepeatCommand(kAddCircleCommand);
 }
 
 void VcToolCircle2::OnRButtonUp(unsigned flags, const POINT& point) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/PointArray.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -45,7 +46,7 @@ void VcToolAddPnt::OnMouseMove(unsigned flags, const POINT& point) {
   if (point == lastDevice_) return;
   lastDevice_ = point;
   FPOINT world = DeviceToWorld(point);
-  const int kind = view_.SnapWorldPoint(world);
+  const int kind = view_.ToolHandlers().SnapWorldPoint(world);
   tipAnchor_ = point;
   HideTip();
   HideMarker();
@@ -59,7 +60,7 @@ void VcToolAddPnt::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT world = DeviceToWorld(point);
-  view_.SnapWorldPoint(world);
+  view_.ToolHandlers().SnapWorldPoint(world);
   HideMarker();
   marker_ = world;
   adding_ = true;
@@ -87,17 +88,17 @@ void VcToolAddPnt::Draw(platform::Dc& dc) {
   }
 }
 
-void VcToolAddPnt::AddAt(const FPOINT& point) { view_.AddPointAt(point); }
+void VcToolAddPnt::AddAt(const FPOINT& point) { view_.ToolHandlers().AddPointAt(point); }
 
 void VcToolAddTxt::AddAt(const FPOINT& point) {
-  view_.AddTextAt(point);
+  view_.ToolHandlers().AddTextAt(point);
   // A text reaches as far as its letters do, which the point alone does not say.
   view_.RedrawAll();
 }
 
 // --- VcToolPolyline ---------------------------------------------------------------------------
 
-int VcToolPolyline::Snap(FPOINT& p) const { return view_.SnapWorldPoint(p); }
+int VcToolPolyline::Snap(FPOINT& p) const { return view_.ToolHandlers().SnapWorldPoint(p); }
 
 std::vector<FPOINT> VcToolPolyline::BandPoints() const {
   if (!drawing_ || vertices_.empty()) return {};
@@ -129,7 +130,7 @@ void VcToolPolyline::Deactivate() {
     all.push_back(currentPoint_);
     InvalidateFigure(all, kDroppedFigureMargin);
     vertices_.clear();
-    view_.ActivateInfoTip(savedTip_);
+    view_.InfoTip().ActivateInfoTip(savedTip_);
   }
   drawing_ = false;
   ReleaseMouse();
@@ -138,7 +139,7 @@ void VcToolPolyline::Deactivate() {
 void VcToolPolyline::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   if (!HasTransform()) return;
-  if (vertices_.empty()) savedTip_ = view_.ActivateInfoTip(false);
+  if (vertices_.empty()) savedTip_ = view_.InfoTip().ActivateInfoTip(false);
   const std::vector<FPOINT> before = BandPoints();
   FPOINT snapped = startPoint_;
   Snap(snapped);
@@ -194,7 +195,7 @@ void VcToolPolyline::OnRButtonUp(unsigned flags, const POINT& point) {
     view_.SetDefaultTool();
     return;
   }
-  view_.ActivateInfoTip(savedTip_);
+  view_.InfoTip().ActivateInfoTip(savedTip_);
   const std::size_t needed = polygon_ ? 3 : 2;
   if (vertices_.size() < needed) {
     // Too few vertices: the figure is given up without a word.
@@ -264,11 +265,11 @@ FPOINT VcToolAddArc::BandEndAt(unsigned flags, const FPOINT& world, int& snapKin
 }
 
 void VcToolAddArc::Deliver(unsigned flags, const std::vector<FPOINT>& figure) {
-  view_.OnFigureDrawn(flags, figure);
+  view_.ToolHandlers().OnFigureDrawn(flags, figure);
 }
 
 void VcToolAddPol::Deliver(unsigned flags, const std::vector<FPOINT>& figure) {
-  view_.OnFigureDrawn(flags, figure);
+  view_.ToolHandlers().OnFigureDrawn(flags, figure);
 }
 
 // --- VcToolAddRect ----------------------------------------------------------------------------
@@ -289,9 +290,9 @@ void VcToolAddRect::OnLButtonUp(unsigned flags, const POINT& point) {
   }
   InvalidateFigure(BandPoints());
   drawing_ = false;
-  view_.ActivateInfoTip(savedTip_);
+  view_.InfoTip().ActivateInfoTip(savedTip_);
   const std::vector<FPOINT> base = vertices_;
-  view_.AddRectangle(base[0], base[1]);
+  view_.ToolHandlers().AddRectangle(base[0], base[1]);
   vertices_.clear();
   InvalidateFigure(base, kCrossMargin);
   view_.InvalidateEditLayerRect(BoundsOf(base));
@@ -308,7 +309,7 @@ void VcToolAddRect::OnRButtonUp(unsigned flags, const POINT& point) {
     return;
   }
   if (IsSpacePanning() || IsZoomRect()) return;
-  view_.ActivateInfoTip(savedTip_);
+  view_.InfoTip().ActivateInfoTip(savedTip_);
   std::vector<FPOINT> touched = vertices_;
   touched.push_back(currentPoint_);
   InvalidateFigure(touched, kCrossMargin);
@@ -346,9 +347,9 @@ FPOINT VcToolSquare::BandEndAt(unsigned flags, const FPOINT& world, int& snapKin
 
 void VcToolSquare::Deliver(unsigned /*flags*/, const std::vector<FPOINT>& figure) {
   if (polygon_) {
-    view_.AddPolygonFromPoints(figure);
+    view_.ToolHandlers().AddPolygonFromPoints(figure);
   } else {
-    view_.AddLineFromPoints(figure);
+    view_.ToolHandlers().AddLineFromPoints(figure);
   }
 }
 

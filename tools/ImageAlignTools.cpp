@@ -6,6 +6,7 @@
 #include "common/PointArray.h"
 #include "draw/controls/ui/CTipWnd.h"
 #include "raster/ImgMap.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -22,7 +23,7 @@ int VcToolImageMove::HitTest(const POINT& client) {
   hitImage_ = nullptr;
   if (!HasTransform()) return hoverHit_;
   const RECT box{client.x - kHitBox, client.y - kHitBox, client.x + kHitBox, client.y + kHitBox};
-  for (ImgMap* image : view_.AlignableImages()) {
+  for (ImgMap* image : view_.ImageAlign().AlignableImages()) {
     POINT ring[5]{};
     for (int i = 0; i < 4; ++i) ring[i] = WorldToDevice(image->Corners()[static_cast<std::size_t>(i)]);
     ring[4] = ring[0];
@@ -76,7 +77,7 @@ void VcToolImageMove::OnMouseMove(unsigned flags, const POINT& point) {
     return;
   }
   FPOINT p = DeviceToWorld(point);
-  const int snapped = view_.SnapWorldPoint(p);
+  const int snapped = view_.ToolHandlers().SnapWorldPoint(p);
   HideTip();
   InvalidateWorking();
   double dx = p.x - currentPoint_.x;
@@ -110,7 +111,7 @@ void VcToolImageMove::OnLButtonUp(unsigned flags, const POINT& point) {
   }
   ImgMap& image = *hitImage_;
   InvalidateWorking();
-  view_.SetCurrentImage(&image);
+  view_.ImageAlign().SetCurrentImage(&image);
   image.UndoStack()->BeginGroup(kImageDeformGroup, true);
   image.Undo().SnapshotImage();
   const FRECT before = image.Extent();
@@ -148,7 +149,7 @@ void VcToolImageSel::OnRButtonUp(unsigned flags, const POINT& point) { StandardR
 void VcToolImageSel::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point) || !HasTransform()) return;
   ImgMap* picked = nullptr;
-  for (ImgMap* image : view_.AlignableImages()) {
+  for (ImgMap* image : view_.ImageAlign().AlignableImages()) {
     POINT ring[5]{};
     for (int i = 0; i < 4; ++i) ring[i] = WorldToDevice(image->Corners()[static_cast<std::size_t>(i)]);
     ring[4] = ring[0];
@@ -158,14 +159,14 @@ void VcToolImageSel::OnLButtonUp(unsigned flags, const POINT& point) {
     }
   }
   if (picked == nullptr) return;
-  view_.SetCurrentImage(picked);
+  view_.ImageAlign().SetCurrentImage(picked);
   picked->SetCentre(DeviceToWorld(point));
   if ((flags & kMouseCtrl) != 0) {
-    view_.RunImageNumericInput();
+    view_.ImageAlign().RunImageNumericInput();
   } else if (view_.PendingOperation() == kImageOpZoom) {
-    view_.BeginImageZoom();
+    view_.ImageAlign().BeginImageZoom();
   } else if (view_.PendingOperation() == kImageOpRotate) {
-    view_.BeginImageRotate();
+    view_.ImageAlign().BeginImageRotate();
   }
 }
 
@@ -178,7 +179,7 @@ void VcToolImage::InvalidateImageFigure(const ImgMap& image) {
 }
 
 void VcToolImage::Activate() {
-  ImgMap* image = view_.CurrentImage();
+  ImgMap* image = view_.ImageAlign().CurrentImage();
   if (image == nullptr) return;
   centre_ = image->Centre();
   figure_ = true;
@@ -187,23 +188,23 @@ void VcToolImage::Activate() {
 
 void VcToolImage::Deactivate() {
   VcTool::Deactivate();
-  ImgMap* image = view_.CurrentImage();
+  ImgMap* image = view_.ImageAlign().CurrentImage();
   if (image == nullptr) return;
   figure_ = false;
   InvalidateImageFigure(*image);
 }
 
 void VcToolImage::Draw(platform::Dc& dc) {
-  ImgMap* image = view_.CurrentImage();
+  ImgMap* image = view_.ImageAlign().CurrentImage();
   if (image == nullptr || !figure_ || !HasTransform()) return;
   DrawBandQuad(dc, image->Corners().data(), kImageFigureColour);
   DrawOriginMark(dc, centre_, kImageFigureColour);
 }
 
 void VcToolImage::OnLButtonDown(unsigned flags, const POINT& point) {
-  ImgMap* image = view_.CurrentImage();
+  ImgMap* image = view_.ImageAlign().CurrentImage();
   if ((flags & kMouseCtrl) != 0 && image != nullptr) {
-    view_.RunImageNumericInput();
+    view_.ImageAlign().RunImageNumericInput();
     return;
   }
   if (StandardLButtonDown(flags, point)) return;
@@ -229,8 +230,8 @@ void VcToolImage::OnMouseMove(unsigned flags, const POINT& point) {
   if (StandardMouseMove(flags, point)) return;
   if (!IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  const int snapped = view_.SnapWorldPoint(p);
-  ImgMap* image = view_.CurrentImage();
+  const int snapped = view_.ToolHandlers().SnapWorldPoint(p);
+  ImgMap* image = view_.ImageAlign().CurrentImage();
   if (movingCentre_) {
     InvalidateWorldRect(centre_, centre_, kCentreMarkReach);
     centre_ = p;
@@ -246,7 +247,7 @@ void VcToolImage::OnMouseMove(unsigned flags, const POINT& point) {
 }
 
 void VcToolImage::OnLButtonUp(unsigned flags, const POINT& point) {
-  ImgMap* image = view_.CurrentImage();
+  ImgMap* image = view_.ImageAlign().CurrentImage();
   if (StandardLButtonUp(flags, point)) {
     if (image != nullptr) {
       centre_ = image->Centre();
@@ -278,7 +279,7 @@ void VcToolImage::OnRButtonUp(unsigned flags, const POINT& point) {
   if ((flags & kMouseCtrl) != 0) {
     ReleaseMouse();
     int mode = aspectMode_;
-    if (view_.ChooseImageAspect(mode)) aspectMode_ = mode;
+    if (view_.ImageAlign().ChooseImageAspect(mode)) aspectMode_ = mode;
     return;
   }
   StandardRButtonUp(flags, point);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 void VcToolExtrim::Activate() {
@@ -36,20 +37,20 @@ void VcToolExtrim::OnLButtonUp(unsigned flags, const POINT& point) {
     if (rect) {
       const FRECT area{std::min(startPoint_.x, release.x), std::min(startPoint_.y, release.y),
                        std::max(startPoint_.x, release.x), std::max(startPoint_.y, release.y)};
-      if (view_.FindLineEndsInArea(area, lines_, ends_) > 0) view_.ToggleLines(lines_);
+      if (view_.EditTools().FindLineEndsInArea(area, lines_, ends_) > 0) view_.EditTools().ToggleLines(lines_);
     } else {
       int line = 0;
       int end = 0;
-      if (view_.FindNearestLineEnd(release, line, end) != 0) {
+      if (view_.EditTools().FindNearestLineEnd(release, line, end) != 0) {
         lines_.push_back(line);
         ends_.push_back(end);
-        view_.ToggleLines({line});
+        view_.EditTools().ToggleLines({line});
       }
     }
     return;
   }
   // A click beside any other line keeps the choice for another try.
-  if (view_.ExtendTrimAtPoint(lines_, ends_, release)) {
+  if (view_.EditTools().ExtendTrimAtPoint(lines_, ends_, release)) {
     lines_.clear();
     ends_.clear();
   }
@@ -64,7 +65,7 @@ void VcToolExtrim::OnRButtonUp(unsigned flags, const POINT& point) {
   if (IsSpacePanning() || IsZoomRect()) return;
   lines_.clear();
   ends_.clear();
-  view_.DeselectEditLayer();
+  view_.EditTools().DeselectEditLayer();
   view_.SetDefaultTool();
 }
 
@@ -88,7 +89,7 @@ constexpr int kModeJoinLines = 14;
 
 void VcToolJoinArc::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
-  if (view_.IsEditLayerSelectableNow()) dragging_ = true;
+  if (view_.EditTools().IsEditLayerSelectableNow()) dragging_ = true;
 }
 
 void VcToolJoinArc::OnMouseMove(unsigned flags, const POINT& point) {
@@ -109,23 +110,23 @@ void VcToolJoinArc::OnLButtonUp(unsigned flags, const POINT& point) {
   const bool rect = std::abs(point.x - startDevice_.x) > kRectThreshold &&
                     std::abs(point.y - startDevice_.y) > kRectThreshold;
   if (rect) {
-    view_.SelectEditLayerNodesInRect(flags, startPoint_, release);
+    view_.EditTools().SelectEditLayerNodesInRect(flags, startPoint_, release);
   } else {
     std::vector<int> lines;
     std::vector<int> ends;
-    const int node = view_.FindNodeLineEnds(release, lines, ends);
+    const int node = view_.EditTools().FindNodeLineEnds(release, lines, ends);
     // A closed line ends at its node twice; it is still one line.
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     if (view_.PendingOperation() == kModeJoinLines && lines.size() == 2) {
-      view_.ToggleLinesAndNode(lines, node);
+      view_.EditTools().ToggleLinesAndNode(lines, node);
     } else if (lines.size() > 1) {
-      if (view_.ChooseLinesFromList(point, lines)) view_.ToggleLinesAndNode({}, node);
+      if (view_.EditTools().ChooseLinesFromList(point, lines)) view_.EditTools().ToggleLinesAndNode({}, node);
     } else {
-      view_.SelectEditLayerNodeAtPoint(flags, release);
+      view_.EditTools().SelectEditLayerNodeAtPoint(flags, release);
     }
   }
-  view_.ApplyToSelection();
+  view_.ToolHandlers().ApplyToSelection();
 }
 
 void VcToolJoinArc::OnRButtonUp(unsigned flags, const POINT& point) {
@@ -136,7 +137,7 @@ void VcToolJoinArc::OnRButtonUp(unsigned flags, const POINT& point) {
     return;
   }
   if (IsSpacePanning() || IsZoomRect()) return;
-  view_.DeselectEditLayer();
+  view_.EditTools().DeselectEditLayer();
   view_.SetDefaultTool();
 }
 

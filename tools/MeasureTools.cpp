@@ -2,6 +2,7 @@
 
 #include "draw/controls/ui/CTipWnd.h"
 #include "furniture/ui/CCalcResultDlg.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 VcToolCalcDist::VcToolCalcDist(VcTrack& track, bool area) : VcTool(track), area_(area) {}
@@ -17,7 +18,7 @@ void VcToolCalcDist::Deactivate() {
     points_.clear();
     points_.shrink_to_fit();
     InvalidateFigure(all, kFigureMargin);
-    view_.ActivateInfoTip(savedTooltipState_);
+    view_.InfoTip().ActivateInfoTip(savedTooltipState_);
   }
   finished_ = false;
   runningText_.clear();
@@ -40,10 +41,10 @@ void VcToolCalcDist::OnLButtonDown(unsigned flags, const POINT& point) {
     return;
   }
   if (!HasTransform()) return;
-  if (points_.empty()) savedTooltipState_ = view_.ActivateInfoTip(false);
+  if (points_.empty()) savedTooltipState_ = view_.InfoTip().ActivateInfoTip(false);
   CreateTip(kMeasureTipSize);
   FPOINT snapped = startPoint_;
-  if (view_.SnapWorldPoint(snapped) != 0) startPoint_ = currentPoint_ = snapped;
+  if (view_.ToolHandlers().SnapWorldPoint(snapped) != 0) startPoint_ = currentPoint_ = snapped;
   points_.push_back(startPoint_);
   if (points_.size() == 1) firstPoint_ = startPoint_;
   drawing_ = true;
@@ -70,7 +71,7 @@ void VcToolCalcDist::OnMouseMove(unsigned flags, const POINT& point) {
   lastDevice_ = point;
   FPOINT world = DeviceToWorld(point);
   AutoScroll(world);
-  view_.SnapWorldPoint(world);
+  view_.ToolHandlers().SnapWorldPoint(world);
   HideTip();
   InvalidateFigure(BandPoints());
   currentPoint_ = world;
@@ -85,9 +86,9 @@ void VcToolCalcDist::ShowRunningResult() {
   std::vector<FPOINT> running = points_;
   running.push_back(currentPoint_);
   if (area_) {
-    view_.MeasureAreaText(running, runningText_);
+    view_.ToolHandlers().MeasureAreaText(running, runningText_);
   } else {
-    view_.MeasureLengthText(running, runningText_);
+    view_.ToolHandlers().MeasureLengthText(running, runningText_);
   }
   ShowTip(runningText_);
 }
@@ -116,7 +117,7 @@ void VcToolCalcDist::OnRButtonUp(unsigned flags, const POINT& point) {
     view_.SetDefaultTool();
     return;
   }
-  view_.ActivateInfoTip(savedTooltipState_);
+  view_.InfoTip().ActivateInfoTip(savedTooltipState_);
   tip_.reset();
   runningText_.clear();
   InvalidateFigure(band);
@@ -140,10 +141,10 @@ void VcToolCalcDist::Finish() {
   finished_ = true;
   InvalidateFigure(points_, kFigureMargin);
   if (area_) {
-    lastArea_ = view_.MeasureAreaText(points_, first);
-    lastLength_ = view_.MeasureLengthText(points_, second);
+    lastArea_ = view_.ToolHandlers().MeasureAreaText(points_, first);
+    lastLength_ = view_.ToolHandlers().MeasureLengthText(points_, second);
   } else {
-    lastLength_ = view_.MeasureLengthText(points_, first);
+    lastLength_ = view_.ToolHandlers().MeasureLengthText(points_, first);
   }
   ShowResult(first, second);
   const std::vector<FPOINT> figure = points_;

@@ -1,5 +1,6 @@
 #include "tools/NavigationTools.h"
 
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 // --- VcToolNone ------------------------------------------------------------------------------
@@ -62,7 +63,7 @@ void VcToolZoomOut::OnRButtonUp(unsigned flags, const POINT& point) {
 void VcToolProf::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   // A press on a terrain-profile marker drags the marker instead of the map.
-  if (view_.PressProfileMarker(DeviceToLogical(point))) {
+  if (view_.ProfileMarkers().PressProfileMarker(DeviceToLogical(point))) {
     draggingMarker_ = true;
     return;
   }
@@ -77,10 +78,10 @@ void VcToolProf::OnMouseMove(unsigned flags, const POINT& point) {
   if (draggingMarker_) {
     const bool inside = point.x >= 0 && point.y >= 0 && point.x < view_.ClientWidth() &&
                         point.y < view_.ClientHeight();
-    if (inside && HasTransform()) view_.DragProfileMarker(point, DeviceToWorld(point));
+    if (inside && HasTransform()) view_.ProfileMarkers().DragProfileMarker(point, DeviceToWorld(point));
     return;
   }
-  if (!IsDragging()) view_.HoverProfileMarker(DeviceToLogical(point), point);
+  if (!IsDragging()) view_.ProfileMarkers().HoverProfileMarker(DeviceToLogical(point), point);
   StandardMouseMove(flags, point);
 }
 
@@ -88,7 +89,7 @@ void VcToolProf::OnLButtonUp(unsigned flags, const POINT& point) {
   if (draggingMarker_) {
     draggingMarker_ = false;
     ReleaseMouse();
-    view_.ReleaseProfileMarker();
+    view_.ProfileMarkers().ReleaseProfileMarker();
     return;
   }
   StandardLButtonUp(flags, point);

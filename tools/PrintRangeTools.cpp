@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -27,7 +28,7 @@ FRECT Ordered(const FRECT& r) {
 
 }  // namespace
 
-void VcToolPrintMove::Activate() { view_.ShowPrintRangeWhileMoving(); }
+void VcToolPrintMove::Activate() { view_.PrintRange().ShowPrintRangeWhileMoving(); }
 
 void VcToolPrintMove::Deactivate() {
   if (dragHit_ != kHitNothing && HasTransform()) {
@@ -35,14 +36,14 @@ void VcToolPrintMove::Deactivate() {
   }
   dragHit_ = kHitNothing;
   hit_ = kHitNothing;
-  view_.ShowPrintRangeWhileMoving();
+  view_.PrintRange().ShowPrintRangeWhileMoving();
   VcTool::Deactivate();
 }
 
 int VcToolPrintMove::HitTest(const POINT& client) {
   hit_ = kHitNothing;
   FRECT range{};
-  if (!HasTransform() || !view_.GetPrintRange(range)) return hit_;
+  if (!HasTransform() || !view_.PrintRange().GetPrintRange(range)) return hit_;
   const POINT corners[4] = {WorldToDevice({range.xmin, range.ymin}),
                             WorldToDevice({range.xmin, range.ymax}),
                             WorldToDevice({range.xmax, range.ymax}),
@@ -81,7 +82,7 @@ void VcToolPrintMove::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   dragHit_ = HitTest(point);
   if (dragHit_ == kHitNothing) return;
-  view_.GetPrintRange(range_);
+  view_.PrintRange().GetPrintRange(range_);
   InvalidateWorldRect({range_.xmin, range_.ymin}, {range_.xmax, range_.ymax});
 }
 
@@ -121,7 +122,7 @@ void VcToolPrintMove::DragTo(const FPOINT& world) {
 void VcToolPrintMove::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (dragHit_ == kHitNothing) return;
-  view_.SetPrintRangeFromTool(Ordered(range_));
+  view_.PrintRange().SetPrintRangeFromTool(Ordered(range_));
   dragHit_ = kHitNothing;
 }
 
@@ -162,10 +163,10 @@ void VcToolSetRect::OnLButtonUp(unsigned flags, const POINT& point) {
     return;
   }
   if (view_.PendingOperation() != kModePrintRange) {
-    view_.OnAreaTool(startPoint_, currentPoint_);
+    view_.AreaPick().OnAreaTool(startPoint_, currentPoint_);
     return;
   }
-  view_.SetPrintRangeFromTool(FRECT{std::min(startPoint_.x, currentPoint_.x), std::min(startPoint_.y, currentPoint_.y),
+  view_.PrintRange().SetPrintRangeFromTool(FRECT{std::min(startPoint_.x, currentPoint_.x), std::min(startPoint_.y, currentPoint_.y),
                                     std::max(startPoint_.x, currentPoint_.x),
                                     std::max(startPoint_.y, currentPoint_.y)});
 }

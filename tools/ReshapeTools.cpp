@@ -11,6 +11,7 @@
 #include "draw/controls/ui/CTipWnd.h"
 #include "layers/Gen.h"
 #include "tools/CToolShapeDlg.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -32,7 +33,7 @@ void AddOnce(std::vector<FPOINT>& points, const FPOINT& p) {
 // --- State -------------------------------------------------------------------------------------
 
 Gen* VcToolShape::ShownLayer() const {
-  Gen* layer = view_.ReshapeLayer();
+  Gen* layer = view_.Reshape().ReshapeLayer();
   return layer != nullptr && HasTransform() && layer->IsSelectableNow() ? layer : nullptr;
 }
 
@@ -208,9 +209,9 @@ FPOINT VcToolShape::DragTarget(const POINT& point, bool release) {
     return world;
   }
   if (polygonMode_) {
-    view_.SnapWorldPoint(world);
+    view_.ToolHandlers().SnapWorldPoint(world);
   } else {
-    view_.SnapWorldPointExcept(world, hitLine_, hitVertex_);
+    view_.Reshape().SnapWorldPointExcept(world, hitLine_, hitVertex_);
   }
   return world;
 }
@@ -282,9 +283,9 @@ void VcToolShape::OnLButtonUp(unsigned flags, const POINT& point) {
     }
     if (target == pressVertex_) return;
     if (kind == kOnSegment) {
-      view_.InsertVertexAt(target, line, vertex);
+      view_.Reshape().InsertVertexAt(target, line, vertex);
     } else {
-      view_.MoveVertexTo(flags, target, line, vertex);
+      view_.Reshape().MoveVertexTo(flags, target, line, vertex);
     }
     return;
   }
@@ -293,7 +294,7 @@ void VcToolShape::OnLButtonUp(unsigned flags, const POINT& point) {
     const std::vector<int> lines = groupLines_;
     const std::vector<std::vector<int>> vertices = groupVertices_;
     ClearGroup();
-    view_.MoveVerticesInArea(offset.x, offset.y, lines, vertices);
+    view_.Reshape().MoveVerticesInArea(offset.x, offset.y, lines, vertices);
     return;
   }
   if (rectDrag_) {
@@ -334,9 +335,9 @@ void VcToolShape::OnMouseMove(unsigned flags, const POINT& point) {
     if (horizontal_) {
       world.y = pressVertex_.y;
     } else if (polygonMode_) {
-      snapKind = view_.SnapWorldPoint(world);
+      snapKind = view_.ToolHandlers().SnapWorldPoint(world);
     } else {
-      snapKind = view_.SnapWorldPointExcept(world, hitLine_, hitVertex_);
+      snapKind = view_.Reshape().SnapWorldPointExcept(world, hitLine_, hitVertex_);
     }
     tipAnchor_ = point;
     HideTip();
@@ -403,7 +404,7 @@ void VcToolShape::OnRButtonUp(unsigned flags, const POINT& point) {
   Gen* layer = ShownLayer();
   if (layer == nullptr || !groupMarkers_.empty()) return;
   if (point == rightPress_) {
-    if (!view_.DeleteVertexAt(startPoint_, polygonMode_)) view_.SetDefaultTool();
+    if (!view_.Reshape().DeleteVertexAt(startPoint_, polygonMode_)) view_.SetDefaultTool();
     return;
   }
   std::vector<int> lines;
@@ -412,7 +413,7 @@ void VcToolShape::OnRButtonUp(unsigned flags, const POINT& point) {
   if (layer->FindRemovableVerticesInArea(Normalised(startPoint_, end), lines, vertices) == 0) {
     return;
   }
-  view_.DeleteVerticesInArea(lines, vertices);
+  view_.Reshape().DeleteVerticesInArea(lines, vertices);
 }
 
 // --- VcToolShapePol ----------------------------------------------------------------------------
@@ -453,5 +454,5 @@ void VcToolShapePol::OnLButtonUp(unsigned flags, const POINT& point) {
   const FPOINT target = DragTarget(point, true);
   horizontal_ = false;
   EndVertexDrag();
-  view_.MovePolygonNode(flags, target, nodeLines_, nodeVertices_, nodeKinds_);
+  view_.Reshape().MovePolygonNode(flags, target, nodeLines_, nodeVertices_, nodeKinds_);
 }

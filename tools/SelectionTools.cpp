@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -28,9 +29,9 @@ void VcToolSelect::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   const int mode = view_.PendingOperation();
   if ((mode == kModeMoveFirst || mode == kModeCopy || mode == kModeMoveCopy) &&
-      view_.EditLayerHasSelection() && view_.IsSelectedAt(DeviceToWorld(point))) {
+      view_.ToolHandlers().EditLayerHasSelection() && view_.ToolHandlers().IsSelectedAt(DeviceToWorld(point))) {
     ReleaseMouse();
-    view_.StartMoveTool();
+    view_.ToolHandlers().StartMoveTool();
     return;
   }
   dragging_ = true;
@@ -59,21 +60,21 @@ void VcToolSelect::OnLButtonUp(unsigned flags, const POINT& point) {
                     std::abs(current.y - startDevice_.y) > kRectThreshold;
   dragging_ = false;
   if (rect) {
-    view_.SelectInRect(flags, startPoint_, currentPoint_);
+    view_.ToolHandlers().SelectInRect(flags, startPoint_, currentPoint_);
   } else {
-    view_.SelectAtPoint(flags, release);
+    view_.ToolHandlers().SelectAtPoint(flags, release);
   }
   if (mode == kModeDelete || mode == kModeReverseLines || mode == kModeMergePolygons ||
       mode == kModeReleaseHoles) {
-    view_.ApplyToSelection();
+    view_.ToolHandlers().ApplyToSelection();
     return;
   }
-  if (!view_.EditLayerHasSelection()) return;
+  if (!view_.ToolHandlers().EditLayerHasSelection()) return;
   if (mode == kModeOriginThenScale) {
     view_.StartOriginTool();
   } else if (mode == kModeOriginOrTextRotate) {
     if (view_.EditLayerGeometry() == kKindText) {
-      view_.StartTextRotateTool();
+      view_.ToolHandlers().StartTextRotateTool();
     } else {
       view_.StartOriginTool();
     }
@@ -88,7 +89,7 @@ void VcToolSelect::OnRButtonUp(unsigned flags, const POINT& point) {
     return;
   }
   if (IsSpacePanning() || IsZoomRect()) return;
-  if (!view_.ApplyOnRightClick()) view_.SetDefaultTool();
+  if (!view_.ToolHandlers().ApplyOnRightClick()) view_.SetDefaultTool();
 }
 
 void VcToolSelect::Draw(platform::Dc& dc) {
@@ -111,7 +112,7 @@ void VcToolStd::OnMouseMove(unsigned flags, const POINT& point) { StandardMouseM
 
 void VcToolStd::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
-  if (HasTransform()) view_.StandardToolClick(DeviceToWorld(point));
+  if (HasTransform()) view_.ToolHandlers().StandardToolClick(DeviceToWorld(point));
 }
 
 void VcToolStd::OnRButtonUp(unsigned flags, const POINT& point) { StandardRButtonUp(flags, point); }
@@ -129,7 +130,7 @@ void VcToolStdSnap::OnMouseMove(unsigned flags, const POINT& point) {
   if (!HasTransform() || point == tipAnchor_) return;
   FPOINT world = DeviceToWorld(point);
   AutoScroll(world);
-  const int kind = view_.SnapWorldPoint(world);
+  const int kind = view_.ToolHandlers().SnapWorldPoint(world);
   tipAnchor_ = point;
   HideTip();
   if (kind != 0) ShowSnapTip(kind);
@@ -139,15 +140,15 @@ void VcToolStdSnap::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT origin = DeviceToWorld(point);
-  view_.SnapWorldPoint(origin);
+  view_.ToolHandlers().SnapWorldPoint(origin);
   HideTip();
   const int mode = view_.PendingOperation();
   if (mode == kModeOriginOrTextRotate) {
     track_.SetRotateOrigin(origin);
-    view_.StartRotateTool();
+    view_.ToolHandlers().StartRotateTool();
   } else if (mode == kModeOriginThenScale) {
     track_.SetScaleOrigin(origin);
-    view_.StartScaleTool();
+    view_.ToolHandlers().StartScaleTool();
   }
 }
 
@@ -178,7 +179,7 @@ void VcToolLasso::OnLButtonUp(unsigned flags, const POINT& point) {
   if (StandardLButtonUp(flags, point)) return;
   if (!dragging_) return;
   points_.push_back(startPoint_);
-  view_.SelectByInfoWindows(flags, points_);
+  view_.ToolHandlers().SelectByInfoWindows(flags, points_);
   // The outline and what lies around it: the selected objects' windows reach past it.
   constexpr int kOutlineMargin = 16;
   InvalidateFigure(points_, kOutlineMargin);

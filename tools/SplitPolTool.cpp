@@ -1,5 +1,6 @@
 #include "tools/SplitPolTool.h"
 
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -15,7 +16,7 @@ void VcToolSplitPol::OnLButtonDown(unsigned flags, const POINT& point) {
   VcToolPolyline::OnLButtonDown(flags, point);
   // The line tool switches the information tooltip off for its figure; this one gives it
   // back at once, and what the line tool restores later is the same state.
-  if (first && !vertices_.empty()) view_.ActivateInfoTip(savedTip_);
+  if (first && !vertices_.empty()) view_.InfoTip().ActivateInfoTip(savedTip_);
 }
 
 void VcToolSplitPol::OnRButtonUp(unsigned flags, const POINT& point) {
@@ -50,5 +51,5 @@ void VcToolSplitPol::Draw(platform::Dc& dc) {
 }
 
 void VcToolSplitPol::Deliver(unsigned flags, const std::vector<FPOINT>& figure) {
-  view_.OnFigureDrawn(flags, figure);
+  view_.ToolHandlers().OnFigureDrawn(flags, figure);
 }

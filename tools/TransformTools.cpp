@@ -4,6 +4,7 @@
 
 #include "common/VcCoord.h"
 #include "tools/MarkOutlines.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -103,7 +104,7 @@ void VcToolMoveObj::Activate() {
   FPOINT vertex{};
   // A press near a selected vertex grabs the vertex itself, so that a snapped drop puts it
   // exactly on its target.
-  const bool onVertex = view_.NearestSelectedVertex(grab_, vertex);
+  const bool onVertex = view_.EditTools().NearestSelectedVertex(grab_, vertex);
   if (onVertex) {
     grab_ = vertex;
     press = WorldToDevice(vertex);
@@ -111,9 +112,9 @@ void VcToolMoveObj::Activate() {
   VcTool::OnLButtonDown(kMouseLeftButton, press);
   startPoint_ = currentPoint_ = grab_;
   outline_.clear();
-  view_.CollectSelectedGeometry(outline_);
+  view_.EditTools().CollectSelectedGeometry(outline_);
   texts_ = view_.EditLayerGeometry() == kKindText;
-  vectorMarks_ = view_.EditLayerGeometry() == kKindPoint && view_.EditLayerDrawsVectorMarks();
+  vectorMarks_ = view_.EditLayerGeometry() == kKindPoint && view_.EditTools().EditLayerDrawsVectorMarks();
   CreateTip();
   active_ = true;
 }
@@ -126,7 +127,7 @@ void VcToolMoveObj::InvalidateMoved() {
     const double dy = currentPoint_.y - grab_.y;
     for (std::size_t i = 1; i < outline_.size(); i += 2) {
       RECT box{};
-      if (view_.VectorMarkOutlineRect(static_cast<int>(outline_[i - 1].x), static_cast<int>(outline_[i - 1].y),
+      if (view_.EditTools().VectorMarkOutlineRect(static_cast<int>(outline_[i - 1].x), static_cast<int>(outline_[i - 1].y),
                                       dx, dy, box)) {
         view_.InvalidateLogical(box);
       }
@@ -134,7 +135,7 @@ void VcToolMoveObj::InvalidateMoved() {
     return;
   }
   InvalidateFigure(Positions(Moved(), view_.EditLayerGeometry() == kKindPoint), kPointMargin);
-  if (texts_) view_.InvalidateSelectedTextPreview(currentPoint_.x - grab_.x, currentPoint_.y - grab_.y, 0.0);
+  if (texts_) view_.EditTools().InvalidateSelectedTextPreview(currentPoint_.x - grab_.x, currentPoint_.y - grab_.y, 0.0);
 }
 
 std::vector<FPOINT> VcToolMoveObj::Moved() const {
@@ -155,7 +156,7 @@ void VcToolMoveObj::OnMouseMove(unsigned flags, const POINT& point) {
   VcTool::OnMouseMove(flags, point);
   if (!active_ || !IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  const int snap = view_.SnapWorldPoint(p);
+  const int snap = view_.ToolHandlers().SnapWorldPoint(p);
   HideTip();
   InvalidateMoved();
   currentPoint_ = p;
@@ -175,20 +176,20 @@ void VcToolMoveObj::OnLButtonUp(unsigned flags, const POINT& /*point*/) {
   const double dy = currentPoint_.y - grab_.y;
   switch (view_.PendingOperation()) {
     case kModeCopy:
-      view_.CopySelection(dx, dy);
-      view_.RepeatCommand(kCommandCopy);
+      view_.EditTools().CopySelection(dx, dy);
+      view_.EditTools().RepeatCommand(kCommandCopy);
       break;
     case kModeMove:
-      view_.MoveSelection(dx, dy);
-      view_.RepeatCommand(kCommandMove);
+      view_.EditTools().MoveSelection(dx, dy);
+      view_.EditTools().RepeatCommand(kCommandMove);
       break;
     default:
       if ((flags & kMouseCtrl) != 0) {
-        view_.CopySelection(dx, dy);
+        view_.EditTools().CopySelection(dx, dy);
       } else {
-        view_.MoveSelection(dx, dy);
+        view_.EditTools().MoveSelection(dx, dy);
       }
-      view_.RepeatCommand(kCommandMoveCopy);
+      view_.EditTools().RepeatCommand(kCommandMoveCopy);
       break;
   }
 }
@@ -201,7 +202,7 @@ void VcToolMoveObj::Draw(platform::Dc& dc) {
   if (!active_) return;
   if (texts_) {
     // Texts show themselves at the offset, with a mark on each moved anchor.
-    view_.DrawSelectedTextPreview(dc, currentPoint_.x - grab_.x, currentPoint_.y - grab_.y, 0.0);
+    view_.EditTools().DrawSelectedTextPreview(dc, currentPoint_.x - grab_.x, currentPoint_.y - grab_.y, 0.0);
     for (const FPOINT& anchor : Moved()) DrawPointMark(dc, anchor, kOriginColour);
     return;
   }
@@ -212,7 +213,7 @@ void VcToolMoveObj::Draw(platform::Dc& dc) {
     const double dx = currentPoint_.x - grab_.x;
     const double dy = currentPoint_.y - grab_.y;
     for (std::size_t i = 1; i < outline_.size(); i += 2) {
-      view_.DrawVectorMarkOutline(dc, static_cast<int>(outline_[i - 1].x), static_cast<int>(outline_[i - 1].y),
+      view_.EditTools().DrawVectorMarkOutline(dc, static_cast<int>(outline_[i - 1].x), static_cast<int>(outline_[i - 1].y),
                                   dx, dy);
     }
     return;
@@ -259,9 +260,9 @@ void VcToolRotZoom::Measure() {
 void VcToolRotZoom::Activate() {
   origin_ = HandedOrigin();
   FPOINT vertex{};
-  if (view_.NearestSelectedVertex(origin_, vertex)) origin_ = vertex;
+  if (view_.EditTools().NearestSelectedVertex(origin_, vertex)) origin_ = vertex;
   outline_.clear();
-  view_.CollectSelectedGeometry(outline_);
+  view_.EditTools().CollectSelectedGeometry(outline_);
   originShown_ = true;
   transforming_ = false;
   if (HasTransform()) InvalidateWorldRect(origin_, origin_, kOriginMargin);
@@ -271,7 +272,7 @@ void VcToolRotZoom::OnLButtonDown(unsigned flags, const POINT& point) {
   if (StandardLButtonDown(flags, point)) return;
   if (!HasTransform()) return;
   FPOINT press = DeviceToWorld(point);
-  if (view_.SnapWorldPoint(press) != 0) currentPoint_ = press;
+  if (view_.ToolHandlers().SnapWorldPoint(press) != 0) currentPoint_ = press;
   startAngle_ = Direction(currentPoint_);
   startDistance_ = PixelDistance(currentPoint_);
   // A press on the origin itself has no direction and no distance to scale by: that drag
@@ -302,7 +303,7 @@ void VcToolRotZoom::OnMouseMove(unsigned flags, const POINT& point) {
   if (StandardMouseMove(flags, point)) return;
   if (!transforming_ || !IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  view_.SnapWorldPoint(p);
+  view_.ToolHandlers().SnapWorldPoint(p);
   const bool pointLayer = view_.EditLayerGeometry() == kKindPoint;
   InvalidateFigure(Positions(Transformed(), pointLayer), kPointMargin);
   currentPoint_ = p;
@@ -319,7 +320,7 @@ void VcToolRotZoom::OnLButtonUp(unsigned flags, const POINT& point) {
   InvalidateFigure(Positions(Transformed(), pointLayer), kPointMargin);
   // The release itself, snapped, ends the drag (a release without a move included).
   FPOINT release = DeviceToWorld(point);
-  view_.SnapWorldPoint(release);
+  view_.ToolHandlers().SnapWorldPoint(release);
   // A release on the origin has no distance to scale by and no direction to turn to: the
   // drag is dropped, as a press there is.
   if (PixelDistance(release) == 0.0) return;
@@ -327,8 +328,8 @@ void VcToolRotZoom::OnLButtonUp(unsigned flags, const POINT& point) {
   Measure();
   ApplyTransform();
   outline_.clear();
-  view_.CollectSelectedGeometry(outline_);
-  if (!view_.ContinuousExec()) view_.RepeatCommand(Command());
+  view_.EditTools().CollectSelectedGeometry(outline_);
+  if (!view_.ContinuousExec()) view_.EditTools().RepeatCommand(Command());
 }
 
 void VcToolRotZoom::OnRButtonUp(unsigned flags, const POINT& point) {
@@ -359,7 +360,7 @@ void VcToolRotZoom::Deactivate() {
 
 FPOINT VcToolZoomObj::HandedOrigin() const { return track_.ScaleOrigin(); }
 
-void VcToolZoomObj::ApplyTransform() { view_.ScaleSelection(origin_, factor_, factor_); }
+void VcToolZoomObj::ApplyTransform() { view_.EditTools().ScaleSelection(origin_, factor_, factor_); }
 
 int VcToolZoomObj::Command() const { return kCommandScale; }
 
@@ -371,7 +372,7 @@ void VcToolZoomObj::TransformPoint(double& x, double& y) const {
 FPOINT VcToolRotObj::HandedOrigin() const { return track_.RotateOrigin(); }
 
 void VcToolRotObj::ApplyTransform() {
-  view_.RotateSelection(origin_, Direction(currentPoint_) - startAngle_);
+  view_.EditTools().RotateSelection(origin_, Direction(currentPoint_) - startAngle_);
 }
 
 int VcToolRotObj::Command() const { return kCommandRotate; }
@@ -400,7 +401,7 @@ void VcToolRotTxt::OnLButtonDown(unsigned flags, const POINT& point) {
   const FPOINT press = DeviceToWorld(point);
   origin_ = press;
   FPOINT anchor{};
-  if (view_.NearestSelectedVertex(press, anchor)) origin_ = anchor;
+  if (view_.EditTools().NearestSelectedVertex(press, anchor)) origin_ = anchor;
   startAngle_ = Direction(press);
   currentPoint_ = press;
   originShown_ = true;
@@ -412,10 +413,10 @@ void VcToolRotTxt::OnMouseMove(unsigned flags, const POINT& point) {
   VcTool::OnMouseMove(flags, point);
   if (!transforming_ || !IsCaptured() || !HasTransform()) return;
   FPOINT p = DeviceToWorld(point);
-  view_.SnapWorldPoint(p);
-  view_.InvalidateSelectedTextPreview(0.0, 0.0, Turn());
+  view_.ToolHandlers().SnapWorldPoint(p);
+  view_.EditTools().InvalidateSelectedTextPreview(0.0, 0.0, Turn());
   currentPoint_ = p;
-  view_.InvalidateSelectedTextPreview(0.0, 0.0, Turn());
+  view_.EditTools().InvalidateSelectedTextPreview(0.0, 0.0, Turn());
 }
 
 void VcToolRotTxt::OnLButtonUp(unsigned flags, const POINT& point) {
@@ -425,17 +426,17 @@ void VcToolRotTxt::OnLButtonUp(unsigned flags, const POINT& point) {
   originShown_ = false;
   if (HasTransform()) {
     InvalidateWorldRect(origin_, origin_, kOriginMargin);
-    view_.InvalidateSelectedTextPreview(0.0, 0.0, Turn());
+    view_.EditTools().InvalidateSelectedTextPreview(0.0, 0.0, Turn());
   }
-  view_.RotateSelection(origin_, Turn());
-  view_.RepeatCommand(kCommandRotate);
+  view_.EditTools().RotateSelection(origin_, Turn());
+  view_.EditTools().RepeatCommand(kCommandRotate);
 }
 
 void VcToolRotTxt::OnRButtonUp(unsigned flags, const POINT& point) { StandardRButtonUp(flags, point); }
 
 void VcToolRotTxt::Draw(platform::Dc& dc) {
   if (originShown_ && HasTransform()) DrawOriginMark(dc, origin_, kOriginColour);
-  if (transforming_) view_.DrawSelectedTextPreview(dc, 0.0, 0.0, Turn());
+  if (transforming_) view_.EditTools().DrawSelectedTextPreview(dc, 0.0, 0.0, Turn());
 }
 
 void VcToolRotTxt::Deactivate() {

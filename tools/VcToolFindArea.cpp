@@ -12,6 +12,7 @@
 #include "common/PointArray.h"
 #include "common/WebMercator.h"
 #include "tools/CFindAreaDlg.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTrack.h"
 
 namespace {
@@ -77,7 +78,7 @@ void VcToolFindArea::OnMouseMove(unsigned flags, const POINT& point) {
   if (StandardMouseMove(flags, point)) return;
   if (!HasTransform() || point == tipAnchor_) return;
   FPOINT world = DeviceToWorld(point);
-  const int kind = view_.SnapWorldPoint(world);
+  const int kind = view_.ToolHandlers().SnapWorldPoint(world);
   tipAnchor_ = point;
   HideTip();
   if (kind != 0) ShowSnapTip(kind);
@@ -102,7 +103,7 @@ void VcToolFindArea::OnLButtonUp(unsigned flags, const POINT& point) {
   FPOINT centre = DeviceToWorld(point);
   tipAnchor_ = point;
   HideTip();
-  const int snapped = view_.SnapWorldPoint(centre);
+  const int snapped = view_.ToolHandlers().SnapWorldPoint(centre);
   if (snapped != 0) ShowSnapTip(snapped);
   if (IsCentreRefused(centre, !IsGeographicDisplay(), IsGeographicDisplay())) {
     ShowWarning("%s", kLatitudeMessage);
@@ -116,7 +117,7 @@ void VcToolFindArea::OnLButtonUp(unsigned flags, const POINT& point) {
   std::vector<FPOINT> circle;
   if (AskRadius()) {
     const double radius = FindAreaSetting::RadiusMetres(setting_.radiusText, setting_.unit);
-    result = view_.SelectByDistance(flags, centre_, radius, setting_.allLayers != 0, circle);
+    result = view_.ToolHandlers().SelectByDistance(flags, centre_, radius, setting_.allLayers != 0, circle);
   }
   drawCircles_ = true;
   markShown_ = false;

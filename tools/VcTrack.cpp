@@ -10,6 +10,7 @@
 #include "common/WebMercator.h"
 #include "tools/ToolCursors.h"
 #include "tools/ToolTable.h"
+#include "tools/VcToolHosts.h"
 #include "tools/VcTool.h"
 
 #include <QCursor>
@@ -42,6 +43,46 @@ class VcToolStandard final : public VcTool {
 }  // namespace
 
 QImage VcTrackView::SnapshotClient() { return QImage(); }
+
+VcAreaToolHost& VcTrackView::AreaPick() {
+  static VcAreaToolHost none;
+  return none;
+}
+
+VcToolHandlerHost& VcTrackView::ToolHandlers() {
+  static VcToolHandlerHost none;
+  return none;
+}
+
+VcEditToolHost& VcTrackView::EditTools() {
+  static VcEditToolHost none;
+  return none;
+}
+
+VcPrintRangeHost& VcTrackView::PrintRange() {
+  static VcPrintRangeHost none;
+  return none;
+}
+
+VcProfileMarkerHost& VcTrackView::ProfileMarkers() {
+  static VcProfileMarkerHost none;
+  return none;
+}
+
+VcInfoTipHost& VcTrackView::InfoTip() {
+  static VcInfoTipHost none;
+  return none;
+}
+
+VcReshapeHost& VcTrackView::Reshape() {
+  static VcReshapeHost none;
+  return none;
+}
+
+VcImageAlignHost& VcTrackView::ImageAlign() {
+  static VcImageAlignHost none;
+  return none;
+}
 
 VcTrack::VcTrack(VcTrackView& view) : view_(view) {
   dpi_ = kDefaultDpi;

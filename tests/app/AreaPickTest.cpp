@@ -110,7 +110,7 @@ class AreaPick : public StartedAppTest {
     const FPOINT c = Centre(r);
     const double w = (r.xmax - r.xmin) / 8;
     const double h = (r.ymax - r.ymin) / 8;
-    view_->OnAreaTool(FPOINT{c.x - w, c.y - h}, FPOINT{c.x + w, c.y + h});
+    view_->AreaPick().OnAreaTool(FPOINT{c.x - w, c.y - h}, FPOINT{c.x + w, c.y + h});
   }
   // The mesh fixtures of 10 m (second-order meshes 533946, 533947, 533956 and 533957) under
   // the full names of the published files, which their frames are read from.
@@ -141,9 +141,9 @@ TEST_F(AreaPick, SheetsWithOtherNamesSayThereIsNothingToPick) {
   fs::copy_file(demfixtures::Folder() / "set" / "FG-GML-5339-46-DEM10B.xml", folder / "my-survey.xml");
   std::string chosen = folder.string();
   AnswerFolder(chosen);
-  EXPECT_FALSE(view_->StartDemByArea(chosen, kTenMetreMesh));
+  EXPECT_FALSE(view_->AreaPick().StartDemByArea(chosen, kTenMetreMesh));
   EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"図上で選択できるファイルがありませんでした。"});
-  EXPECT_NE(view_->ViewMode(), CKivView::kModeDemByArea);
+  EXPECT_NE(view_->ViewMode(), ViewAreaPick::kModeDemByArea);
 }
 
 TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
@@ -152,9 +152,9 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   const MeshDispSetting before = view_->MeshOverlay().Setting();
   std::string folder = MeshFolder().string();
   AnswerFolder(folder);
-  ASSERT_TRUE(view_->StartDemByArea(folder, kTenMetreMesh));
+  ASSERT_TRUE(view_->AreaPick().StartDemByArea(folder, kTenMetreMesh));
   EXPECT_EQ(folder, MeshFolder().string() + "/") << "the chosen folder goes back to the caller";
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeDemByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeDemByArea);
   EXPECT_EQ(Tool(), tool::kSetRect);
   EXPECT_EQ(Prompt(), "マウスドラッグで、標高メッシュを読み込む範囲を指定します。");
   ASSERT_EQ(Frames().Frames().size(), 4u);
@@ -172,7 +172,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   EXPECT_EQ(pick.datum, 0);
 
   // A rectangle that touches no frame asks nothing, and the pick goes on.
-  view_->OnAreaTool(FPOINT{139.1, 35.1}, FPOINT{139.2, 35.2});
+  view_->AreaPick().OnAreaTool(FPOINT{139.1, 35.1}, FPOINT{139.2, 35.2});
   EXPECT_TRUE(ui_.shown().empty());
   EXPECT_EQ(Tool(), tool::kSetRect);
 
@@ -180,7 +180,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   const FRECT m47 = FrameOf("FG-GML-5339-47-DEM10B-20161001.xml");
   ui_.Script({Answer::No});
   const auto [from, to] = Across(m46, m47);
-  view_->OnAreaTool(from, to);
+  view_->AreaPick().OnAreaTool(from, to);
   ASSERT_EQ(ui_.Texts().size(), 1u);
   EXPECT_EQ(ui_.Texts()[0], kAskTwo);
   EXPECT_TRUE(Dem(kTenMetreMesh).IsEmpty());
@@ -191,7 +191,7 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaOpenAfterTheCountQuestion) {
   // south-west), and the pick ends: pan tool, no frames, the grid as it was.
   ui_.Clear();
   ui_.Script({Answer::Yes});
-  view_->OnAreaTool(to, from);
+  view_->AreaPick().OnAreaTool(to, from);
   ASSERT_EQ(ui_.Texts().size(), 1u);
   EXPECT_EQ(ui_.Texts()[0], kAskTwo);
   ASSERT_EQ(Dem(kTenMetreMesh).Meshes().size(), 2u);
@@ -214,8 +214,8 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaClose) {
   }
   ASSERT_EQ(Doc().Elevation()->OpenElevationFiles(all, kTenMetreMesh), 4);
   const MeshDispSetting before = view_->MeshOverlay().Setting();
-  ASSERT_TRUE(view_->StartCloseDemByArea(kTenMetreMesh));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeCloseDemByArea);
+  ASSERT_TRUE(view_->AreaPick().StartCloseDemByArea(kTenMetreMesh));
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeCloseDemByArea);
   EXPECT_EQ(Prompt(), "マウスドラッグで、標高メッシュを閉じる範囲を指定します。");
   EXPECT_EQ(view_->MeshOverlay().Setting(), before) << "closing shows no grid";
   ASSERT_EQ(Frames().Frames().size(), 4u);
@@ -229,10 +229,10 @@ TEST_F(AreaPick, MeshesInsideTheDraggedAreaClose) {
   }
   EXPECT_EQ(Frames().Frames().size(), 3u);
   EXPECT_EQ(Tool(), tool::kSetRect);
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeCloseDemByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeCloseDemByArea);
 
   // A rectangle over every sheet left closes the kind; it leaves the drawing order.
-  view_->OnAreaTool(FPOINT{139.7, 35.6}, FPOINT{140.1, 35.9});
+  view_->AreaPick().OnAreaTool(FPOINT{139.7, 35.6}, FPOINT{140.1, 35.9});
   EXPECT_TRUE(Dem(kTenMetreMesh).IsEmpty());
   EXPECT_TRUE(Frames().Frames().empty());
   const std::vector<int>& order = Doc().Elevation()->Order();
@@ -245,7 +245,7 @@ TEST_F(AreaPick, TheFramesShowOnTheMapUntilAnotherToolTakesOver) {
   const MeshDispSetting before = view_->MeshOverlay().Setting();
   std::string folder = MeshFolder().string();
   AnswerFolder(folder);
-  ASSERT_TRUE(view_->StartDemByArea(folder, kTenMetreMesh));
+  ASSERT_TRUE(view_->AreaPick().StartDemByArea(folder, kTenMetreMesh));
   ASSERT_TRUE(view_->SetViewArea(FRECT{139.7, 35.6, 140.05, 35.9}));
   QApplication::processEvents();
   // The red cross-hatch of the frames inside mesh 533946 (the mesh grid drawn over its
@@ -279,7 +279,7 @@ TEST_F(AreaPick, SmallDragsWithTheMouseDoNothing) {
   Start(false);
   std::string folder = MeshFolder().string();
   AnswerFolder(folder);
-  ASSERT_TRUE(view_->StartDemByArea(folder, kTenMetreMesh));
+  ASSERT_TRUE(view_->AreaPick().StartDemByArea(folder, kTenMetreMesh));
   ASSERT_TRUE(view_->SetViewArea(FRECT{139.7, 35.6, 140.05, 35.9}));
   QApplication::processEvents();
   QWidget* port = view_->viewport();
@@ -367,7 +367,7 @@ TEST_F(AreaPick, MeshFilesNamedInTheirHeadsGetTheirSheetsFrames) {
   // The 50 m mesh files of the fixtures (sheet 533946) lie in the folder itself.
   std::string folder = demfixtures::Folder().string();
   AnswerFolder(folder);
-  ASSERT_TRUE(view_->StartDemByArea(folder, 41));
+  ASSERT_TRUE(view_->AreaPick().StartDemByArea(folder, 41));
   ASSERT_FALSE(Frames().Frames().empty());
   GsiDem probe(6);
   for (const FileFrame& frame : Frames().Frames()) {
@@ -379,7 +379,7 @@ TEST_F(AreaPick, MeshFilesNamedInTheirHeadsGetTheirSheetsFrames) {
   ui_.Clear();
   ui_.Script({Answer::Yes});
   const FPOINT c = Centre(Frames().Frames()[0].extent);
-  view_->OnAreaTool(c, FPOINT{c.x + 0.001, c.y + 0.001});
+  view_->AreaPick().OnAreaTool(c, FPOINT{c.x + 0.001, c.y + 0.001});
   EXPECT_FALSE(Dem(41).IsEmpty());
 }
 
@@ -409,8 +409,8 @@ TEST_F(DxfAreaPick, QuarterSheetsOpenByAreaAndCloseByArea) {
   testsupport::WriteFileBytes(dir_ / "dxf" / "plan.dxf", LineDrawing(0, 0, 10, 10));
   std::string folder = (dir_ / "dxf").string();
   AnswerFolder(folder);
-  ASSERT_TRUE(view_->StartDxfByArea(folder));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeDxfByArea);
+  ASSERT_TRUE(view_->AreaPick().StartDxfByArea(folder));
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeDxfByArea);
   EXPECT_EQ(Prompt(), "マウスドラッグで、DXFファイルを読み込む範囲を指定します。");
   EXPECT_EQ(view_->MeshOverlay().Setting().mesh2, 1);
   // One frame per sheet-named drawing, drawn by its corners.
@@ -421,7 +421,7 @@ TEST_F(DxfAreaPick, QuarterSheetsOpenByAreaAndCloseByArea) {
   const FRECT nwFrame = FrameOf("09LD3521.dxf");
   const FRECT neFrame = FrameOf("09LD3522.dxf");
   const auto [from, to] = Across(nwFrame, neFrame);
-  view_->OnAreaTool(from, to);
+  view_->AreaPick().OnAreaTool(from, to);
   ASSERT_EQ(ui_.Texts().size(), 1u) << ui_.Texts().back();
   EXPECT_EQ(ui_.Texts()[0], kAskTwo);
   std::vector<std::string> open = DxfPaths();
@@ -440,8 +440,8 @@ TEST_F(DxfAreaPick, QuarterSheetsOpenByAreaAndCloseByArea) {
   EXPECT_TRUE(Frames().Frames().empty());
 
   // Closing by area shows the open sheets, newest first, and closes those inside.
-  ASSERT_TRUE(view_->StartCloseDxfByArea(DxfPaths()));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeCloseDxfByArea);
+  ASSERT_TRUE(view_->AreaPick().StartCloseDxfByArea(DxfPaths()));
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeCloseDxfByArea);
   EXPECT_EQ(Prompt(), "マウスドラッグで、DXFファイルを閉じる範囲を指定します。");
   ASSERT_EQ(Frames().Frames().size(), 2u);
   ui_.Clear();
@@ -463,7 +463,7 @@ TEST_F(DxfAreaPick, FoldersWithoutSheetsStartNoPick) {
     Click(dialog, "1");
     Click(dialog, "2");
   });
-  EXPECT_FALSE(view_->StartDxfByArea(folder));
+  EXPECT_FALSE(view_->AreaPick().StartDxfByArea(folder));
   ASSERT_EQ(ui_.Texts().size(), 1u);
   EXPECT_EQ(ui_.Texts()[0], folder + " にDXFファイル (*.dxf) がありません");
 
@@ -472,11 +472,11 @@ TEST_F(DxfAreaPick, FoldersWithoutSheetsStartNoPick) {
   folder = (dir_ / "plans").string();
   AnswerFolder(folder);
   ui_.Clear();
-  EXPECT_FALSE(view_->StartDxfByArea(folder));
+  EXPECT_FALSE(view_->AreaPick().StartDxfByArea(folder));
   EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"図上で選択できるファイルがありませんでした。"});
   EXPECT_EQ(Tool(), tool::kProf);
   ui_.Clear();
-  EXPECT_FALSE(view_->StartCloseDxfByArea({}));
+  EXPECT_FALSE(view_->AreaPick().StartCloseDxfByArea({}));
   EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"図上で選択できるファイルがありませんでした。"});
 }
 
@@ -488,7 +488,7 @@ TEST_F(DxfAreaPick, TheVectorMenusStartThePicks) {
   OnDialog("317", [](QWidget* how) { Click(how, "1072"); });
   AnswerFolder(folder);
   ASSERT_TRUE(app_->Frame()->Router().Execute(kOpenVectorBackground));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeDxfByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeDxfByArea);
   EXPECT_EQ(Doc().GetLastFolder(CKivDoc::kFolderDxf), folder + "/");
   ui_.Script({Answer::Yes});
   DragInside(FrameOf("09LD3521.dxf"));
@@ -497,7 +497,7 @@ TEST_F(DxfAreaPick, TheVectorMenusStartThePicks) {
   OnDialog("352", [](QWidget* menu) { Click(menu, "1080"); });
   OnDialog("317", [](QWidget* how) { static_cast<QDialog*>(how)->reject(); });
   ASSERT_TRUE(app_->Frame()->Router().Execute(kCloseVectorBackground));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeCloseDxfByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeCloseDxfByArea);
   ASSERT_EQ(Frames().Frames().size(), 1u);
   DragInside(Frames().Frames()[0].extent);
   EXPECT_TRUE(DxfPaths().empty());
@@ -515,15 +515,15 @@ TEST_F(AreaPick, MapViewerImagesOpenWithoutAQuestionSortedByPlace) {
   }
   std::string chosen = folder.string();
   AnswerFolder(chosen);
-  ASSERT_TRUE(view_->StartWatchizuByArea(chosen));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeWatchizuByArea);
+  ASSERT_TRUE(view_->AreaPick().StartWatchizuByArea(chosen));
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeWatchizuByArea);
   EXPECT_EQ(Prompt(), "マウスドラッグで、ウォッちず画像を読み込む範囲を指定します。");
   ASSERT_EQ(Frames().Frames().size(), 4u);
   const FRECT sw = FrameOf("50400000_12600000.png");
   EXPECT_NEAR(sw.xmin, 140, 1e-9);
   EXPECT_NEAR(sw.ymax, 35 + 1.0 / 120, 1e-9);
 
-  view_->OnAreaTool(FPOINT{139.99, 34.99}, FPOINT{140.02, 35.02});
+  view_->AreaPick().OnAreaTool(FPOINT{139.99, 34.99}, FPOINT{140.02, 35.02});
   EXPECT_TRUE(ui_.shown().empty()) << ui_.Texts().front();
   const LayerList& images = *BackgroundListOf(Doc(), kDataKindMapViewerImages);
   ASSERT_EQ(images.size(), 4u);
@@ -556,9 +556,9 @@ TEST_F(AreaPick, SavedTilesReplaceThoseOfTheEarlierPick) {
   };
   std::string folder;
   answerTiles();
-  ASSERT_TRUE(view_->StartGsiTilesByArea(folder));
+  ASSERT_TRUE(view_->AreaPick().StartGsiTilesByArea(folder));
   EXPECT_EQ(folder, root.string() + "/");
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeGsiTilesByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeGsiTilesByArea);
   EXPECT_EQ(Prompt(), "マウスドラッグで、地理院地図を読み込む範囲を指定します。");
   ASSERT_EQ(Frames().Frames().size(), 4u);
   const std::string first = std::to_string(x) + "/" + std::to_string(y) + ".png";
@@ -577,7 +577,7 @@ TEST_F(AreaPick, SavedTilesReplaceThoseOfTheEarlierPick) {
     EXPECT_EQ(dialog->findChild<QComboBox*>("1231")->currentText().toStdString(), "15");
     Click(dialog, "1");
   });
-  ASSERT_TRUE(view_->StartGsiTilesByArea(folder));
+  ASSERT_TRUE(view_->AreaPick().StartGsiTilesByArea(folder));
   ui_.Script({Answer::Yes});
   DragInside(FrameOf(last));
   ASSERT_EQ(tiles.size(), 1u) << "the tiles of the first pick are closed";
@@ -592,14 +592,14 @@ TEST_F(AreaPick, TheRasterAndElevationMenusStartThePicks) {
   OnDialog("353", [](QWidget* menu) { Click(menu, "1072"); });
   AnswerFolder(images.string());
   ASSERT_TRUE(app_->Frame()->Router().Execute(kOpenRasterBackground));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeWatchizuByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeWatchizuByArea);
   EXPECT_EQ(Doc().GetLastFolder(CKivDoc::kFolderImgGsi), images.string() + "/");
 
   // The 10 m mesh button of the elevation menu: the kind is kept for the dragged area.
   OnDialog("355", [](QWidget* menu) { Click(menu, "1072"); });
   AnswerFolder(MeshFolder().string());
   ASSERT_TRUE(app_->Frame()->Router().Execute(kOpenElevation));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeDemByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeDemByArea);
   EXPECT_EQ(Frames().Frames().size(), 4u) << "the new pick's frames replace the images'";
   EXPECT_EQ(Doc().GetLastFolder(CKivDoc::kFolderDemGml10), MeshFolder().string() + "/");
   ui_.Script({Answer::Yes});
@@ -608,7 +608,7 @@ TEST_F(AreaPick, TheRasterAndElevationMenusStartThePicks) {
 
   OnDialog("356", [](QWidget* menu) { Click(menu, "1072"); });
   ASSERT_TRUE(app_->Frame()->Router().Execute(kCloseElevation));
-  EXPECT_EQ(view_->ViewMode(), CKivView::kModeCloseDemByArea);
+  EXPECT_EQ(view_->ViewMode(), ViewAreaPick::kModeCloseDemByArea);
   EXPECT_EQ(Frames().Frames().size(), 1u);
   DragInside(Frames().Frames()[0].extent);
   EXPECT_TRUE(Dem(kTenMetreMesh).IsEmpty());

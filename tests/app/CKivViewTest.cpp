@@ -181,9 +181,9 @@ TEST_F(ViewTest, MoveToCoordinatesCentresThePointAtTheSameScaleAndMarksIt) {
     if (mercator) LonLatToMercator(FPOINT(world), world);
     EXPECT_NEAR(shown.x, world.x, (after.xmax - after.xmin) / view.ClientWidth()) << "within a pixel";
     EXPECT_NEAR(shown.y, world.y, (after.ymax - after.ymin) / view.ClientHeight());
-    EXPECT_TRUE(view.IsMarkerShown());
-    EXPECT_EQ(view.MarkerPoint().x, target.x);
-    EXPECT_EQ(view.MarkerPoint().y, target.y);
+    EXPECT_TRUE(view.Marker().IsMarkerShown());
+    EXPECT_EQ(view.Marker().MarkerPoint().x, target.x);
+    EXPECT_EQ(view.Marker().MarkerPoint().y, target.y);
     EXPECT_TRUE(router.Update(kClear).enabled());
 
     // The pin's tip on the point, the map below it.
@@ -194,7 +194,7 @@ TEST_F(ViewTest, MoveToCoordinatesCentresThePointAtTheSameScaleAndMarksIt) {
     EXPECT_EQ(shot.pixelColor(tip + QPoint(0, -20)), QColor(224, 32, 32)) << "the pin stands above its tip";
 
     ASSERT_TRUE(router.Execute(kClear));
-    EXPECT_FALSE(view.IsMarkerShown());
+    EXPECT_FALSE(view.Marker().IsMarkerShown());
     EXPECT_FALSE(router.Update(kClear).enabled());
     shot = view.viewport()->grab().toImage();
     EXPECT_NE(shot.pixelColor(tip), tipColour) << "cleared";
@@ -212,7 +212,7 @@ TEST_F(ViewTest, MoveToCoordinatesCentresThePointAtTheSameScaleAndMarksIt) {
     EXPECT_NEAR(opened.x, target.x, 1e-9);
     EXPECT_NEAR(opened.y, target.y, 1e-9);
     EXPECT_TRUE(decimal);
-    EXPECT_FALSE(view.IsMarkerShown());
+    EXPECT_FALSE(view.Marker().IsMarkerShown());
     app_->ExitInstance();
     started_ = false;
     app_.reset();

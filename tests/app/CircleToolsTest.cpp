@@ -259,7 +259,7 @@ TEST_F(CircleToolsTest, CancelRemovesTheCentreMarkAndKeepsTheTool) {
 TEST_F(CircleToolsTest, RadiusOnTheMapFollowsTheCursorAndAddsTheFullCircle) {
   Start();
   Gen* layer = NewLayer("円", kKindLine, kTokyo, 50000.0);
-  view_->ActivateInfoTip(true);
+  view_->InfoTip().ActivateInfoTip(true);
   Run(kAddCircle);
   const QPoint centreClick{400, 300};
   const FPOINT centre = WorldAt(centreClick);
@@ -271,7 +271,7 @@ TEST_F(CircleToolsTest, RadiusOnTheMapFollowsTheCursorAndAddsTheFullCircle) {
   auto* radius = dynamic_cast<VcToolCircle2*>(view_->Track()->CurrentTool());
   ASSERT_NE(radius, nullptr);
   EXPECT_EQ(radius->DrawingCentre(), centre);
-  EXPECT_FALSE(view_->ActivateInfoTip(false)) << "the tooltip is off while the radius is taken";
+  EXPECT_FALSE(view_->InfoTip().ActivateInfoTip(false)) << "the tooltip is off while the radius is taken";
   // The feedback circle has at most 120 vertices.
   MoveTo({520, 330});
   EXPECT_EQ(radius->FeedbackCircle().size(), 121u);
@@ -292,7 +292,7 @@ TEST_F(CircleToolsTest, RadiusOnTheMapFollowsTheCursorAndAddsTheFullCircle) {
     }
   }
   EXPECT_EQ(view_->Track()->ToolIndex(), tool::kCircle) << "back to the centre for the next circle";
-  EXPECT_TRUE(view_->ActivateInfoTip(true)) << "the tooltip is on again";
+  EXPECT_TRUE(view_->InfoTip().ActivateInfoTip(true)) << "the tooltip is on again";
 }
 
 TEST_F(CircleToolsTest, RightClickCancelsTheRadius) {

@@ -262,11 +262,11 @@ TEST_F(DrawToolsTest, BackspaceDropsThePolygonsSecondVertexAndSwitchingToolsDrop
   Gen* areas = NewLayer("区画", kKindPolygon);
   StartAdd();
   // The information tooltip is off while a figure is in progress and comes back after.
-  view_->ActivateInfoTip(true);
+  view_->InfoTip().ActivateInfoTip(true);
   Click({200, 200});
   Click({300, 200});
-  EXPECT_FALSE(view_->ActivateInfoTip(false)) << "switched off at the first vertex";
-  view_->ActivateInfoTip(false);
+  EXPECT_FALSE(view_->InfoTip().ActivateInfoTip(false)) << "switched off at the first vertex";
+  view_->InfoTip().ActivateInfoTip(false);
   auto* tool = Polyline();
   ASSERT_EQ(tool->Vertices().size(), 2u);
   tool->OnBackspace();
@@ -276,7 +276,7 @@ TEST_F(DrawToolsTest, BackspaceDropsThePolygonsSecondVertexAndSwitchingToolsDrop
   StartAdd(viewcmd::kAddRect);  // another tool while the polygon is in progress
   EXPECT_TRUE(tool->Vertices().empty());
   EXPECT_FALSE(tool->IsDrawing());
-  EXPECT_TRUE(view_->ActivateInfoTip(true)) << "restored by the switch";
+  EXPECT_TRUE(view_->InfoTip().ActivateInfoTip(true)) << "restored by the switch";
   EXPECT_EQ(areas->GetPolygonCount(), 0);
 }
 

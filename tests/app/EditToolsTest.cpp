@@ -285,7 +285,7 @@ TEST_F(EditToolsTest, TextsTurnAboutTheirAnchorsByTheDragsAngle) {
   texts->CalcExtent();
   texts->ToggleSelection(kKindText, 1);
   Run(viewcmd::kRotate);
-  view_->StartTextRotateTool();
+  view_->ToolHandlers().StartTextRotateTool();
   ASSERT_EQ(Tool(), tool::kRotTxt);
   // A press 10 pixels east of the anchor takes the anchor as the origin; a release 10
   // pixels south of it is a quarter turn clockwise.

@@ -86,7 +86,7 @@ class GpsNavigation : public ::testing::Test {
       if (next == std::string::npos) next = log.size();
       receiver_->Send(log.substr(at, next - at));
       QApplication::processEvents();
-      View().OnGpsTimer();
+      View().GpsNavigation().OnGpsTimer();
       at = next;
     }
   }
@@ -123,10 +123,10 @@ TEST_F(GpsNavigation, FollowsADriveAndKeepsItAtTheEnd) {
 
   const nmeafixtures::Drive drive = nmeafixtures::MakeTokyoDrive(30);
   Replay(drive.log);
-  ASSERT_EQ(View().GpsDrawer().Points().size(), drive.points.size());
-  EXPECT_TRUE(View().GpsDrawer().ShowTrack());
+  ASSERT_EQ(View().GpsNavigation().GpsDrawer().Points().size(), drive.points.size());
+  EXPECT_TRUE(View().GpsNavigation().GpsDrawer().ShowTrack());
   // The last poll brought the receiver's "no fix": the position stays, grey.
-  EXPECT_FALSE(View().GpsDrawer().Fix());
+  EXPECT_FALSE(View().GpsNavigation().GpsDrawer().Fix());
   // The map keeps the position in its centre.
   POINT device{};
   const nmeafixtures::DrivePoint& last = drive.points.back();
@@ -149,8 +149,8 @@ TEST_F(GpsNavigation, FollowsADriveAndKeepsItAtTheEnd) {
   std::size_t trackPoints = 0;
   for (std::size_t at = gpx.find("<trkpt"); at != std::string::npos; at = gpx.find("<trkpt", at + 1)) ++trackPoints;
   EXPECT_EQ(trackPoints, drive.points.size());
-  EXPECT_TRUE(View().GpsDrawer().Points().empty()) << "the drawn track goes with the end";
-  EXPECT_TRUE(View().Gps().Track().empty());
+  EXPECT_TRUE(View().GpsNavigation().GpsDrawer().Points().empty()) << "the drawn track goes with the end";
+  EXPECT_TRUE(View().GpsNavigation().Gps().Track().empty());
   EXPECT_TRUE(ui.Texts().empty()) << ::testing::PrintToString(ui.Texts());
 }
 
@@ -159,33 +159,33 @@ TEST_F(GpsNavigation, SilentReceiverKeepsTheTrack) {
   Start();
   const nmeafixtures::Drive drive = nmeafixtures::MakeTokyoDrive(12);
   Replay(drive.log);
-  ASSERT_EQ(View().Gps().Track().size(), drive.points.size());
+  ASSERT_EQ(View().GpsNavigation().Gps().Track().size(), drive.points.size());
   // Ten empty polls are borne; the eleventh stops navigation with the message, and the
   // track becomes its layers and GPX file all the same.
-  for (int i = 0; i < CKivView::kGpsSilentPolls; ++i) View().OnGpsTimer();
+  for (int i = 0; i < ViewGps::kGpsSilentPolls; ++i) View().GpsNavigation().OnGpsTimer();
   EXPECT_TRUE(View().IsTimerRunning(CKivView::kGpsTimer));
   EXPECT_TRUE(ui.Texts().empty());
   AcceptLayerDialogs();
-  View().OnGpsTimer();
+  View().GpsNavigation().OnGpsTimer();
   EXPECT_FALSE(View().IsTimerRunning(CKivView::kGpsTimer));
   ASSERT_EQ(ui.Texts(), std::vector<std::string>{kSilent});
   ASSERT_NE(LayerNamed("gpspoints.gen"), nullptr);
   ASSERT_NE(LayerNamed("gpsline.gen"), nullptr);
   EXPECT_NE(testsupport::ReadFileBytes(gpx_).find("<trkpt"), std::string::npos);
   // The drawn track stays on the map, and the next navigation's continues it.
-  EXPECT_EQ(View().GpsDrawer().Points().size(), drive.points.size());
+  EXPECT_EQ(View().GpsNavigation().GpsDrawer().Points().size(), drive.points.size());
   // The first walk's log and GPX are there: both are replaced.
   ui.Script({platform::Answer::Yes, platform::Answer::Yes});
   Start();
   Replay(nmeafixtures::MakeTokyoDrive(5).log);
-  EXPECT_EQ(View().GpsDrawer().Points().size(), drive.points.size() + 3);
-  EXPECT_EQ(View().Gps().Track().size(), 3u) << "the logged track starts empty";
+  EXPECT_EQ(View().GpsNavigation().GpsDrawer().Points().size(), drive.points.size() + 3);
+  EXPECT_EQ(View().GpsNavigation().Gps().Track().size(), 3u) << "the logged track starts empty";
   // Several fixes in one poll all go to the track; only the last reaches the drawer.
   receiver_->Send(nmeafixtures::MakeTokyoDrive(5).log);
   QApplication::processEvents();
-  View().OnGpsTimer();
-  EXPECT_EQ(View().Gps().Track().size(), 6u);
-  EXPECT_EQ(View().GpsDrawer().Points().size(), drive.points.size() + 4);
+  View().GpsNavigation().OnGpsTimer();
+  EXPECT_EQ(View().GpsNavigation().Gps().Track().size(), 6u);
+  EXPECT_EQ(View().GpsNavigation().GpsDrawer().Points().size(), drive.points.size() + 4);
 }
 
 TEST_F(GpsNavigation, StartRefusedByTheDialogOrThePort) {
@@ -204,7 +204,7 @@ TEST_F(GpsNavigation, StartRefusedByTheDialogOrThePort) {
   EXPECT_FALSE(View().IsTimerRunning(CKivView::kGpsTimer));
   ASSERT_EQ(ui.Texts().size(), 1u);
   EXPECT_EQ(ui.Texts()[0].rfind("COM30 ポートのオープンに失敗しました。\n", 0), 0u) << ui.Texts()[0];
-  EXPECT_EQ(View().Gps().Settings().port, 30) << "the dialog's choice is kept";
+  EXPECT_EQ(View().GpsNavigation().Gps().Settings().port, 30) << "the dialog's choice is kept";
 }
 
 }  // namespace

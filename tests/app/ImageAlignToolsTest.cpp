@@ -130,7 +130,7 @@ TEST_F(ImageAlignToolsTest, MoveToolDragsCornersEdgesAndTheWholeImage) {
   Drag(ur, ur + QPoint(40, -25));
   EXPECT_EQ(image->Corners()[2], WorldAt(ur + QPoint(40, -25)));
   EXPECT_EQ(image->Corners()[0], first[0]);
-  EXPECT_EQ(view.CurrentImage(), image) << "the image it changed becomes current";
+  EXPECT_EQ(view.ImageAlign().CurrentImage(), image) << "the image it changed becomes current";
   const Corners afterCorner = image->Corners();
 
   // The left edge with Ctrl moves only across.
@@ -192,7 +192,7 @@ TEST_F(ImageAlignToolsTest, RotateToolTurnsAboutThePickedCentre) {
   const QPoint centre = Middle(*image);
   Click(centre);
   EXPECT_EQ(view.Track()->ToolIndex(), tool::kImageRot);
-  EXPECT_EQ(view.CurrentImage(), image);
+  EXPECT_EQ(view.ImageAlign().CurrentImage(), image);
   EXPECT_EQ(image->Centre(), WorldAt(centre));
 
   // From straight right of the centre to straight below it: a quarter turn clockwise.

@@ -322,9 +322,9 @@ TEST_F(LeaderWindowsApp, TheHoverTooltipShowsPointsBeforePolygons) {
 
   // The mouse over each: the titles by the default settings, then the chosen items.
   MoveMouse(kTower);
-  EXPECT_EQ(view_->HoverText(), "東京タワー");
+  EXPECT_EQ(view_->InfoTip().HoverText(), "東京タワー");
   MoveMouse({139.85, 35.1});
-  EXPECT_EQ(view_->HoverText(), "公園");
+  EXPECT_EQ(view_->InfoTip().HoverText(), "公園");
   TooltipSettings items;
   items.shown = {1, 1, 1, 0, 0, 0, 0};
   items.item = {0, 2, 11, -1, -1, -1, -1};  // user id, keyword, area
@@ -333,14 +333,14 @@ TEST_F(LeaderWindowsApp, TheHoverTooltipShowsPointsBeforePolygons) {
   std::string area;
   std::string perimeter;
   ASSERT_TRUE(park_->FormatPolygonMeasures(1, area, perimeter));
-  EXPECT_EQ(view_->HoverText(), "5\n緑地\n" + area);
+  EXPECT_EQ(view_->InfoTip().HoverText(), "5\n緑地\n" + area);
   MoveMouse({139.2, 35.4});
-  EXPECT_EQ(view_->HoverText(), "");
+  EXPECT_EQ(view_->InfoTip().HoverText(), "");
   // Switched off while a measurement runs.
-  view_->ActivateInfoTip(false);
+  view_->InfoTip().ActivateInfoTip(false);
   MoveMouse(kTower);
-  EXPECT_EQ(view_->HoverText(), "");
-  view_->ActivateInfoTip(true);
+  EXPECT_EQ(view_->InfoTip().HoverText(), "");
+  view_->InfoTip().ActivateInfoTip(true);
 }
 
 TEST_F(LeaderWindowsApp, ThePrintImageDrawsTheLeaderBetweenTheMapAndTheWindow) {

@@ -375,14 +375,14 @@ TEST_F(MeasureToolsTest, BackspaceDropsTheLastPointButNeverTheFirst) {
 TEST_F(MeasureToolsTest, AnotherToolDropsTheMeasurementAndGivesTheTooltipBack) {
   Start();
   ShowTokyoBay();
-  view_->ActivateInfoTip(true);
+  view_->InfoTip().ActivateInfoTip(true);
   for (int command : {kMeasureDistance, kMeasureArea}) {
     view_->SetDefaultTool();
     Run(command);
     VcToolCalcDist* tool = Tool();
     ASSERT_NE(tool, nullptr);
     Click({300, 300});
-    EXPECT_FALSE(view_->ActivateInfoTip(false)) << "the first point switches the tooltip off";
+    EXPECT_FALSE(view_->InfoTip().ActivateInfoTip(false)) << "the first point switches the tooltip off";
     Click({400, 320});
     MoveTo({450, 350});
     // The same command again ends the tool: no result box, no points left.
@@ -393,7 +393,7 @@ TEST_F(MeasureToolsTest, AnotherToolDropsTheMeasurementAndGivesTheTooltipBack) {
     EXPECT_FALSE(appeared);
     EXPECT_EQ(view_->Track()->ToolIndex(), tool::kProf);
     EXPECT_TRUE(tool->Points().empty());
-    EXPECT_TRUE(view_->ActivateInfoTip(true)) << "the tooltip is on again";
+    EXPECT_TRUE(view_->InfoTip().ActivateInfoTip(true)) << "the tooltip is on again";
     // Chosen again, the tool starts with no points.
     Run(command);
     EXPECT_TRUE(Tool()->Points().empty());

@@ -173,7 +173,7 @@ TEST_F(ReopenedWork, APrintRangeReadFromAWorkFileIsDrawn) {
   const QRgb outside = image.pixel(Pixel(150.9, 30.9));
   EXPECT_LT(qGray(outside) + 20, qGray(inside)) << "outside the range the map is dimmed";
   // Hidden (as the dialog's box does it), the whole map shows alike.
-  view_->SetPrintRange(false, view_->GetPrintSetting().range);
+  view_->PrintRange().SetPrintRange(false, view_->GetPrintSetting().range);
   const QImage plain = Show(kSea);
   EXPECT_EQ(plain.pixel(Pixel(150.9, 30.9)), plain.pixel(Pixel(150.25, 30.25)));
 }

@@ -296,9 +296,9 @@ TEST_F(ViewRepaint, PrintRangeShade) {
   t.offsetY = 0;
   QImage image(8, 6, QImage::Format_RGB32);
   image.fill(QColor(200, 100, 40));
-  view_->SetPrintRange(true, {0.0, -6.0, 4.0, 0.0});  // pixels (0, 0)-(4, 6)
+  view_->PrintRange().SetPrintRange(true, {0.0, -6.0, 4.0, 0.0});  // pixels (0, 0)-(4, 6)
   EXPECT_TRUE(app_->Document()->IsPrintShadeStale());
-  view_->DrawPrintRangeShade(image, t, {0, 0, 8, 6});
+  view_->PrintRange().DrawPrintRangeShade(image, t, {0, 0, 8, 6});
   // Outside: 0x40 + (c - 0x40) * 192 / 255, within the rounding of the blend.
   auto shaded = [](int c) { return 64 + (c - 64) * 192.0 / 255.0; };
   const QColor outside = image.pixelColor(6, 3);

@@ -439,7 +439,7 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
   AddPoint(*A, 139.5, 35.5);
   Show({139.0, 35.0, 140.0, 36.0});
   const FRECT range{139.3, 35.3, 139.7, 35.7};
-  view_->SetPrintRange(true, range);
+  view_->PrintRange().SetPrintRange(true, range);
   StartPrintMoveTool(*view_);
   ASSERT_EQ(view_->Track()->ToolIndex(), tool::kPrintMove);
   auto* printTool = dynamic_cast<VcToolPrintMove*>(view_->Track()->CurrentTool());
@@ -498,13 +498,13 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
   // A press 9 px from the corner grabs nothing: the drag leaves the range alone.
   Drag(c0 + QPoint(-9, 0), c0 + QPoint(-60, 30));
   FRECT now{};
-  ASSERT_TRUE(view_->GetPrintRange(now));
+  ASSERT_TRUE(view_->PrintRange().GetPrintRange(now));
   EXPECT_EQ(now.xmin, range.xmin);
   EXPECT_EQ(now.ymin, range.ymin);
   // At 8 px the corner follows the cursor to the release.
   const QPoint release = c0 + QPoint(-58, 30);
   Drag(c0 + QPoint(-8, 0), release);
-  ASSERT_TRUE(view_->GetPrintRange(now));
+  ASSERT_TRUE(view_->PrintRange().GetPrintRange(now));
   EXPECT_NEAR(now.xmin, WorldAt(release).x, 1e-9);
   EXPECT_NEAR(now.ymin, WorldAt(release).y, 1e-9);
   EXPECT_EQ(now.xmax, range.xmax);
@@ -513,7 +513,7 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
   const FRECT before = now;
   const QPoint inside = ClientOf({139.5, 35.5});
   Drag(inside, inside + QPoint(40, 0));
-  ASSERT_TRUE(view_->GetPrintRange(now));
+  ASSERT_TRUE(view_->PrintRange().GetPrintRange(now));
   const double dx = WorldAt(inside + QPoint(40, 0)).x - WorldAt(inside).x;
   EXPECT_NEAR(now.xmin - before.xmin, dx, 1e-9);
   EXPECT_NEAR(now.xmax - before.xmax, dx, 1e-9);
@@ -522,7 +522,7 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
   const QPoint upperRight = ClientOf({now.xmax, now.ymax});
   const QPoint lowerLeft = ClientOf({now.xmin, now.ymin});
   Drag(upperRight, lowerLeft + QPoint(-30, 30));
-  ASSERT_TRUE(view_->GetPrintRange(now));
+  ASSERT_TRUE(view_->PrintRange().GetPrintRange(now));
   EXPECT_LT(now.xmin, now.xmax);
   EXPECT_LT(now.ymin, now.ymax);
   // The right button returns to the pan tool.

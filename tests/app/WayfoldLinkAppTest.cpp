@@ -237,7 +237,7 @@ TEST_F(WayfoldLinkApp, SelectionIsAnswered) {
   Show();
   Gen* places = Places();
   // A selection on the map by area is answered at once.
-  app_->View()->SelectInRect(0, {139.69, 35.67}, {139.73, 35.69});
+  app_->View()->ToolHandlers().SelectInRect(0, {139.69, 35.67}, {139.73, 35.69});
   EXPECT_EQ(ReadFileBytes(linkFolder_ / kWayfoldReplyName), "東京駅 || 東京タワー");
   places->SelectAll();
   Doc().SendSelectedKeywords();

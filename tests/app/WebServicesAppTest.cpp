@@ -79,7 +79,7 @@ TEST_F(WebServicesApp, AWebMapOpensAtTheClickedPointLatitudeFirst) {
   EXPECT_TRUE(Router().Update(viewcmd::kWebMapService).checked());
   double x = 0, y = 0;
   LonLatToMercatorXY(139.75, 35.68, x, y);
-  view_->StandardToolClick(FPOINT{x, y});
+  view_->ToolHandlers().StandardToolClick(FPOINT{x, y});
   ASSERT_EQ(opener_.opened().size(), 1u);
   EXPECT_EQ(opener_.opened()[0], "url:https://www.openstreetmap.org/?lat=35.68000000&lon=139.75000000&zoom=16");
 
@@ -98,7 +98,7 @@ TEST_F(WebServicesApp, TheGsiMapPageInDegrees) {
   ChooseWebMap(1303);
   EXPECT_EQ(view_->ViewMode(), 56);
   EXPECT_EQ(Prompt(), "クリックした位置の 地理院地図（標準地図） を開きます。");
-  view_->StandardToolClick(FPOINT{135.5, 34.7});
+  view_->ToolHandlers().StandardToolClick(FPOINT{135.5, 34.7});
   ASSERT_EQ(opener_.opened().size(), 1u);
   EXPECT_EQ(opener_.opened()[0], "url:https://maps.gsi.go.jp/?ll=34.700000,135.500000&z=17&base=std&ls=std");
 }

@@ -1,5 +1,7 @@
 // GPS navigation of the map view: the two commands, the one-second poll and the following
 // of the position.
+#include "app/ViewGps.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "app/AppSettings.h"
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
 #include "app/ExchangeCommands.h"
 #include "common/Messages.h"
 #include "common/WebMercator.h"
@@ -32,34 +33,46 @@ constexpr int kEndRepaintMargin = 4;
 
 }  // namespace
 
-void CKivView::MapGpsCommands() {
+ViewGps::ViewGps(ViewCommandHost& view, QObject& timerReceiver)
+    : view_(view),
+      timerReceiver_(timerReceiver),
+      gps_(std::make_unique<GpsNmea>()),
+      gpsDraw_(std::make_unique<GpsDraw>()) {
   gps_->ParseSettings(
       platform::Settings::Instance().GetString(AppSettings::kSettingsSection, kGpsSettingsKey, ""));
-  MapCommand(kGpsStartCommand, [this] { OnGpsStart(); });
-  MapUpdate(kGpsStartCommand, [this](CommandUI& ui) { ui.Enable(!gpsTimer_.isActive()); });
-  MapCommand(kGpsEndCommand, [this] { OnGpsEnd(); });
-  MapUpdate(kGpsEndCommand, [this](CommandUI& ui) { ui.Enable(gpsTimer_.isActive()); });
 }
 
-void CKivView::SaveGpsSettings() {
+ViewGps::~ViewGps() {
+  gpsTimer_.stop();
+  SaveGpsSettings();
+}
+
+ViewCommands ViewGps::Commands() {
+  return {
+      {kGpsStartCommand, [this] { OnGpsStart(); }, [this](CommandUI& ui) { ui.Enable(!gpsTimer_.isActive()); }},
+      {kGpsEndCommand, [this] { OnGpsEnd(); }, [this](CommandUI& ui) { ui.Enable(gpsTimer_.isActive()); }},
+  };
+}
+
+void ViewGps::SaveGpsSettings() {
   platform::Settings::Instance().SetString(AppSettings::kSettingsSection, kGpsSettingsKey,
                                            gps_->FormatSettings());
 }
 
-void CKivView::OnGpsStart() {
+void ViewGps::OnGpsStart() {
   if (gpsTimer_.isActive()) return;
-  CGpsNmeaDlg dialog(gps_->Settings(), this);
+  CGpsNmeaDlg dialog(gps_->Settings(), view_.DialogParent());
   if (dialog.exec() != QDialog::Accepted) return;
   SaveGpsSettings();
   if (!gps_->Start()) return;
   gpsDraw_->SetShowTrack(gps_->Settings().showTrack != 0);
-  gpsTimer_.start(kGpsPollMilliseconds, this);
+  gpsTimer_.start(kGpsPollMilliseconds, &timerReceiver_);
   gpsEmptyPolls_ = 0;
   gpsRedrawMode_ = 1;
   gpsLastResult_ = -1;
 }
 
-void CKivView::OnGpsEnd() {
+void ViewGps::OnGpsEnd() {
   if (!gpsTimer_.isActive()) return;
   gpsTimer_.stop();
   gps_->Stop();
@@ -68,27 +81,28 @@ void CKivView::OnGpsEnd() {
   FinishGpsTrack();
   if (hadTrack && gpsDraw_->GetRedrawRect(drawn)) {
     gpsDraw_->Clear();
-    InvalidateWorldRect(drawn, kEndRepaintMargin);
+    view_.InvalidateWorldRect(drawn, kEndRepaintMargin);
   }
 }
 
-void CKivView::FinishGpsTrack() {
+void ViewGps::FinishGpsTrack() {
   // The poll has stopped: nothing changes the track while the layers' dialogs are open.
   const std::vector<GpsNmea::TrackPoint>& track = gps_->Track();
   const GpsSettings& settings = gps_->Settings();
+  CKivDoc* doc = view_.GetDocument();
   if (!track.empty()) {
-    if (doc_ != nullptr && settings.pointLayer != 0) {
-      BuildGpsLogLayers(*doc_, track, formats::gpx::kGpsLogPoints, settings.pointLayerName);
+    if (doc != nullptr && settings.pointLayer != 0) {
+      BuildGpsLogLayers(*doc, track, formats::gpx::kGpsLogPoints, settings.pointLayerName);
     }
-    if (doc_ != nullptr && settings.lineLayer != 0 && track.size() >= 2) {
-      BuildGpsLogLayers(*doc_, track, formats::gpx::kGpsLogLine, settings.lineLayerName);
+    if (doc != nullptr && settings.lineLayer != 0 && track.size() >= 2) {
+      BuildGpsLogLayers(*doc, track, formats::gpx::kGpsLogLine, settings.lineLayerName);
     }
     gps_->WriteGpx();
   }
   gps_->Reset();
 }
 
-void CKivView::OnGpsTimer() {
+void ViewGps::OnGpsTimer() {
   const int result = gps_->Poll();
   if (result == kGpsPollNothing) {
     if (++gpsEmptyPolls_ <= kGpsSilentPolls) return;
@@ -110,37 +124,38 @@ void CKivView::OnGpsTimer() {
         gpsLastResult_ = result;
         if (gpsRedrawMode_ == 0) gpsRedrawMode_ = 2;
       }
-      VcTool* tool = CurrentTool();
+      VcTool* tool = view_.Track() != nullptr ? view_.Track()->CurrentTool() : nullptr;
       if (tool == nullptr || !tool->IsSpacePanning()) FollowGpsPosition(point);
     }
   }
   gpsEmptyPolls_ = 0;
 }
 
-void CKivView::FollowGpsPosition(const FPOINT& lonLat) {
-  if (!track_) return;
+void ViewGps::FollowGpsPosition(const FPOINT& lonLat) {
+  VcTrack* track = view_.Track();
+  if (track == nullptr) return;
   FPOINT world = lonLat;
-  if (WebMercator()) LonLatToMercator(lonLat, world);
+  if (track->WebMercator()) LonLatToMercator(lonLat, world);
   POINT device{};
-  if (!track_->WorldToDevice(world, device)) return;
-  const double sx = track_->ScaleX();
-  const double sy = track_->ScaleY();
+  if (!track->WorldToDevice(world, device)) return;
+  const double sx = track->ScaleX();
+  const double sy = track->ScaleY();
   const bool samePixel = device.x == gpsFollowedDevice_.x && device.y == gpsFollowedDevice_.y;
   const bool movedLessThanPixel = sx != 0.0 && sy != 0.0 && std::fabs(world.x - gpsFollowedWorld_.x) < 1.0 / sx &&
                                   std::fabs(world.y - gpsFollowedWorld_.y) < 1.0 / std::fabs(sy);
   if (gpsRedrawMode_ == 0 && samePixel && movedLessThanPixel) return;
   bool moved = false;
-  if (gps_->Settings().centre != 0) moved = track_->MoveCentreTo(world);
+  if (gps_->Settings().centre != 0) moved = track->MoveCentreTo(world);
   if (!moved) {
     FRECT r{world.x, world.y, world.x, world.y};
     if (gpsRedrawMode_ != 1) {
       r = {std::min(world.x, gpsFollowedWorld_.x), std::min(world.y, gpsFollowedWorld_.y),
            std::max(world.x, gpsFollowedWorld_.x), std::max(world.y, gpsFollowedWorld_.y)};
     }
-    InvalidateWorldRect(r, kFollowMargin);
+    view_.InvalidateWorldRect(r, kFollowMargin);
   }
   gpsRedrawMode_ = 0;
   gpsFollowedWorld_ = world;
-  if (moved) track_->WorldToDevice(world, device);
+  if (moved) track->WorldToDevice(world, device);
   gpsFollowedDevice_ = device;
 }

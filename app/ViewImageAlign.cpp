@@ -1,11 +1,11 @@
 // The map view's side of placing map images by hand: the commands that start the tools,
 // undo and redo on the current image's own stacks, and the dialogs the tools hand over to.
+#include "app/ViewImageAlign.h"
+
 #include <QApplication>
 
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
 #include "app/CommandTarget.h"
-#include "app/ViewImageAlignCommands.h"
 #include "raster/ImgMap.h"
 #include "raster/ui/ImageAlignDialogs.h"
 #include "tools/ImageAlignTools.h"
@@ -35,53 +35,59 @@ int& RememberedAspectMode() {
 
 }  // namespace
 
-std::vector<ImgMap*> CKivView::AlignableImages() const {
-  return doc_ != nullptr ? doc_->AlignableImages() : std::vector<ImgMap*>{};
+std::vector<ImgMap*> ViewImageAlign::AlignableImages() const {
+  const CKivDoc* doc = view_.GetDocument();
+  return doc != nullptr ? doc->AlignableImages() : std::vector<ImgMap*>{};
 }
 
-ImgMap* CKivView::CurrentImage() const { return doc_ != nullptr ? doc_->CurrentImage() : nullptr; }
-
-void CKivView::SetCurrentImage(ImgMap* image) {
-  if (doc_ != nullptr) doc_->SetCurrentImage(image);
+ImgMap* ViewImageAlign::CurrentImage() const {
+  const CKivDoc* doc = view_.GetDocument();
+  return doc != nullptr ? doc->CurrentImage() : nullptr;
 }
 
-void CKivView::BeginImageRotate() {
-  if (!track_) return;
-  track_->SetTool(tool::kImageRot);
-  ShowPrompt(kRotatePrompt);
+void ViewImageAlign::SetCurrentImage(ImgMap* image) {
+  if (CKivDoc* doc = view_.GetDocument()) doc->SetCurrentImage(image);
 }
 
-void CKivView::BeginImageZoom() {
-  if (!track_) return;
+void ViewImageAlign::BeginImageRotate() {
+  VcTrack* track = view_.Track();
+  if (track == nullptr) return;
+  track->SetTool(tool::kImageRot);
+  view_.ShowPrompt(kRotatePrompt);
+}
+
+void ViewImageAlign::BeginImageZoom() {
+  VcTrack* track = view_.Track();
+  if (track == nullptr) return;
   CImageAspectDlg dialog(QApplication::activeWindow(), RememberedAspectMode());
   if (dialog.exec() != QDialog::Accepted) {
     // The pick starts again and the marks of the picked image go.
     OnImageZoom();
-    if (ImgMap* image = CurrentImage()) RedrawBackgroundInRect(image->Extent());
+    if (ImgMap* image = CurrentImage()) view_.RedrawBackgroundInRects({image->Extent()});
     return;
   }
   RememberedAspectMode() = dialog.Mode();
-  track_->SetTool(tool::kImageZoom);
-  if (auto* zoom = dynamic_cast<VcToolImageZoom*>(track_->CurrentTool())) zoom->SetAspectMode(dialog.Mode());
-  ShowPrompt(kZoomPrompt);
+  track->SetTool(tool::kImageZoom);
+  if (auto* zoom = dynamic_cast<VcToolImageZoom*>(track->CurrentTool())) zoom->SetAspectMode(dialog.Mode());
+  view_.ShowPrompt(kZoomPrompt);
 }
 
-bool CKivView::ChooseImageAspect(int& mode) {
+bool ViewImageAlign::ChooseImageAspect(int& mode) {
   CImageAspectDlg dialog(QApplication::activeWindow(), mode);
   if (dialog.exec() != QDialog::Accepted) return false;
   mode = dialog.Mode();
   return true;
 }
 
-void CKivView::RunImageNumericInput() {
+void ViewImageAlign::RunImageNumericInput() {
   ImgMap* image = CurrentImage();
   if (image == nullptr) return;
   image->SaveCorners();
   image->UndoStack()->BeginGroup(kImageRotZoomGroup, true);
   image->Undo().SnapshotImage();
-  const ImageRedraw redraw = [this](const FRECT& r) { RedrawBackgroundInRect(r); };
+  const ImageRedraw redraw = [this](const FRECT& r) { view_.RedrawBackgroundInRects({r}); };
   bool accepted = false;
-  if (viewMode_ == kImageOpZoom) {
+  if (view_.ViewMode() == kImageOpZoom) {
     CImageZoomDlg dialog(QApplication::activeWindow(), *image, redraw);
     accepted = dialog.exec() == QDialog::Accepted;
   } else {
@@ -89,100 +95,100 @@ void CKivView::RunImageNumericInput() {
     accepted = dialog.exec() == QDialog::Accepted;
   }
   if (accepted) {
-    if (doc_ != nullptr) doc_->SetRasterImageStale();
-    UpdateFullExtent(false);
+    if (CKivDoc* doc = view_.GetDocument()) doc->SetRasterImageStale();
+    view_.UpdateFullExtent(false);
     image->AddEdits(1);
-    InvalidateAll();
+    view_.InvalidateAll();
     return;
   }
   // Cancelled: the position before the dialog comes back and the preview can be redone.
   std::vector<FRECT> rects;
-  if (image->Undo().ReplayImage(rects)) RedrawBackgroundInRects(rects);
+  if (image->Undo().ReplayImage(rects)) view_.RedrawBackgroundInRects(rects);
 }
 
-void CKivView::OnImageMove() {
-  if (track_ && track_->ToolIndex() == tool::kImageMove) {
-    SetDefaultTool();
+void ViewImageAlign::OnImageMove() {
+  if (view_.Track() != nullptr && view_.Track()->ToolIndex() == tool::kImageMove) {
+    view_.SetDefaultTool();
     return;
   }
-  StartTool(0, tool::kImageMove, kMovePrompt);
+  view_.StartTool(0, tool::kImageMove, kMovePrompt);
 }
 
-void CKivView::OnImageZoom() {
-  if (track_ && track_->ToolIndex() == tool::kImageZoom) {
-    SetDefaultTool();
+void ViewImageAlign::OnImageZoom() {
+  if (view_.Track() != nullptr && view_.Track()->ToolIndex() == tool::kImageZoom) {
+    view_.SetDefaultTool();
     return;
   }
-  StartTool(kImageOpZoom, tool::kImageSel, kZoomPickPrompt);
+  view_.StartTool(kImageOpZoom, tool::kImageSel, kZoomPickPrompt);
 }
 
-void CKivView::OnImageRotate() {
-  if (track_ && track_->ToolIndex() == tool::kImageRot) {
-    SetDefaultTool();
+void ViewImageAlign::OnImageRotate() {
+  if (view_.Track() != nullptr && view_.Track()->ToolIndex() == tool::kImageRot) {
+    view_.SetDefaultTool();
     return;
   }
-  StartTool(kImageOpRotate, tool::kImageSel, kRotatePickPrompt);
+  view_.StartTool(kImageOpRotate, tool::kImageSel, kRotatePickPrompt);
 }
 
-void CKivView::OnImageUndo() {
+void ViewImageAlign::OnImageUndo() {
   ImgMap* image = CurrentImage();
   if (image == nullptr) return;
   std::vector<FRECT> rects;
   if (!image->Undo().ReplayImage(rects)) return;
   image->AddEdits(-1);
-  RedrawBackgroundInRects(rects);
+  view_.RedrawBackgroundInRects(rects);
 }
 
-void CKivView::OnImageRedo() {
+void ViewImageAlign::OnImageRedo() {
   ImgMap* image = CurrentImage();
   if (image == nullptr) return;
   std::vector<FRECT> rects;
   if (!image->Redo().ReplayImage(rects)) return;
   image->AddEdits(1);
-  RedrawBackgroundInRects(rects);
+  view_.RedrawBackgroundInRects(rects);
 }
 
-ViewCommands ViewImageAlignCommands(CKivView& view) {
-  auto canAlign = [&view] {
-    const CKivDoc* doc = view.GetDocument();
+ViewCommands ViewImageAlign::Commands() {
+  auto canAlign = [this] {
+    const CKivDoc* doc = view_.GetDocument();
     return doc != nullptr && doc->HasImageToAlign();
   };
-  auto tool = [&view] { return view.Track() != nullptr ? view.Track()->ToolIndex() : -1; };
+  auto tool = [this] { return view_.Track() != nullptr ? view_.Track()->ToolIndex() : -1; };
   return {
-      {kImageMoveCommand, [&view] { view.OnImageMove(); },
+      {kImageMoveCommand, [this] { OnImageMove(); },
        [canAlign, tool](CommandUI& ui) {
          ui.Enable(canAlign());
          ui.SetCheck(tool() == tool::kImageMove);
        }},
-      {kImageZoomCommand, [&view] { view.OnImageZoom(); },
-       [&view, canAlign, tool](CommandUI& ui) {
+      {kImageZoomCommand, [this] { OnImageZoom(); },
+       [this, canAlign, tool](CommandUI& ui) {
          ui.Enable(canAlign());
-         ui.SetCheck(view.PendingOperation() == kImageOpZoom &&
+         ui.SetCheck(view_.ViewMode() == kImageOpZoom &&
                      (tool() == tool::kImageSel || tool() == tool::kImageZoom));
        }},
-      {kImageRotateCommand, [&view] { view.OnImageRotate(); },
-       [&view, canAlign, tool](CommandUI& ui) {
+      {kImageRotateCommand, [this] { OnImageRotate(); },
+       [this, canAlign, tool](CommandUI& ui) {
          ui.Enable(canAlign());
-         ui.SetCheck(view.PendingOperation() == kImageOpRotate &&
+         ui.SetCheck(view_.ViewMode() == kImageOpRotate &&
                      (tool() == tool::kImageSel || tool() == tool::kImageRot));
        }},
-      {kImageUndoCommand, [&view] { view.OnImageUndo(); },
-       [&view](CommandUI& ui) {
-         const ImgMap* image = view.CurrentImage();
+      {kImageUndoCommand, [this] { OnImageUndo(); },
+       [this](CommandUI& ui) {
+         const ImgMap* image = CurrentImage();
          ui.Enable(image != nullptr && image->GetUndoCount() > 0);
        }},
-      {kImageRedoCommand, [&view] { view.OnImageRedo(); },
-       [&view](CommandUI& ui) {
-         const ImgMap* image = view.CurrentImage();
+      {kImageRedoCommand, [this] { OnImageRedo(); },
+       [this](CommandUI& ui) {
+         const ImgMap* image = CurrentImage();
          ui.Enable(image != nullptr && image->GetRedoCount() > 0);
        }},
       // The document's save of moved positions, run from here on its behalf.
       {kImageSaveCommand,
-       [&view] {
-         if (CKivDoc* doc = view.GetDocument()) doc->SaveImagePositions();
+       [this] {
+         if (CKivDoc* doc = view_.GetDocument()) doc->SaveImagePositions();
        },
-       [&view](CommandUI& ui) {
-         const CKivDoc* doc = view.GetDocument();
+       [this](CommandUI& ui) {
+         const CKivDoc* doc = view_.GetDocument();
          ui.Enable(doc != nullptr && doc->CountMovedImages() > 0);
        }},
   };

@@ -1,6 +1,8 @@
 // What the view gives the transform tools and the extend/trim tool: the selection's
 // outline and vertices of the edit layer, the document operations they end in, the
 // "continuousExec" setting and the command sent again after an operation.
+#include "app/ViewEditTools.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QMainWindow>
@@ -13,10 +15,11 @@
 #include "app/AppSettings.h"
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
 #include "app/EditCommands.h"
 #include "app/LineOpCommands.h"
 #include "app/UserLayerManager.h"
+#include "app/ViewCommandHost.h"
+#include "app/ViewEditToolCommands.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
 #include "layers/KivData.h"
@@ -30,70 +33,61 @@ KivData* EditLayerOf(CKivDoc* doc) { return doc != nullptr ? doc->Users().EditLa
 
 }  // namespace
 
-void CKivView::CollectSelectedGeometry(std::vector<FPOINT>& points) const {
-  if (KivData* edit = EditLayerOf(doc_)) edit->CollectSelectedGeometry(points);
+void ViewEditTools::CollectSelectedGeometry(std::vector<FPOINT>& points) const {
+  if (KivData* edit = EditLayerOf(view_.GetDocument())) edit->CollectSelectedGeometry(points);
 }
 
-bool CKivView::NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const {
-  KivData* edit = EditLayerOf(doc_);
+bool ViewEditTools::NearestSelectedVertex(const FPOINT& point, FPOINT& vertex) const {
+  KivData* edit = EditLayerOf(view_.GetDocument());
   return edit != nullptr && edit->NearestSelectedVertex(point, vertex);
 }
 
-void CKivView::MoveSelection(double dx, double dy) {
-  if (doc_ != nullptr) doc_->Edit().MoveSelection(dx, dy);
+void ViewEditTools::MoveSelection(double dx, double dy) {
+  if (CKivDoc* doc = view_.GetDocument()) doc->Edit().MoveSelection(dx, dy);
 }
 
-void CKivView::CopySelection(double dx, double dy) {
-  if (doc_ != nullptr) doc_->Edit().CopySelection(dx, dy);
+void ViewEditTools::CopySelection(double dx, double dy) {
+  if (CKivDoc* doc = view_.GetDocument()) doc->Edit().CopySelection(dx, dy);
 }
 
-void CKivView::ScaleSelection(const FPOINT& origin, double fx, double fy) {
-  if (doc_ != nullptr) doc_->Edit().ScaleSelection(origin, fx, fy);
+void ViewEditTools::ScaleSelection(const FPOINT& origin, double fx, double fy) {
+  if (CKivDoc* doc = view_.GetDocument()) doc->Edit().ScaleSelection(origin, fx, fy);
 }
 
-void CKivView::RotateSelection(const FPOINT& origin, double radians) {
-  if (doc_ != nullptr) doc_->Edit().RotateSelection(origin, radians);
+void ViewEditTools::RotateSelection(const FPOINT& origin, double radians) {
+  if (CKivDoc* doc = view_.GetDocument()) doc->Edit().RotateSelection(origin, radians);
 }
 
-bool CKivView::ContinuousExec() const {
-  return app_ != nullptr && app_->Settings().Env().continuousExec != 0;
-}
+void ViewEditTools::RepeatCommand(int command) { RunEditToolCommand(view_, command); }
 
-void CKivView::RepeatCommand(int command) { OnEditToolCommand(command); }
-
-bool CKivView::LastPressPoint(POINT& client) const {
-  if (!hasPress_) return false;
-  client = lastPress_;
-  return true;
-}
-
-int CKivView::FindLineEndsInArea(const FRECT& area, std::vector<int>& lines, std::vector<int>& ends) {
-  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
+int ViewEditTools::FindLineEndsInArea(const FRECT& area, std::vector<int>& lines, std::vector<int>& ends) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(view_.GetDocument()));
   if (edit == nullptr || edit->GeometryKind() != kKindLine) return 0;
   return edit->FindLineEndsInArea(area, lines, ends);
 }
 
-int CKivView::FindNearestLineEnd(const FPOINT& point, int& line, int& end) {
-  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
+int ViewEditTools::FindNearestLineEnd(const FPOINT& point, int& line, int& end) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(view_.GetDocument()));
   if (edit == nullptr || edit->GeometryKind() != kKindLine) return 0;
   line = edit->FindNearestNode(point, end);
   return line;
 }
 
-void CKivView::ToggleLines(const std::vector<int>& lines) {
-  KivData* edit = EditLayerOf(doc_);
+void ViewEditTools::ToggleLines(const std::vector<int>& lines) {
+  KivData* edit = EditLayerOf(view_.GetDocument());
   if (edit == nullptr || lines.empty()) return;
   edit->ToggleSelectionList(kKindLine, lines);
   edit->RedrawSelectionChange(nullptr);
 }
 
-bool CKivView::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
-                                 const FPOINT& point) {
-  return doc_ != nullptr && ::ExtendTrimAtPoint(*doc_, lines, ends, point);
+bool ViewEditTools::ExtendTrimAtPoint(const std::vector<int>& lines, const std::vector<int>& ends,
+                                      const FPOINT& point) {
+  CKivDoc* doc = view_.GetDocument();
+  return doc != nullptr && ::ExtendTrimAtPoint(*doc, lines, ends, point);
 }
 
-void CKivView::DeselectEditLayer() {
-  if (doc_ != nullptr) ::DeselectEditLayer(*doc_);
+void ViewEditTools::DeselectEditLayer() {
+  if (CKivDoc* doc = view_.GetDocument()) ::DeselectEditLayer(*doc);
 }
 
 // --- The join tool ------------------------------------------------------------------------------
@@ -111,47 +105,49 @@ void ClearOtherLayers(CKivDoc* doc, const KivData* edit) {
 
 }  // namespace
 
-bool CKivView::IsEditLayerSelectableNow() const {
-  const KivData* edit = EditLayerOf(doc_);
+bool ViewEditTools::IsEditLayerSelectableNow() const {
+  const KivData* edit = EditLayerOf(view_.GetDocument());
   return edit != nullptr && edit->IsSelectableNow();
 }
 
-void CKivView::SelectEditLayerNodesInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
-  KivData* edit = EditLayerOf(doc_);
+void ViewEditTools::SelectEditLayerNodesInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
+  KivData* edit = EditLayerOf(view_.GetDocument());
   if (edit == nullptr) return;
   const FRECT area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   edit->SelectInArea(static_cast<int>(flags), area, kKindNode);
-  ClearOtherLayers(doc_, edit);
+  ClearOtherLayers(view_.GetDocument(), edit);
 }
 
-void CKivView::SelectEditLayerNodeAtPoint(unsigned flags, const FPOINT& point) {
-  KivData* edit = EditLayerOf(doc_);
+void ViewEditTools::SelectEditLayerNodeAtPoint(unsigned flags, const FPOINT& point) {
+  KivData* edit = EditLayerOf(view_.GetDocument());
   if (edit == nullptr) return;
   edit->SelectAtPoint(static_cast<int>(flags), point, kKindNode);
-  ClearOtherLayers(doc_, edit);
+  ClearOtherLayers(view_.GetDocument(), edit);
 }
 
-int CKivView::FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& ends) {
-  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
+int ViewEditTools::FindNodeLineEnds(const FPOINT& point, std::vector<int>& lines, std::vector<int>& ends) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(view_.GetDocument()));
   if (edit == nullptr || edit->GeometryKind() != kKindLine) return 0;
   return edit->FindNodeLineEnds(point, lines, ends);
 }
 
-void CKivView::ToggleLinesAndNode(const std::vector<int>& lines, int node) {
-  KivData* edit = EditLayerOf(doc_);
+void ViewEditTools::ToggleLinesAndNode(const std::vector<int>& lines, int node) {
+  KivData* edit = EditLayerOf(view_.GetDocument());
   if (edit == nullptr) return;
   for (int line : lines) edit->ToggleSelection(kKindLine, line);
   if (node != 0) edit->ToggleSelection(kKindNode, node);
   edit->RedrawSelectionChange(nullptr);
-  ClearOtherLayers(doc_, edit);
+  ClearOtherLayers(view_.GetDocument(), edit);
 }
 
-bool CKivView::ChooseLinesFromList(const POINT& client, const std::vector<int>& lines) {
-  auto* edit = dynamic_cast<Gen*>(EditLayerOf(doc_));
-  if (edit == nullptr || lines.empty() || !track_) return false;
+bool ViewEditTools::ChooseLinesFromList(const POINT& client, const std::vector<int>& lines) {
+  auto* edit = dynamic_cast<Gen*>(EditLayerOf(view_.GetDocument()));
+  VcTrack* track = view_.Track();
+  if (edit == nullptr || lines.empty() || track == nullptr) return false;
   // Where the node lies on each line, as the list shows it.
   FPOINT world{};
-  track_->DeviceToWorld(ClientToLogical(client), world);
+  const POINT logical = view_.ClientToLogical(client);
+  track->DeviceToWorld(logical, world);
   std::vector<int> found;
   std::vector<int> ends;
   edit->FindNodeLineEnds(world, found, ends);
@@ -160,10 +156,12 @@ bool CKivView::ChooseLinesFromList(const POINT& client, const std::vector<int>& 
     const auto at = std::find(found.begin(), found.end(), line);
     kinds.push_back(at != found.end() ? ends[static_cast<std::size_t>(at - found.begin())] : 0);
   }
-  const QPoint screen = viewport()->mapToGlobal(QPoint(client.x, client.y));
+  POINT onScreen = logical;
+  view_.LogicalToScreen(onScreen);
+  const QPoint screen(onScreen.x, onScreen.y);
   QWidget* window = app_ != nullptr ? app_->MainWindow() : nullptr;
   const QRect bounds = window != nullptr ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : QRect();
-  CToolShapeDlg dialog(screen, edit, lines, kinds, false, bounds, this);
+  CToolShapeDlg dialog(screen, edit, lines, kinds, false, bounds, view_.DialogParent());
   if (dialog.exec() == QDialog::Accepted) return true;
   // A cancelled list takes back the lines its rows had selected.
   edit->DeselectAllAndRedraw();
@@ -187,10 +185,10 @@ bool SelectedTexts(CKivDoc* doc, GenDraw*& drawer, std::vector<int>& texts) {
 
 }  // namespace
 
-void CKivView::DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) {
+void ViewEditTools::DrawSelectedTextPreview(platform::Dc& dc, double dx, double dy, double radians) {
   GenDraw* drawer = nullptr;
   std::vector<int> texts;
-  if (!SelectedTexts(doc_, drawer, texts)) return;
+  if (!SelectedTexts(view_.GetDocument(), drawer, texts)) return;
   for (int text : texts) drawer->DrawTextPreview(dc, text, dx, dy, radians);
 }
 
@@ -207,21 +205,21 @@ GenDraw* VectorMarkDrawer(CKivDoc* doc) {
 
 }  // namespace
 
-bool CKivView::EditLayerDrawsVectorMarks() const { return VectorMarkDrawer(doc_) != nullptr; }
+bool ViewEditTools::EditLayerDrawsVectorMarks() const { return VectorMarkDrawer(view_.GetDocument()) != nullptr; }
 
-void CKivView::DrawVectorMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy) {
-  if (GenDraw* drawer = VectorMarkDrawer(doc_)) drawer->DrawMarkOutline(dc, point, code, dx, dy, 0.0);
+void ViewEditTools::DrawVectorMarkOutline(platform::Dc& dc, int point, int code, double dx, double dy) {
+  if (GenDraw* drawer = VectorMarkDrawer(view_.GetDocument())) drawer->DrawMarkOutline(dc, point, code, dx, dy, 0.0);
 }
 
-bool CKivView::VectorMarkOutlineRect(int point, int code, double dx, double dy, RECT& rect) const {
-  const GenDraw* drawer = VectorMarkDrawer(doc_);
+bool ViewEditTools::VectorMarkOutlineRect(int point, int code, double dx, double dy, RECT& rect) const {
+  const GenDraw* drawer = VectorMarkDrawer(view_.GetDocument());
   return drawer != nullptr && drawer->GetMarkDeviceRect(point, code, dx, dy, 0.0, rect);
 }
 
-void CKivView::InvalidateSelectedTextPreview(double dx, double dy, double radians) {
+void ViewEditTools::InvalidateSelectedTextPreview(double dx, double dy, double radians) {
   GenDraw* drawer = nullptr;
   std::vector<int> texts;
-  if (!SelectedTexts(doc_, drawer, texts)) return;
+  if (!SelectedTexts(view_.GetDocument(), drawer, texts)) return;
   // The frames are measured on a scratch surface: only their device box matters here.
   QImage scratch(1, 1, QImage::Format_RGB32);
   platform::Dc dc(&scratch);
@@ -236,7 +234,7 @@ void CKivView::InvalidateSelectedTextPreview(double dx, double dy, double radian
       box.bottom = std::max(box.bottom, p.y);
     }
     constexpr int kMarkMargin = 8;
-    InvalidateLogical({box.left - kMarkMargin, box.top - kMarkMargin, box.right + kMarkMargin,
+    view_.InvalidateLogicalRect({box.left - kMarkMargin, box.top - kMarkMargin, box.right + kMarkMargin,
                        box.bottom + kMarkMargin});
   }
 }

@@ -1,12 +1,13 @@
 // Move to coordinates and the location marker: the View menu's coordinate entry that moves
 // the centre of the map to a typed point at the same scale and marks it with a pin, and the
 // command that takes the pin away.
+#include "app/ViewMarker.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
-#include "app/CKivView.h"
 #include "common/WebMercator.h"
 #include "draw/controls/ui/CCoordDlg.h"
 #include "platform/Dc.h"
@@ -66,55 +67,59 @@ const QImage& PinPicture() {
 
 }  // namespace
 
-void CKivView::MapMarkerCommands() {
-  MapCommand(kMoveToCoordinatesCommand, [this] { OnMoveToCoordinates(); });
-  MapUpdate(kMoveToCoordinatesCommand, [this](CommandUI& ui) { ui.Enable(track_ != nullptr && GetTransform()); });
-  MapCommand(kClearMarkerCommand, [this] { OnClearMarker(); });
-  MapUpdate(kClearMarkerCommand, [this](CommandUI& ui) { ui.Enable(markerShown_ != 0); });
+ViewCommands ViewMarker::Commands() {
+  return {
+      {kMoveToCoordinatesCommand, [this] { OnMoveToCoordinates(); },
+       [this](CommandUI& ui) { ui.Enable(view_.Track() != nullptr && view_.Track()->GetTransform()); }},
+      {kClearMarkerCommand, [this] { OnClearMarker(); }, [this](CommandUI& ui) { ui.Enable(markerShown_ != 0); }},
+  };
 }
 
-void CKivView::OnMoveToCoordinates() {
-  if (!track_ || !GetTransform()) return;
+void ViewMarker::OnMoveToCoordinates() {
+  VcTrack* track = view_.Track();
+  if (track == nullptr || !track->GetTransform()) return;
   if (markerPoint_.y == kNoMarkerLatitude) {
     // Never placed: the dialog opens on the centre of the map.
     FRECT extent{};
-    GetViewExtent(extent);
+    view_.GetViewExtent(extent);
     FPOINT centre{(extent.xmin + extent.xmax) / 2.0, (extent.ymin + extent.ymax) / 2.0};
-    if (WebMercator()) MercatorToLonLat(FPOINT(centre), centre);
+    if (track->WebMercator()) MercatorToLonLat(FPOINT(centre), centre);
     markerPoint_ = centre;
   }
-  CCoordDlg dialog(kMoveToCoordinatesTitle, markerPoint_, CoordEntryFormat(), markerShown_, DialogParent());
+  CCoordDlg dialog(kMoveToCoordinatesTitle, markerPoint_, CoordEntryFormat(), markerShown_, view_.DialogParent());
   if (dialog.exec() != QDialog::Accepted) return;
   CoordEntryFormat() = dialog.GetDecimal();
   markerShown_ = dialog.GetMarker();
   markerPoint_ = dialog.GetPoint();
   FPOINT world = markerPoint_;
-  if (WebMercator()) LonLatToMercator(FPOINT(world), world);
+  if (track->WebMercator()) LonLatToMercator(FPOINT(world), world);
   // The whole view is applied afresh, marker and all; the scale stays.
-  if (!track_->MoveCentreTo(world)) InvalidateAll();
+  if (!track->MoveCentreTo(world)) view_.InvalidateAll();
 }
 
-void CKivView::OnClearMarker() {
+void ViewMarker::OnClearMarker() {
   if (markerShown_ == 0) return;
   const RECT area = MarkerRect();
   markerShown_ = 0;
-  InvalidateLogicalRect(area);
+  view_.InvalidateLogicalRect(area);
 }
 
-RECT CKivView::MarkerRect() const {
-  if (!track_) return RECT{};
+RECT ViewMarker::MarkerRect() const {
+  VcTrack* track = view_.Track();
+  if (track == nullptr) return RECT{};
   FPOINT world = markerPoint_;
-  if (WebMercator()) LonLatToMercator(FPOINT(world), world);
+  if (track->WebMercator()) LonLatToMercator(FPOINT(world), world);
   POINT p{};
-  track_->WorldToDevice(world, p);
+  track->WorldToDevice(world, p);
   return RECT{p.x - kMarkerLeft, p.y - kMarkerTop, p.x + kMarkerRight, p.y + kMarkerBottom};
 }
 
-void CKivView::DrawLocationMarker(platform::Dc& dc) const {
-  if (!track_ || markerPoint_.y == kNoMarkerLatitude) return;
+void ViewMarker::DrawLocationMarker(platform::Dc& dc) const {
+  VcTrack* track = view_.Track();
+  if (track == nullptr || markerPoint_.y == kNoMarkerLatitude) return;
   FPOINT world = markerPoint_;
-  if (WebMercator()) LonLatToMercator(FPOINT(world), world);
+  if (track->WebMercator()) LonLatToMercator(FPOINT(world), world);
   POINT p{};
-  track_->WorldToDevice(world, p);
+  track->WorldToDevice(world, p);
   dc.TransparentBlt(p.x - kPinTipX, p.y - kPinTipY, kPinWidth, kPinHeight, PinPicture(), kPinKey);
 }

@@ -2,10 +2,12 @@
 // of the open meshes and sheets) and make the area tool current; the rectangle the user drags
 // goes by the view mode to the document's openers and closers; the pick ends when another
 // tool takes over, and the mesh overlay then gets back the settings it had.
+#include "app/ViewAreaPick.h"
+
 #include <QApplication>
 
 #include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/ViewCommandHost.h"
 #include "app/DataKindInfo.h"
 #include "app/ElevationCommands.h"
 #include "app/WebServiceCommands.h"
@@ -55,12 +57,12 @@ int FrameKindOfMeshKind(int dataKind) {
 
 bool KeepsPickOverlays(int mode) {
   switch (mode) {
-    case CKivView::kModeGsiTilesByArea:
-    case CKivView::kModeWatchizuByArea:
-    case CKivView::kModeDemByArea:
-    case CKivView::kModeCloseDemByArea:
-    case CKivView::kModeDxfByArea:
-    case CKivView::kModeCloseDxfByArea:
+    case ViewAreaPick::kModeGsiTilesByArea:
+    case ViewAreaPick::kModeWatchizuByArea:
+    case ViewAreaPick::kModeDemByArea:
+    case ViewAreaPick::kModeCloseDemByArea:
+    case ViewAreaPick::kModeDxfByArea:
+    case ViewAreaPick::kModeCloseDxfByArea:
       return true;
     default:
       return mode >= kFirstOtherAreaMode && mode <= kLastOtherAreaMode;
@@ -69,23 +71,23 @@ bool KeepsPickOverlays(int mode) {
 
 }  // namespace
 
-int CKivView::gsiReadType_ = 0;
-int CKivView::gsiReadZoom_ = 15;
+int ViewAreaPick::gsiReadType_ = 0;
+int ViewAreaPick::gsiReadZoom_ = 15;
 
-void CKivView::BeginAreaPick(int mode, const char* prompt, bool grid) {
-  StartTool(mode, tool::kSetRect, prompt);
-  RedrawAll();
+void ViewAreaPick::BeginAreaPick(int mode, const char* prompt, bool grid) {
+  view_.StartTool(mode, tool::kSetRect, prompt);
+  view_.RedrawAll();
   if (grid) ShowSheetGridForPick();
 }
 
-void CKivView::StartTileDownloadArea() {
-  StartTool(kModeTileDownload, tool::kSetRect, kPromptDownload);
+void ViewAreaPick::StartTileDownloadArea() {
+  view_.StartTool(kModeTileDownload, tool::kSetRect, kPromptDownload);
   ShowSheetGridForPick();
-  RedrawAll();
+  view_.RedrawAll();
 }
 
-bool CKivView::StartDxfByArea(std::string& folder) {
-  CWatchizuReadDlg dialog(folder, kDataKindDxfBackground, GetDataKindName(kDataKindDxfBackground), this);
+bool ViewAreaPick::StartDxfByArea(std::string& folder) {
+  CWatchizuReadDlg dialog(folder, kDataKindDxfBackground, GetDataKindName(kDataKindDxfBackground), view_.DialogParent());
   if (dialog.exec() != QDialog::Accepted) return false;
   folder = AddBackslash(dialog.Folder());
   std::vector<std::string> files;
@@ -94,7 +96,7 @@ bool CKivView::StartDxfByArea(std::string& folder) {
     ShowWarning("%s", kNoDxf);
     return false;
   }
-  if (!frames_->SetFramesFromFiles(files, kFrameDxfQuarter)) {
+  if (!view_.FrameOverlay().SetFramesFromFiles(files, kFrameDxfQuarter)) {
     ShowWarning("%s", kNothingToPick);
     return false;
   }
@@ -102,8 +104,8 @@ bool CKivView::StartDxfByArea(std::string& folder) {
   return true;
 }
 
-bool CKivView::StartCloseDxfByArea(const std::vector<std::string>& paths) {
-  if (!frames_->SetFramesFromQuarterSheets(paths)) {
+bool ViewAreaPick::StartCloseDxfByArea(const std::vector<std::string>& paths) {
+  if (!view_.FrameOverlay().SetFramesFromQuarterSheets(paths)) {
     ShowWarning("%s", kNothingToPick);
     return false;
   }
@@ -111,12 +113,13 @@ bool CKivView::StartCloseDxfByArea(const std::vector<std::string>& paths) {
   return true;
 }
 
-bool CKivView::StartDemByArea(std::string& folder, int dataKind) {
+bool ViewAreaPick::StartDemByArea(std::string& folder, int dataKind) {
   const int frameKind = FrameKindOfMeshKind(dataKind);
   const DemKindInfo* info = FindDemKind(DataKindToDemKind(dataKind));
-  if (frameKind == 0 || info == nullptr || doc_ == nullptr) return false;
-  doc_->ElevationMenus().SetLastChosenKind(dataKind);
-  CWatchizuReadDlg dialog(folder, dataKind, GetDataKindName(dataKind), this);
+  CKivDoc* doc = view_.GetDocument();
+  if (frameKind == 0 || info == nullptr || doc == nullptr) return false;
+  doc->ElevationMenus().SetLastChosenKind(dataKind);
+  CWatchizuReadDlg dialog(folder, dataKind, GetDataKindName(dataKind), view_.DialogParent());
   if (dialog.exec() != QDialog::Accepted) return false;
   folder = AddBackslash(dialog.Folder());
   std::vector<std::string> files;
@@ -125,7 +128,7 @@ bool CKivView::StartDemByArea(std::string& folder, int dataKind) {
     ShowWarning(kNoMeshFiles, info->extension);
     return false;
   }
-  if (!frames_->SetFramesFromFiles(files, frameKind)) {
+  if (!view_.FrameOverlay().SetFramesFromFiles(files, frameKind)) {
     // Files of the kind are there, but none is named as a sheet the map can show.
     ShowWarning("%s", kNothingToPick);
     return false;
@@ -134,16 +137,17 @@ bool CKivView::StartDemByArea(std::string& folder, int dataKind) {
   return true;
 }
 
-bool CKivView::StartCloseDemByArea(int dataKind) {
-  if (doc_ == nullptr || FrameKindOfMeshKind(dataKind) == 0) return false;
-  doc_->ElevationMenus().SetLastChosenKind(dataKind);
-  if (!frames_->SetFramesFromDem(doc_->DemMeshFrames(dataKind))) return false;
+bool ViewAreaPick::StartCloseDemByArea(int dataKind) {
+  CKivDoc* doc = view_.GetDocument();
+  if (doc == nullptr || FrameKindOfMeshKind(dataKind) == 0) return false;
+  doc->ElevationMenus().SetLastChosenKind(dataKind);
+  if (!view_.FrameOverlay().SetFramesFromDem(doc->DemMeshFrames(dataKind))) return false;
   BeginAreaPick(kModeCloseDemByArea, kPromptCloseDem, false);
   return true;
 }
 
-bool CKivView::StartWatchizuByArea(std::string& folder) {
-  CWatchizuReadDlg dialog(folder, kDataKindMapViewerImages, GetDataKindName(kDataKindMapViewerImages), this);
+bool ViewAreaPick::StartWatchizuByArea(std::string& folder) {
+  CWatchizuReadDlg dialog(folder, kDataKindMapViewerImages, GetDataKindName(kDataKindMapViewerImages), view_.DialogParent());
   if (dialog.exec() != QDialog::Accepted) return false;
   folder = AddBackslash(dialog.Folder());
   // The PNG sheets first: a sheet kept in both forms is drawn from the first listed.
@@ -154,13 +158,13 @@ bool CKivView::StartWatchizuByArea(std::string& folder) {
     ShowWarning("%s", kNoWatchizu);
     return false;
   }
-  if (!frames_->SetFramesFromFiles(files, kFrameGeoImage)) return false;
+  if (!view_.FrameOverlay().SetFramesFromFiles(files, kFrameGeoImage)) return false;
   BeginAreaPick(kModeWatchizuByArea, kPromptWatchizu, true);
   return true;
 }
 
-bool CKivView::StartGsiTilesByArea(std::string& folder) {
-  CGsimapReadDlg dialog(folder, gsiReadType_, gsiReadZoom_, this);
+bool ViewAreaPick::StartGsiTilesByArea(std::string& folder) {
+  CGsimapReadDlg dialog(folder, gsiReadType_, gsiReadZoom_, view_.DialogParent());
   if (dialog.exec() != QDialog::Accepted) return false;
   gsiReadType_ = dialog.Type();
   gsiReadZoom_ = dialog.Zoom();
@@ -173,45 +177,46 @@ bool CKivView::StartGsiTilesByArea(std::string& folder) {
     ShowWarning("%s", kNoGsiTiles);
     return false;
   }
-  if (!frames_->SetFramesFromFiles(files, kFrameTileImage)) return false;
+  if (!view_.FrameOverlay().SetFramesFromFiles(files, kFrameTileImage)) return false;
   BeginAreaPick(kModeGsiTilesByArea, kPromptGsiTiles, false);
   return true;
 }
 
-void CKivView::ShowSheetGridForPick() {
-  keptMeshSetting_ = mesh_->Setting();
+void ViewAreaPick::ShowSheetGridForPick() {
+  keptMeshSetting_ = view_.MeshOverlay().Setting();
   MeshDispSetting pick = keptMeshSetting_;
   pick.datum = 0;
   pick.mesh2 = 1;
   pick.code2 = 1;
   pick.names = 1;
-  if (mesh_->SetSetting(pick)) RedrawAll();
+  if (view_.MeshOverlay().SetSetting(pick)) view_.RedrawAll();
   meshSettingKept_ = true;
 }
 
-void CKivView::EndAreaPick() {
+void ViewAreaPick::EndAreaPick() {
   // The starters make the area tool current after they set their mode: their frames stay.
-  if (KeepsPickOverlays(viewMode_)) return;
-  if (!frames_->Frames().empty()) {
-    frames_->Clear();
-    RedrawAll();
+  if (KeepsPickOverlays(view_.ViewMode())) return;
+  if (!view_.FrameOverlay().Frames().empty()) {
+    view_.FrameOverlay().Clear();
+    view_.RedrawAll();
   }
   // The pick of a tile download keeps the grid it showed.
-  if (viewMode_ == kModeTileDownload || !meshSettingKept_) return;
-  if (mesh_->SetSetting(keptMeshSetting_)) RedrawAll();
+  if (view_.ViewMode() == kModeTileDownload || !meshSettingKept_) return;
+  if (view_.MeshOverlay().SetSetting(keptMeshSetting_)) view_.RedrawAll();
   meshSettingKept_ = false;
 }
 
-void CKivView::OnAreaTool(const FPOINT& a, const FPOINT& b) {
-  if (doc_ == nullptr) return;
-  switch (viewMode_) {
-    case kModeTileDownload: doc_->WebServices().DownloadTilesInArea(a, b); break;
-    case kModeGsiTilesByArea: doc_->OpenFilesInArea(*frames_, a, b, kDataKindGsiTileImages); break;
-    case kModeWatchizuByArea: doc_->OpenFilesInArea(*frames_, a, b, kDataKindMapViewerImages); break;
-    case kModeDemByArea: doc_->OpenFilesInArea(*frames_, a, b, doc_->ElevationMenus().LastChosenKind()); break;
-    case kModeCloseDemByArea: doc_->CloseDemMeshesInArea(*frames_, a, b); break;
-    case kModeDxfByArea: doc_->OpenDxfInArea(*frames_, a, b); break;
-    case kModeCloseDxfByArea: doc_->CloseDxfSheetsInArea(*frames_, a, b); break;
+void ViewAreaPick::OnAreaTool(const FPOINT& a, const FPOINT& b) {
+  CKivDoc* doc = view_.GetDocument();
+  if (doc == nullptr) return;
+  switch (view_.ViewMode()) {
+    case kModeTileDownload: doc->WebServices().DownloadTilesInArea(a, b); break;
+    case kModeGsiTilesByArea: doc->OpenFilesInArea(view_.FrameOverlay(), a, b, kDataKindGsiTileImages); break;
+    case kModeWatchizuByArea: doc->OpenFilesInArea(view_.FrameOverlay(), a, b, kDataKindMapViewerImages); break;
+    case kModeDemByArea: doc->OpenFilesInArea(view_.FrameOverlay(), a, b, doc->ElevationMenus().LastChosenKind()); break;
+    case kModeCloseDemByArea: doc->CloseDemMeshesInArea(view_.FrameOverlay(), a, b); break;
+    case kModeDxfByArea: doc->OpenDxfInArea(view_.FrameOverlay(), a, b); break;
+    case kModeCloseDxfByArea: doc->CloseDxfSheetsInArea(view_.FrameOverlay(), a, b); break;
     default: break;
   }
 }
