@@ -161,10 +161,27 @@ bool ReadAllSamples(TIFF* tif, const SampleLayout& s, std::size_t bytesPerSample
 // The value a file declares for its cells without data (GDAL's NoData tag, an ASCII number);
 // absent when the tag is missing or holds no number.
 std::optional<double> DeclaredNoData(TIFF* tif) {
+  // libtiff hands this tag out with its count before it: ask the field how.
+  const TIFFField* field = TIFFFindField(tif, TIFFTAG_GDAL_NODATA, TIFF_ANY);
+  if (field == nullptr || TIFFFieldDataType(field) != TIFF_ASCII) return std::nullopt;
   const char* text = nullptr;
-  if (TIFFGetField(tif, TIFFTAG_GDAL_NODATA, &text) != 1 || text == nullptr) return std::nullopt;
+  std::size_t length = 0;
+  if (!TIFFFieldPassCount(field)) {
+    if (TIFFGetField(tif, TIFFTAG_GDAL_NODATA, &text) != 1 || text == nullptr) return std::nullopt;
+    length = std::strlen(text);
+  } else if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+    std::uint32_t count = 0;
+    if (TIFFGetField(tif, TIFFTAG_GDAL_NODATA, &count, &text) != 1 || text == nullptr) return std::nullopt;
+    length = count;
+  } else {
+    std::uint16_t count = 0;
+    if (TIFFGetField(tif, TIFFTAG_GDAL_NODATA, &count, &text) != 1 || text == nullptr) return std::nullopt;
+    length = count;
+  }
+  std::string number(text, length);
+  number = number.substr(0, number.find('\0'));
   std::size_t used = 0;
-  const double v = ReadDouble(text, &used);
+  const double v = ReadDouble(number, &used);
   if (used == 0) return std::nullopt;
   return v;
 }
