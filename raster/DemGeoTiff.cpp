@@ -2,7 +2,8 @@
 // north row and east column dropped) and single-band GeoTIFFs in degrees (16-bit whole
 // metres, 32- and 64-bit floating point read as tenths). The georeferencing comes from the
 // system's own tag walker (TiffGeoInfo), the samples from libtiff reading the bytes in
-// memory.
+// memory, together with the value the file declares for cells without data (GDAL's NoData
+// tag).
 #include <tiffio.h>
 
 #include <algorithm>
@@ -12,8 +13,11 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "common/MappedFile.h"
+#include "common/Numbers.h"
 #include "common/PathUtil.h"
 #include "common/ProjDistance.h"
 #include "raster/GsiDem.h"
@@ -34,6 +38,11 @@ constexpr std::uint64_t kMaxExpansion = 4096;
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t{256} << 20;
 
 constexpr const char* kUnsupported = "%s\nサポートしていないデータです。";
+
+// The stored values that stand for themselves or, through the wrap, for a height: in tenths
+// -2000.0 m to 4553.5 m, in whole metres from -20000 m up to all that 16 bits hold.
+constexpr int kLowestStored = kDemWrapBelow;
+constexpr int kHighestStored = 65535 + kDemWrapBelow;
 
 struct MemoryTiff {
   std::span<const std::uint8_t> bytes;
@@ -149,11 +158,110 @@ bool ReadAllSamples(TIFF* tif, const SampleLayout& s, std::size_t bytesPerSample
   return true;
 }
 
-std::int16_t TenthsOf(double v) {
-  if (std::isnan(v) || v == -9999.0) return kDemNoData;
-  const double t = std::round(std::clamp(v * 10.0, -20000.0 + 1, 65535.0 - 20000.0));
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(t) & 0xFFFF));
+// The value a file declares for its cells without data (GDAL's NoData tag, an ASCII number);
+// absent when the tag is missing or holds no number.
+std::optional<double> DeclaredNoData(TIFF* tif) {
+  // libtiff hands this tag out with its count before it: ask the field how.
+  const TIFFField* field = TIFFFindField(tif, TIFFTAG_GDAL_NODATA, TIFF_ANY);
+  if (field == nullptr || TIFFFieldDataType(field) != TIFF_ASCII) return std::nullopt;
+  const char* text = nullptr;
+  std::size_t length = 0;
+  if (!TIFFFieldPassCount(field)) {
+    if (TIFFGetField(tif, TIFFTAG_GDAL_NODATA, &text) != 1 || text == nullptr) return std::nullopt;
+    length = std::strlen(text);
+  } else if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+    std::uint32_t count = 0;
+    if (TIFFGetField(tif, TIFFTAG_GDAL_NODATA, &count, &text) != 1 || text == nullptr) return std::nullopt;
+    length = count;
+  } else {
+    std::uint16_t count = 0;
+    if (TIFFGetField(tif, TIFFTAG_GDAL_NODATA, &count, &text) != 1 || text == nullptr) return std::nullopt;
+    length = count;
+  }
+  std::string number(text, length);
+  number = number.substr(0, number.find('\0'));
+  std::size_t used = 0;
+  const double v = ReadDouble(number, &used);
+  if (used == 0) return std::nullopt;
+  return v;
 }
+
+// Turns the samples of one file into stored grid values, noting the heights the grid cannot
+// hold: those above its top are held at the top, those below its bottom become water.
+class SampleStore {
+ public:
+  SampleStore(std::optional<double> noData, int waterValue) : water_(waterValue) {
+    // Floating-point samples are compared in their own type, as the file's writer wrote the
+    // number from them; NaN cells are no data anyway.
+    if (noData && !std::isnan(*noData)) {
+      constexpr double kFloatMax = std::numeric_limits<float>::max();
+      noDataFloat_ = static_cast<float>(std::clamp(*noData, -kFloatMax, kFloatMax));
+      noDataDouble_ = *noData;
+    }
+    // 16-bit samples are compared by their bits, so that a declaration in the signed or the
+    // unsigned reading of the same samples finds them. -9999 is the water mark of these
+    // files, whatever the file says of it.
+    if (noData && std::trunc(*noData) == *noData && *noData >= -32768.0 && *noData <= 65535.0 && *noData != -9999.0) {
+      noData16_ = static_cast<std::uint16_t>(static_cast<std::int32_t>(*noData) & 0xFFFF);
+    }
+  }
+
+  // Whole metres, as the file holds them.
+  std::int16_t Whole(const std::uint8_t* in) {
+    std::uint16_t bits = 0;
+    std::memcpy(&bits, in, 2);
+    if (noData16_ && bits == *noData16_) return static_cast<std::int16_t>(kDemNoData);
+    const auto v = static_cast<std::int16_t>(bits);
+    if (v < kLowestStored) return Below();
+    return v;
+  }
+
+  // Metres of a floating-point sample (float or double as read) as tenths.
+  std::int16_t Tenths(float v) { return Tenths(static_cast<double>(v), noDataFloat_ && v == *noDataFloat_); }
+  std::int16_t Tenths(double v) { return Tenths(v, noDataDouble_ && v == *noDataDouble_); }
+
+  // The one message of a file with heights out of range; nothing when there were none.
+  void Report(const std::string& path, bool tenths) const {
+    const double unit = tenths ? 10.0 : 1.0;
+    const double top = DecodeElevation(Stored(kHighestStored)) / unit;
+    const double bottom = kLowestStored / unit;
+    if (above_ && below_) {
+      ShowWarning("%s\n%.1f m を超える標高値は %.1f m として扱います。\n%.1f m 未満の標高値は水部として扱います。",
+                  path.c_str(), top, top, bottom);
+    } else if (above_) {
+      ShowWarning("%s\n%.1f m を超える標高値は %.1f m として扱います。", path.c_str(), top, top);
+    } else if (below_) {
+      ShowWarning("%s\n%.1f m 未満の標高値は水部として扱います。", path.c_str(), bottom);
+    }
+  }
+
+ private:
+  static std::int16_t Stored(std::int32_t units) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(units & 0xFFFF));
+  }
+  // Infinite samples are no heights either.
+  std::int16_t Tenths(double v, bool declaredNoData) {
+    if (declaredNoData || !std::isfinite(v) || v == -9999.0) return static_cast<std::int16_t>(kDemNoData);
+    const double t = std::round(v * 10.0);
+    if (t < kLowestStored) return Below();
+    if (t > kHighestStored) {
+      above_ = true;
+      return Stored(kHighestStored);
+    }
+    return Stored(static_cast<std::int32_t>(t));
+  }
+  std::int16_t Below() {
+    below_ = true;
+    return static_cast<std::int16_t>(water_);
+  }
+
+  std::optional<std::uint16_t> noData16_;
+  std::optional<float> noDataFloat_;
+  std::optional<double> noDataDouble_;
+  int water_;
+  bool above_ = false;
+  bool below_ = false;
+};
 
 // The extent of the georeferencing: west and south from the lower-left corner, east and
 // north from the upper-right one.
@@ -309,22 +417,24 @@ ResultCode GsiDemMesh::ReadGeoTiff(std::span<const std::uint8_t> bytes, const st
     return kResultDecoderFailed;
   }
   tenths_ = !whole;
+  SampleStore store(DeclaredNoData(tif.get()), waterValue_);
   // Rows go straight into the grid: whole metres as they are, floating point as tenths.
-  auto put = [this, &s](std::uint32_t row, std::uint32_t column, const std::uint8_t* in, std::uint32_t count) {
+  auto put = [this, &s, &store](std::uint32_t row, std::uint32_t column, const std::uint8_t* in,
+                                std::uint32_t count) {
     std::int16_t* out = grid_.data() + static_cast<std::size_t>(row) * width_ + column;
     if (!tenths_) {
-      std::memcpy(out, in, static_cast<std::size_t>(count) * 2);
+      for (std::uint32_t i = 0; i < count; ++i) out[i] = store.Whole(in + 2 * static_cast<std::size_t>(i));
     } else if (s.bits == 32) {
       for (std::uint32_t i = 0; i < count; ++i) {
         float v = 0.0f;
         std::memcpy(&v, in + 4 * static_cast<std::size_t>(i), 4);
-        out[i] = TenthsOf(v);
+        out[i] = store.Tenths(v);
       }
     } else {
       for (std::uint32_t i = 0; i < count; ++i) {
         double v = 0.0;
         std::memcpy(&v, in + 8 * static_cast<std::size_t>(i), 8);
-        out[i] = TenthsOf(v);
+        out[i] = store.Tenths(v);
       }
     }
   };
@@ -349,5 +459,6 @@ ResultCode GsiDemMesh::ReadGeoTiff(std::span<const std::uint8_t> bytes, const st
   // size, or the profile would sample every 0 m and find nothing.
   const double cell = GeodesicDistance(FPOINT{e.xmin, e.ymin}, FPOINT{e.xmin + (e.xmax - e.xmin) / width_, e.ymin});
   cellSize_ = std::round(cell) > 0.0 ? std::round(cell) : cell;
+  store.Report(path, tenths_);
   return kResultSuccess;
 }

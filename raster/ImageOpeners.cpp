@@ -26,6 +26,8 @@ namespace {
 constexpr const char* kTiltMessage = "%s\nこの画像は傾きがありますが無視されます。";
 constexpr const char* kNotGeographicMessage = "経緯度座標系以外のワールドファイルを利用できません。";
 constexpr const char* kNotGeographicTiffMessage = "経緯度座標系以外のGeoTIFFファイルを利用できません。";
+constexpr const char* kNoWorldFile = "%s\nワールドファイルを開けません。";
+constexpr const char* kBadWorldFile = "%s\nサポートしていないワールドファイルです。";
 constexpr const char* kBadWatchizuName =
     "%s\nファイル名が不正です。\n「ウォッちず」のファイル名として解釈できません。\n";
 constexpr const char* kBadGsiTileName =
@@ -134,6 +136,27 @@ bool OwnRasterTitleExtent(const std::string& title, FRECT& extent) {
   return false;
 }
 
+// Tells why the world file of the image at path, read with result r, cannot place it.
+void ShowWorldFileFault(ResultCode r, const std::string& path) {
+  if (r == kResultRotatedWorldFile) {
+    ShowWarning(kRotatedWorldFileMessage, path.c_str());
+  } else {
+    ShowWarning(r == kResultCannotOpen ? kNoWorldFile : kBadWorldFile, path.c_str());
+  }
+}
+
+// The own position file or else the world file of an image that finds its place by itself:
+// kResultSuccess with the corners set; kResultCannotOpen when neither exists; kResultReported
+// when a world file exists that cannot place the image (said to the user): such an image
+// stays closed rather than being put where the file does not say.
+ResultCode ReadOwnOrWorldPosition(Ras& image, const std::string& path) {
+  if (image.ReadPositionFile() == kResultSuccess) return kResultSuccess;
+  const ResultCode world = image.ReadWorldFile(path);
+  if (world == kResultSuccess || world == kResultCannotOpen) return world;
+  ShowWorldFileFault(world, path);
+  return kResultReported;
+}
+
 }  // namespace
 
 ResultCode OpenNormalizedImage(ImgNrm& image, const std::string& path, const ImagePlacementHooks* hooks) {
@@ -147,7 +170,9 @@ ResultCode OpenNormalizedImage(ImgNrm& image, const std::string& path, const Ima
     // Load names the image by its path: the layer keeps the name of the common start.
     image.SetDisplayName(GetFileNamePart(path));
   }
-  if (!placed && (image.ReadPositionFile() == kResultSuccess || image.ReadWorldFile(path) == kResultSuccess)) {
+  const ResultCode position = placed ? kResultCannotOpen : ReadOwnOrWorldPosition(image, path);
+  if (position == kResultReported) return kResultReported;
+  if (position == kResultSuccess) {
     if (AreGeographicCorners(image.Corners())) {
       if (image.IsTilted()) ShowWarning(kTiltMessage, path.c_str());
       image.ExtentFromCorners();
@@ -355,8 +380,6 @@ ResultCode OpenReliefImage(ImgNrm& image, const std::string& path) {
 namespace {
 
 constexpr const char* kNoPositionFile = "Vandrelokで作成した画像位置設定ファイルがありません。";
-constexpr const char* kNoWorldFile = "%s\nワールドファイルを開けません。";
-constexpr const char* kBadWorldFile = "%s\nサポートしていないワールドファイルです。";
 
 bool IsDrawableDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
 
@@ -425,8 +448,10 @@ ResultCode OpenPlacedImage(ImgMap& image, const std::string& path, const PlacedI
     case kPlaceByScale:
       if (hooks == nullptr || !PlaceByScale(image, *hooks)) return kResultReported;
       break;
-    default:
-      if (image.ReadPositionFile() == kResultSuccess || image.ReadWorldFile(path) == kResultSuccess) {
+    default: {
+      const ResultCode position = ReadOwnOrWorldPosition(image, path);
+      if (position == kResultReported) return kResultReported;
+      if (position == kResultSuccess) {
         if (!AreGeographicCorners(image.Corners())) {
           ShowWarning("%s", kNotGeographicMessage);
           return kResultReported;
@@ -441,6 +466,7 @@ ResultCode OpenPlacedImage(ImgMap& image, const std::string& path, const PlacedI
         return kResultReported;
       }
       break;
+    }
   }
   return FinishPlacedImage(image);
 }
@@ -452,11 +478,16 @@ ResultCode OpenPlaneImage(ImgMap& image, const std::string& path, int zone) {
   image.BeginOpening(path);
   const ResultCode world = image.ReadWorldFile(path);
   if (world != kResultSuccess) {
-    ShowWarning(world == kResultCannotOpen ? kNoWorldFile : kBadWorldFile, path.c_str());
+    ShowWorldFileFault(world, path);
     return kResultReported;
   }
   ImageCorners corners = image.Corners();
   if (!PlaneCornersToDegrees(corners, zone)) return kResultBadFormat;
+  // Plane coordinates far beyond the zone convert to no place on earth.
+  if (!AreAllCornersGeographic(corners)) {
+    ShowWarning(kBadWorldFile, path.c_str());
+    return kResultReported;
+  }
   image.SetCorners(corners);
   image.LockPosition();
   image.SetPlaneZone(zone);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -80,6 +82,22 @@ ImageCorners WorldFileCorners(const WorldFileValues& v, int width, int height) {
   const double right = left + width * v.pixelWidth;
   const double bottom = top + height * v.pixelHeight;
   return ImageCorners{FPOINT{left, bottom}, FPOINT{left, top}, FPOINT{right, top}, FPOINT{right, bottom}};
+}
+
+ResultCode CheckWorldFile(const WorldFileValues& v, int width, int height) {
+  const double numbers[] = {v.pixelWidth, v.rotationY, v.rotationX, v.pixelHeight, v.x0, v.y0};
+  if (!std::all_of(std::begin(numbers), std::end(numbers), [](double n) { return std::isfinite(n); })) {
+    return kResultDecoderFailed;
+  }
+  if (v.pixelWidth == 0.0 || v.pixelHeight == 0.0) return kResultDecoderFailed;
+  if (v.rotationY != 0.0 || v.rotationX != 0.0) return kResultRotatedWorldFile;
+  // Finite numbers may still put the far corners past the largest double.
+  const ImageCorners corners = WorldFileCorners(v, width, height);
+  if (!std::all_of(corners.begin(), corners.end(),
+                   [](const FPOINT& c) { return std::isfinite(c.x) && std::isfinite(c.y); })) {
+    return kResultDecoderFailed;
+  }
+  return kResultSuccess;
 }
 
 bool AreGeographicCorners(const ImageCorners& corners) {

@@ -18,7 +18,7 @@
 
 using ImageCorners = std::array<FPOINT, 4>;
 
-// The six numbers of a world file: pixel width, the two rotation terms (read, not used),
+// The six numbers of a world file: pixel width, the two rotation terms (which must be 0),
 // pixel height (negative for north up), and x and y of the centre of the upper-left pixel.
 struct WorldFileValues {
   double pixelWidth = 0.0;
@@ -42,6 +42,17 @@ ResultCode ParseWorldFile(std::span<const std::uint8_t> bytes, WorldFileValues& 
 // The corners of an image of width x height pixels placed by values: the outer edges of the
 // pixels, so the centre of the upper-left pixel lies half a pixel inside.
 ImageCorners WorldFileCorners(const WorldFileValues& values, int width, int height);
+
+// A world file whose rotation terms are not 0: the image would have to be turned and
+// sheared, and every opener places it as an axis-parallel rectangle.
+inline constexpr ResultCode kResultRotatedWorldFile = 110;
+inline constexpr const char* kRotatedWorldFileMessage = "%s\n回転を含むワールドファイルには対応していません。";
+
+// The check every reader of world files applies before it places an image of width x
+// height pixels by values: kResultSuccess; kResultDecoderFailed when a number is not finite,
+// a pixel has no width or height, or a corner lies beyond what a double holds;
+// kResultRotatedWorldFile when a rotation term is not 0.
+ResultCode CheckWorldFile(const WorldFileValues& values, int width, int height);
 
 // True when the lower-left x lies within -720 to 720 and the upper-left y within -91 to 91
 // (both inclusive): corners that can be longitude and latitude.

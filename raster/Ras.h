@@ -171,8 +171,9 @@ class Ras : public KivData {
   // kResultBadFormat when no line holds eight fields.
   ResultCode ReadPositionFile(const std::string& path = {});
   // Corners from the image's world file (FindWorldFile); width and height 0 take the
-  // bitmap's. kResultCannotOpen when there is none, kResultDecoderFailed when it holds fewer
-  // than six numbers.
+  // bitmap's. kResultCannotOpen when there is none; kResultDecoderFailed when it holds fewer
+  // than six numbers or numbers that place no image (CheckWorldFile), and
+  // kResultRotatedWorldFile when it turns the image; the corners are kept then.
   ResultCode ReadWorldFile(const std::string& imagePath, int width = 0, int height = 0);
   // Writes the corners (in degrees, also from Web Mercator) to positionPath, asking first
   // when the file exists; the edit counter goes to 0 (the position is saved).

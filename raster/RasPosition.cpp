@@ -61,6 +61,7 @@ ResultCode Ras::ReadWorldFile(const std::string& imagePath, int width, int heigh
     width = bitmap_.Width();
     height = bitmap_.Height();
   }
+  if (ResultCode r = CheckWorldFile(values, width, height); r != kResultSuccess) return r;
   corners_ = WorldFileCorners(values, width, height);
   return kResultSuccess;
 }

@@ -492,6 +492,11 @@ std::map<std::string, Seeds> MakeCorpora() {
     lines += "Rank=5,10,0,7,200,1,2,3,4,5,6,7,8,9,10,100,90,80,70,60,50,40,30,20,10,0,u\n";
     corpora["rank_settings"]["lines.wrk"] = crlf(lines);
   }
+  // World files: image size (in steps of 64 pixels), plane zone, then the file's text.
+  corpora["world_file"]["degrees.jgw"] = Byte(15) + Byte(15) + Byte(0) + "0.001\n0\n0\n-0.001\n139.0005\n35.9995\n";
+  corpora["world_file"]["plane.tfw"] = Byte(6) + Byte(4) + Byte(9) + "0.5\r\n0\r\n0\r\n-0.5\r\n-8000.25\r\n-35000.25\r\n";
+  corpora["world_file"]["rotated.pgw"] = Byte(1) + Byte(1) + Byte(0) + "0.01\n0.002\n0.002\n-0.01\n139.605\n35.795\n";
+  corpora["world_file"]["huge.wld"] = Byte(255) + Byte(255) + Byte(19) + "1e307\n0\n\n0\n-1e307\n1e308\n-1e308\n";
   corpora["numbers"]["thousands.txt"] = Byte(12) + FormatThousands("-1234567.891");
   corpora["numbers"]["e21.txt"] = Byte(21) + make_E21(139.123456789012345);
   corpora["numbers"]["hex.txt"] = Byte(6) + "00FF80";

@@ -191,7 +191,7 @@ def geotiff(name, array, gdal_type, ul, lr, options=()):
     array.tofile(raw)
     height, width = array.shape
     bits = array.dtype.itemsize * 8
-    kind = "FLOAT" if array.dtype.kind == "f" else "SIGNEDINT"
+    kind = {"f": "FLOAT", "i": "SIGNEDINT"}.get(array.dtype.kind, "UNSIGNEDINT")
     with open(os.path.join(out, name + ".hdr"), "w") as f:
         f.write("BYTEORDER I\nLAYOUT BIL\nNROWS %d\nNCOLS %d\nNBANDS 1\nNBITS %d\nPIXELTYPE %s\n"
                 % (height, width, bits, kind))
@@ -216,6 +216,44 @@ f64 = ((rows * 1.25 + cols * 0.35) - 3.45).astype("<f4")
 f64[1, 0] = -9999.0
 geotiff("float64.tif", f64, "Float64", (-121.0, 35.8), (-120.9, 35.7))
 geotiff("plane.tif", i16, "Int16", (-12000.0, 30000.0), (-8000.0, 27000.0))
+
+# Cells without data as the files declare them (GDAL's NoData tag), water, and heights the
+# grid cannot hold: above 4553.5 m in tenths, below its bottom in tenths or whole metres.
+void16 = i16.copy()
+void16[3:6, 4:8] = -32768
+void16[0, 0] = -9999
+geotiff("void16.tif", void16, "Int16", (139.5, 35.8), (139.6, 35.7), ("-a_nodata", "-32768"))
+unsigned16 = numpy.abs(i16).astype("<u2")
+unsigned16[2, 3] = 65535
+geotiff("void16u.tif", unsigned16, "UInt16", (139.5, 35.8), (139.6, 35.7), ("-a_nodata", "65535"))
+geotiff("water16.tif", i16, "Int16", (139.5, 35.8), (139.6, 35.7), ("-a_nodata", "-9999"))
+low16 = i16.copy()
+low16[1, 1] = -32768
+low16[1, 2] = -20001
+low16[1, 3] = -20000
+geotiff("low16.tif", low16, "Int16", (139.5, 35.8), (139.6, 35.7))
+void32 = f32.copy()
+void32[10:12, 20:25] = -32767.0
+geotiff("void32.tif", void32, "Float32", (139.5, 35.8), (139.6, 35.7), ("-a_nodata", "-32767"))
+lowest32 = f32.copy()
+lowest32[4, 4] = numpy.finfo("<f4").min
+geotiff("lowest32.tif", lowest32, "Float32", (139.5, 35.8), (139.6, 35.7),
+        ("-a_nodata", repr(float(numpy.finfo("<f4").min))))
+high32 = f32.copy()
+high32[5, 5] = 5000.0
+high32[5, 6] = 4553.5
+high32[5, 7] = 4553.56
+high32[6, 6:9] = -32767.0
+geotiff("high32.tif", high32, "Float32", (139.5, 35.8), (139.6, 35.7), ("-a_nodata", "-32767"))
+deep32 = f32.copy()
+deep32[4, 4] = -2500.0
+deep32[4, 5] = -2000.0
+geotiff("deep32.tif", deep32, "Float32", (139.5, 35.8), (139.6, 35.7))
+range64 = f64.copy()
+range64[2, 2] = 6000.0
+range64[3, 3] = -3000.0
+range64[4, 4] = -99999.0
+geotiff("range64.tif", range64, "Float64", (139.5, 35.8), (139.6, 35.7), ("-a_nodata", "-99999"))
 
 # An ASTER GDEM tile of 3601 x 3601 cells (the last row and column overlap the neighbours).
 if len(sys.argv) > 2 and sys.argv[2] == "aster":

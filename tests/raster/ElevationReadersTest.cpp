@@ -6,8 +6,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/MercatorDisplay.h"
@@ -325,6 +328,100 @@ TEST_F(ElevationReaders, GeoTiffsAgreeWithGdal) {
     EXPECT_EQ(mesh.CellSize(), 226.0);
     EXPECT_TRUE(ui.Texts().empty());
   }
+}
+
+// The value a stored grid cell must hold for a sample GDAL reads as g: cells the file
+// declares empty are no data; in whole metres -9999 stays water whatever the declaration;
+// heights above the top of tenths are held at 4553.5 m, below the bottom they are water.
+// GDAL prints 15 digits: floating-point samples are compared as the file's floats.
+int StoredFor(double g, bool tenths, std::optional<double> noData) {
+  constexpr int kWater = -9999;
+  if (!tenths && g == -9999.0) return kWater;
+  if (!tenths && noData && g == *noData) return kDemNoData;
+  if (!tenths) return g < -20000.0 ? kWater : static_cast<int>(g);
+  if (g == -9999.0 || (noData && static_cast<float>(g) == static_cast<float>(*noData))) return kDemNoData;
+  const double t = std::round(g * 10.0);
+  if (t > 45535.0) return 45535 - 65536;
+  if (t < -20000.0) return kWater;
+  return t > 32767.0 ? static_cast<int>(t) - 65536 : static_cast<int>(t);
+}
+
+TEST_F(ElevationReaders, GeoTiffsHonourTheirNoDataAndSayWhatTheGridCannotHold) {
+  constexpr const char* kAbove = "\n4553.5 m を超える標高値は 4553.5 m として扱います。";
+  const std::string belowTenths = "\n-2000.0 m 未満の標高値は水部として扱います。";
+  struct Case {
+    const char* name;
+    bool tenths;
+    std::optional<double> noData;  // as gdalinfo reports it
+    std::string message;           // after the path; empty: no message
+    std::vector<std::tuple<int, int, int>> cells;  // column, row, stored value
+  } const cases[] = {
+      {"void16.tif", false, -32768.0, "", {{4, 3, kDemNoData}, {7, 5, kDemNoData}, {0, 0, -9999}}},
+      {"void16u.tif", false, 65535.0, "", {{3, 2, kDemNoData}}},
+      {"water16.tif", false, -9999.0, "", {{0, 0, -9999}}},
+      {"low16.tif", false, std::nullopt, "\n-20000.0 m 未満の標高値は水部として扱います。",
+       {{1, 1, -9999}, {2, 1, -9999}, {3, 1, -20000}}},
+      {"void32.tif", true, -32767.0, "", {{20, 10, kDemNoData}, {24, 11, kDemNoData}, {1, 0, kDemNoData}}},
+      {"lowest32.tif", true, -static_cast<double>(std::numeric_limits<float>::max()), "", {{4, 4, kDemNoData}}},
+      {"high32.tif", true, -32767.0, kAbove,
+       {{5, 5, 45535 - 65536}, {6, 5, 45535 - 65536}, {7, 5, 45535 - 65536}, {6, 6, kDemNoData}}},
+      {"deep32.tif", true, std::nullopt, belowTenths, {{4, 4, -9999}, {5, 4, -20000}}},
+      {"range64.tif", true, -99999.0, kAbove + belowTenths,
+       {{2, 2, 45535 - 65536}, {3, 3, -9999}, {4, 4, kDemNoData}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedRecordingUi ui;
+    GsiDem dem(12);
+    GsiDemMesh mesh(dem);
+    ASSERT_EQ(mesh.ReadGeoTiff(Path(c.name)), kResultSuccess);
+    const int width = mesh.Width();
+    ASSERT_EQ(mesh.HoldsTenths(), c.tenths);
+    for (const auto& [col, row, stored] : c.cells) {
+      EXPECT_EQ(mesh.Grid()[static_cast<std::size_t>(row * width + col)], stored) << col << "," << row;
+    }
+    std::vector<std::pair<int, int>> pixels;
+    for (int r = 0; r < mesh.Height(); ++r) {
+      for (int col = 0; col < width; ++col) pixels.emplace_back(col, r);
+    }
+    const std::vector<double> gdal = demfixtures::GdalValues(dir_ / c.name, pixels);
+    ASSERT_EQ(gdal.size(), pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      ASSERT_EQ(mesh.Grid()[i], StoredFor(gdal[i], c.tenths, c.noData)) << pixels[i].first << "," << pixels[i].second;
+    }
+    if (c.message.empty()) {
+      EXPECT_TRUE(ui.Texts().empty());
+    } else {
+      ASSERT_EQ(ui.Texts().size(), 1u) << "one message for the file";
+      EXPECT_EQ(ui.Texts()[0], Path(c.name) + c.message);
+    }
+  }
+}
+
+// What the user meets over a void: no value (not water, not a plateau), and classes that
+// end at the file's real top.
+TEST_F(ElevationReaders, GeoTiffVoidsAnswerNoElevationAndStayOutOfTheClasses) {
+  platform::ScopedRecordingUi ui;
+  GsiDem dem(12);
+  ASSERT_EQ(dem.LoadFiles({Path("void16.tif")}, false), 1);
+  const double cw = 0.1 / 40;
+  const double ch = 0.1 / 30;
+  auto at = [&](int col, int row) { return FPOINT{139.5 + (col + 0.5) * cw, 35.8 - (row + 0.5) * ch}; };
+  double metres = 0.0;
+  EXPECT_FALSE(dem.GetElevation(at(5, 4), metres)) << "a void has no elevation";
+  ASSERT_TRUE(dem.GetElevation(at(0, 0), metres));
+  EXPECT_EQ(metres, -9999.0) << "-9999 is water";
+  ASSERT_TRUE(dem.GetElevation(at(1, 0), metres));
+  EXPECT_EQ(metres, 31 - 200);
+  // The fixture's heights reach 2799 m: the top class ends just above.
+  EXPECT_LE(dem.Relief().classValues[0], 2800);
+  EXPECT_TRUE(ui.Texts().empty());
+
+  GsiDem high(12);
+  ASSERT_EQ(high.LoadFiles({Path("high32.tif")}, false), 1);
+  ASSERT_TRUE(high.GetElevation(at(5, 5), metres));
+  EXPECT_DOUBLE_EQ(metres, 4553.5) << "5000 m held at the top";
+  EXPECT_FALSE(high.GetElevation(at(6, 6), metres)) << "a declared hole";
 }
 
 TEST_F(ElevationReaders, GeoTiffInPlaneMetresIsRefused) {

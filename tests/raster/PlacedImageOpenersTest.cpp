@@ -13,6 +13,7 @@
 #include "raster/ImageOpeners.h"
 #include "raster/ImagePositions.h"
 #include "raster/ImgMap.h"
+#include "raster/ImgNrm.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -166,6 +167,96 @@ TEST(PlacedImageOpeners, PlaneWorldFilesWithoutPixelSizeAreRefused) {
     EXPECT_EQ(OpenPlaneImage(image, path, 9), kResultReported) << c.note;
     ASSERT_EQ(ui.shown().size(), 1u) << c.note;
     EXPECT_EQ(ui.shown()[0].text, path + "\nサポートしていないワールドファイルです。") << c.note;
+  }
+}
+
+// Every opener that reads world files (normalised images, images that find their place by
+// themselves, plane images) takes the same ones and refuses the same ones, each with its
+// message and nothing opened: turned images, numbers that are none or place nothing, and
+// files cut short. The openers are given every way on to succeed without the world file.
+TEST(PlacedImageOpeners, EveryOpenerRefusesTheSameWorldFiles) {
+  const std::string bad = "\nサポートしていないワールドファイルです。";
+  const std::string turned = "\n回転を含むワールドファイルには対応していません。";
+  const std::string notDegrees = "経緯度座標系以外のワールドファイルを利用できません。";
+  struct Case {
+    const char* note;
+    const char* degrees;  // the world file for the geographic openers
+    const char* metres;   // for the plane opener (zone 9)
+    std::string degreesMessage;  // after the path; empty: opened
+    std::string metresMessage;
+    // Coordinates that are no degrees: said without the path; a normalised image then goes
+    // on to the other ways of finding its place.
+    bool notInDegrees = false;
+  } const cases[] = {
+      {"good", "0.01\n0\n0\n-0.01\n139.605\n35.795\n", "0.5\n0\n0\n-0.5\n-8000.25\n-35000.25\n", "", ""},
+      {"rotation", "0.01\n0.002\n0.002\n-0.01\n139.605\n35.795\n", "0.5\n0.1\n0.1\n-0.5\n-8000.25\n-35000.25\n",
+       turned, turned},
+      {"one rotation term", "0.01\n0\n-0.0001\n-0.01\n139.605\n35.795\n", "0.5\n1e-9\n0\n-0.5\n-8000.25\n-35000.25\n",
+       turned, turned},
+      {"zeros", "0\n0\n0\n0\n0\n0\n", "0\n0\n0\n0\n0\n0\n", bad, bad},
+      {"text", "a\nb\nc\nd\ne\nf\n", "a\nb\nc\nd\ne\nf\n", bad, bad},
+      {"1e308 pixels", "1e308\n0\n0\n-1e308\n139.605\n35.795\n", "1e308\n0\n0\n-1e308\n-8000.25\n-35000.25\n", bad,
+       bad},
+      {"1e308 origin", "0.01\n0\n0\n-0.01\n1e308\n35.795\n", "0.5\n0\n0\n-0.5\n1e308\n-35000.25\n", notDegrees, bad,
+       true},
+      {"NaN pixel", "nan\n0\n0\n-0.01\n139.605\n35.795\n", "nan\n0\n0\n-0.5\n-8000.25\n-35000.25\n", bad, bad},
+      {"NaN origin", "0.01\n0\n0\n-0.01\nnan\n35.795\n", "0.5\n0\n0\n-0.5\n-8000.25\nNaN\n", bad, bad},
+      {"NaN rotation", "0.01\nnan\n0\n-0.01\n139.605\n35.795\n", "0.5\n0\nnan\n-0.5\n-8000.25\n-35000.25\n", bad,
+       bad},
+      {"inf origin", "0.01\n0\n0\n-0.01\n139.605\ninf\n", "0.5\n0\n0\n-0.5\ninf\n-35000.25\n", bad, bad},
+      {"-inf pixel", "0.01\n0\n0\n-inf\n139.605\n35.795\n", "0.5\n0\n0\n-infinity\n-8000.25\n-35000.25\n", bad,
+       bad},
+      {"truncated", "0.01\n0\n0\n-0.01\n139.605\n", "0.5\n0\n0\n-0.5\n-8000.25\n", bad, bad},
+  };
+  const PlacedImageHooks placed = Hooks(ScaleQuestion{});
+  ImagePlacementHooks normalised;
+  normalised.placementRect = [](int, int) { return FRECT{139.0, 35.0, 139.4, 35.2}; };
+  normalised.editCorners = [](Ras&) { return true; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    TempDir dir;
+    const std::string geo = WritePng(dir, "geo.png", 40, 30);
+    const std::string plane = WritePng(dir, "plane.png", 40, 30);
+    testsupport::WriteFileBytes(dir.path() / "geo.pgw", c.degrees);
+    testsupport::WriteFileBytes(dir.path() / "plane.pgw", c.metres);
+    const std::string geoMessage = c.degreesMessage.empty() || c.notInDegrees ? c.degreesMessage : geo + c.degreesMessage;
+    auto expect = [](const platform::ScopedRecordingUi& ui, ResultCode r, const std::string& message,
+                     const char* opener) {
+      SCOPED_TRACE(opener);
+      if (message.empty()) {
+        EXPECT_EQ(r, kResultSuccess);
+        EXPECT_TRUE(ui.shown().empty());
+        return;
+      }
+      EXPECT_EQ(r, kResultReported);
+      ASSERT_FALSE(ui.shown().empty());
+      EXPECT_EQ(ui.shown()[0].text, message);
+    };
+    {
+      platform::ScopedRecordingUi ui;
+      ImgNrm image;
+      const ResultCode r = OpenNormalizedImage(image, geo, &normalised);
+      if (c.notInDegrees) {
+        EXPECT_EQ(r, kResultSuccess) << "placed by the typed corners";
+        ASSERT_EQ(ui.shown().size(), 1u);
+        EXPECT_EQ(ui.shown()[0].text, geoMessage);
+      } else {
+        expect(ui, r, geoMessage, "normalised");
+        EXPECT_LE(ui.shown().size(), 1u);
+      }
+    }
+    {
+      platform::ScopedRecordingUi ui;
+      ImgMap image;
+      expect(ui, OpenPlacedImage(image, geo, &placed, kPlaceFindByItself), geoMessage, "placed by itself");
+      EXPECT_LE(ui.shown().size(), 1u);
+    }
+    {
+      platform::ScopedRecordingUi ui;
+      ImgMap image;
+      expect(ui, OpenPlaneImage(image, plane, 9), c.metresMessage.empty() ? "" : plane + c.metresMessage, "plane");
+      EXPECT_LE(ui.shown().size(), 1u);
+    }
   }
 }
 
