@@ -27,6 +27,7 @@
 #include "app/AppIcon.h"
 #include "app/CKivApp.h"
 #include "common/FileUtil.h"
+#include "platform/ChildStarts.h"
 #include "platform/UiServices.h"
 
 namespace fs = std::filesystem;
@@ -158,7 +159,7 @@ void RunTool(ToolRun run) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = platform::StartChild(&pid, program.c_str(), &actions, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return;
   const auto deadline =

@@ -13,6 +13,7 @@
 #include "common/ProjGK.h"
 #include "layers/GenRecords.h"
 #include "layers/KivUndo.h"
+#include "platform/ChildStarts.h"
 #include "platform/KeyState.h"
 #include "platform/TextCodec.h"
 #include "platform/UiServices.h"
@@ -204,6 +205,8 @@ void KivData::CloseFileHandle() {
 bool KivData::IsFileInUse(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return false;
+  // A child of ours being started holds a copy of the held file, and with it our lock.
+  const platform::NoChildStarting noChildStarting;
   const std::string released = heldPath_;
   CloseFileHandle();
   bool inUse = true;

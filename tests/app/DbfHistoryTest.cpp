@@ -34,6 +34,7 @@ constexpr int kOpenShapefileBacked = 32882;
 constexpr int kFieldEdit = 32878;
 constexpr int kJoinCsvToDbf = 32880;
 constexpr int kReleaseCsvFromDbf = 32881;
+constexpr int kCsvToAttributes = 32866;
 constexpr int kDbfToAttributes = 32876;
 constexpr int kAttributesToDbf = 32877;
 constexpr int kUndo = 57643;
@@ -218,6 +219,7 @@ TEST_F(DbfHistory, TransfersEmptyBothStacks) {
   const Case cases[] = {
       {kDbfToAttributes, "334", true, "dBase name into the titles"},
       {kAttributesToDbf, "340", true, "titles into the dBase name"},
+      {kCsvToAttributes, "334", false, "joined CSV name into the titles"},
   };
   for (const Case& c : cases) {
     doc_.CloseAllLayers();
@@ -228,10 +230,14 @@ TEST_F(DbfHistory, TransfersEmptyBothStacks) {
       layer = dbf;
     } else {
       const std::string gen = (dir_.path() / "points.gen").string();
-      Gen made;
-      layerfixtures::MakePointLayer(made);
-      ASSERT_EQ(made.Save(gen), kResultSuccess);
+      {
+        // The saved layer holds its file until it goes: opened beside it, the file is read-only.
+        Gen made;
+        layerfixtures::MakePointLayer(made);
+        ASSERT_EQ(made.Save(gen), kResultSuccess);
+      }
       ASSERT_TRUE(doc_.Users().OpenUserLayers({gen}));
+      ASSERT_FALSE(doc_.Users().IsEditLayerReadOnly());
       layer = dynamic_cast<Gen*>(doc_.Users().EditLayer());
       ASSERT_NE(layer, nullptr);
       layer->SetJoinType(kJoinByUserId);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -267,15 +268,19 @@ class SlowCacheToolsTest : public FileAssociationsTest {
     FileAssociationsTest::SetUp();
     const char* path = std::getenv("PATH");
     savedPath_ = path != nullptr ? path : "";
+    WriteTools("sleep 1\n");
+    setenv("PATH", ((dir_ / "tools").string() + ":" + savedPath_).c_str(), 1);
+  }
+  // Each tool runs wait (shell lines), then adds its folder as a line to its file.
+  void WriteTools(const std::string& wait) {
     const fs::path tools = dir_ / "tools";
     fs::create_directories(tools);
     for (const char* name : {"update-mime-database", "update-desktop-database"}) {
       const fs::path tool = tools / name;
-      testsupport::WriteFileBytes(tool, "#!/bin/sh\nsleep 1\necho \"$1\" >> \"" +
+      testsupport::WriteFileBytes(tool, "#!/bin/sh\n" + wait + "echo \"$1\" >> \"" +
                                             (dir_ / name).string() + ".ran\"\n");
       fs::permissions(tool, fs::perms::owner_all);
     }
-    setenv("PATH", (tools.string() + ":" + savedPath_).c_str(), 1);
   }
   void TearDown() override {
     app_.FinishCacheRebuild();
@@ -284,6 +289,11 @@ class SlowCacheToolsTest : public FileAssociationsTest {
   }
 
   bool Ran(const char* tool) { return Exists(dir_ / (std::string(tool) + ".ran")); }
+  // How many times the tool has finished.
+  std::size_t Runs(const char* tool) {
+    const std::string lines = testsupport::ReadFileBytes(dir_ / (std::string(tool) + ".ran"));
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  }
 
   std::string savedPath_;
 };
@@ -335,6 +345,44 @@ TEST_F(SlowCacheToolsTest, ALayerSavedWhileTheToolsRunIsSaved) {
   EXPECT_FALSE(Ran("update-mime-database")) << "saved while the tools ran";
   app_.FinishCacheRebuild();
   EXPECT_TRUE(Ran("update-desktop-database"));
+}
+
+// A child process starts as a copy of the program, every open file with it, until its own
+// program takes over. The tools are started again and again (the associations turned on and
+// off without their message) while the layer's file is checked the way a save checks it:
+// however a start falls against a check, the program's own tools are never taken for another
+// program holding the file.
+TEST_F(SlowCacheToolsTest, TheToolsStartingNeverHoldTheLayersFile) {
+  WriteTools("");
+  const std::string path = (dir_ / "points.gen").string();
+  {
+    Gen made;
+    layerfixtures::MakePointLayer(made);
+    ASSERT_EQ(made.Save(path), kResultSuccess);
+  }
+  platform::ScopedRecordingUi ui;
+  CKivDoc doc(nullptr);
+  ASSERT_TRUE(doc.Users().OpenUserLayers({path}));
+  KivData* layer = doc.Users().EditLayer();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_FALSE(layer->IsReadOnly());
+  constexpr std::size_t kRounds = 40;
+  constexpr int kChecksPerRound = 200000;
+  int held = 0;
+  for (std::size_t round = 1; round <= kRounds; ++round) {
+    EXPECT_TRUE(Update(round % 2, false).empty());
+    // Checked until both tools of this round have finished; a tool that never runs ends the
+    // round after a bounded number of checks.
+    for (int check = 0; check < kChecksPerRound && Runs("update-desktop-database") < round; ++check) {
+      if (layer->IsFileInUse(path)) ++held;
+    }
+    ASSERT_EQ(Runs("update-desktop-database"), round);
+  }
+  EXPECT_EQ(held, 0) << "checks that saw the file held";
+  app_.FinishCacheRebuild();
+  layer->AddEdits(1);
+  EXPECT_EQ(doc.Users().SaveLayer(layer), UserLayerManager::kSaved);
+  EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
 }
 
 }  // namespace
