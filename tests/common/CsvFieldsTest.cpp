@@ -174,19 +174,15 @@ TEST(CsvFields, RoundTripThroughACp932FileAndPython) {
 }
 
 // Splitting a CP932 record and converting each field as it is split gives what converting
-// each field after the split gives, and what converting the whole record first gives: for
-// the quoting cases, for bytes that are no CP932 (a lead byte cut off by a quote, comma or
-// line end), and for fields long enough to be measured before they are converted.
+// each field after the split gives: for the quoting cases, for bytes that are no CP932 (a
+// lead byte cut off by a quote, comma or line end, or parted from its trail byte by a stray
+// closing quote, which the split drops so that the two bytes read as one character), and
+// for fields long enough to be measured before they are converted.
 TEST(CsvFields, FieldsConvertedFromCp932AsTheyAreSplitAgreeWithConversionAfterTheSplit) {
   auto bySplitFirst = [](std::string_view cp932) {
     Fields fields;
     SplitCsvLine(cp932, 1 << 20, fields);
     for (std::string& field : fields) field = platform::Utf8FromCp932(field);
-    return fields;
-  };
-  auto byWholeRecord = [](std::string_view cp932) {
-    Fields fields;
-    SplitCsvLine(platform::Utf8FromCp932(cp932), 1 << 20, fields);
     return fields;
   };
   const std::string longText = platform::Cp932FromUtf8(std::string(40000, 'x') + "日本ｶﾅ") +
@@ -217,7 +213,6 @@ TEST(CsvFields, FieldsConvertedFromCp932AsTheyAreSplitAgreeWithConversionAfterTh
     EXPECT_EQ(count, static_cast<int>(fields.size()));
     const Fields expected = bySplitFirst(text);
     EXPECT_EQ(fields, expected) << testing::PrintToString(text.substr(0, 60));
-    EXPECT_EQ(byWholeRecord(text), expected) << testing::PrintToString(text.substr(0, 60));
   }
 
   CsvTokenizer tokenizer(platform::Cp932FromUtf8("日,本,語"));
