@@ -25,25 +25,26 @@ constexpr const char* kLongRecord = "レコード長が %d になります。\n4
 constexpr std::uint64_t kMaxCsvBytes = 1ull << 30;
 constexpr int kMaxTextLength = 254;
 
-// The records of the text: a line feed ends one unless a quoted field is open; the CR of a
-// CR LF end is taken off.
-std::vector<std::string> SplitRecords(const std::string& text) {
-  std::vector<std::string> records;
-  std::string current;
+// The record of the text at pos, and pos moved behind it: a line feed ends one unless a
+// quoted field is open; the CR of a CR LF end is taken off. False when no record is left
+// (the text ends, or ends in an empty last line without a line feed).
+bool NextRecord(std::string_view text, std::size_t& pos, std::string_view& record) {
+  if (pos >= text.size()) return false;
   bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (c == '\n' && !quoted) {
-      if (!current.empty() && current.back() == '\r') current.pop_back();
-      records.push_back(std::move(current));
-      current.clear();
-      continue;
+  std::size_t end = pos;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '\n' && !quoted) {
+      break;
     }
-    current.push_back(c);
   }
-  if (!current.empty() && current.back() == '\r') current.pop_back();
-  if (!current.empty()) records.push_back(std::move(current));
-  return records;
+  record = text.substr(pos, end - pos);
+  const bool ended = end < text.size();
+  pos = ended ? end + 1 : text.size();
+  if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+  return ended || !record.empty();
 }
 
 std::string Formatted(const char* format, int value) {
@@ -61,15 +62,17 @@ DbaseField ProposedJoinField(const std::string& name, int width) {
 }
 
 bool ParseCsvForJoin(std::span<const std::uint8_t> bytes, const std::string& path, CsvJoinSource& out) {
-  const std::string text =
-      platform::Utf8FromCp932(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const std::vector<std::string> records = SplitRecords(text);
-  if (records.empty()) {
+  // The records are split where they lie in the CP932 bytes, and each field converted as it
+  // is split: a long record is copied once, into its fields.
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::size_t pos = 0;
+  std::string_view record;
+  if (!NextRecord(text, pos, record)) {
     ShowWarning("%s", kNoData);
     return false;
   }
   std::vector<std::string> first;
-  SplitCsvLine(records.front(), kCsvJoinMaxColumns, first);
+  SplitCsvLineFromCp932(record, kCsvJoinMaxColumns, first);
   if (first.size() < 2) {
     ShowWarning(kBadFirstRecord, path.c_str());
     return false;
@@ -81,17 +84,20 @@ bool ParseCsvForJoin(std::span<const std::uint8_t> bytes, const std::string& pat
     source.widths.push_back(static_cast<int>(platform::Cp932Length(first[c])));
   }
   const std::size_t columns = first.size();
-  // Column names that are numbers are the first row of data without a header.
-  const std::size_t from = IsNumberText(first.front()) == 1 ? 0 : 1;
-  for (std::size_t r = from; r < records.size(); ++r) {
-    std::vector<std::string> fields;
-    SplitCsvLine(records[r], kCsvJoinMaxColumns, fields);
-    if (fields.empty() || (fields.size() == 1 && TrimText(fields[0]).empty())) continue;
+  auto addRow = [&](std::vector<std::string> fields) {
+    if (fields.empty() || (fields.size() == 1 && TrimText(fields[0]).empty())) return;
     fields.resize(columns);
     for (std::size_t c = 0; c < columns; ++c) {
       source.widths[c] = std::max(source.widths[c], static_cast<int>(platform::Cp932Length(fields[c])));
     }
     source.rows.push_back(std::move(fields));
+  };
+  // Column names that are numbers are the first row of data without a header.
+  if (IsNumberText(first.front()) == 1) addRow(std::move(first));
+  while (NextRecord(text, pos, record)) {
+    std::vector<std::string> fields;
+    SplitCsvLineFromCp932(record, kCsvJoinMaxColumns, fields);
+    addRow(std::move(fields));
   }
   for (std::size_t c = 0; c < columns; ++c) source.proposed.push_back(ProposedJoinField(source.header[c], source.widths[c]));
   out = std::move(source);

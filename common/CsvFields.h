@@ -33,9 +33,17 @@ class CsvTokenizer {
   // The next field, or nothing when the text is used up.
   std::optional<std::string> Token();
 
+  // The next field of a CP932 text converted to UTF-8 into field, as Utf8FromCp932 would
+  // convert what Token gives, but straight from the text: the separators and quotes are
+  // ASCII, which no byte of a two-byte character repeats, so the field's pieces between
+  // them convert alike one by one. False, with field emptied, when the text is used up.
+  bool TokenFromCp932(std::string& field);
+
   // Reads up to n fields into fields (cleared first) and returns how many were read.
   // Fields beyond the n-th stay unread for the next call.
   int SplitLine(int n, std::vector<std::string>& fields);
+  // The same with every field converted from CP932 to UTF-8 by TokenFromCp932.
+  int SplitLineFromCp932(int n, std::vector<std::string>& fields);
 
   // The next field under the simpler rules of semicolon- and blank-separated texts: sep or
   // a line feed ends an unquoted field; a quoted field ends at the next quote (doubled
@@ -48,8 +56,16 @@ class CsvTokenizer {
   std::string_view Rest() const { return text_.substr(pos_ < text_.size() ? pos_ : text_.size()); }
 
  private:
-  // Appends the unquoted run from pos to the next comma or line feed, and moves behind it.
-  void ReadUnquotedRun(std::size_t pos, std::string& field);
+  // Gives the next field to piece, as the views into the text whose concatenation is the
+  // field (none for an empty field), and moves behind it; false when the text is used up.
+  // strayQuote, when given, tells whether a stray closing quote was dropped between two
+  // views (the bytes on either side of it then join into one text).
+  template <typename Piece>
+  bool ReadField(Piece piece, bool* strayQuote = nullptr);
+  // Gives the unquoted run from pos to the next comma or line feed to piece, and moves
+  // behind it.
+  template <typename Piece>
+  void ReadUnquotedRun(std::size_t pos, Piece& piece);
 
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -57,6 +73,9 @@ class CsvTokenizer {
 
 // Splits one record into at most n fields; returns the count (0 when n is 0 or less).
 int SplitCsvLine(std::string_view text, int n, std::vector<std::string>& fields);
+// The same for a record in CP932, every field converted to UTF-8 as it is split: a long
+// record costs its fields and no other copy of itself.
+int SplitCsvLineFromCp932(std::string_view text, int n, std::vector<std::string>& fields);
 
 // Appends every field of text to strings; returns the new size of strings.
 std::size_t SplitCsvToVector(std::string_view text, std::vector<std::string>& strings);

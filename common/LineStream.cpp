@@ -185,28 +185,59 @@ std::uint64_t LineStream::CountCsvRecords(std::uint64_t* longest, std::uint64_t*
 }
 
 std::size_t LineStream::ReadCsvRecord(std::string& record, std::size_t n) {
-  record.clear();
+  std::string_view view;
+  std::size_t length = ReadCsvRecordView(view, record, n);
+  if (view.data() != record.data()) record.assign(view);
+  return length;
+}
+
+std::size_t LineStream::ReadCsvRecordView(std::string_view& record, std::string& spill, std::size_t n) {
+  record = {};
+  spill.clear();
+  bool spilled = false;  // the record is being put together in spill
   std::uint64_t quotes = 0;
   std::string_view line;
-  std::string cut;
   while (!AtEnd()) {
     if (!ReadLineView(line, n)) {
       ShowWarning("読み込みに失敗しました。レコードサイズ\n");
-      record.clear();
+      spill.clear();
       return 0;
     }
     const bool full = n != kNoLimit && line.size() == n - 1;
     if (full && line.back() != '\n') {
-      // Looking further may move the window under the view.
-      cut.assign(line);
-      line = cut;
+      // Looking further may move the window under the view. A cut line ends the record
+      // only when nothing follows it.
+      spill += line;
       if (!AtEnd()) {
         ShowWarning("読み込みに失敗しました。レコードサイズ\n");
-        record.clear();
+        spill.clear();
         return 0;
       }
+      record = spill;
+      return record.size();
     }
-    if (AppendCsvRecordLine(record, line, quotes)) return record.size();
+    if (!spilled) {
+      if (std::count(line.begin(), line.end(), '"') % 2 == 0) {
+        record = line;
+        return record.size();
+      }
+      // A quote is left open: the record goes on over the line feed, and is put together
+      // apart before the window moves.
+      spilled = true;
+    }
+    if (AppendCsvRecordLine(spill, line, quotes)) break;
   }
+  record = spill;
   return record.size();
+}
+
+void LineStream::ShrinkWindow() {
+  const std::size_t rest = end_ - begin_;
+  if (capacity_ <= kWindowBytes || rest > kWindowBytes / 2) return;
+  std::unique_ptr<char[]> smaller(new char[kWindowBytes]);
+  if (rest > 0) std::memcpy(smaller.get(), window_.get() + begin_, rest);
+  window_ = std::move(smaller);
+  capacity_ = kWindowBytes;
+  begin_ = 0;
+  end_ = rest;
 }

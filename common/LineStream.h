@@ -58,6 +58,14 @@ class LineStream {
   // The next CSV record into record and its length; 0 at the end, or when a line of it is
   // longer than n − 1 bytes (after the warning "読み込みに失敗しました。レコードサイズ").
   std::size_t ReadCsvRecord(std::string& record, std::size_t n = kNoLimit);
+  // The same record as a view, valid until the next read: a record of one line is seen in
+  // the window where it was read, with no copy; only a record that goes on over line feeds
+  // is put together in spill, which the caller keeps for the next records.
+  std::size_t ReadCsvRecordView(std::string_view& record, std::string& spill, std::size_t n = kNoLimit);
+
+  // Gives back the room a long line made the window grow to, once what is still to be read
+  // fits in the usual window (after the long line was used: views into it end here).
+  void ShrinkWindow();
 
  private:
   // Moves what is left of the window to its front and appends the next bytes of the source;

@@ -50,6 +50,13 @@ ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& byt
   });
 }
 
+ResultCode LoadFileText(const std::string& path, std::string& text, std::uint64_t maxBytes) {
+  return ReadWholeFile(path, maxBytes, [&text](std::size_t size) {
+    text.assign(size, '\0');
+    return reinterpret_cast<std::uint8_t*>(text.data());
+  });
+}
+
 FileBuffer::FileBuffer() = default;
 FileBuffer::~FileBuffer() = default;
 FileBuffer::FileBuffer(FileBuffer&&) noexcept = default;

@@ -19,6 +19,9 @@ class MappedFile;
 ResultCode LoadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                          std::uint64_t maxBytes);
 
+// The same into a string (replaced), for readers that keep the bytes as text.
+ResultCode LoadFileText(const std::string& path, std::string& text, std::uint64_t maxBytes);
+
 // A file's bytes for files of hundreds of megabytes (tables and shapes of millions of
 // records): mapped from the page cache, so that they are neither copied nor cleared first;
 // read into memory of its own where the file cannot be mapped. Valid while the object lives.

@@ -59,15 +59,16 @@ ResultCode Gen::LoadJoinCsv(const std::string& path) {
     return kResultReported;
   }
 
-  std::vector<std::uint8_t> bytes;
-  const ResultCode loaded = LoadFileBytes(readPath, bytes, kMaxJoinedCsvBytes);
+  // The table keeps the file's bytes to write unchanged rows back as they were: they are
+  // read into the string it keeps.
+  std::string bytes;
+  const ResultCode loaded = LoadFileText(readPath, bytes, kMaxJoinedCsvBytes);
   if (loaded != kResultSuccess) {
     ShowFileError(loaded == kResultBadFormat ? kResultNoMemory : loaded, readPath);
     return kResultReported;
   }
   formats::joincsv::ReadReport report;
-  const ResultCode read = formats::joincsv::Read(bytes, JoinType(), joinedCsv_, report);
-  std::vector<std::uint8_t>().swap(bytes);
+  const ResultCode read = formats::joincsv::Read(std::move(bytes), JoinType(), joinedCsv_, report);
   if (read == kResultBadFormat && report.tooFewFields) {
     ShowWarning("CSVファイル %s の形式が正しくありません。\n\n先頭レコード（行）のフィールド（列）の数は２つ以上必要です。",
                 readPath.c_str());

@@ -24,12 +24,11 @@ class Converter {
 
   bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-  // Converts all of in. On a sequence that cannot be converted, onBad is called with the
-  // remaining input and the output so far; it appends a replacement and returns how many
-  // input bytes to skip.
-  template <typename OnBad>
-  void Convert(std::string_view in, std::string& out, OnBad onBad) {
-    out.clear();
+  // Converts all of in, appending to out (a std::string, or anything with append and +=).
+  // On a sequence that cannot be converted, onBad is called with the remaining input and
+  // out; it appends a replacement and returns how many input bytes to skip.
+  template <typename Out, typename OnBad>
+  void Append(std::string_view in, Out& out, OnBad onBad) {
     if (!Valid()) return;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
@@ -49,6 +48,13 @@ class Converter {
       srcLeft -= skip;
       iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     }
+  }
+
+  // The same into an emptied out.
+  template <typename OnBad>
+  void Convert(std::string_view in, std::string& out, OnBad onBad) {
+    out.clear();
+    Append(in, out, onBad);
   }
 
  private:
@@ -93,6 +99,30 @@ std::size_t SkipOneUtf8Character(std::string_view rest) {
   return n;
 }
 
+// Takes the place of the output string where only the output's length is wanted.
+struct ByteCounter {
+  std::size_t bytes = 0;
+  void append(const char*, std::size_t n) { bytes += n; }
+  ByteCounter& operator+=(std::string_view text) {
+    bytes += text.size();
+    return *this;
+  }
+};
+
+// What a CP932 byte that cannot be read becomes.
+template <typename Out>
+std::size_t ReplaceBadCp932(std::string_view, Out& out) {
+  out += kReplacementUtf8;
+  return 1;
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::size_t Utf8SequenceLength(unsigned char lead) {
@@ -105,11 +135,25 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 
 std::string Utf8FromCp932(std::string_view cp932) {
   std::string out;
-  ToUtf8().Convert(cp932, out, [](std::string_view, std::string& o) {
-    o += kReplacementUtf8;
-    return std::size_t{1};
-  });
+  out.reserve(cp932.size() >= kMeasuredCp932Bytes ? Utf8LengthFromCp932(cp932) : cp932.size());
+  AppendUtf8FromCp932(cp932, out);
   return out;
+}
+
+void AppendUtf8FromCp932(std::string_view cp932, std::string& out) {
+  // CP932 keeps ASCII as it is; most texts of a table are nothing else.
+  if (IsAscii(cp932)) {
+    out.append(cp932);
+    return;
+  }
+  ToUtf8().Append(cp932, out, ReplaceBadCp932<std::string>);
+}
+
+std::size_t Utf8LengthFromCp932(std::string_view cp932) {
+  if (IsAscii(cp932)) return cp932.size();
+  ByteCounter counter;
+  ToUtf8().Append(cp932, counter, ReplaceBadCp932<ByteCounter>);
+  return counter.bytes;
 }
 
 std::string Cp932FromUtf8(std::string_view utf8) {
@@ -139,7 +183,13 @@ std::size_t Cp932Length(std::string_view utf8) {
   std::size_t ascii = 0;
   while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
   if (ascii == utf8.size()) return ascii;
-  return ascii + Cp932FromUtf8(utf8.substr(ascii)).size();
+  // Counted as converted, without making the converted text.
+  ByteCounter counter;
+  ToCp932().Append(utf8.substr(ascii), counter, [](std::string_view rest, ByteCounter& o) {
+    o += "?";
+    return SkipOneUtf8Character(rest);
+  });
+  return ascii + counter.bytes;
 }
 
 std::string CutToCp932Bytes(std::string_view utf8, std::size_t maxBytes) {

@@ -15,6 +15,14 @@ namespace platform {
 
 // CP932 bytes to UTF-8. Invalid or truncated sequences become U+FFFD, one per bad byte.
 std::string Utf8FromCp932(std::string_view cp932);
+// The same appended to out (whose room the caller may reserve: see Utf8LengthFromCp932).
+void AppendUtf8FromCp932(std::string_view cp932, std::string& out);
+// The length in bytes of Utf8FromCp932(cp932), without making it.
+std::size_t Utf8LengthFromCp932(std::string_view cp932);
+// A text this long or longer is measured before it is converted, so that its string is
+// made once at its size instead of growing by copies of itself (a measure costs a second
+// conversion, worth it only where such a copy would cost more).
+inline constexpr std::size_t kMeasuredCp932Bytes = std::size_t{1} << 16;
 
 // UTF-8 to CP932 bytes. Characters without a CP932 form and invalid UTF-8 become "?".
 std::string Cp932FromUtf8(std::string_view utf8);

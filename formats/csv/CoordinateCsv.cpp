@@ -1,50 +1,58 @@
 #include "formats/csv/CoordinateCsv.h"
 
-#include <limits>
 #include <new>
 #include <string_view>
 
 #include "common/CsvFields.h"
-#include "common/TFile.h"
+#include "common/LineStream.h"
 #include "common/TextHelpers.h"
-#include "formats/FileBytes.h"
 #include "platform/TextCodec.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-// Room beyond the longest record in the record buffer.
-constexpr std::size_t kRecordMargin = 10;
 
 bool IsBlankField(const std::string& field) {
   return field.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-}  // namespace
+// True when every line of the text is well-formed UTF-8 (a line feed never lies inside a
+// character, so the lines tell for the whole). The stream is at its start after.
+bool IsUtf8Text(LineStream& file) {
+  file.Rewind();
+  bool valid = true;
+  std::string_view line;
+  while (valid && file.ReadLineView(line)) valid = IsValidUtf8(line);
+  file.Rewind();
+  return valid;
+}
 
-ResultCode ReadCoordinateCsv(std::span<const std::uint8_t> bytes, CsvRecords& records) {
+// The records of the text, split where the stream reads them: a long record is copied once,
+// into its fields (converted from CP932 field by field: the quotes, commas and line feeds
+// are ASCII, which no byte of a two-byte character repeats).
+ResultCode ReadRecords(LineStream& file, CsvRecords& records) {
   try {
-    std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (raw.starts_with(kUtf8Bom)) raw.remove_prefix(kUtf8Bom.size());
-    // CP932 trail bytes never take the values of a quote, comma or line feed, so the whole
-    // text may be converted before it is split.
-    const std::string text = IsValidUtf8(raw) ? std::string(raw) : platform::Utf8FromCp932(raw);
-    TFile file;
-    if (const ResultCode rc = file.Assign({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-        rc != kResultSuccess) {
-      return rc;
-    }
-    std::uint64_t longest = 0;
-    const std::uint64_t count = file.CountCsvRecords(&longest);
+    const std::uint64_t count = file.CountCsvRecords();
+    const bool utf8 = IsUtf8Text(file);
     CsvRecords read;
     read.reserve(static_cast<std::size_t>(count));
-    std::string record;
+    std::string_view record;
+    std::string spill;
     std::vector<std::string> fields;
-    while (file.ReadCsvRecord(record, static_cast<std::size_t>(longest) + kRecordMargin) > 0) {
-      SplitCsvLine(record, kMaxCsvImportFields, fields);
+    bool first = true;
+    while (file.ReadCsvRecordView(record, spill) > 0) {
+      if (first && record.starts_with(kUtf8Bom)) record.remove_prefix(kUtf8Bom.size());
+      first = false;
+      if (utf8) {
+        SplitCsvLine(record, kMaxCsvImportFields, fields);
+      } else {
+        SplitCsvLineFromCp932(record, kMaxCsvImportFields, fields);
+      }
+      file.ShrinkWindow();
       if (fields.size() <= 1 && (fields.empty() || IsBlankField(fields[0]))) continue;
-      read.push_back(fields);
+      read.push_back(std::move(fields));
     }
+    if (file.Failed()) return kResultReadFailed;
     records = std::move(read);
     return kResultSuccess;
   } catch (const std::bad_alloc&) {
@@ -52,11 +60,16 @@ ResultCode ReadCoordinateCsv(std::span<const std::uint8_t> bytes, CsvRecords& re
   }
 }
 
+}  // namespace
+
+ResultCode ReadCoordinateCsv(std::span<const std::uint8_t> bytes, CsvRecords& records) {
+  LineStream file;
+  file.Assign(bytes);
+  return ReadRecords(file, records);
+}
+
 ResultCode ReadCoordinateCsvFile(const std::string& path, CsvRecords& records) {
-  FileBuffer buffer;
-  if (const ResultCode rc = LoadFileBuffer(path, buffer, std::numeric_limits<std::uint64_t>::max());
-      rc != kResultSuccess) {
-    return rc;
-  }
-  return ReadCoordinateCsv(buffer.Bytes(), records);
+  LineStream file;
+  if (const ResultCode rc = file.Open(path); rc != kResultSuccess) return rc;
+  return ReadRecords(file, records);
 }

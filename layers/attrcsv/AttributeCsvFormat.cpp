@@ -72,23 +72,23 @@ std::uint32_t ColourOrZero(long long value) {
   return value < 0 || value > static_cast<long long>(kMaxColour) ? 0 : static_cast<std::uint32_t>(value);
 }
 
-// Reads the next non-blank CSV record as UTF-8 fields; false at the end of the data. The
-// record's text goes through record, kept by the caller so that its storage serves every
-// record.
-bool NextRecord(LineStream& file, std::size_t limit, int maxFields, std::string& record,
+// Reads the next non-blank CSV record as UTF-8 fields; false at the end of the data. A
+// record of one line is split where the stream read it, and each field converted from
+// CP932 as it is split: a long record is copied once, into its fields. A record over
+// several lines is put together in spill, kept by the caller so that its storage serves
+// every such record.
+bool NextRecord(LineStream& file, std::size_t limit, int maxFields, std::string& spill,
                 std::vector<std::string>& fields) {
-  while (file.ReadCsvRecord(record, limit) > 0) {
+  std::string_view record;
+  while (file.ReadCsvRecordView(record, spill, limit) > 0) {
     if (IsBlankRecord(record)) continue;
-    if (!record.empty() && record.back() == '\n') record.pop_back();
-    // Split in the file's code page and convert field by field: the separators and quotes
-    // are ASCII, which no byte of a two-byte character repeats, and a long record is not
-    // copied whole once more.
-    SplitCsvLine(record, maxFields, fields);
-    // A long record is given back once split: its fields and the packed row made from them
-    // are all that need to stand at once.
+    if (!record.empty() && record.back() == '\n') record.remove_suffix(1);
+    SplitCsvLineFromCp932(record, maxFields, fields);
+    // What a long record made the window or spill grow to is given back at once: its
+    // fields and the packed row made from them are all that need to stand together.
+    file.ShrinkWindow();
     constexpr std::size_t kKeptRecordBytes = 1 << 20;
-    if (record.capacity() > kKeptRecordBytes) std::string().swap(record);
-    for (std::string& field : fields) field = platform::Utf8FromCp932(field);
+    if (spill.capacity() > kKeptRecordBytes) std::string().swap(spill);
     return true;
   }
   return false;
@@ -179,9 +179,9 @@ void ReadTextRows(LineStream& file, Gen& layer, int n) {
   layer.ClearAttributes();
   attributes.reserve(static_cast<std::size_t>(n) + 1);
   std::vector<std::string> fields;
-  std::string text;
+  std::string spill;
   while (static_cast<long long>(attributes.size()) < static_cast<long long>(n) + 1 &&
-         NextRecord(file, limit, kCsvRowFields, text, fields)) {
+         NextRecord(file, limit, kCsvRowFields, spill, fields)) {
     GENATR record;
     if (fields.size() > 1) record.fields[kAttrTitle] = fields[1];
     const int j = static_cast<int>(attributes.size());
@@ -267,14 +267,14 @@ ResultCode ReadRows(LineStream& file, Gen& layer, int n, std::size_t limit, std:
   const int kind = layer.GeometryKind();
   std::vector<GENATR>& attributes = layer.Attributes();
   std::vector<std::string> fields;
-  std::string text;
+  std::string spill;
   layer.ClearAttributes();
   attributes.reserve(static_cast<std::size_t>(n) + 1);
   int idChanges = 0;
   LoadProgressTicker progress(kProgressCountEnd, kLoadProgressRange);
   FolderListings listings;
   while (static_cast<long long>(attributes.size()) < static_cast<long long>(n) + 1 &&
-         NextRecord(file, limit, kCsvRowFields, text, fields)) {
+         NextRecord(file, limit, kCsvRowFields, spill, fields)) {
     progress.Tick(file.Tell(), file.Size());
     RowStyle style;
     style.fieldCount = static_cast<int>(fields.size());
@@ -329,10 +329,10 @@ ResultCode ReadLoaded(LineStream& file, Gen& layer, std::string_view folder) {
 
   if (kind == kKindPoint) {
     std::vector<std::string> fields;
-    std::string first;
-    file.ReadLine(first);
-    if (!first.empty() && first.back() == '\n') first.pop_back();
-    SplitCsvLine(platform::Utf8FromCp932(first), kHeaderProbeFields, fields);
+    std::string_view first;
+    file.ReadLineView(first);
+    if (!first.empty() && first.back() == '\n') first.remove_suffix(1);
+    SplitCsvLineFromCp932(first, kHeaderProbeFields, fields);
     if (fields.size() >= static_cast<std::size_t>(kTextCsvMinFields) && fields[1] == "注記") {
       // A text layer comes back from a Generate file as points with this header.
       layer.TurnPointsIntoTexts();

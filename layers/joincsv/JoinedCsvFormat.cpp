@@ -22,13 +22,24 @@ constexpr const char* kGeneratedKeyName = "UserID";
 // the table ask for memory it will never fill.
 constexpr std::size_t kMaxReservedRows = std::size_t{1} << 22;
 
-// One record as the parser found it: its fields in CP932 (quotes resolved, line breaks
-// inside quotes as CR LF), how many fields it has in all, and where its first cell ends.
+// Where a field lies in the data: plain, its text is the bytes [begin, end) as they stand
+// (unquoted, or quoted with nothing to resolve between its quotes); otherwise it is the
+// quoted field from the quote at begin, whose doubled quotes and line breaks are resolved
+// when its text is asked for. Nothing is copied while a record is parsed.
+struct FieldSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool plain = true;
+  bool strayQuote = false;  // a stray closing quote was dropped inside it
+};
+
+// One record as the parser found it: where its fields lie, how many fields it has in all,
+// and where its first cell ends.
 struct ParsedRecord {
-  std::vector<std::string> fields;  // at most kMaxFields, reused from record to record
-  int used = 0;                     // fields filled in this record
-  int total = 0;                    // fields in the record, beyond kMaxFields too
-  std::size_t firstCellEnd = 0;     // the byte after the first cell's last byte
+  std::vector<FieldSpan> fields;  // at most kMaxFields, reused from record to record
+  int used = 0;                   // fields filled in this record
+  int total = 0;                  // fields in the record, beyond kMaxFields too
+  std::size_t firstCellEnd = 0;   // the byte after the first cell's last byte
 };
 
 class RecordParser {
@@ -44,8 +55,8 @@ class RecordParser {
     const std::size_t n = data_.size();
     if (pos >= n) return n;
     for (;;) {
-      std::string* field = NextField(record);
-      const std::size_t end = data_[pos] == '"' ? Quoted(pos, field) : Unquoted(pos, field);
+      FieldSpan* field = NextField(record);
+      const std::size_t end = data_[pos] == '"' ? QuotedSpan(pos, field) : UnquotedSpan(pos, field);
       if (record.total == 1) record.firstCellEnd = end;
       // end is at a comma, a line feed (or the CR of a CR LF) or the end of the data.
       if (end >= n) return n;
@@ -61,15 +72,54 @@ class RecordParser {
     }
   }
 
+  // Gives the text of the field to piece as the views whose concatenation it is (CP932;
+  // the views lie in the data, or are a line break's CR LF).
+  template <typename Piece>
+  void Resolve(const FieldSpan& field, Piece piece) const {
+    if (field.plain) {
+      if (field.end > field.begin) piece(data_.substr(field.begin, field.end - field.begin));
+      return;
+    }
+    Quoted(field.begin, piece);
+  }
+
+  // The field's CP932 text: a view into the data when it is plain, else resolved into
+  // scratch.
+  std::string_view Text(const FieldSpan& field, std::string& scratch) const {
+    if (field.plain) return data_.substr(field.begin, field.end - field.begin);
+    scratch.clear();
+    Resolve(field, [&scratch](std::string_view piece) { scratch.append(piece); });
+    return scratch;
+  }
+
+  // The field's text converted to UTF-8 into out, made once at its size: the quotes, commas
+  // and line breaks between the pieces are ASCII, which no byte of a two-byte character
+  // repeats, so the pieces convert alike one by one; only a field with a stray closing
+  // quote, whose bytes on either side join, is put together before it is converted.
+  void ToUtf8(const FieldSpan& field, std::string& out) const {
+    out.clear();
+    if (field.strayQuote) {
+      std::string joined;
+      out = platform::Utf8FromCp932(Text(field, joined));
+      return;
+    }
+    std::size_t bytes = 0;
+    Resolve(field, [&bytes](std::string_view piece) { bytes += piece.size(); });
+    if (bytes >= platform::kMeasuredCp932Bytes) {
+      bytes = 0;
+      Resolve(field, [&bytes](std::string_view piece) { bytes += platform::Utf8LengthFromCp932(piece); });
+    }
+    out.reserve(bytes);
+    Resolve(field, [&out](std::string_view piece) { platform::AppendUtf8FromCp932(piece, out); });
+  }
+
  private:
   // The next field slot, or nullptr beyond kMaxFields (the field is parsed and dropped).
-  static std::string* NextField(ParsedRecord& record) {
+  static FieldSpan* NextField(ParsedRecord& record) {
     ++record.total;
     if (record.used >= kMaxFields) return nullptr;
     if (static_cast<std::size_t>(record.used) == record.fields.size()) record.fields.emplace_back();
-    std::string* field = &record.fields[static_cast<std::size_t>(record.used++)];
-    field->clear();
-    return field;
+    return &record.fields[static_cast<std::size_t>(record.used++)];
   }
 
   // 1 for LF, 2 for CR LF at pos, else 0.
@@ -80,71 +130,99 @@ class RecordParser {
     return 0;
   }
 
-  // An unquoted run from pos to the next comma or line end; returns where it stopped.
-  std::size_t Unquoted(std::size_t pos, std::string* field) {
+  // An unquoted run from pos to the next comma or line end, given to piece; returns where it
+  // stopped.
+  template <typename Piece>
+  std::size_t Unquoted(std::size_t pos, Piece& piece) const {
     const std::size_t n = data_.size();
     std::size_t end = pos;
     while (end < n && data_[end] != ',' && data_[end] != '\n') ++end;
     // The CR of a CR LF line end belongs to the line end.
     std::size_t textEnd = end;
     if (end < n && data_[end] == '\n' && end > pos && data_[end - 1] == '\r') --textEnd;
-    if (field != nullptr) field->append(data_.substr(pos, textEnd - pos));
+    if (textEnd > pos) piece(data_.substr(pos, textEnd - pos));
     return textEnd;
   }
 
-  // A quoted field from the quote at pos; returns where it stopped.
-  std::size_t Quoted(std::size_t pos, std::string* field) {
+  // A quoted field from the quote at pos, given to piece in runs: a doubled quote ends a run
+  // with its first quote, a line break is given as CR LF. Returns where it stopped.
+  template <typename Piece>
+  std::size_t Quoted(std::size_t pos, Piece& piece, bool* strayQuote = nullptr) const {
     const std::size_t n = data_.size();
-    std::size_t i = pos + 1;
+    std::size_t start = pos + 1;
+    auto flush = [&](std::size_t end) {
+      if (end > start) piece(data_.substr(start, end - start));
+    };
+    std::size_t i = start;
     while (i < n) {
       const char c = data_[i];
       if (c == '"') {
         if (i + 1 < n && data_[i + 1] == '"') {
-          if (field != nullptr) *field += '"';
+          flush(i + 1);
           i += 2;
+          start = i;
           continue;
         }
+        flush(i);
         ++i;  // the closing quote
         if (i >= n || data_[i] == ',' || LineEndLength(i) > 0) return i;
         // A stray closing quote: dropped, and the field goes on unquoted.
-        return Unquoted(i, field);
+        if (strayQuote != nullptr) *strayQuote = true;
+        return Unquoted(i, piece);
       }
       if (c == '\n' || (c == '\r' && i + 1 < n && data_[i + 1] == '\n')) {
-        if (field != nullptr) field->append(kCrLf);
+        flush(i);
+        piece(kCrLf);
         i += c == '\n' ? 1 : 2;
+        start = i;
         continue;
       }
-      if (field != nullptr) *field += c;
       ++i;
     }
     // The data ended inside the quotes: the field is the rest.
+    flush(n);
     return n;
+  }
+
+  // An unquoted field at pos: plain.
+  std::size_t UnquotedSpan(std::size_t pos, FieldSpan* field) const {
+    auto none = [](std::string_view) {};
+    const std::size_t end = Unquoted(pos, none);
+    if (field != nullptr) *field = FieldSpan{pos, end, true, false};
+    return end;
+  }
+
+  // A quoted field at pos: plain when its text is one run of the data (or none).
+  std::size_t QuotedSpan(std::size_t pos, FieldSpan* field) const {
+    int pieces = 0;
+    std::string_view only;
+    auto count = [&](std::string_view piece) {
+      ++pieces;
+      only = piece;
+    };
+    bool strayQuote = false;
+    const std::size_t end = Quoted(pos, count, &strayQuote);
+    if (field != nullptr) {
+      if (pieces == 0) {
+        *field = FieldSpan{pos, pos, true, false};
+      } else if (pieces == 1 && only.data() != kCrLf.data()) {
+        const std::size_t begin = static_cast<std::size_t>(only.data() - data_.data());
+        *field = FieldSpan{begin, begin + only.size(), true, false};
+      } else {
+        *field = FieldSpan{pos, end, false, strayQuote};
+      }
+    }
+    return end;
   }
 
   std::string_view data_;
 };
 
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-// CP932 to UTF-8, without the converter for the plain ASCII that most cells hold.
-void ToUtf8(std::string_view cp932, std::string& out) {
-  if (IsAscii(cp932)) {
-    out.assign(cp932);
-  } else {
-    out = platform::Utf8FromCp932(cp932);
-  }
-}
-
 // A record that holds no field, or one field of blanks and tabs only: a blank line.
-bool IsBlankRecord(const ParsedRecord& record) {
+bool IsBlankRecord(const RecordParser& parser, const ParsedRecord& record, std::string& scratch) {
   if (record.total == 0) return true;
   if (record.total > 1) return false;
-  return record.fields[0].find_first_not_of(" \t") == std::string::npos;
+  return parser.Text(record.fields[0], scratch).find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // The decimal integer at the front of a cell: blanks first and a sign allowed, the digits
@@ -168,13 +246,15 @@ std::int32_t ParseKeyId(std::string_view cell) {
   return static_cast<std::int32_t>(value);
 }
 
-// Fills row from a parsed record: the key or id, the fields padded to the header.
-void FillRow(const ParsedRecord& record, int joinType, std::size_t headerCount, JoinedCsvRow& row) {
-  const std::string_view first = record.used > 0 ? std::string_view(record.fields[0]) : std::string_view();
+// Fills row from a parsed record: the key or id, the fields padded to the header, each
+// converted from the data straight into the row.
+void FillRow(const RecordParser& parser, const ParsedRecord& record, int joinType, std::size_t headerCount,
+             JoinedCsvRow& row) {
+  std::string scratch;
+  const std::string_view first =
+      record.used > 0 ? parser.Text(record.fields[0], scratch) : std::string_view();
   if (joinType == kJoinByKeyword) {
-    std::string key;
-    ToUtf8(first, key);
-    row.key = TrimText(key);
+    row.key = TrimText(platform::Utf8FromCp932(first));
     row.id = 0;
   } else {
     row.id = ParseKeyId(first);
@@ -183,7 +263,7 @@ void FillRow(const ParsedRecord& record, int joinType, std::size_t headerCount, 
   const std::size_t count = record.used > 1 ? static_cast<std::size_t>(record.used - 1) : 0;
   const std::size_t wanted = headerCount > 1 ? headerCount - 1 : 0;
   row.fields.assign(count > wanted ? count : wanted, std::string());
-  for (std::size_t i = 0; i < count; ++i) ToUtf8(record.fields[i + 1], row.fields[i]);
+  for (std::size_t i = 0; i < count; ++i) parser.ToUtf8(record.fields[i + 1], row.fields[i]);
 }
 
 // True when the row still reads as its source record: nothing that was changed differs.
@@ -195,7 +275,7 @@ bool MatchesSource(const JoinedCsvTable& table, const JoinedCsvRow& row, int joi
   ParsedRecord parsed;
   parser.Parse(0, parsed);
   JoinedCsvRow original;
-  FillRow(parsed, joinType, table.Header().size(), original);
+  FillRow(parser, parsed, joinType, table.Header().size(), original);
   return original.fields == row.fields && original.id == row.id && original.key == row.key;
 }
 
@@ -250,11 +330,23 @@ bool EndsOpen(const std::string& out) { return !out.empty() && out.back() != '\n
 
 ResultCode Read(std::span<const std::uint8_t> bytes, int joinType, JoinedCsvTable& table,
                 ReadReport& report) {
+  std::string source;
+  try {
+    source.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  } catch (const std::bad_alloc&) {
+    table.Clear();
+    report = ReadReport{};
+    return kResultNoMemory;
+  }
+  return Read(std::move(source), joinType, table, report);
+}
+
+ResultCode Read(std::string&& source, int joinType, JoinedCsvTable& table, ReadReport& report) {
   table.Clear();
   report = ReadReport{};
-  if (bytes.empty()) return kResultNoData;
+  if (source.empty()) return kResultNoData;
   try {
-    table.MutableSourceBytes().assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    table.MutableSourceBytes() = std::move(source);
     const std::string_view data = table.SourceBytes();
     RecordParser parser(data);
     ParsedRecord record;
@@ -267,7 +359,7 @@ ResultCode Read(std::span<const std::uint8_t> bytes, int joinType, JoinedCsvTabl
     }
     std::vector<std::string>& header = table.Header();
     std::string firstCell;
-    ToUtf8(record.fields[0], firstCell);
+    parser.ToUtf8(record.fields[0], firstCell);
     std::size_t pos = 0;
     if (IsNumberText(firstCell) == 1) {
       // No header: names are made up and the first record is a row.
@@ -278,7 +370,7 @@ ResultCode Read(std::span<const std::uint8_t> bytes, int joinType, JoinedCsvTabl
       table.HeaderSource() = JoinedCsvSource{0, 0, afterFirst};
       header.resize(static_cast<std::size_t>(record.used));
       for (int i = 0; i < record.used; ++i) {
-        ToUtf8(record.fields[static_cast<std::size_t>(i)], header[static_cast<std::size_t>(i)]);
+        parser.ToUtf8(record.fields[static_cast<std::size_t>(i)], header[static_cast<std::size_t>(i)]);
         if (header[static_cast<std::size_t>(i)].empty()) report.emptyNames.push_back(i + 1);
       }
       pos = afterFirst;
@@ -290,13 +382,14 @@ ResultCode Read(std::span<const std::uint8_t> bytes, int joinType, JoinedCsvTabl
     table.ReserveRows(std::min(lines + 1, kMaxReservedRows));
 
     std::size_t lead = pos;
+    std::string scratch;
     while (pos < data.size()) {
       const std::size_t begin = pos;
       pos = parser.Parse(pos, record);
       if (pos <= begin) break;  // cannot happen: every record moves on
-      if (IsBlankRecord(record)) continue;
+      if (IsBlankRecord(parser, record, scratch)) continue;
       auto row = std::make_unique<JoinedCsvRow>();
-      FillRow(record, joinType, header.size(), *row);
+      FillRow(parser, record, joinType, header.size(), *row);
       row->source = JoinedCsvSource{lead, begin, pos};
       table.AppendRow(std::move(row));
       lead = pos;

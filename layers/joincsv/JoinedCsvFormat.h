@@ -48,6 +48,8 @@ struct ReadReport {
 // the bytes hold no record.
 ResultCode Read(std::span<const std::uint8_t> bytes, int joinType, JoinedCsvTable& table,
                 ReadReport& report);
+// The same for bytes the table takes over as its source, without a copy of them.
+ResultCode Read(std::string&& source, int joinType, JoinedCsvTable& table, ReadReport& report);
 
 // The table as the bytes of a file: the header line when the table has one, then the rows
 // at positions in the order given (every row, with the blank lines read between them, when

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,60 @@ TEST(CsvFields, RoundTripThroughACp932FileAndPython) {
   testsupport::CommandResult want = testsupport::RunPython(expected, {}, json);
   ASSERT_EQ(want.exitCode, 0);
   EXPECT_EQ(py.out, want.out);
+}
+
+// Splitting a CP932 record and converting each field as it is split gives what converting
+// each field after the split gives: for the quoting cases, for bytes that are no CP932 (a
+// lead byte cut off by a quote, comma or line end, or parted from its trail byte by a stray
+// closing quote, which the split drops so that the two bytes read as one character), and
+// for fields long enough to be measured before they are converted.
+TEST(CsvFields, FieldsConvertedFromCp932AsTheyAreSplitAgreeWithConversionAfterTheSplit) {
+  auto bySplitFirst = [](std::string_view cp932) {
+    Fields fields;
+    SplitCsvLine(cp932, 1 << 20, fields);
+    for (std::string& field : fields) field = platform::Utf8FromCp932(field);
+    return fields;
+  };
+  const std::string longText = platform::Cp932FromUtf8(std::string(40000, 'x') + "日本ｶﾅ") +
+                               std::string(30000, 'y');
+  std::vector<std::string> texts = {
+      platform::Cp932FromUtf8("表,\"ソ,能\",\\,\"a\"\"b\",\"ab\"cd,e"),
+      "\x81\"x\"\x81,\x81\n\"\x82\x81\"\"\x82\",\xA0\xFD\xFF",
+      "\"\x81\"\"\x81\"\x81,\x82",
+      "\"abc\x81",
+      "\"" + longText + "\"\"" + longText + "\",\"" + longText + "\x81\"z," + longText,
+  };
+  // Texts of the bytes that matter: quotes, commas, line ends, lead bytes and others.
+  const char kAlphabet[] = {'"', ',', '\n', '\r', 'a', '\x81', '\x82', '\xA0', '\xB1', '\xE0', '\xFC', '\x40', '\\'};
+  std::uint32_t seed = 12345;
+  for (int t = 0; t < 2000; ++t) {
+    std::string text;
+    const int length = static_cast<int>(seed % 24);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += kAlphabet[(seed >> 16) % sizeof kAlphabet];
+    }
+    seed = seed * 1103515245u + 12345u;
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    Fields fields;
+    const int count = SplitCsvLineFromCp932(text, 1 << 20, fields);
+    EXPECT_EQ(count, static_cast<int>(fields.size()));
+    const Fields expected = bySplitFirst(text);
+    EXPECT_EQ(fields, expected) << testing::PrintToString(text.substr(0, 60));
+  }
+
+  CsvTokenizer tokenizer(platform::Cp932FromUtf8("日,本,語"));
+  Fields two;
+  EXPECT_EQ(tokenizer.SplitLineFromCp932(2, two), 2);
+  EXPECT_EQ(two, (Fields{"日", "本"}));
+  EXPECT_EQ(tokenizer.Rest(), platform::Cp932FromUtf8("語")) << "fields beyond n stay unread";
+  std::string field = "old";
+  EXPECT_TRUE(tokenizer.TokenFromCp932(field));
+  EXPECT_EQ(field, "語");
+  EXPECT_FALSE(tokenizer.TokenFromCp932(field));
+  EXPECT_EQ(field, "");
 }
 
 }  // namespace

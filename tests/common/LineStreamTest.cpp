@@ -110,6 +110,43 @@ TEST(LineStream, AgreesWithTheWholeFileReader) {
   }
 }
 
+// Records read as views, with the window given back after each, are the records the
+// whole-file reader gives; a record of one line is seen where it was read, and only a
+// record over several lines is put together in the caller's string.
+TEST(LineStream, RecordViewsAgreeWithTheWholeFileReaderWhileTheWindowShrinks) {
+  const std::vector<std::string> kTexts = {
+      "a\nbb\r\n\"c\nd\",e\r\n\r\n\"open\nend",
+      LongText(3 << 19, "7,\"a \"\"q\"\"\r\nb\",x\r\n\r\n"),
+      std::string(3 << 19, 'z') + "\r\nend\r\n" + std::string(2 << 19, 'w') + "\nshort\n",
+      "1,\"" + std::string(3 << 19, 'q') + "\n" + std::string(1 << 19, 'r') + "\"\r\ntail",
+  };
+  TempDir dir;
+  for (std::size_t t = 0; t < kTexts.size(); ++t) {
+    const std::string& text = kTexts[t];
+    WriteFileBytes(dir / "t.txt", text);
+    TFile whole;
+    ASSERT_EQ(whole.Assign(Bytes(text)), kResultSuccess);
+    std::uint64_t longest = 0;
+    whole.CountCsvRecords(&longest);
+    const std::vector<std::string> expected = AllRecords(whole, longest + 10);
+    for (std::size_t limit : {TFile::kNoLimit, static_cast<std::size_t>(longest) + 10}) {
+      LineStream stream;
+      ASSERT_EQ(stream.Open(dir / "t.txt"), kResultSuccess);
+      std::vector<std::string> records;
+      std::string_view record;
+      std::string spill;
+      while (stream.ReadCsvRecordView(record, spill, limit) > 0) {
+        const bool oneLine = record.find('\n') == record.size() - 1 || record.find('\n') == std::string_view::npos;
+        EXPECT_EQ(record.data() == spill.data(), !oneLine) << "text " << t << " record " << records.size();
+        records.emplace_back(record);
+        stream.ShrinkWindow();
+      }
+      EXPECT_EQ(records, expected) << "text " << t << " limit " << limit;
+      EXPECT_EQ(stream.Tell(), whole.Size()) << "text " << t;
+    }
+  }
+}
+
 TEST(LineStream, OpenFailuresAndClose) {
   TempDir dir;
   LineStream stream;

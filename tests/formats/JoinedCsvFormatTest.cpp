@@ -75,6 +75,42 @@ TEST(JoinedCsvRead, HeadersKeysPaddingAndQuotesAsTheFormatSays) {
   }
 }
 
+// Fields are converted from CP932 piece by piece between their quotes and line breaks: a
+// lead byte cut off by a quote, a line break or the line end still reads as one U+FFFD, and
+// long fields (measured before they are converted) read whole. The table taking the bytes
+// over reads as the one copying them.
+TEST(JoinedCsvRead, BrokenAndLongFieldsReadAsTheirWholeConversion) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const std::string longText = std::string(70000, 'x') + "日本ｶﾅ";
+  const std::string longCp932 = Cp932(longText);
+  struct Case {
+    std::string input;  // CP932
+    int joinType;
+    std::string picture;
+    const char* note;
+  } const cases[] = {
+      {"ID,a\r\n1,\"\x81\"\"\x82\"\r\n", 0, "H:ID|a|\nid=1:" + bad + "\"" + bad + "|", "lead bytes before quotes"},
+      {"ID,a\r\n1,\"x\x81\r\ny\"\r\n", 0, "H:ID|a|\nid=1:x" + bad + "\r\ny|", "a lead byte before a quoted line break"},
+      {"ID,a\r\n1,ab\x81\r\n2,\x81,\n", 0, "H:ID|a|\nid=1:ab" + bad + "|\nid=2:" + bad + "|", "lead bytes before line ends and commas"},
+      {"KEY,v\n\" K\"\"1 \",\"\"\n", 1, "H:KEY|v|\nk=K\"1:|", "a quoted key with a doubled quote"},
+      {"ID,a\r\n1,\"\x81\"\x81\r\n", 0, "H:ID|a|\nid=1:＝|", "a character whose two bytes a stray quote parted"},
+      {"ID,a,b\r\n1,\"" + longCp932 + "\"\"\n" + longCp932 + "\"," + longCp932 + "\r\n", 0,
+       "H:ID|a|b|\nid=1:" + longText + "\"\r\n" + longText + "|" + longText + "|", "long fields"},
+  };
+  for (const Case& c : cases) {
+    JoinedCsvTable table;
+    ReadReport report;
+    ASSERT_EQ(Read(Bytes(c.input), c.joinType, table, report), kResultSuccess) << c.note;
+    EXPECT_EQ(Picture(table), c.picture) << c.note;
+    JoinedCsvTable taken;
+    ASSERT_EQ(Read(std::string(c.input), c.joinType, taken, report), kResultSuccess) << c.note;
+    EXPECT_EQ(Picture(taken), c.picture) << c.note;
+    std::string out;
+    ASSERT_EQ(Write(taken, c.joinType, nullptr, out), kResultSuccess);
+    EXPECT_EQ(out, c.input) << c.note;
+  }
+}
+
 TEST(JoinedCsvRead, EmptyTooShortAndUnnamedColumnsAreReported) {
   JoinedCsvTable table;
   ReadReport report;

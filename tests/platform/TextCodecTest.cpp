@@ -40,6 +40,23 @@ TEST(TextCodec, UnrepresentableAndInvalidInput) {
   for (const Case& c : toUtf8) EXPECT_EQ(Utf8FromCp932(c.in), c.out) << c.note;
 }
 
+// The measure and the appending form agree with the conversion, for texts of every kind of
+// byte and for texts long enough to be measured before they are converted.
+TEST(TextCodec, Cp932MeasuredAndAppendedAsConverted) {
+  const std::string longMixed = Cp932FromUtf8(std::string(70000, 'a') + "日本ｶﾅ～") + "\x81";
+  const std::string texts[] = {
+      "", "plain ascii", Cp932FromUtf8("表ソ能～㎡ｱｲ\\"), "a\x81", "\xA0z\xFD\xFE\xFF", "\x81\"\x82",
+      longMixed, std::string(70000, 'b'),
+  };
+  for (const std::string& text : texts) {
+    const std::string converted = Utf8FromCp932(text);
+    EXPECT_EQ(platform::Utf8LengthFromCp932(text), converted.size()) << text.size();
+    std::string appended = "head";
+    platform::AppendUtf8FromCp932(text, appended);
+    EXPECT_EQ(appended, "head" + converted) << text.size();
+  }
+}
+
 TEST(TextCodec, LengthsAndCutsCountCp932Bytes) {
   EXPECT_EQ(Cp932Length("abc"), 3u);
   EXPECT_EQ(Cp932Length("日本ｱ"), 5u);
