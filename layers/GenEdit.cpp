@@ -88,6 +88,22 @@ void Gen::TakeBackLastObject(int kind) {
   --*count;
 }
 
+bool Gen::RunNewObjectForm(ObjectFormEdit& edit, GENATR record) {
+  edit.attributes = std::move(record);
+  if (!Forms().Run(*this, edit)) {
+    TakeBackLastObject(edit.kind);
+    return false;
+  }
+  ApplyForm(edit);
+  return true;
+}
+
+void Gen::MarkNewObject(GenUndo& undo, const char* group, int createdMarker, int index) {
+  undo.BeginGroup(group, true);
+  undo.AddMarker(createdMarker, index);
+  undo.AddMarker(kUndoAttributeCreated, index);
+}
+
 void Gen::ApplyForm(const ObjectFormEdit& edit) {
   const int i = edit.index;
   switch (edit.kind) {
@@ -156,12 +172,7 @@ int Gen::AddPoint(const FPOINT& point, const std::string* imageFile) {
 
   ObjectFormEdit edit = FormEdit(kKindPoint, index, true);
   edit.point = p;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindPoint);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   const GenPoint& added = points_[static_cast<std::size_t>(index)];
   if (added.colour != settings.pointColor || added.symbol != settings.pointMark) {
     DrawSetting next = settings;
@@ -170,9 +181,7 @@ int Gen::AddPoint(const FPOINT& point, const std::string* imageFile) {
     SetDrawSettings(next);
   }
   GiveClassStyle(index);
-  undo.BeginGroup(kAddNames[0], true);
-  undo.AddMarker(kUndoPointCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[0], kUndoPointCreated, index);
   // A shapefile-backed layer gives every new object a record of its table.
   if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   return index;
@@ -196,12 +205,7 @@ int Gen::AddLine(int n, const FPOINT* points) {
 
   ObjectFormEdit edit = FormEdit(kKindLine, index, true);
   edit.line = line;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindLine);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   GenLine& added = lines_[static_cast<std::size_t>(index)];
   added.points.assign(points, points + n);
   added.RenewExtent();
@@ -213,9 +217,7 @@ int Gen::AddLine(int n, const FPOINT* points) {
     SetDrawSettings(next);
   }
   GiveClassStyle(index);
-  undo.BeginGroup(kAddNames[1], true);
-  undo.AddMarker(kUndoLineCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[1], kUndoLineCreated, index);
   if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   BuildNodes();
   return index;
@@ -239,12 +241,7 @@ int Gen::AddPolygon(int n, const FPOINT* points) {
 
   ObjectFormEdit edit = FormEdit(kKindPolygon, index, true);
   edit.polygon = polygon;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindPolygon);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   GenLine ring;
   ring.id = polygons_[static_cast<std::size_t>(index)].id;
   ring.colour = polygons_[static_cast<std::size_t>(index)].boundaryColour;
@@ -269,9 +266,7 @@ int Gen::AddPolygon(int n, const FPOINT* points) {
     SetDrawSettings(next);
   }
   GiveClassStyle(index);
-  undo.BeginGroup(kAddNames[2], true);
-  undo.AddMarker(kUndoPolygonCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[2], kUndoPolygonCreated, index);
   undo.AddMarker(kUndoLineCreated, line);
   if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   return index;
@@ -304,12 +299,7 @@ int Gen::AddText(const FPOINT& anchor) {
 
   ObjectFormEdit edit = FormEdit(kKindText, index, true);
   edit.text = text;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindText);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   GenText& added = texts_[static_cast<std::size_t>(index)];
   added.x = anchor.x;
   added.y = anchor.y;
@@ -326,9 +316,7 @@ int Gen::AddText(const FPOINT& anchor) {
   next.newTextSize = added.groundSize;
   next.newTextVertical = added.vertical;
   if (!(next == settings)) SetDrawSettings(next);
-  undo.BeginGroup(kAddNames[3], true);
-  undo.AddMarker(kUndoTextCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[3], kUndoTextCreated, index);
   return index;
 }
 
