@@ -339,13 +339,28 @@ void Gen::DeletePolygon(int polygon) {
   p.state = kStateDeleted;
 }
 
+int Gen::SelectedForEdit(std::vector<int>& selected) const {
+  const int slot = NameSlot(GeometryKind());
+  if (slot < 0 || !AnySelected()) return -1;
+  GetSelectedIndices(selected);
+  return selected.empty() ? -1 : slot;
+}
+
+bool Gen::ReserveObjects(int kind, int n, int newLines) {
+  switch (kind) {
+    case kKindPoint: return ReservePoints(n);
+    case kKindLine: return ReserveLines(n);
+    case kKindPolygon: return ReservePolygons(n) && ReserveLines(newLines);
+    case kKindText: return ReserveTexts(n);
+    default: return true;
+  }
+}
+
 void Gen::DeleteSelected(bool openGroup) {
   const int kind = GeometryKind();
-  const int slot = NameSlot(kind);
-  if (slot < 0 || !AnySelected()) return;
   std::vector<int> selected;
-  GetSelectedIndices(selected);
-  if (selected.empty()) return;
+  const int slot = SelectedForEdit(selected);
+  if (slot < 0) return;
   GenUndo& undo = Undo();
   // The whole group's room first: a deletion that cannot record itself is refused.
   std::int64_t need = 0;
@@ -391,11 +406,9 @@ void Gen::DeleteSelected(bool openGroup) {
 
 void Gen::DuplicateSelected(double dx, double dy) {
   const int kind = GeometryKind();
-  const int slot = NameSlot(kind);
-  if (slot < 0 || !AnySelected()) return;
   std::vector<int> selected;
-  GetSelectedIndices(selected);
-  if (selected.empty()) return;
+  const int slot = SelectedForEdit(selected);
+  if (slot < 0) return;
   int newLines = 0;
   if (kind == kKindPolygon) {
     for (int i : selected) newLines += polygons_[static_cast<std::size_t>(i)].LineCount();
@@ -403,13 +416,7 @@ void Gen::DuplicateSelected(double dx, double dy) {
   const int n = static_cast<int>(selected.size());
   GenUndo& undo = Undo();
   bool room = undo.Reserve(static_cast<std::int64_t>(kUndoHeaderSize) * (2 * n + newLines));
-  switch (kind) {
-    case kKindPoint: room = room && ReservePoints(n); break;
-    case kKindLine: room = room && ReserveLines(n); break;
-    case kKindPolygon: room = room && ReservePolygons(n) && ReserveLines(newLines); break;
-    case kKindText: room = room && ReserveTexts(n); break;
-    default: break;
-  }
+  room = room && ReserveObjects(kind, n, newLines);
   if (!room) return;
   const bool webMercator = CoordinateKind() == kCoordWebMercator;
   undo.BeginGroup(kCopyNames[slot], true);
@@ -493,13 +500,7 @@ void Gen::CopySelectedFrom(const Gen& source, const std::string* groupName) {
   GenUndo& undo = Undo();
   bool room = groupName == nullptr ||
               undo.Reserve(static_cast<std::int64_t>(kUndoHeaderSize) * (2 * n + newLines));
-  switch (kind) {
-    case kKindPoint: room = room && ReservePoints(n); break;
-    case kKindLine: room = room && ReserveLines(n); break;
-    case kKindPolygon: room = room && ReservePolygons(n) && ReserveLines(newLines); break;
-    case kKindText: room = room && ReserveTexts(n); break;
-    default: break;
-  }
+  room = room && ReserveObjects(kind, n, newLines);
   if (!room) return;
   if (groupName != nullptr) undo.BeginGroup(*groupName, true);
   auto mark = [&undo, groupName](std::int32_t marker, int index) {
@@ -549,11 +550,9 @@ void Gen::CopySelectedFrom(const Gen& source, const std::string* groupName) {
 template <typename Map>
 void Gen::TransformSelected(const char* const names[4], Map map, bool turnTexts, int textTurn) {
   const int kind = GeometryKind();
-  const int slot = NameSlot(kind);
-  if (slot < 0 || names[slot] == nullptr || !AnySelected()) return;
   std::vector<int> selected;
-  GetSelectedIndices(selected);
-  if (selected.empty()) return;
+  const int slot = SelectedForEdit(selected);
+  if (slot < 0 || names[slot] == nullptr) return;
   GenUndo& undo = Undo();
   std::int64_t need = 0;
   for (int i : selected) {
