@@ -17,6 +17,7 @@
 #include <string>
 
 #include "raster/ImageDispSetting.h"
+#include "raster/ui/ImageDispControls.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -88,8 +89,6 @@ class CDispImgDlg : public QWidget {
   QCheckBox* colourChange_ = nullptr;
   QCheckBox* multiply_ = nullptr;
   QCheckBox* lock_ = nullptr;
-  QCheckBox* scaleRange_ = nullptr;
+  ImageScaleRange range_;
   QPushButton* colour_ = nullptr;
-  QComboBox* smallest_ = nullptr;
-  QComboBox* largest_ = nullptr;
 };

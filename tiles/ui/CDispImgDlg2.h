@@ -14,6 +14,7 @@
 #include <string>
 
 #include "raster/ImageDispSetting.h"
+#include "raster/ui/ImageDispControls.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -83,7 +84,5 @@ class CDispImgDlg2 : public QWidget {
   QSlider* opacity_ = nullptr;
   QCheckBox* multiply_ = nullptr;
   QCheckBox* tileLabel_ = nullptr;
-  QCheckBox* scaleRange_ = nullptr;
-  QComboBox* smallest_ = nullptr;
-  QComboBox* largest_ = nullptr;
+  ImageScaleRange range_;
 };
