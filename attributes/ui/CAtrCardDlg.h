@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "attributes/AttrCardLines.h"
+#include "attributes/ui/CardWindowParts.h"
 #include "layers/AttrListRow.h"
 
 class DataWindowHost;
@@ -86,9 +87,7 @@ class CAtrCardDlg : public QWidget {
   Gen& layer_;
   GenDataWindows& owner_;
   AtrCardListBox* list_ = nullptr;
-  QLineEdit* position_ = nullptr;
-  QCheckBox* info_ = nullptr;
-  QCheckBox* centre_ = nullptr;
+  CardFoot foot_;
   std::vector<AttrListRow> rows_;
   int current_ = -1;
   int lineCount_ = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/ui/CardWindowParts.h"
 #include "layers/AttrListRow.h"
 
 class DataWindowHost;
@@ -83,7 +84,5 @@ class CCsvCardDlg : public QWidget {
   int current_ = -1;
   QStandardItemModel* model_ = nullptr;
   GridListCtrl* list_ = nullptr;
-  QLineEdit* position_ = nullptr;
-  QCheckBox* info_ = nullptr;
-  QCheckBox* centre_ = nullptr;
+  CardFoot foot_;
 };
