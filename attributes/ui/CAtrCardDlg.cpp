@@ -120,7 +120,7 @@ CAtrCardDlg::CAtrCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   setWindowTitle(FromUtf8(layer_.DisplayName()));
   list_ = new AtrCardListBox(this);
   list_->setObjectName(Number(kListId));
-  foot_ = MakeCardFoot(this, {kPositionId, kPreviousButton, kNextButton, kInfoWindowCheck, kCentreCheck});
+  foot_ = MakeCardFoot(this);
   foot_.info->setEnabled(layer_.GeometryKind() != kKindText);
   connect(foot_.previous, &QPushButton::clicked, this, [this] { Step(false); });
   connect(foot_.next, &QPushButton::clicked, this, [this] { Step(true); });

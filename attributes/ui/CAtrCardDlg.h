@@ -43,15 +43,9 @@ class AtrCardListBox : public QListWidget {
   bool HasSample(int line) const;
 };
 
-class CAtrCardDlg : public QWidget {
+class CAtrCardDlg : public QWidget, public CardControlIds {
  public:
   static constexpr int kTemplateId = 425;
-  static constexpr int kListId = 1011;
-  static constexpr int kPositionId = 1121;
-  static constexpr int kPreviousButton = 1071;
-  static constexpr int kNextButton = 1072;
-  static constexpr int kInfoWindowCheck = 1021;
-  static constexpr int kCentreCheck = 1022;
 
   CAtrCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner, QWidget* parent = nullptr);
 

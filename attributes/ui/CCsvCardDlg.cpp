@@ -65,7 +65,7 @@ CCsvCardDlg::CCsvCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + kRowPadding);
   list_->horizontalHeader()->setSectionsMovable(true);
   list_->horizontalHeader()->setStretchLastSection(false);
-  foot_ = MakeCardFoot(this, {kPositionId, kPreviousButton, kNextButton, kInfoWindowCheck, kCentreCheck});
+  foot_ = MakeCardFoot(this);
   connect(foot_.previous, &QPushButton::clicked, this, [this] { Step(false); });
   connect(foot_.next, &QPushButton::clicked, this, [this] { Step(true); });
   connect(foot_.info, &QCheckBox::clicked, this, [this] { OnCheckClicked(kInfoWindowCheck); });

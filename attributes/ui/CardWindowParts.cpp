@@ -10,18 +10,18 @@
 #include "draw/controls/ui/DialogParts.h"
 #include "layers/Gen.h"
 
-CardFoot MakeCardFoot(QWidget* window, const CardFootIds& ids) {
+CardFoot MakeCardFoot(QWidget* window) {
   CardFoot foot;
   foot.position = new QLineEdit(window);
-  foot.position->setObjectName(Number(ids.position));
+  foot.position->setObjectName(Number(CardControlIds::kPositionId));
   foot.position->setReadOnly(true);
   foot.position->setAlignment(Qt::AlignCenter);
-  foot.previous = NumberedButton(QStringLiteral("前へ"), ids.previous, window);
-  foot.next = NumberedButton(QStringLiteral("次へ"), ids.next, window);
+  foot.previous = NumberedButton(QStringLiteral("前へ"), CardControlIds::kPreviousButton, window);
+  foot.next = NumberedButton(QStringLiteral("次へ"), CardControlIds::kNextButton, window);
   foot.info = new QCheckBox(QStringLiteral("情報ウィンドウの表示"), window);
-  foot.info->setObjectName(Number(ids.info));
+  foot.info->setObjectName(Number(CardControlIds::kInfoWindowCheck));
   foot.centre = new QCheckBox(QStringLiteral("選択データを画面中央に表示"), window);
-  foot.centre->setObjectName(Number(ids.centre));
+  foot.centre->setObjectName(Number(CardControlIds::kCentreCheck));
   return foot;
 }
 

@@ -16,13 +16,14 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// The control numbers of the foot.
-struct CardFootIds {
-  int position;
-  int previous;
-  int next;
-  int info;
-  int centre;
+// The control numbers both cards use.
+struct CardControlIds {
+  static constexpr int kListId = 1011;
+  static constexpr int kPositionId = 1121;
+  static constexpr int kPreviousButton = 1071;
+  static constexpr int kNextButton = 1072;
+  static constexpr int kInfoWindowCheck = 1021;
+  static constexpr int kCentreCheck = 1022;
 };
 
 // The read-only position "n/m" (centred), 前へ and 次へ, "情報ウィンドウの表示" and
@@ -37,7 +38,7 @@ struct CardFoot {
   // The list over the foot in a client area of cx by cy.
   void LayOut(QWidget* list, int cx, int cy) const;
 };
-CardFoot MakeCardFoot(QWidget* window, const CardFootIds& ids);
+CardFoot MakeCardFoot(QWidget* window);
 
 // "%d/%d": the current position from 1 (0 for none) and the row count.
 QString CardPositionText(int current, int count);
