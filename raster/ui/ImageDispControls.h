@@ -13,6 +13,19 @@ class QSlider;
 class QVBoxLayout;
 class QWidget;
 
+// The control numbers the image and tile display windows share.
+struct ImageDispControlIds {
+  static constexpr int kFast = 1301;
+  static constexpr int kQuality = 1302;
+  static constexpr int kFirstTone = 1303;  // 1303-1305
+  static constexpr int kOpacity = 1005;
+  static constexpr int kScaleRange = 1025;
+  static constexpr int kSmallestScale = 1231;  // the largest denominator
+  static constexpr int kLargestScale = 1232;   // the smallest denominator
+  // The slider's range: opacity 255 at its left end down to 20 at its right.
+  static constexpr int kOpacitySteps = 235;
+};
+
 // The slider in the group "透明度" (control id, 0 to steps, pages of 20, lines of 5), added to
 // layout.
 QSlider* AddOpacitySlider(QWidget* parent, QVBoxLayout* layout, int id, int steps);
