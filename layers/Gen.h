@@ -967,6 +967,16 @@ class Gen : public KivData {
   GENATR NewAttributeRecord() const;
   void TakeBackLastObject(int kind);
   void ApplyForm(const struct ObjectFormEdit& edit);
+  // The form of an object just added, over its new record: on Cancel the object goes again
+  // (false), on OK the form's values are written back.
+  bool RunNewObjectForm(struct ObjectFormEdit& edit, GENATR record);
+  // The undo group of an added object: its created marker and its record's.
+  void MarkNewObject(GenUndo& undo, const char* group, int createdMarker, int index);
+  // The selected objects of a layer whose kind can be edited: the kind's slot in the tables
+  // of undo names, -1 (selected left empty) when the kind has none or nothing is selected.
+  int SelectedForEdit(std::vector<int>& selected) const;
+  // Room for n more objects of kind, and for newLines more lines of polygon rings.
+  bool ReserveObjects(int kind, int n, int newLines);
   bool RunChangeForm(int kind, int index, const char* group);
   // The shared walk of move, scale and rotate: every selected object snapshot, its
   // coordinates mapped, measures and boxes renewed, marked. turnTexts: texts keep their

@@ -88,6 +88,22 @@ void Gen::TakeBackLastObject(int kind) {
   --*count;
 }
 
+bool Gen::RunNewObjectForm(ObjectFormEdit& edit, GENATR record) {
+  edit.attributes = std::move(record);
+  if (!Forms().Run(*this, edit)) {
+    TakeBackLastObject(edit.kind);
+    return false;
+  }
+  ApplyForm(edit);
+  return true;
+}
+
+void Gen::MarkNewObject(GenUndo& undo, const char* group, int createdMarker, int index) {
+  undo.BeginGroup(group, true);
+  undo.AddMarker(createdMarker, index);
+  undo.AddMarker(kUndoAttributeCreated, index);
+}
+
 void Gen::ApplyForm(const ObjectFormEdit& edit) {
   const int i = edit.index;
   switch (edit.kind) {
@@ -156,12 +172,7 @@ int Gen::AddPoint(const FPOINT& point, const std::string* imageFile) {
 
   ObjectFormEdit edit = FormEdit(kKindPoint, index, true);
   edit.point = p;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindPoint);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   const GenPoint& added = points_[static_cast<std::size_t>(index)];
   if (added.colour != settings.pointColor || added.symbol != settings.pointMark) {
     DrawSetting next = settings;
@@ -170,9 +181,7 @@ int Gen::AddPoint(const FPOINT& point, const std::string* imageFile) {
     SetDrawSettings(next);
   }
   GiveClassStyle(index);
-  undo.BeginGroup(kAddNames[0], true);
-  undo.AddMarker(kUndoPointCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[0], kUndoPointCreated, index);
   // A shapefile-backed layer gives every new object a record of its table.
   if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   return index;
@@ -196,12 +205,7 @@ int Gen::AddLine(int n, const FPOINT* points) {
 
   ObjectFormEdit edit = FormEdit(kKindLine, index, true);
   edit.line = line;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindLine);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   GenLine& added = lines_[static_cast<std::size_t>(index)];
   added.points.assign(points, points + n);
   added.RenewExtent();
@@ -213,9 +217,7 @@ int Gen::AddLine(int n, const FPOINT* points) {
     SetDrawSettings(next);
   }
   GiveClassStyle(index);
-  undo.BeginGroup(kAddNames[1], true);
-  undo.AddMarker(kUndoLineCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[1], kUndoLineCreated, index);
   if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   BuildNodes();
   return index;
@@ -239,12 +241,7 @@ int Gen::AddPolygon(int n, const FPOINT* points) {
 
   ObjectFormEdit edit = FormEdit(kKindPolygon, index, true);
   edit.polygon = polygon;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindPolygon);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   GenLine ring;
   ring.id = polygons_[static_cast<std::size_t>(index)].id;
   ring.colour = polygons_[static_cast<std::size_t>(index)].boundaryColour;
@@ -269,9 +266,7 @@ int Gen::AddPolygon(int n, const FPOINT* points) {
     SetDrawSettings(next);
   }
   GiveClassStyle(index);
-  undo.BeginGroup(kAddNames[2], true);
-  undo.AddMarker(kUndoPolygonCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[2], kUndoPolygonCreated, index);
   undo.AddMarker(kUndoLineCreated, line);
   if (HasDbf() && PrepareDbf(nullptr) > 0) undo.AddMarker(kUndoRecordBlockChanged, index);
   return index;
@@ -304,12 +299,7 @@ int Gen::AddText(const FPOINT& anchor) {
 
   ObjectFormEdit edit = FormEdit(kKindText, index, true);
   edit.text = text;
-  edit.attributes = std::move(record);
-  if (!Forms().Run(*this, edit)) {
-    TakeBackLastObject(kKindText);
-    return 0;
-  }
-  ApplyForm(edit);
+  if (!RunNewObjectForm(edit, std::move(record))) return 0;
   GenText& added = texts_[static_cast<std::size_t>(index)];
   added.x = anchor.x;
   added.y = anchor.y;
@@ -326,9 +316,7 @@ int Gen::AddText(const FPOINT& anchor) {
   next.newTextSize = added.groundSize;
   next.newTextVertical = added.vertical;
   if (!(next == settings)) SetDrawSettings(next);
-  undo.BeginGroup(kAddNames[3], true);
-  undo.AddMarker(kUndoTextCreated, index);
-  undo.AddMarker(kUndoAttributeCreated, index);
+  MarkNewObject(undo, kAddNames[3], kUndoTextCreated, index);
   return index;
 }
 
@@ -351,13 +339,28 @@ void Gen::DeletePolygon(int polygon) {
   p.state = kStateDeleted;
 }
 
+int Gen::SelectedForEdit(std::vector<int>& selected) const {
+  const int slot = NameSlot(GeometryKind());
+  if (slot < 0 || !AnySelected()) return -1;
+  GetSelectedIndices(selected);
+  return selected.empty() ? -1 : slot;
+}
+
+bool Gen::ReserveObjects(int kind, int n, int newLines) {
+  switch (kind) {
+    case kKindPoint: return ReservePoints(n);
+    case kKindLine: return ReserveLines(n);
+    case kKindPolygon: return ReservePolygons(n) && ReserveLines(newLines);
+    case kKindText: return ReserveTexts(n);
+    default: return true;
+  }
+}
+
 void Gen::DeleteSelected(bool openGroup) {
   const int kind = GeometryKind();
-  const int slot = NameSlot(kind);
-  if (slot < 0 || !AnySelected()) return;
   std::vector<int> selected;
-  GetSelectedIndices(selected);
-  if (selected.empty()) return;
+  const int slot = SelectedForEdit(selected);
+  if (slot < 0) return;
   GenUndo& undo = Undo();
   // The whole group's room first: a deletion that cannot record itself is refused.
   std::int64_t need = 0;
@@ -403,11 +406,9 @@ void Gen::DeleteSelected(bool openGroup) {
 
 void Gen::DuplicateSelected(double dx, double dy) {
   const int kind = GeometryKind();
-  const int slot = NameSlot(kind);
-  if (slot < 0 || !AnySelected()) return;
   std::vector<int> selected;
-  GetSelectedIndices(selected);
-  if (selected.empty()) return;
+  const int slot = SelectedForEdit(selected);
+  if (slot < 0) return;
   int newLines = 0;
   if (kind == kKindPolygon) {
     for (int i : selected) newLines += polygons_[static_cast<std::size_t>(i)].LineCount();
@@ -415,13 +416,7 @@ void Gen::DuplicateSelected(double dx, double dy) {
   const int n = static_cast<int>(selected.size());
   GenUndo& undo = Undo();
   bool room = undo.Reserve(static_cast<std::int64_t>(kUndoHeaderSize) * (2 * n + newLines));
-  switch (kind) {
-    case kKindPoint: room = room && ReservePoints(n); break;
-    case kKindLine: room = room && ReserveLines(n); break;
-    case kKindPolygon: room = room && ReservePolygons(n) && ReserveLines(newLines); break;
-    case kKindText: room = room && ReserveTexts(n); break;
-    default: break;
-  }
+  room = room && ReserveObjects(kind, n, newLines);
   if (!room) return;
   const bool webMercator = CoordinateKind() == kCoordWebMercator;
   undo.BeginGroup(kCopyNames[slot], true);
@@ -505,13 +500,7 @@ void Gen::CopySelectedFrom(const Gen& source, const std::string* groupName) {
   GenUndo& undo = Undo();
   bool room = groupName == nullptr ||
               undo.Reserve(static_cast<std::int64_t>(kUndoHeaderSize) * (2 * n + newLines));
-  switch (kind) {
-    case kKindPoint: room = room && ReservePoints(n); break;
-    case kKindLine: room = room && ReserveLines(n); break;
-    case kKindPolygon: room = room && ReservePolygons(n) && ReserveLines(newLines); break;
-    case kKindText: room = room && ReserveTexts(n); break;
-    default: break;
-  }
+  room = room && ReserveObjects(kind, n, newLines);
   if (!room) return;
   if (groupName != nullptr) undo.BeginGroup(*groupName, true);
   auto mark = [&undo, groupName](std::int32_t marker, int index) {
@@ -561,11 +550,9 @@ void Gen::CopySelectedFrom(const Gen& source, const std::string* groupName) {
 template <typename Map>
 void Gen::TransformSelected(const char* const names[4], Map map, bool turnTexts, int textTurn) {
   const int kind = GeometryKind();
-  const int slot = NameSlot(kind);
-  if (slot < 0 || names[slot] == nullptr || !AnySelected()) return;
   std::vector<int> selected;
-  GetSelectedIndices(selected);
-  if (selected.empty()) return;
+  const int slot = SelectedForEdit(selected);
+  if (slot < 0 || names[slot] == nullptr) return;
   GenUndo& undo = Undo();
   std::int64_t need = 0;
   for (int i : selected) {

@@ -56,6 +56,31 @@ void ReadScaleRange(const LineFields& f, int first, ImageDispSetting& d) {
   d.minDenominator = f.Number(first + 2);
 }
 
+// Reads the scale range only when the line is long enough to hold it (older lines end
+// before it).
+void ReadScaleRangeIfPresent(const LineFields& f, int first, ImageDispSetting& d) {
+  if (f.Count() > first + 1) ReadScaleRange(f, first, d);
+}
+
+// The eight fields that open the GSI and tile-service lines: four display fields, the
+// shown, save and offline switches with an unused field before offline.
+void WriteServiceHead(LineWriter& w, const ImageDispSetting& d, int shown, int saveTiles, int offline) {
+  for (int v : {d.tone, d.alpha, d.stretchMode, d.multiply, shown, saveTiles, 0, offline}) w.Int(v);
+}
+
+// The display setting of a GSI or tile-service line: the four head fields, the tile-label
+// switch (which also draws the frame) at labelField and the scale range from rangeField.
+ImageDispSetting ReadServiceDisplay(const LineFields& f, int labelField, int rangeField) {
+  ImageDispSetting d{};
+  d.tone = f.Int(1);
+  d.alpha = f.Int(2);
+  d.stretchMode = f.Int(3);
+  d.multiply = f.Int(4);
+  d.frame = d.tileLabel = f.Int(labelField);
+  ReadScaleRangeIfPresent(f, rangeField, d);
+  return d;
+}
+
 // The six display fields that open the tile-folder and URL-template lines.
 void WriteDisplayHead(LineWriter& w, const ImageDispSetting& d) {
   for (int v : {d.frame, d.tileLabel, d.tone, d.alpha, d.multiply, d.stretchMode}) w.Int(v);
@@ -68,6 +93,23 @@ void ReadDisplayHead(const LineFields& f, ImageDispSetting& d) {
   d.alpha = f.Int(4);
   d.multiply = f.Int(5);
   d.stretchMode = f.Int(6);
+}
+
+// The display setting of a tile-folder or URL-template line: the six head fields and the
+// scale range from rangeField.
+ImageDispSetting ReadFolderDisplay(const LineFields& f, int rangeField) {
+  ImageDispSetting d{};
+  ReadDisplayHead(f, d);
+  ReadScaleRangeIfPresent(f, rangeField, d);
+  return d;
+}
+
+// The zoom limits at fields first and first + 1; a line older than them gives the old
+// limits.
+void ReadZoomRange(const LineFields& f, int first, RasManager& m) {
+  const bool zooms = f.Count() >= first + 1;
+  m.minZoom = zooms ? ClampZoom(f.Int(first)) : kOldLineMinZoom;
+  m.maxZoom = zooms ? ClampZoom(f.Int(first + 1)) : kOldLineMaxZoom;
 }
 
 }  // namespace
@@ -170,14 +212,7 @@ bool GsimapLayer::Covers(const FRECT& box) const { return WorldCovers(box); }
 std::string GsimapLayer::WriteLine(std::string_view key, std::string_view base) const {
   const GsimapManager& m = *manager_;
   LineWriter w(key);
-  w.Int(display.tone);
-  w.Int(display.alpha);
-  w.Int(display.stretchMode);
-  w.Int(display.multiply);
-  w.Int(shown);
-  w.Int(saveTiles);
-  w.Int(0);
-  w.Int(offline);
+  WriteServiceHead(w, display, shown, saveTiles, offline);
   w.Int(layerIndex);
   w.Int(showZoomLevel);
   w.Int(m.imageFormat);
@@ -204,16 +239,7 @@ bool GsimapLayer::ReadLine(std::string_view value, std::string_view base) {
   const std::string id = f.Text(18);
   if (!id.empty() && !IsSafeCachePart(id)) return false;
   if (base.empty() && !IsSafeSettingsFolder(f.Text(16))) return false;
-  ImageDispSetting d{};
-  d.tone = f.Int(1);
-  d.alpha = f.Int(2);
-  d.stretchMode = f.Int(3);
-  d.multiply = f.Int(4);
-  d.frame = d.tileLabel = f.Int(14);
-  if (f.Count() > 42) {
-    ReadScaleRange(f, 41, d);
-  }
-  ApplyDisplaySetting(d);
+  ApplyDisplaySetting(ReadServiceDisplay(f, 14, 41));
   GsimapManager& m = *manager_;
   shown = f.Int(5);
   saveTiles = f.Int(6);
@@ -295,14 +321,7 @@ ScaleTable ReadTableFrom1(const LineFields& f, int first, const ScaleTable& keep
 
 std::string OsmLayer::WriteServiceLine(std::string_view key, std::string_view base) const {
   LineWriter w(key);
-  w.Int(display.tone);
-  w.Int(display.alpha);
-  w.Int(display.stretchMode);
-  w.Int(display.multiply);
-  w.Int(shown);
-  w.Int(saveTiles);
-  w.Int(0);
-  w.Int(offline);
+  WriteServiceHead(w, display, shown, saveTiles, offline);
   w.Int(subKind);
   w.Int(showZoomLevel);
   w.Int(display.tileLabel);
@@ -315,16 +334,7 @@ std::string OsmLayer::WriteServiceLine(std::string_view key, std::string_view ba
 bool OsmLayer::ReadServiceLine(std::string_view value, std::string_view base) {
   const LineFields f(value, kTileLineMaxFieldsShort);
   if (f.Count() < kServiceLineMinFields) return false;
-  ImageDispSetting d{};
-  d.tone = f.Int(1);
-  d.alpha = f.Int(2);
-  d.stretchMode = f.Int(3);
-  d.multiply = f.Int(4);
-  d.frame = d.tileLabel = f.Int(11);
-  if (f.Count() > 35) {
-    ReadScaleRange(f, 34, d);
-  }
-  ApplyDisplaySetting(d);
+  ApplyDisplaySetting(ReadServiceDisplay(f, 11, 34));
   shown = f.Int(5);
   saveTiles = f.Int(6);
   offline = f.Int(8);
@@ -357,12 +367,7 @@ std::string OsmLayer::WriteFolderLine(std::string_view key, std::string_view bas
 bool OsmLayer::ReadFolderLine(std::string_view value, std::string_view base) {
   const LineFields f(value, kTileLineMaxFieldsShort);
   if (f.Count() < kFolderLineMinFields) return false;
-  ImageDispSetting d{};
-  ReadDisplayHead(f, d);
-  if (f.Count() > 37) {
-    ReadScaleRange(f, 36, d);
-  }
-  ApplyDisplaySetting(d);
+  ApplyDisplaySetting(ReadFolderDisplay(f, 36));
   OsmManager& m = *manager_;
   shown = f.Int(7);
   showZoomLevel = f.Int(9);
@@ -372,9 +377,7 @@ bool OsmLayer::ReadFolderLine(std::string_view value, std::string_view base) {
   cacheFolder = FolderFromLine(f.Text(13), base, absolutePaths);
   m.name = f.Text(14);
   m.SetScaleTable(ReadTableFrom1(f, 15, m.userScaleTable), true);
-  const bool zooms = f.Count() >= 40;
-  m.minZoom = zooms ? ClampZoom(f.Int(39)) : kOldLineMinZoom;
-  m.maxZoom = zooms ? ClampZoom(f.Int(40)) : kOldLineMaxZoom;
+  ReadZoomRange(f, 39, m);
   return true;
 }
 
@@ -406,10 +409,7 @@ bool OsmLayer::ReadTemplateLine(std::string_view value, std::string_view base) {
   const LineFields f(value, kTileLineMaxFieldsLong);
   if (f.Count() < kTemplateLineMinFields) return false;
   if (base.empty() && !IsSafeSettingsFolder(f.Text(19))) return false;
-  ImageDispSetting d{};
-  ReadDisplayHead(f, d);
-  ReadScaleRange(f, 16, d);
-  ApplyDisplaySetting(d);
+  ApplyDisplaySetting(ReadFolderDisplay(f, 16));
   OsmManager& m = *manager_;
   shown = f.Int(7);
   saveTiles = f.Int(8);
@@ -426,9 +426,7 @@ bool OsmLayer::ReadTemplateLine(std::string_view value, std::string_view base) {
   m.urlBase = f.Text(21);
   m.urlSuffix = f.Text(22);
   m.SetScaleTable(ReadTableFrom1(f, 23, m.userScaleTable), true);
-  const bool zooms = f.Count() >= 45;
-  m.minZoom = zooms ? ClampZoom(f.Int(44)) : kOldLineMinZoom;
-  m.maxZoom = zooms ? ClampZoom(f.Int(45)) : kOldLineMaxZoom;
+  ReadZoomRange(f, 44, m);
   return true;
 }
 

@@ -16,7 +16,7 @@
 #include "attributes/ui/AttrListModel.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
-#include "attributes/ui/ListRowSelection.h"
+#include "attributes/ui/ListWindowParts.h"
 #include "layers/Gen.h"
 #include "tools/ToolModifierKey.h"
 
@@ -24,8 +24,6 @@ namespace {
 
 // A new window stands this far below the place it was made at.
 constexpr int kFirstPlaceDrop = 50;
-// Extra height of a list row over the font's line height.
-constexpr int kRowPadding = 4;
 
 }  // namespace
 
@@ -36,33 +34,14 @@ AttrListWindow::AttrListWindow(DataWindowHost& host, Gen& layer, GenDataWindows&
   list_ = new QTableView(this);
   list_->setObjectName(QString::number(kListId));
   list_->setModel(model_.get());
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(true);
-  list_->setWordWrap(false);
+  SetUpRowList(*list_);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  // Fixed row heights let the view place a million rows without asking any of them.
-  QHeaderView* rows = list_->verticalHeader();
-  rows->hide();
-  rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setDefaultSectionSize(list_->fontMetrics().height() + kRowPadding);
   QHeaderView* header = list_->horizontalHeader();
-  header->setSectionsMovable(true);
-  header->setSectionsClickable(true);
-  header->setHighlightSections(false);
-  header->setStretchLastSection(false);
-  header->setSortIndicatorShown(true);
-  header->setMinimumSectionSize(1);
-  // A heading sorts; it never selects the column's cells (which would select every row).
-  QObject::disconnect(header, SIGNAL(sectionPressed(int)), list_, nullptr);
-  QObject::disconnect(header, SIGNAL(sectionEntered(int)), list_, nullptr);
   const std::vector<AttrListColumn>& columns = model_->Columns();
   for (std::size_t c = 0; c < columns.size(); ++c) header->resizeSection(static_cast<int>(c), columns[c].width);
   ShowSortArrow();
 
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { OnListSelectionChanged(); });
+  relay_.Attach(*this, *list_, [this] { SyncSelectionFromList(); });
   connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) OnDoubleClick(index.row());
   });
@@ -82,21 +61,9 @@ AttrListWindow::~AttrListWindow() {
 
 int AttrListWindow::ColumnCount() const { return static_cast<int>(model_->Columns().size()); }
 
-QCheckBox* AttrListWindow::AddCheckBox(int id, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), this);
-  box->setObjectName(QString::number(id));
-  box->installEventFilter(this);
-  checks_.push_back(box);
-  return box;
-}
+QCheckBox* AttrListWindow::AddCheckBox(int id, const char* text) { return checks_.Add(this, id, text); }
 
-QCheckBox* AttrListWindow::CheckBox(int id) const {
-  const QString name = QString::number(id);
-  for (QCheckBox* box : checks_) {
-    if (box->objectName() == name) return box;
-  }
-  return nullptr;
-}
+QCheckBox* AttrListWindow::CheckBox(int id) const { return checks_.Find(id); }
 
 void AttrListWindow::PlaceFirst(int width, int height) {
   QPoint origin;
@@ -129,28 +96,13 @@ void AttrListWindow::ShowSortArrow() {
 
 // --- Selection -----------------------------------------------------------------------------
 
-void AttrListWindow::ApplyRowStates() {
-  settingStates_ = true;
-  const int first = SelectFlaggedRows(*list_, *model_, model_->Rows(), ColumnCount() - 1);
-  settingStates_ = false;
-  list_->viewport()->update();
-  if (first >= 0) list_->setFocus();
-}
+void AttrListWindow::ApplyRowStates() { relay_.ShowRowFlags(*list_, *model_, model_->Rows(), ColumnCount() - 1); }
 
 std::vector<char> AttrListWindow::ListStates() const {
   return SelectedRowFlags(*list_, model_->Rows().size());
 }
 
 int AttrListWindow::SelectedRowCount() const { return CountFlaggedRows(model_->Rows()); }
-
-void AttrListWindow::OnListSelectionChanged() {
-  if (settingStates_) return;
-  if (mouseDown_) {
-    pendingSync_ = true;
-    return;
-  }
-  SyncSelectionFromList();
-}
 
 void AttrListWindow::SyncSelectionFromList() {
   const std::vector<char> states = ListStates();
@@ -163,22 +115,12 @@ void AttrListWindow::SyncSelectionFromList() {
     layer_.ToggleSelection(kind, rows[k].objectIndex);
     if (state != 0) OnRowSelected(rows[k]);
   }
-  FRECT extent;
-  const QCheckBox* centre = CheckBox(kCentreCheck);
-  if (centre != nullptr && centre->isChecked() && SelectedRowCount() > 0 &&
-      layer_.GetSelectionExtent(extent) && host_.CentreOnRect(extent)) {
-    layer_.RefreshDataWindows(this);
-  } else {
-    layer_.RedrawSelectionChange(this);
-  }
+  ShowListSelectionOnMap(host_, layer_, CheckBox(kCentreCheck), SelectedRowCount(), this);
   AfterSync();
 }
 
 bool AttrListWindow::CentreOnSelection() {
-  const QCheckBox* centre = CheckBox(kCentreCheck);
-  if (centre == nullptr || !centre->isChecked() || SelectedRowCount() == 0) return false;
-  FRECT extent;
-  return layer_.GetSelectionExtent(extent) && host_.CentreOnRect(extent);
+  return CentreOnListSelection(host_, layer_, CheckBox(kCentreCheck), SelectedRowCount());
 }
 
 // --- Row commands --------------------------------------------------------------------------
@@ -192,13 +134,9 @@ void AttrListWindow::OnDoubleClick(int row) {
   host_.AfterAttributeChange(layer_, this);
 }
 
-void AttrListWindow::DeleteSelectedObjects() {
-  if (host_.IsEditLayer(layer_)) host_.DeleteSelection(layer_);
-}
+void AttrListWindow::DeleteSelectedObjects() { DeleteLayerSelection(host_, layer_); }
 
-void AttrListWindow::CopySelectedObjects() {
-  if (host_.IsEditLayer(layer_) && layer_.AnySelected()) host_.CopySelection(layer_);
-}
+void AttrListWindow::CopySelectedObjects() { CopyLayerSelection(host_, layer_); }
 
 void AttrListWindow::OnEscape() {
   layer_.DeselectAllAndRedraw();
@@ -208,26 +146,8 @@ void AttrListWindow::OnEscape() {
 // --- Work-file state -------------------------------------------------------------------------
 
 void AttrListWindow::FillWorkFileLine(ListWindowLine& line) const {
-  QRect frame = frameGeometry();
-  if (const QWidget* main = host_.MainWindow()) frame.moveTopLeft(main->mapFromGlobal(frame.topLeft()));
-  line.visible = isVisible() ? 1 : 0;
-  line.left = frame.left();
-  line.top = frame.top();
-  line.right = frame.left() + frame.width();
-  line.bottom = frame.top() + frame.height();
-  const QHeaderView* header = list_->horizontalHeader();
-  line.widths.clear();
-  line.order.clear();
-  for (int c = 0; c < ColumnCount(); ++c) {
-    line.widths.push_back(header->sectionSize(c));
-    line.order.push_back(header->logicalIndex(c));
-  }
-  line.sortColumn = sortColumn_;
-  line.ascending = ascending_ ? 1 : 0;
-  const QCheckBox* info = CheckBox(kInfoWindowCheck);
-  const QCheckBox* centre = CheckBox(kCentreCheck);
-  line.check1021 = info != nullptr && info->isChecked() ? 1 : 0;
-  line.check1022 = centre != nullptr && centre->isChecked() ? 1 : 0;
+  FillListWindowLine(*this, host_.MainWindow(), *list_, ColumnCount(), sortColumn_, ascending_,
+                     CheckBox(kInfoWindowCheck), CheckBox(kCentreCheck), line);
 }
 
 void AttrListWindow::SetColumnLayout(const std::vector<int>& widths, const std::vector<int>& order) {
@@ -254,51 +174,22 @@ void AttrListWindow::SetColumnLayout(const std::vector<int>& widths, const std::
 
 bool AttrListWindow::eventFilter(QObject* watched, QEvent* event) {
   if (list_ != nullptr && watched == list_->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-      const auto* mouse = static_cast<QMouseEvent*>(event);
-      // The right button opens the menu over the selection as it stands.
-      if (mouse->button() == Qt::RightButton) return true;
-      if (mouse->button() == Qt::LeftButton) mouseDown_ = true;
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-      const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) {
-        // The view finishes its own release first (a click on a selected row still changes
-        // the selection then); the rows go to the map once, after it.
-        QMetaObject::invokeMethod(this, [this] {
-          mouseDown_ = false;
-          if (!pendingSync_) return;
-          pendingSync_ = false;
-          SyncSelectionFromList();
-        }, Qt::QueuedConnection);
-      }
+    // The right button opens the menu over the selection as it stands.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton) {
+      return true;
     }
+    relay_.ViewportEvent(*event);
     return QWidget::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
   if (key->key() == Qt::Key_Escape) {
     OnEscape();
     return true;
   }
   if (watched != list_) return true;  // keys of the check boxes are swallowed
-  switch (key->key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return false;
-    case Qt::Key_Delete: DeleteSelectedObjects(); return true;
-    case Qt::Key_C:
-      if (ctrl) CopySelectedObjects();
-      return true;
-    case Qt::Key_Z:
-      if (ctrl) host_.Undo();
-      return true;
-    case Qt::Key_Y:
-      if (ctrl) host_.Redo();
-      return true;
-    default: return true;
-  }
+  return HandleListKey(*key, host_, layer_);
 }
 
 void AttrListWindow::keyPressEvent(QKeyEvent* event) {

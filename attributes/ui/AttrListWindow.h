@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "attributes/AttrListLayout.h"
+#include "attributes/ui/ListWindowParts.h"
 
 class AttrListModel;
 class DataWindowHost;
@@ -107,17 +108,12 @@ class AttrListWindow : public QWidget {
   GenDataWindows& owner_;
 
  private:
-  void OnListSelectionChanged();
   void ShowSortArrow();
 
   QTableView* list_ = nullptr;
   std::unique_ptr<AttrListModel> model_;
-  std::vector<QCheckBox*> checks_;
+  ListCheckBoxes checks_;
   int sortColumn_ = 0;
   bool ascending_ = true;
-  // Set by the window while it changes the list's selection itself.
-  bool settingStates_ = false;
-  // The mouse is down in the list: the selection is applied on release.
-  bool mouseDown_ = false;
-  bool pendingSync_ = false;
+  ListSelectionRelay relay_;
 };

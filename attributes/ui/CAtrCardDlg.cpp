@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "attributes/ui/CardWindowParts.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "draw/GenDraw.h"
@@ -119,65 +120,45 @@ CAtrCardDlg::CAtrCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   setWindowTitle(FromUtf8(layer_.DisplayName()));
   list_ = new AtrCardListBox(this);
   list_->setObjectName(Number(kListId));
-  position_ = new QLineEdit(this);
-  position_->setObjectName(Number(kPositionId));
-  position_->setReadOnly(true);
-  position_->setAlignment(Qt::AlignCenter);
-  auto* previous = NumberedButton(QStringLiteral("前へ"), kPreviousButton, this);
-  auto* next = NumberedButton(QStringLiteral("次へ"), kNextButton, this);
-  info_ = new QCheckBox(QStringLiteral("情報ウィンドウの表示"), this);
-  info_->setObjectName(Number(kInfoWindowCheck));
-  centre_ = new QCheckBox(QStringLiteral("選択データを画面中央に表示"), this);
-  centre_->setObjectName(Number(kCentreCheck));
-  info_->setEnabled(layer_.GeometryKind() != kKindText);
-  connect(previous, &QPushButton::clicked, this, [this] { Step(false); });
-  connect(next, &QPushButton::clicked, this, [this] { Step(true); });
-  connect(info_, &QCheckBox::clicked, this, [this] { OnCheckClicked(kInfoWindowCheck); });
-  connect(centre_, &QCheckBox::clicked, this, [this] { OnCheckClicked(kCentreCheck); });
+  foot_ = MakeCardFoot(this);
+  foot_.info->setEnabled(layer_.GeometryKind() != kKindText);
+  connect(foot_.previous, &QPushButton::clicked, this, [this] { Step(false); });
+  connect(foot_.next, &QPushButton::clicked, this, [this] { Step(true); });
+  connect(foot_.info, &QCheckBox::clicked, this, [this] { OnCheckClicked(kInfoWindowCheck); });
+  connect(foot_.centre, &QCheckBox::clicked, this, [this] { OnCheckClicked(kCentreCheck); });
 
   lineCount_ = AttrCardLineCount(layer_.GeometryKind(), layer_.AttributeLayout());
   QPoint origin;
   if (const QWidget* main = host_.MainWindow()) origin = main->geometry().topLeft();
   setGeometry(origin.x(), origin.y() + kFirstPlaceDrop, kCardWidth,
               lineCount_ * kCardLinePixels + kCardExtraHeight);
-  info_->setChecked(owner_.IsCheckedInOtherWindow(this, kInfoWindowCheck));
-  centre_->setChecked(owner_.IsCheckedInOtherWindow(this, kCentreCheck));
+  foot_.info->setChecked(owner_.IsCheckedInOtherWindow(this, kInfoWindowCheck));
+  foot_.centre->setChecked(owner_.IsCheckedInOtherWindow(this, kCentreCheck));
   toolkeys::RouteToolModifierKeys(this);
 }
 
 QCheckBox* CAtrCardDlg::CheckBox(int id) const {
-  if (id == kInfoWindowCheck) return info_;
-  if (id == kCentreCheck) return centre_;
+  if (id == kInfoWindowCheck) return foot_.info;
+  if (id == kCentreCheck) return foot_.centre;
   return nullptr;
 }
 
-QString CAtrCardDlg::PositionText() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d/%d", current_ + 1, static_cast<int>(rows_.size()));
-  return QString::fromLatin1(text);
-}
+QString CAtrCardDlg::PositionText() const { return CardPositionText(current_, static_cast<int>(rows_.size())); }
 
 void CAtrCardDlg::Refresh() {
   layer_.CollectListRows(rows_, false);
   const int top = list_->count() > 0 ? list_->indexAt(QPoint(0, 0)).row() : 0;
-  current_ = -1;
-  for (int r = static_cast<int>(rows_.size()) - 1; r >= 0; --r) {
-    if (rows_[static_cast<std::size_t>(r)].selected != 0) {
-      current_ = r;
-      break;
-    }
-  }
+  current_ = LastSelectedRow(rows_);
   FillLines();
   if (current_ >= 0) {
     const AttrListRow& row = rows_[static_cast<std::size_t>(current_)];
-    if (info_->isChecked() && info_->isEnabled() && layer_.AnySelected()) {
+    if (foot_.info->isChecked() && foot_.info->isEnabled() && layer_.AnySelected()) {
       host_.ShowInfoWindowFor(layer_, row.objectIndex);
     }
   }
-  FRECT extent;
-  if (centre_->isChecked() && layer_.GetSelectionExtent(extent)) host_.CentreOnRect(extent);
+  if (foot_.centre->isChecked()) CentreMapOnSelection(host_, layer_);
   if (top > 0 && top < list_->count()) list_->scrollToItem(list_->item(top), QAbstractItemView::PositionAtTop);
-  position_->setText(PositionText());
+  foot_.position->setText(PositionText());
 }
 
 void CAtrCardDlg::FillLines() {
@@ -202,13 +183,7 @@ void CAtrCardDlg::FillLines() {
 
 void CAtrCardDlg::Step(bool next) {
   if (rows_.empty()) return;
-  const int last = static_cast<int>(rows_.size()) - 1;
-  int target = 0;
-  if (next) {
-    target = current_ < 0 || current_ >= last ? 0 : current_ + 1;
-  } else {
-    target = current_ <= 0 ? last : current_ - 1;
-  }
+  const int target = CardStepTarget(current_, static_cast<int>(rows_.size()), next);
   layer_.DeselectAll();
   layer_.SelectObject(layer_.GeometryKind(), rows_[static_cast<std::size_t>(target)].objectIndex);
   layer_.RedrawSelectionChange(nullptr);
@@ -226,16 +201,15 @@ void CAtrCardDlg::OnCheckClicked(int id) {
     }
     return;
   }
-  FRECT extent;
-  if (layer_.GetSelectionExtent(extent)) host_.CentreOnRect(extent);
+  CentreMapOnSelection(host_, layer_);
 }
 
 std::string CAtrCardDlg::WorkFileLine(const char* key) const {
   const QRect r = owner_.ClientRectOf(*this);
   char line[256];
   std::snprintf(line, sizeof line, "%s=%d,%d,%d,%d,%d,%d,%d\n", key, isVisible() ? 1 : 0, r.left(), r.top(),
-                r.left() + r.width(), r.top() + r.height(), info_->isChecked() ? 1 : 0,
-                centre_->isChecked() ? 1 : 0);
+                r.left() + r.width(), r.top() + r.height(), foot_.info->isChecked() ? 1 : 0,
+                foot_.centre->isChecked() ? 1 : 0);
   return line;
 }
 
@@ -246,12 +220,5 @@ void CAtrCardDlg::closeEvent(QCloseEvent* event) {
 
 void CAtrCardDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int cx = width();
-  const int cy = height();
-  list_->setGeometry(2, 3, cx - 4, cy - 68);
-  position_->setGeometry(cx - 173, cy - 62, 85, 19);
-  if (auto* previous = findChild<QPushButton*>(Number(kPreviousButton))) previous->setGeometry(cx - 84, cy - 62, 40, 20);
-  if (auto* next = findChild<QPushButton*>(Number(kNextButton))) next->setGeometry(cx - 42, cy - 62, 40, 20);
-  info_->setGeometry(6, cy - 40, 210, 20);
-  centre_->setGeometry(6, cy - 20, 210, 20);
+  foot_.LayOut(list_, width(), height());
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "attributes/AttrCardLines.h"
+#include "attributes/ui/CardWindowParts.h"
 #include "layers/AttrListRow.h"
 
 class DataWindowHost;
@@ -42,15 +43,9 @@ class AtrCardListBox : public QListWidget {
   bool HasSample(int line) const;
 };
 
-class CAtrCardDlg : public QWidget {
+class CAtrCardDlg : public QWidget, public CardControlIds {
  public:
   static constexpr int kTemplateId = 425;
-  static constexpr int kListId = 1011;
-  static constexpr int kPositionId = 1121;
-  static constexpr int kPreviousButton = 1071;
-  static constexpr int kNextButton = 1072;
-  static constexpr int kInfoWindowCheck = 1021;
-  static constexpr int kCentreCheck = 1022;
 
   CAtrCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner, QWidget* parent = nullptr);
 
@@ -86,9 +81,7 @@ class CAtrCardDlg : public QWidget {
   Gen& layer_;
   GenDataWindows& owner_;
   AtrCardListBox* list_ = nullptr;
-  QLineEdit* position_ = nullptr;
-  QCheckBox* info_ = nullptr;
-  QCheckBox* centre_ = nullptr;
+  CardFoot foot_;
   std::vector<AttrListRow> rows_;
   int current_ = -1;
   int lineCount_ = 0;

@@ -194,27 +194,12 @@ void CAtrListDlg::OnCheckClicked(int id) {
 // --- Context menu ----------------------------------------------------------------------------
 
 QMenu* CAtrListDlg::BuildContextMenu(const QPoint& listPos) {
-  chosen_.clear();
-  const std::vector<AttrListEntry>& rows = Model().Rows();
+  if (!ChooseMenuRows(Model().Rows(), *List(), listPos, chosen_)) return nullptr;
   const int selected = SelectedRowCount();
-  if (selected == 0) return nullptr;
-  if (selected == 1) {
-    const QModelIndex at = List()->indexAt(listPos);
-    if (!at.isValid()) return nullptr;
-    chosen_.push_back(rows[static_cast<std::size_t>(at.row())]);
-  } else {
-    for (const AttrListEntry& row : rows) {
-      if (row.selected != 0) chosen_.push_back(row);
-    }
-  }
   auto* menu = new QMenu(this);
   menu->setTitle(QString::fromUtf8("属性のリスト"));
   const auto add = [&](int command, const char* text, bool enabled) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
-    action->setData(command);
-    action->setObjectName(QString::number(command));
-    action->setEnabled(enabled);
-    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    AddMenuCommand(*menu, command, text, enabled, this, [this](int chosen) { OnCommand(chosen); });
   };
   const bool readOnly = host_.IsReadOnly(layer_);
   const bool edit = host_.IsEditLayer(layer_);
@@ -227,10 +212,7 @@ QMenu* CAtrListDlg::BuildContextMenu(const QPoint& listPos) {
 }
 
 void CAtrListDlg::OnContextMenu(const QPoint& pos) {
-  QMenu* menu = BuildContextMenu(pos);
-  if (menu == nullptr) return;
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(List()->viewport()->mapToGlobal(pos));
+  if (QMenu* menu = BuildContextMenu(pos)) PopUpListMenu(menu, *List(), pos);
 }
 
 void CAtrListDlg::OnCommand(int command) {

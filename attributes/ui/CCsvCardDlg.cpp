@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "attributes/ui/CardWindowParts.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -64,20 +65,11 @@ CCsvCardDlg::CCsvCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + kRowPadding);
   list_->horizontalHeader()->setSectionsMovable(true);
   list_->horizontalHeader()->setStretchLastSection(false);
-  position_ = new QLineEdit(this);
-  position_->setObjectName(Number(kPositionId));
-  position_->setReadOnly(true);
-  position_->setAlignment(Qt::AlignCenter);
-  auto* previous = NumberedButton(QStringLiteral("前へ"), kPreviousButton, this);
-  auto* next = NumberedButton(QStringLiteral("次へ"), kNextButton, this);
-  info_ = new QCheckBox(QStringLiteral("情報ウィンドウの表示"), this);
-  info_->setObjectName(Number(kInfoWindowCheck));
-  centre_ = new QCheckBox(QStringLiteral("選択データを画面中央に表示"), this);
-  centre_->setObjectName(Number(kCentreCheck));
-  connect(previous, &QPushButton::clicked, this, [this] { Step(false); });
-  connect(next, &QPushButton::clicked, this, [this] { Step(true); });
-  connect(info_, &QCheckBox::clicked, this, [this] { OnCheckClicked(kInfoWindowCheck); });
-  connect(centre_, &QCheckBox::clicked, this, [this] { OnCheckClicked(kCentreCheck); });
+  foot_ = MakeCardFoot(this);
+  connect(foot_.previous, &QPushButton::clicked, this, [this] { Step(false); });
+  connect(foot_.next, &QPushButton::clicked, this, [this] { Step(true); });
+  connect(foot_.info, &QCheckBox::clicked, this, [this] { OnCheckClicked(kInfoWindowCheck); });
+  connect(foot_.centre, &QCheckBox::clicked, this, [this] { OnCheckClicked(kCentreCheck); });
   connect(list_, &GridListCtrl::BeginLabelEdit, this, &CCsvCardDlg::OnBeginEdit);
   connect(list_, &GridListCtrl::EndLabelEdit, this, &CCsvCardDlg::OnEndEdit);
 
@@ -97,8 +89,8 @@ CCsvCardDlg::CCsvCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   const int listWidth = kCardWidth - kListMargin - 2 * list_->frameWidth();
   list_->setColumnWidth(kValueColumn,
                         std::max(kFirstColumnWidth, listWidth - list_->columnWidth(kNameColumn) - kValueColumnShort));
-  info_->setChecked(owner_.IsCheckedInOtherWindow(this, kInfoWindowCheck));
-  centre_->setChecked(owner_.IsCheckedInOtherWindow(this, kCentreCheck));
+  foot_.info->setChecked(owner_.IsCheckedInOtherWindow(this, kInfoWindowCheck));
+  foot_.centre->setChecked(owner_.IsCheckedInOtherWindow(this, kCentreCheck));
   toolkeys::RouteToolModifierKeys(this);
 }
 
@@ -109,16 +101,12 @@ CCsvCardDlg::~CCsvCardDlg() {
 }
 
 QCheckBox* CCsvCardDlg::CheckBox(int id) const {
-  if (id == kInfoWindowCheck) return info_;
-  if (id == kCentreCheck) return centre_;
+  if (id == kInfoWindowCheck) return foot_.info;
+  if (id == kCentreCheck) return foot_.centre;
   return nullptr;
 }
 
-QString CCsvCardDlg::PositionText() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d/%d", current_ + 1, static_cast<int>(rows_.size()));
-  return QString::fromLatin1(text);
-}
+QString CCsvCardDlg::PositionText() const { return CardPositionText(current_, static_cast<int>(rows_.size())); }
 
 QString CCsvCardDlg::ValueText(int item) const {
   const QStandardItem* cell = model_->item(item, kValueColumn);
@@ -136,20 +124,13 @@ void CCsvCardDlg::Refresh() {
   } else {
     layer_.CollectCsvListRows(rows_, false, false);
   }
-  current_ = -1;
-  for (int r = static_cast<int>(rows_.size()) - 1; r >= 0; --r) {
-    if (rows_[static_cast<std::size_t>(r)].selected != 0) {
-      current_ = r;
-      break;
-    }
-  }
+  current_ = LastSelectedRow(rows_);
   const int top = list_->rowAt(0);
   FillItems();
-  if (info_->isChecked()) ShowInfoWindows();
-  FRECT extent;
-  if (centre_->isChecked() && layer_.GetSelectionExtent(extent)) host_.CentreOnRect(extent);
+  if (foot_.info->isChecked()) ShowInfoWindows();
+  if (foot_.centre->isChecked()) CentreMapOnSelection(host_, layer_);
   if (top > 0 && top < model_->rowCount()) list_->scrollTo(model_->index(top, 0), QAbstractItemView::PositionAtTop);
-  position_->setText(PositionText());
+  foot_.position->setText(PositionText());
 }
 
 void CCsvCardDlg::FillItems() {
@@ -182,13 +163,7 @@ void CCsvCardDlg::ShowInfoWindows() {
 
 void CCsvCardDlg::Step(bool next) {
   if (rows_.empty()) return;
-  const int last = static_cast<int>(rows_.size()) - 1;
-  int target = 0;
-  if (next) {
-    target = current_ < 0 || current_ >= last ? 0 : current_ + 1;
-  } else {
-    target = current_ <= 0 ? last : current_ - 1;
-  }
+  const int target = CardStepTarget(current_, static_cast<int>(rows_.size()), next);
   const AttrListRow& row = rows_[static_cast<std::size_t>(target)];
   layer_.DeselectAll();
   if (dbfMode_) {
@@ -209,8 +184,7 @@ void CCsvCardDlg::OnCheckClicked(int id) {
     ShowInfoWindows();
     return;
   }
-  FRECT extent;
-  if (layer_.GetSelectionExtent(extent)) host_.CentreOnRect(extent);
+  CentreMapOnSelection(host_, layer_);
 }
 
 void CCsvCardDlg::OnBeginEdit(int item, int column, const QString& text) {
@@ -251,7 +225,7 @@ std::string CCsvCardDlg::WorkFileLine(const char* key) const {
                 r.left() + r.width(), r.top() + r.height());
   std::string out = line;
   std::snprintf(line, sizeof line, "2,%d,%d,%d,%d,%d,%d\n", header->sectionSize(0), header->sectionSize(1),
-                info_->isChecked() ? 1 : 0, centre_->isChecked() ? 1 : 0, header->logicalIndex(0),
+                foot_.info->isChecked() ? 1 : 0, foot_.centre->isChecked() ? 1 : 0, header->logicalIndex(0),
                 header->logicalIndex(1));
   return out + line;
 }
@@ -284,12 +258,5 @@ void CCsvCardDlg::closeEvent(QCloseEvent* event) {
 
 void CCsvCardDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int cx = width();
-  const int cy = height();
-  list_->setGeometry(2, 3, cx - 4, cy - 68);
-  position_->setGeometry(cx - 173, cy - 62, 85, 19);
-  if (auto* previous = findChild<QPushButton*>(Number(kPreviousButton))) previous->setGeometry(cx - 84, cy - 62, 40, 20);
-  if (auto* next = findChild<QPushButton*>(Number(kNextButton))) next->setGeometry(cx - 42, cy - 62, 40, 20);
-  info_->setGeometry(6, cy - 40, 210, 20);
-  centre_->setGeometry(6, cy - 20, 210, 20);
+  foot_.LayOut(list_, width(), height());
 }

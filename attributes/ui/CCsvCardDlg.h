@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/ui/CardWindowParts.h"
 #include "layers/AttrListRow.h"
 
 class DataWindowHost;
@@ -27,15 +28,9 @@ class QCheckBox;
 class QLineEdit;
 class QStandardItemModel;
 
-class CCsvCardDlg : public QWidget {
+class CCsvCardDlg : public QWidget, public CardControlIds {
  public:
   static constexpr int kTemplateId = 521;
-  static constexpr int kListId = 1011;
-  static constexpr int kPositionId = 1121;
-  static constexpr int kPreviousButton = 1071;
-  static constexpr int kNextButton = 1072;
-  static constexpr int kInfoWindowCheck = 1021;
-  static constexpr int kCentreCheck = 1022;
 
   CCsvCardDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner, QWidget* parent = nullptr);
   ~CCsvCardDlg() override;
@@ -83,7 +78,5 @@ class CCsvCardDlg : public QWidget {
   int current_ = -1;
   QStandardItemModel* model_ = nullptr;
   GridListCtrl* list_ = nullptr;
-  QLineEdit* position_ = nullptr;
-  QCheckBox* info_ = nullptr;
-  QCheckBox* centre_ = nullptr;
+  CardFoot foot_;
 };

@@ -19,7 +19,7 @@
 #include "attributes/ListWindowLine.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "attributes/ui/GenDataWindows.h"
-#include "attributes/ui/ListRowSelection.h"
+#include "attributes/ui/ListWindowParts.h"
 #include "draw/controls/ui/GridListCtrl.h"
 #include "layers/CsvRowClipboard.h"
 #include "layers/Gen.h"
@@ -38,7 +38,6 @@ constexpr int kFirstColumnWidth = 60;
 constexpr int kWidthOverColumns = 50;
 constexpr int kFirstHeight = 200;
 constexpr int kFirstPlaceDrop = 50;
-constexpr int kRowPadding = 4;
 constexpr int kHeadingPadding = 16;
 // The layout by the client width: narrow windows stack the check boxes.
 constexpr int kNarrowWidth = 330;
@@ -139,24 +138,8 @@ CCsvListDlg::CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   list_ = new GridListCtrl(this);
   list_->setObjectName(QString::number(kListId));
   list_->setModel(model_.get());
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(true);
-  list_->setWordWrap(false);
-  QHeaderView* rows = list_->verticalHeader();
-  rows->hide();
-  rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setDefaultSectionSize(list_->fontMetrics().height() + kRowPadding);
+  SetUpRowList(*list_);
   QHeaderView* header = list_->horizontalHeader();
-  header->setSectionsMovable(true);
-  header->setSectionsClickable(true);
-  header->setHighlightSections(false);
-  header->setStretchLastSection(false);
-  header->setSortIndicatorShown(true);
-  header->setMinimumSectionSize(1);
-  QObject::disconnect(header, SIGNAL(sectionPressed(int)), list_, nullptr);
-  QObject::disconnect(header, SIGNAL(sectionEntered(int)), list_, nullptr);
 
   QCheckBox* centre = AddCheck(kCentreCheck, "選択データを画面中央に表示");
   QCheckBox* selectedOnly = AddCheck(kSelectedOnlyCheck, "選択データだけをリスト表示");
@@ -179,14 +162,7 @@ CCsvListDlg::CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   }
   header->setSortIndicator(sortColumn_, Qt::AscendingOrder);
 
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (settingStates_) return;
-    if (mouseDown_) {
-      pendingSync_ = true;
-      return;
-    }
-    SyncSelectionFromList();
-  });
+  relay_.Attach(*this, *list_, [this] { SyncSelectionFromList(); });
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClicked(column); });
   connect(centre, &QCheckBox::clicked, this, [this, centre] {
     owner_.SyncCheckButton(this, kCentreCheck, centre->isChecked());
@@ -206,10 +182,7 @@ CCsvListDlg::CCsvListDlg(DataWindowHost& host, Gen& layer, GenDataWindows& owner
   connect(list_, &GridListCtrl::EndLabelEdit, this, &CCsvListDlg::OnEndEdit);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    QMenu* menu = BuildContextMenu(pos);
-    if (menu == nullptr) return;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(list_->viewport()->mapToGlobal(pos));
+    if (QMenu* menu = BuildContextMenu(pos)) PopUpListMenu(menu, *list_, pos);
   });
   list_->installEventFilter(this);
   list_->viewport()->installEventFilter(this);
@@ -241,13 +214,7 @@ int CCsvListDlg::SizeColumnsToHeadings(int firstColumn) {
   return sum;
 }
 
-QCheckBox* CCsvListDlg::AddCheck(int id, const char* text) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), this);
-  box->setObjectName(QString::number(id));
-  box->installEventFilter(this);
-  checks_.push_back(box);
-  return box;
-}
+QCheckBox* CCsvListDlg::AddCheck(int id, const char* text) { return checks_.Add(this, id, text); }
 
 QPushButton* CCsvListDlg::AddButton(int id, const char* text, int command) {
   auto* button = new QPushButton(QString::fromUtf8(text), this);
@@ -258,13 +225,7 @@ QPushButton* CCsvListDlg::AddButton(int id, const char* text, int command) {
   return button;
 }
 
-QCheckBox* CCsvListDlg::CheckBox(int id) const {
-  const QString name = QString::number(id);
-  for (QCheckBox* box : checks_) {
-    if (box->objectName() == name) return box;
-  }
-  return nullptr;
-}
+QCheckBox* CCsvListDlg::CheckBox(int id) const { return checks_.Find(id); }
 
 // --- Rows ------------------------------------------------------------------------------------
 
@@ -349,25 +310,9 @@ void CCsvListDlg::UpdateCaption() {
 }
 
 void CCsvListDlg::FillWorkFileLine(ListWindowLine& line) const {
-  QRect frame = frameGeometry();
-  if (const QWidget* main = host_.MainWindow()) frame.moveTopLeft(main->mapFromGlobal(frame.topLeft()));
-  line.visible = isVisible() ? 1 : 0;
-  line.left = frame.left();
-  line.top = frame.top();
-  line.right = frame.left() + frame.width();
-  line.bottom = frame.top() + frame.height();
-  const QHeaderView* header = list_->horizontalHeader();
-  line.widths.clear();
-  line.order.clear();
-  for (int c = 0; c < ColumnCount(); ++c) {
-    line.widths.push_back(header->sectionSize(c));
-    line.order.push_back(header->logicalIndex(c));
-  }
-  line.sortColumn = sortColumn_;
-  line.ascending = ascending_ ? 1 : 0;
-  line.check1021 = 0;
-  const QCheckBox* centre = CheckBox(kCentreCheck);
-  line.check1022 = centre != nullptr && centre->isChecked() ? 1 : 0;
+  // The list has no 1021 box: its state is written as 0.
+  FillListWindowLine(*this, host_.MainWindow(), *list_, ColumnCount(), sortColumn_, ascending_, nullptr,
+                     CheckBox(kCentreCheck), line);
 }
 
 void CCsvListDlg::SetColumnLayout(const std::vector<int>& widths, const std::vector<int>& order) {
@@ -389,13 +334,7 @@ void CCsvListDlg::SetColumnLayout(const std::vector<int>& widths, const std::vec
 
 // --- Selection ---------------------------------------------------------------------------------
 
-void CCsvListDlg::ApplyRowStates() {
-  settingStates_ = true;
-  const int first = SelectFlaggedRows(*list_, *model_, model_->Rows(), ColumnCount() - 1);
-  settingStates_ = false;
-  list_->viewport()->update();
-  if (first >= 0) list_->setFocus();
-}
+void CCsvListDlg::ApplyRowStates() { relay_.ShowRowFlags(*list_, *model_, model_->Rows(), ColumnCount() - 1); }
 
 std::vector<char> CCsvListDlg::ListStates() const {
   return SelectedRowFlags(*list_, model_->Rows().size());
@@ -409,22 +348,12 @@ void CCsvListDlg::SyncSelectionFromList() {
   } else {
     ApplyCsvListSelection(layer_, model_->Rows(), ListStates());
   }
-  FRECT extent;
-  const QCheckBox* centre = CheckBox(kCentreCheck);
-  if (centre != nullptr && centre->isChecked() && SelectedRowCount() > 0 &&
-      layer_.GetSelectionExtent(extent) && host_.CentreOnRect(extent)) {
-    layer_.RefreshDataWindows(this);
-  } else {
-    layer_.RedrawSelectionChange(this);
-  }
+  ShowListSelectionOnMap(host_, layer_, CheckBox(kCentreCheck), SelectedRowCount(), this);
   UpdateCaption();
 }
 
 bool CCsvListDlg::CentreOnSelection() {
-  const QCheckBox* centre = CheckBox(kCentreCheck);
-  if (centre == nullptr || !centre->isChecked() || SelectedRowCount() == 0) return false;
-  FRECT extent;
-  return layer_.GetSelectionExtent(extent) && host_.CentreOnRect(extent);
+  return CentreOnListSelection(host_, layer_, CheckBox(kCentreCheck), SelectedRowCount());
 }
 
 void CCsvListDlg::OnEscape() {
@@ -466,27 +395,11 @@ void CCsvListDlg::OnEndEdit(int row, int column, const std::optional<QString>& t
 // --- Context menu and its commands -------------------------------------------------------------
 
 QMenu* CCsvListDlg::BuildContextMenu(const QPoint& listPos) {
-  chosen_.clear();
-  const std::vector<AttrListRow>& rows = model_->Rows();
-  const int selected = CountFlaggedRows(rows);
-  if (selected == 0) return nullptr;
-  if (selected == 1) {
-    const QModelIndex at = list_->indexAt(listPos);
-    if (!at.isValid()) return nullptr;
-    chosen_.push_back(rows[static_cast<std::size_t>(at.row())]);
-  } else {
-    for (const AttrListRow& row : rows) {
-      if (row.selected != 0) chosen_.push_back(row);
-    }
-  }
+  if (!ChooseMenuRows(model_->Rows(), *list_, listPos, chosen_)) return nullptr;
   auto* menu = new QMenu(this);
   menu->setTitle(QString::fromUtf8("CSVのリスト"));
   const auto add = [&](int command, const char* text, bool enabled) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
-    action->setData(command);
-    action->setObjectName(QString::number(command));
-    action->setEnabled(enabled);
-    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    AddMenuCommand(*menu, command, text, enabled, this, [this](int chosen) { OnCommand(chosen); });
   };
   const bool readOnly = host_.IsReadOnly(layer_);
   const bool edit = host_.IsEditLayer(layer_);
@@ -544,12 +457,8 @@ void CCsvListDlg::OnCommand(int command) {
       if (chosen_.empty() || field < 0) break;
       pasted = dbf != nullptr ? dbf->PasteDbfFields(records, field) : PasteCsvField(layer_, joined, field);
       break;
-    case kDeleteObjectsCommand:
-      if (host_.IsEditLayer(layer_)) host_.DeleteSelection(layer_);
-      break;
-    case kCopyObjectsCommand:
-      if (host_.IsEditLayer(layer_) && layer_.AnySelected()) host_.CopySelection(layer_);
-      break;
+    case kDeleteObjectsCommand: DeleteLayerSelection(host_, layer_); break;
+    case kCopyObjectsCommand: CopyLayerSelection(host_, layer_); break;
     default: break;
   }
   if (pasted) {
@@ -594,23 +503,11 @@ bool CCsvListDlg::RebuildDbfColumns(const std::vector<int>* mapping) {
 
 bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
   if (list_ != nullptr && watched == list_->viewport()) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) mouseDown_ = true;
-    } else if (event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      // The rows go to the map once, after the view has finished its own release.
-      QMetaObject::invokeMethod(this, [this] {
-        mouseDown_ = false;
-        if (!pendingSync_) return;
-        pendingSync_ = false;
-        SyncSelectionFromList();
-      }, Qt::QueuedConnection);
-    }
+    relay_.ViewportEvent(*event);
     return QWidget::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
   // Every key goes to the cell's editor while one is open, Esc included (it cancels the edit).
   if (list_->Editor() != nullptr) return false;
   if (key->key() == Qt::Key_Escape) {
@@ -619,10 +516,6 @@ bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched != list_) return false;
   switch (key->key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return false;
     // The grid's own keys: the current cell and the row under it.
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -632,22 +525,10 @@ bool CCsvListDlg::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_F2:
     case Qt::Key_Space: return false;
-    case Qt::Key_Delete:
-      if (host_.IsEditLayer(layer_)) host_.DeleteSelection(layer_);
-      return true;
-    case Qt::Key_C:
-      if (ctrl && host_.IsEditLayer(layer_) && layer_.AnySelected()) host_.CopySelection(layer_);
-      return true;
     case Qt::Key_S:
-      if (ctrl && !dbfMode_) host_.RunViewCommand(kSaveAllJoinedCommand);
+      if ((key->modifiers() & Qt::ControlModifier) != 0 && !dbfMode_) host_.RunViewCommand(kSaveAllJoinedCommand);
       return true;
-    case Qt::Key_Z:
-      if (ctrl) host_.Undo();
-      return true;
-    case Qt::Key_Y:
-      if (ctrl) host_.Redo();
-      return true;
-    default: return true;
+    default: return HandleListKey(*key, host_, layer_);
   }
 }
 

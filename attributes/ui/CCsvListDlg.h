@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "attributes/ui/ListWindowParts.h"
 #include "layers/AttrListRow.h"
 
 class CsvListModel;
@@ -123,13 +124,11 @@ class CCsvListDlg : public QWidget {
   GenDataWindows& owner_;
   std::unique_ptr<CsvListModel> model_;
   GridListCtrl* list_ = nullptr;
-  std::vector<QCheckBox*> checks_;
+  ListCheckBoxes checks_;
   std::vector<QPushButton*> buttons_;
   int sortColumn_ = 0;
   bool ascending_ = true;
-  bool settingStates_ = false;
-  bool mouseDown_ = false;
-  bool pendingSync_ = false;
+  ListSelectionRelay relay_;
   bool dbfMode_ = false;
   std::vector<AttrListRow> chosen_;
 };

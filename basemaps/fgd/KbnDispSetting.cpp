@@ -385,19 +385,32 @@ bool KbnDispSetting::FromBlock(std::span<const std::uint8_t> bytes) {
 
 // --- Older layouts ---------------------------------------------------------------------------
 
-KbnClassTableSpan KbnDispSettingOld2::Table(KbnClassTableId id) { return SpanIn(kOld2Counts, id); }
+template <>
+KbnClassTableSpan KbnOldDispSetting<KbnOld2Layout>::Table(KbnClassTableId id) { return SpanIn(kOld2Counts, id); }
 
-void KbnDispSettingOld2::Clear() {
+template <>
+KbnClassTableSpan KbnOldDispSetting<KbnOld1Layout>::Table(KbnClassTableId id) { return SpanIn(kOld1Counts, id); }
+
+namespace {
+
+std::span<const KbnClassTableId> LineOrderOf(const KbnOld2Layout&) { return kRecordOrder; }
+std::span<const KbnClassTableId> LineOrderOf(const KbnOld1Layout&) { return kOld1LineOrder; }
+
+}  // namespace
+
+template <class Layout>
+void KbnOldDispSetting<Layout>::Clear() {
   shapeShown.fill(0);
   nameShown.fill(0);
   classStyle.fill(KbnClassStyle{});
   for (FontInfo& f : nameFont) f.SetDefaults();
 }
 
-bool KbnDispSettingOld2::ParseWorkLine(std::span<const std::string> fields) {
+template <class Layout>
+bool KbnOldDispSetting<Layout>::ParseWorkLine(std::span<const std::string> fields) {
   if (fields.size() < static_cast<std::size_t>(kMinLineFields)) return false;
-  KbnDispSettingOld2 s = *this;
-  const LineLayout layout{kShapeCount, kNameCount, kRecordOrder, &KbnDispSettingOld2::Table, kNameCount};
+  KbnOldDispSetting s = *this;
+  const LineLayout layout{kShapeCount, kNameCount, LineOrderOf(Layout{}), &KbnOldDispSetting::Table, kNameCount};
   if (ParseCommon(fields, layout, s.shapeShown.data(), s.nameShown.data(), s.classStyle.data(),
                   s.nameFont.data()) < 0) {
     return false;
@@ -406,31 +419,10 @@ bool KbnDispSettingOld2::ParseWorkLine(std::span<const std::string> fields) {
   return true;
 }
 
-bool KbnDispSettingOld2::FromBlock(std::span<const std::uint8_t> bytes) {
+template <class Layout>
+bool KbnOldDispSetting<Layout>::FromBlock(std::span<const std::uint8_t> bytes) {
   return ReadBlock(bytes, kBlockBytes, shapeShown, nameShown, classStyle, nameFont);
 }
 
-KbnClassTableSpan KbnDispSettingOld1::Table(KbnClassTableId id) { return SpanIn(kOld1Counts, id); }
-
-void KbnDispSettingOld1::Clear() {
-  shapeShown.fill(0);
-  nameShown.fill(0);
-  classStyle.fill(KbnClassStyle{});
-  for (FontInfo& f : nameFont) f.SetDefaults();
-}
-
-bool KbnDispSettingOld1::ParseWorkLine(std::span<const std::string> fields) {
-  if (fields.size() < static_cast<std::size_t>(kMinLineFields)) return false;
-  KbnDispSettingOld1 s = *this;
-  const LineLayout layout{kShapeCount, kNameCount, kOld1LineOrder, &KbnDispSettingOld1::Table, kNameCount};
-  if (ParseCommon(fields, layout, s.shapeShown.data(), s.nameShown.data(), s.classStyle.data(),
-                  s.nameFont.data()) < 0) {
-    return false;
-  }
-  *this = s;
-  return true;
-}
-
-bool KbnDispSettingOld1::FromBlock(std::span<const std::uint8_t> bytes) {
-  return ReadBlock(bytes, kBlockBytes, shapeShown, nameShown, classStyle, nameFont);
-}
+template class KbnOldDispSetting<KbnOld2Layout>;
+template class KbnOldDispSetting<KbnOld1Layout>;

@@ -128,22 +128,26 @@ class KbnDispSetting {
   bool FromBlock(std::span<const std::uint8_t> bytes);
 };
 
-// The block layout of the converted files of version 4 and of "...Disp3" lines.
-class KbnDispSettingOld2 {
+// What both older layouts hold, in the counts of Layout (kShapeCount, kNameCount,
+// kClassCount, kBlockBytes, kMinLineFields, kMaxLineFields): the switches, the class
+// tables and the text styles, without a scale range. Table and the order of the tables in
+// a line are each layout's own.
+template <class Layout>
+class KbnOldDispSetting {
  public:
-  static constexpr int kShapeCount = 24;
-  static constexpr int kNameCount = 18;
-  static constexpr int kClassCount = 137;
-  static constexpr std::size_t kBlockBytes = 3252;
-  static constexpr int kMinLineFields = 656;
-  static constexpr int kMaxLineFields = 700;
+  static constexpr int kShapeCount = Layout::kShapeCount;
+  static constexpr int kNameCount = Layout::kNameCount;
+  static constexpr int kClassCount = Layout::kClassCount;
+  static constexpr std::size_t kBlockBytes = Layout::kBlockBytes;
+  static constexpr int kMinLineFields = Layout::kMinLineFields;
+  static constexpr int kMaxLineFields = Layout::kMaxLineFields;
 
   std::array<std::int32_t, kShapeCount> shapeShown{};
   std::array<std::int32_t, kNameCount> nameShown{};
   std::array<KbnClassStyle, kClassCount> classStyle{};
   std::array<FontInfo, kNameCount> nameFont{};
 
-  KbnDispSettingOld2() { Clear(); }
+  KbnOldDispSetting() { Clear(); }
   // Every switch and class entry 0, every text style at the FontInfo defaults.
   void Clear();
   static KbnClassTableSpan Table(KbnClassTableId id);
@@ -154,32 +158,38 @@ class KbnDispSettingOld2 {
   bool FromBlock(std::span<const std::uint8_t> bytes);
 };
 
-// The block layout of the converted files of version 3 and of "...Disp2" lines: no water
-// structures, 22 shape and 16 name switches.
-class KbnDispSettingOld1 {
- public:
+struct KbnOld2Layout {
+  static constexpr int kShapeCount = 24;
+  static constexpr int kNameCount = 18;
+  static constexpr int kClassCount = 137;
+  static constexpr std::size_t kBlockBytes = 3252;
+  static constexpr int kMinLineFields = 656;
+  static constexpr int kMaxLineFields = 700;
+};
+
+// No water structures, 22 shape and 16 name switches.
+struct KbnOld1Layout {
   static constexpr int kShapeCount = 22;
   static constexpr int kNameCount = 16;
   static constexpr int kClassCount = 109;
   static constexpr std::size_t kBlockBytes = 2740;
   static constexpr int kMinLineFields = 546;
   static constexpr int kMaxLineFields = 600;
-
-  std::array<std::int32_t, kShapeCount> shapeShown{};
-  std::array<std::int32_t, kNameCount> nameShown{};
-  std::array<KbnClassStyle, kClassCount> classStyle{};
-  std::array<FontInfo, kNameCount> nameFont{};
-
-  KbnDispSettingOld1() { Clear(); }
-  void Clear();
-  // The table of an item; count 0 for the water structures, which this layout lacks.
-  static KbnClassTableSpan Table(KbnClassTableId id);
-  const KbnClassStyle& Class(KbnClassTableId id, int index) const {
-    return classStyle[static_cast<std::size_t>(Table(id).first + index)];
-  }
-  bool ParseWorkLine(std::span<const std::string> fields);
-  bool FromBlock(std::span<const std::uint8_t> bytes);
 };
+
+template <>
+KbnClassTableSpan KbnOldDispSetting<KbnOld2Layout>::Table(KbnClassTableId id);
+// Count 0 for the water structures, which this layout lacks.
+template <>
+KbnClassTableSpan KbnOldDispSetting<KbnOld1Layout>::Table(KbnClassTableId id);
+extern template class KbnOldDispSetting<KbnOld2Layout>;
+extern template class KbnOldDispSetting<KbnOld1Layout>;
+
+// The block layout of the converted files of version 4 and of "...Disp3" lines.
+class KbnDispSettingOld2 : public KbnOldDispSetting<KbnOld2Layout> {};
+
+// The block layout of the converted files of version 3 and of "...Disp2" lines.
+class KbnDispSettingOld1 : public KbnOldDispSetting<KbnOld1Layout> {};
 
 // One class table of a line: the count, then shown, colour and style of every entry.
 void PrintKbnClassTable(std::string& out, int count, const KbnClassStyle* first);

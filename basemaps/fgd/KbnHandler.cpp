@@ -149,24 +149,38 @@ void KbnHandler::startElement(const platform::SaxName& name, platform::SaxAttrib
   if (inDataset_) StartInsideDataset(name);
 }
 
+bool KbnHandler::OpenFirstMatch(std::string_view local, std::initializer_list<TagFlag> tags) {
+  for (const TagFlag& t : tags) {
+    if (Matches(local, t.tag)) {
+      this->*t.open = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KbnHandler::CloseIfOpen(std::string_view local, std::initializer_list<TagFlag> tags) {
+  for (const TagFlag& t : tags) {
+    if (this->*t.open) {
+      if (Matches(local, t.tag)) this->*t.open = false;
+      return true;
+    }
+  }
+  return false;
+}
+
 void KbnHandler::StartInsideDataset(const platform::SaxName& name) {
   const std::string_view local = name.localName;
   const int family = KbnFamilyOf(openFeature_);
   if (family == kKbnPointFamily) {
     mode_ = kKbnPointFamily;
-    if (Matches(local, kName)) {
-      inName_ = true;
-    } else if (Matches(local, kType)) {
-      inType_ = true;
-    } else if (Matches(local, kAdmCode)) {
-      inAdmCode_ = true;
-    } else if (Matches(local, kGcpClass)) {
-      inGcpClass_ = true;
-    } else if (Matches(local, kAlti)) {
-      inAlti_ = true;
-    } else if (Matches(local, kSbaNo)) {
-      inSbaNo_ = true;
-    } else if (Matches(name.qName, kGmlPos)) {
+    if (!OpenFirstMatch(local, {{kName, &KbnHandler::inName_},
+                                {kType, &KbnHandler::inType_},
+                                {kAdmCode, &KbnHandler::inAdmCode_},
+                                {kGcpClass, &KbnHandler::inGcpClass_},
+                                {kAlti, &KbnHandler::inAlti_},
+                                {kSbaNo, &KbnHandler::inSbaNo_}}) &&
+        Matches(name.qName, kGmlPos)) {
       inPos_ = true;
     }
     return;
@@ -174,15 +188,10 @@ void KbnHandler::StartInsideDataset(const platform::SaxName& name) {
   if (family == kKbnLineFamily) {
     mode_ = kKbnLineFamily;
     if (!inLoc_) {
-      if (Matches(local, kName)) {
-        inName_ = true;
-      } else if (Matches(local, kType)) {
-        inType_ = true;
-      } else if (Matches(local, kAlti)) {
-        inAlti_ = true;
-      } else if (Matches(local, kLoc)) {
-        inLoc_ = true;
-      }
+      OpenFirstMatch(local, {{kName, &KbnHandler::inName_},
+                             {kType, &KbnHandler::inType_},
+                             {kAlti, &KbnHandler::inAlti_},
+                             {kLoc, &KbnHandler::inLoc_}});
     } else if (Matches(local, kPosList)) {
       inPosList_ = true;
     }
@@ -199,21 +208,12 @@ void KbnHandler::StartInsideDataset(const platform::SaxName& name) {
   }
   mode_ = kKbnPolygonFamily;
   if (!inArea_) {
-    if (Matches(local, kName)) {
-      inName_ = true;
-    } else if (Matches(local, kType)) {
-      inType_ = true;
-    } else if (Matches(local, kAdmCode)) {
-      inAdmCode_ = true;
-    } else if (Matches(local, kArea)) {
-      inArea_ = true;
-    }
+    OpenFirstMatch(local, {{kName, &KbnHandler::inName_},
+                           {kType, &KbnHandler::inType_},
+                           {kAdmCode, &KbnHandler::inAdmCode_},
+                           {kArea, &KbnHandler::inArea_}});
   } else if (!inExterior_ && !inInterior_) {
-    if (Matches(local, kExterior)) {
-      inExterior_ = true;
-    } else if (Matches(local, kInterior)) {
-      inInterior_ = true;
-    }
+    OpenFirstMatch(local, {{kExterior, &KbnHandler::inExterior_}, {kInterior, &KbnHandler::inInterior_}});
   } else if (Matches(local, kPosList)) {
     inPosList_ = true;
   }
@@ -231,46 +231,33 @@ void KbnHandler::endElement(const platform::SaxName& name) {
 void KbnHandler::EndInsideDataset(const platform::SaxName& name) {
   const std::string_view local = name.localName;
   // While a name or a type is open, only its own end tag counts.
-  if (inName_) {
-    if (Matches(local, kName)) inName_ = false;
-    return;
-  }
-  if (inType_) {
-    if (Matches(local, kType)) inType_ = false;
-    return;
-  }
+  if (CloseIfOpen(local, {{kName, &KbnHandler::inName_}, {kType, &KbnHandler::inType_}})) return;
   const std::string_view featureName = KbnElementName(openFeature_);
   switch (mode_) {
     case kKbnPointFamily:
-      if (inAdmCode_) {
-        if (Matches(local, kAdmCode)) inAdmCode_ = false;
-      } else if (inAlti_) {
-        if (Matches(local, kAlti)) inAlti_ = false;
-      } else if (inGcpClass_) {
-        if (Matches(local, kGcpClass)) inGcpClass_ = false;
-      } else if (inSbaNo_) {
-        if (Matches(local, kSbaNo)) inSbaNo_ = false;
-      } else if (inPos_) {
+      if (CloseIfOpen(local, {{kAdmCode, &KbnHandler::inAdmCode_},
+                              {kAlti, &KbnHandler::inAlti_},
+                              {kGcpClass, &KbnHandler::inGcpClass_},
+                              {kSbaNo, &KbnHandler::inSbaNo_}})) {
+        return;
+      }
+      if (inPos_) {
         if (Matches(name.qName, kGmlPos)) inPos_ = false;
       } else if (Matches(local, featureName)) {
         EndFeature();
       }
       return;
     case kKbnLineFamily:
-      if (inAlti_) {
-        if (Matches(local, kAlti)) inAlti_ = false;
-      } else if (!inLoc_ && Matches(local, featureName)) {
+      if (CloseIfOpen(local, {{kAlti, &KbnHandler::inAlti_}})) return;
+      if (!inLoc_ && Matches(local, featureName)) {
         EndFeature();
-      } else if (inPosList_) {
-        if (Matches(local, kPosList)) inPosList_ = false;
-      } else if (Matches(local, kLoc)) {
+      } else if (!CloseIfOpen(local, {{kPosList, &KbnHandler::inPosList_}}) && Matches(local, kLoc)) {
         inLoc_ = false;
       }
       return;
     case kKbnPolygonFamily:
-      if (inAdmCode_) {
-        if (Matches(local, kAdmCode)) inAdmCode_ = false;
-      } else if (!inArea_ && Matches(local, featureName)) {
+      if (CloseIfOpen(local, {{kAdmCode, &KbnHandler::inAdmCode_}})) return;
+      if (!inArea_ && Matches(local, featureName)) {
         EndFeature();
       } else if (!inExterior_ && !inInterior_) {
         if (Matches(local, kArea)) {
@@ -280,8 +267,8 @@ void KbnHandler::EndInsideDataset(const platform::SaxName& name) {
           // into the next patch's.
           EndPatch();
         }
-      } else if (inPosList_) {
-        if (Matches(local, kPosList)) inPosList_ = false;
+      } else if (CloseIfOpen(local, {{kPosList, &KbnHandler::inPosList_}})) {
+        return;
       } else if (Matches(local, kExterior)) {
         EndRing(true);
       } else if (Matches(local, kInterior)) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,16 @@ class KbnHandler : public platform::SAXContentHandlerImpl {
   static bool IsAcceptedSrsName(std::string_view srsName);
 
  private:
+  // A child element and the flag that says it is open.
+  struct TagFlag {
+    std::string_view tag;
+    bool KbnHandler::*open;
+  };
+  // A start tag opens the flag of the first of tags it matches; false when it matches none.
+  bool OpenFirstMatch(std::string_view local, std::initializer_list<TagFlag> tags);
+  // While one of the flags is open (the first open one counts), only its own end tag closes
+  // it; false when none of them is open.
+  bool CloseIfOpen(std::string_view local, std::initializer_list<TagFlag> tags);
   void StartInsideDataset(const platform::SaxName& name);
   void EndInsideDataset(const platform::SaxName& name);
   void EndFeature();

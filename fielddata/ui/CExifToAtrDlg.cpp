@@ -39,33 +39,13 @@ CExifToAtrDlg::CExifToAtrDlg(std::vector<std::string> header, std::vector<std::v
   setWindowTitle(FromUtf8(kTitle));
 
   auto* layout = new QVBoxLayout(this);
-  auto* lists = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
-  targets_ = MakeMappingList(kTargetList, "項目名", "対応番号", 100, 60, this);
-  left->addWidget(targets_);
-  const MappingButtons buttons = MakeMappingButtons(kAssign, kClear, this);
-  auto* right = new QVBoxLayout;
-  right->addWidget(new QLabel(FromUtf8("Exifファイルの項目一覧"), this));
-  fields_ = MakeMappingList(kExifList, "番号", "内容", 38, 156, this);
-  right->addWidget(fields_);
-  auto* stepper = new QHBoxLayout;
-  QPushButton* previous = NumberedButton(FromUtf8("前へ"), kPrevious, this);
-  QPushButton* next = NumberedButton(FromUtf8("次へ"), kNext, this);
-  counter_ = new QLineEdit(this);
-  counter_->setObjectName(Number(kCounter));
-  counter_->setReadOnly(true);
-  counter_->setMaximumWidth(90);
-  for (QPushButton* b : {previous, next}) b->setAutoDefault(false);
-  stepper->addWidget(new QLabel(FromUtf8("レコード"), this));
-  stepper->addWidget(previous);
-  stepper->addWidget(counter_);
-  stepper->addWidget(next);
-  right->addLayout(stepper);
-  lists->addLayout(left);
-  lists->addLayout(buttons.column);
-  lists->addLayout(right);
-  layout->addLayout(lists);
+  const MappingPanel panel =
+      MakeMappingPanel(this, {kTargetList, kExifList, kAssign, kClear, kPrevious, kNext, kCounter},
+                       "Exifファイルの項目一覧", "レコード");
+  targets_ = panel.targets;
+  fields_ = panel.fields;
+  counter_ = panel.counter;
+  layout->addLayout(panel.row);
 
   auto* styles = new QHBoxLayout;
   arrows_ = new QCheckBox(FromUtf8("撮影方向が記録されている場合、矢印の記号を設定する"), this);
@@ -85,20 +65,14 @@ CExifToAtrDlg::CExifToAtrDlg(std::vector<std::string> header, std::vector<std::v
   layout->addWidget(arrows_);
   layout->addLayout(styles);
 
-  auto* box = new QDialogButtonBox(this);
-  QPushButton* ok = box->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  QPushButton* cancel = box->addButton(FromUtf8("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName("2");
-  layout->addWidget(box);
+  QPushButton* ok = AddMappingOkCancel(this, layout);
 
-  connect(buttons.assign, &QPushButton::clicked, this, &CExifToAtrDlg::OnAssign);
-  connect(buttons.clear, &QPushButton::clicked, this, &CExifToAtrDlg::OnClear);
-  connect(previous, &QPushButton::clicked, this, &CExifToAtrDlg::OnPrevious);
-  connect(next, &QPushButton::clicked, this, &CExifToAtrDlg::OnNext);
+  connect(panel.assign, &QPushButton::clicked, this, &CExifToAtrDlg::OnAssign);
+  connect(panel.clear, &QPushButton::clicked, this, &CExifToAtrDlg::OnClear);
+  connect(panel.previous, &QPushButton::clicked, this, &CExifToAtrDlg::OnPrevious);
+  connect(panel.next, &QPushButton::clicked, this, &CExifToAtrDlg::OnNext);
   connect(mark_, &MarkButton::MarkChanged, this, &CExifToAtrDlg::OnMarkChanged);
   connect(ok, &QPushButton::clicked, this, &CExifToAtrDlg::OnOk);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   FillTargets();
   FillFields();
@@ -137,12 +111,12 @@ void CExifToAtrDlg::OnClear() {
 }
 
 void CExifToAtrDlg::OnPrevious() {
-  current_ = current_ == 0 ? RecordCount() - 1 : current_ - 1;
+  current_ = StepRecord(current_, RecordCount(), false);
   FillFields();
 }
 
 void CExifToAtrDlg::OnNext() {
-  current_ = current_ + 1 >= RecordCount() ? 0 : current_ + 1;
+  current_ = StepRecord(current_, RecordCount(), true);
   FillFields();
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "common/Messages.h"
+#include "common/TextFormat.h"
 #include "draw/controls/ui/CCoordFormDlg.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/ComboBoxImageList.h"
@@ -56,38 +57,15 @@ CImportCsvDlg::CImportCsvDlg(const std::string& path, const std::vector<std::vec
       notation_(notation < 0 ? 0 : notation) {
   setObjectName(Number(kTemplateId));
   setFont(PointFont(kFaceUiGothic, 9));
-  const int n = std::snprintf(nullptr, 0, kCaption, path.c_str());
-  std::string caption(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(caption.data(), caption.size() + 1, kCaption, path.c_str());
-  setWindowTitle(FromUtf8(caption));
+  setWindowTitle(FromUtf8(FormatText(kCaption, path.c_str())));
 
   auto* layout = new QVBoxLayout(this);
-  auto* lists = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
-  targets_ = MakeMappingList(kTargetList, "項目名", "対応番号", 100, 60, this);
-  left->addWidget(targets_);
-  const MappingButtons buttons = MakeMappingButtons(kAssign, kClear, this);
-  auto* right = new QVBoxLayout;
-  right->addWidget(new QLabel(FromUtf8("CSVデータの項目一覧"), this));
-  fields_ = MakeMappingList(kFieldList, "番号", "内容", 38, 156, this);
-  right->addWidget(fields_);
-  auto* stepper = new QHBoxLayout;
-  QPushButton* previous = NumberedButton(FromUtf8("前へ"), kPrevious, this);
-  QPushButton* next = NumberedButton(FromUtf8("次へ"), kNext, this);
-  counter_ = new QLineEdit(this);
-  counter_->setObjectName(Number(kCounter));
-  counter_->setReadOnly(true);
-  counter_->setMaximumWidth(90);
-  for (QPushButton* b : {previous, next}) b->setAutoDefault(false);
-  stepper->addWidget(previous);
-  stepper->addWidget(counter_);
-  stepper->addWidget(next);
-  right->addLayout(stepper);
-  lists->addLayout(left);
-  lists->addLayout(buttons.column);
-  lists->addLayout(right);
-  layout->addLayout(lists);
+  const MappingPanel panel = MakeMappingPanel(
+      this, {kTargetList, kFieldList, kAssign, kClear, kPrevious, kNext, kCounter}, "CSVデータの項目一覧");
+  targets_ = panel.targets;
+  fields_ = panel.fields;
+  counter_ = panel.counter;
+  layout->addLayout(panel.row);
 
   auto* styles = new QGridLayout;
   auto* styleLabel = new QLabel(FromUtf8(points_ ? "記号" : "線種"), this);
@@ -125,21 +103,15 @@ CImportCsvDlg::CImportCsvDlg(const std::string& path, const std::vector<std::vec
     lineStyles_->setCurrentIndex(kStartLineStyleEntry);
   }
 
-  auto* box = new QDialogButtonBox(this);
-  QPushButton* ok = box->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  QPushButton* cancel = box->addButton(FromUtf8("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName("2");
-  layout->addWidget(box);
+  QPushButton* ok = AddMappingOkCancel(this, layout);
 
-  connect(buttons.assign, &QPushButton::clicked, this, &CImportCsvDlg::OnAssign);
-  connect(buttons.clear, &QPushButton::clicked, this, &CImportCsvDlg::OnClear);
-  connect(previous, &QPushButton::clicked, this, &CImportCsvDlg::OnPrevious);
-  connect(next, &QPushButton::clicked, this, &CImportCsvDlg::OnNext);
+  connect(panel.assign, &QPushButton::clicked, this, &CImportCsvDlg::OnAssign);
+  connect(panel.clear, &QPushButton::clicked, this, &CImportCsvDlg::OnClear);
+  connect(panel.previous, &QPushButton::clicked, this, &CImportCsvDlg::OnPrevious);
+  connect(panel.next, &QPushButton::clicked, this, &CImportCsvDlg::OnNext);
   connect(notationButton, &QPushButton::clicked, this, &CImportCsvDlg::OnNotation);
   connect(mark_, &MarkButton::MarkChanged, this, [this](int code) { colourButton_->FollowMark(code); });
   connect(ok, &QPushButton::clicked, this, &CImportCsvDlg::OnOk);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   FillTargets();
   FillFields();
@@ -183,13 +155,13 @@ void CImportCsvDlg::OnClear() {
 
 void CImportCsvDlg::OnPrevious() {
   if (records_.empty()) return;
-  current_ = current_ == 0 ? static_cast<int>(records_.size()) - 1 : current_ - 1;
+  current_ = StepRecord(current_, static_cast<int>(records_.size()), false);
   FillFields();
 }
 
 void CImportCsvDlg::OnNext() {
   if (records_.empty()) return;
-  current_ = current_ + 1 >= static_cast<int>(records_.size()) ? 0 : current_ + 1;
+  current_ = StepRecord(current_, static_cast<int>(records_.size()), true);
   FillFields();
 }
 

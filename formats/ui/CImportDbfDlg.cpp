@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "common/Messages.h"
+#include "common/TextFormat.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "draw/controls/ui/ComboBoxImageList.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -49,17 +50,6 @@ std::vector<std::string> Items(std::initializer_list<const char*> tail) {
   return items;
 }
 
-QPushButton* AddOkCancel(QDialog* dialog, QVBoxLayout* layout) {
-  auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* ok = buttons->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  QPushButton* cancel = buttons->addButton(FromUtf8("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName("2");
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  return ok;
-}
-
 }  // namespace
 
 // --- The shared part --------------------------------------------------------------------
@@ -69,50 +59,22 @@ DbfMappingDialog::DbfMappingDialog(int templateId, const Gen& layer, std::vector
     : QDialog(parent), layer_(layer), items_(std::move(items)), numbers_(items_.size(), 0) {
   setObjectName(Number(templateId));
   setFont(PointFont(kFaceUiGothic, 9));
-  const std::string table = layer.JoinedTablePath();
-  const int n = std::snprintf(nullptr, 0, kCaption, table.c_str());
-  std::string caption(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(caption.data(), caption.size() + 1, kCaption, table.c_str());
-  setWindowTitle(FromUtf8(caption));
+  setWindowTitle(FromUtf8(FormatText(kCaption, layer.JoinedTablePath().c_str())));
 
   auto* layout = new QVBoxLayout(this);
-  auto* lists = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), this));
-  targets_ = MakeMappingList(kTargetList, "項目名", "対応番号", 100, 60, this);
-  left->addWidget(targets_);
-  const MappingButtons buttons = MakeMappingButtons(kAssign, kClear, this);
-  QVBoxLayout* middle = buttons.column;
-  QPushButton* assign = buttons.assign;
-  QPushButton* clear = buttons.clear;
-  auto* right = new QVBoxLayout;
-  auto* title = new QLabel(FromUtf8("シェープファイルの項目一覧"), this);
-  title->setObjectName(Number(kFieldTitle));
-  right->addWidget(title);
-  fields_ = MakeMappingList(kFieldList, "番号", "内容", 38, 156, this);
-  right->addWidget(fields_);
-  auto* stepper = new QHBoxLayout;
-  QPushButton* previous = NumberedButton(FromUtf8("前へ"), kPrevious, this);
-  QPushButton* next = NumberedButton(FromUtf8("次へ"), kNext, this);
-  counter_ = new QLineEdit(this);
-  counter_->setObjectName(Number(kCounter));
-  counter_->setReadOnly(true);
-  counter_->setMaximumWidth(90);
-  for (QPushButton* b : {previous, next}) b->setAutoDefault(false);
-  stepper->addWidget(previous);
-  stepper->addWidget(counter_);
-  stepper->addWidget(next);
-  right->addLayout(stepper);
-  lists->addLayout(left);
-  lists->addLayout(middle);
-  lists->addLayout(right);
-  layout->addLayout(lists);
+  const MappingPanel panel = MakeMappingPanel(
+      this, {kTargetList, kFieldList, kAssign, kClear, kPrevious, kNext, kCounter}, "シェープファイルの項目一覧");
+  panel.fieldTitle->setObjectName(Number(kFieldTitle));
+  targets_ = panel.targets;
+  fields_ = panel.fields;
+  counter_ = panel.counter;
+  layout->addLayout(panel.row);
   styleArea_ = new QWidget(this);
   layout->addWidget(styleArea_);
-  connect(assign, &QPushButton::clicked, this, &DbfMappingDialog::OnAssign);
-  connect(clear, &QPushButton::clicked, this, &DbfMappingDialog::OnClear);
-  connect(previous, &QPushButton::clicked, this, &DbfMappingDialog::OnPrevious);
-  connect(next, &QPushButton::clicked, this, &DbfMappingDialog::OnNext);
+  connect(panel.assign, &QPushButton::clicked, this, &DbfMappingDialog::OnAssign);
+  connect(panel.clear, &QPushButton::clicked, this, &DbfMappingDialog::OnClear);
+  connect(panel.previous, &QPushButton::clicked, this, &DbfMappingDialog::OnPrevious);
+  connect(panel.next, &QPushButton::clicked, this, &DbfMappingDialog::OnNext);
 
   FillTargets();
   FillFields();
@@ -160,12 +122,12 @@ void DbfMappingDialog::OnClear() {
 }
 
 void DbfMappingDialog::OnPrevious() {
-  current_ = current_ == 0 ? RecordCount() - 1 : current_ - 1;
+  current_ = StepRecord(current_, RecordCount(), false);
   FillFields();
 }
 
 void DbfMappingDialog::OnNext() {
-  current_ = current_ + 1 >= RecordCount() ? 0 : current_ + 1;
+  current_ = StepRecord(current_, RecordCount(), true);
   FillFields();
 }
 
@@ -210,7 +172,7 @@ CImportDbfDlg::CImportDbfDlg(const Gen& layer, QWidget* parent)
   mark_->setVisible(points_);
   lineStyles_->setVisible(!points_);
   connect(mark_, &MarkButton::MarkChanged, this, &CImportDbfDlg::OnMarkChanged);
-  QPushButton* ok = AddOkCancel(this, static_cast<QVBoxLayout*>(this->layout()));
+  QPushButton* ok = AddMappingOkCancel(this, static_cast<QVBoxLayout*>(this->layout()));
   connect(ok, &QPushButton::clicked, this, &CImportDbfDlg::OnOk);
   UpdateStyleControls();
 }
@@ -264,7 +226,7 @@ CImportDbfPolDlg::CImportDbfPolDlg(const Gen& layer, QWidget* parent)
   borders.Fill(boundaryStyles_);
   boundaryStyles_->setCurrentIndex(kFirstBoundaryEntry);
   boundary_->SetColour(kBoundaryColour);
-  QPushButton* ok = AddOkCancel(this, static_cast<QVBoxLayout*>(this->layout()));
+  QPushButton* ok = AddMappingOkCancel(this, static_cast<QVBoxLayout*>(this->layout()));
   connect(ok, &QPushButton::clicked, this, &CImportDbfPolDlg::OnOk);
   UpdateStyleControls();
 }

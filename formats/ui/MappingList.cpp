@@ -1,6 +1,10 @@
 #include "formats/ui/MappingList.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -107,4 +111,55 @@ int ClearChosenItem(const QTableWidget* targets, std::span<int> numbers, const c
 
 void ChooseRowBelow(QTableWidget* targets, int row) {
   if (row + 1 < targets->rowCount()) targets->selectRow(row + 1);
+}
+
+MappingPanel MakeMappingPanel(QWidget* parent, const MappingPanelIds& ids, const char* fieldTitle,
+                              const char* stepLabel) {
+  MappingPanel panel{};
+  panel.row = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->addWidget(new QLabel(FromUtf8("Vandrelokの項目一覧"), parent));
+  panel.targets = MakeMappingList(ids.targets, "項目名", "対応番号", 100, 60, parent);
+  left->addWidget(panel.targets);
+  const MappingButtons buttons = MakeMappingButtons(ids.assign, ids.clear, parent);
+  panel.assign = buttons.assign;
+  panel.clear = buttons.clear;
+  auto* right = new QVBoxLayout;
+  panel.fieldTitle = new QLabel(FromUtf8(fieldTitle), parent);
+  right->addWidget(panel.fieldTitle);
+  panel.fields = MakeMappingList(ids.fields, "番号", "内容", 38, 156, parent);
+  right->addWidget(panel.fields);
+  auto* stepper = new QHBoxLayout;
+  panel.previous = NumberedButton(FromUtf8("前へ"), ids.previous, parent);
+  panel.next = NumberedButton(FromUtf8("次へ"), ids.next, parent);
+  panel.counter = new QLineEdit(parent);
+  panel.counter->setObjectName(Number(ids.counter));
+  panel.counter->setReadOnly(true);
+  panel.counter->setMaximumWidth(90);
+  for (QPushButton* b : {panel.previous, panel.next}) b->setAutoDefault(false);
+  if (stepLabel != nullptr) stepper->addWidget(new QLabel(FromUtf8(stepLabel), parent));
+  stepper->addWidget(panel.previous);
+  stepper->addWidget(panel.counter);
+  stepper->addWidget(panel.next);
+  right->addLayout(stepper);
+  panel.row->addLayout(left);
+  panel.row->addLayout(buttons.column);
+  panel.row->addLayout(right);
+  return panel;
+}
+
+int StepRecord(int current, int count, bool next) {
+  if (next) return current + 1 >= count ? 0 : current + 1;
+  return current == 0 ? count - 1 : current - 1;
+}
+
+QPushButton* AddMappingOkCancel(QDialog* dialog, QVBoxLayout* layout) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* ok = buttons->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName("1");
+  QPushButton* cancel = buttons->addButton(FromUtf8("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName("2");
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  return ok;
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+class QDialog;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -50,3 +53,41 @@ int AssignChosenField(const QTableWidget* targets, const QTableWidget* fields, s
 int ClearChosenItem(const QTableWidget* targets, std::span<int> numbers, const char* chooseTarget);
 // After an assign or a clear the next item is chosen, so items can be set one after another.
 void ChooseRowBelow(QTableWidget* targets, int row);
+
+// The control numbers of a mapping dialog's lists, buttons and record counter.
+struct MappingPanelIds {
+  int targets;
+  int fields;
+  int assign;
+  int clear;
+  int previous;
+  int next;
+  int counter;
+};
+
+// The lists of a mapping dialog side by side: "Vandrelokの項目一覧" over the target list
+// ("項目名", "対応番号"), the assign and clear buttons, fieldTitle over the field list
+// ("番号", "内容") and under it 前へ, the record counter and 次へ, after stepLabel when one
+// is given. Enter presses neither stepping button.
+struct MappingPanel {
+  QHBoxLayout* row;
+  QTableWidget* targets;
+  QTableWidget* fields;
+  QLabel* fieldTitle;
+  QLineEdit* counter;
+  QPushButton* assign;
+  QPushButton* clear;
+  QPushButton* previous;
+  QPushButton* next;
+};
+MappingPanel MakeMappingPanel(QWidget* parent, const MappingPanelIds& ids, const char* fieldTitle,
+                              const char* stepLabel = nullptr);
+
+// The record 前へ (next false) or 次へ goes to from current among count records, wrapping
+// at both ends.
+int StepRecord(int current, int count, bool next);
+
+// "OK" (1) and "ｷｬﾝｾﾙ" (2, which rejects the dialog) in a button box added to layout; the OK
+// button, for the dialog to connect.
+QPushButton* AddMappingOkCancel(QDialog* dialog, QVBoxLayout* layout);
+

@@ -17,12 +17,10 @@
 
 #include "common/DataKinds.h"
 #include "draw/controls/ui/DialogParts.h"
-#include "layers/ui/ScaleCombo.h"
+#include "raster/ui/ImageDispControls.h"
 
 namespace {
 
-constexpr int kOpacityPage = 20;
-constexpr int kOpacityLine = 5;
 constexpr int kOpaque = 255;
 
 QCheckBox* NumberedCheck(const char* text, int id, QWidget* parent, QLayout* layout) {
@@ -68,15 +66,7 @@ CDispImgDlg::CDispImgDlg(int dataKind, const std::string& imageName, int colourB
   stretch_ = RadioRow(this, layout, "画像伸縮モード", kFast, {"高速", "高画質"});
   tone_ = RadioRow(this, layout, "色調", kFirstTone, {"そのまま", "やや薄く", "薄く"});
 
-  auto* opacityBox = new QGroupBox(FromUtf8("透明度"), this);
-  auto* opacityRow = new QHBoxLayout(opacityBox);
-  opacity_ = new QSlider(Qt::Horizontal, opacityBox);
-  opacity_->setObjectName(Number(kOpacity));
-  opacity_->setRange(0, kOpacitySteps);
-  opacity_->setPageStep(kOpacityPage);
-  opacity_->setSingleStep(kOpacityLine);
-  opacityRow->addWidget(opacity_);
-  layout->addWidget(opacityBox);
+  opacity_ = AddOpacitySlider(this, layout, kOpacity, kOpacitySteps);
 
   frame_ = NumberedCheck("画像の境界線", kFrame, this, layout);
   multiply_ = NumberedCheck("乗算", kMultiply, this, layout);
@@ -88,25 +78,7 @@ CDispImgDlg::CDispImgDlg(int dataKind, const std::string& imageName, int colourB
   colourRow->addWidget(colour_);
   layout->addLayout(colourRow);
 
-  auto* rangeBox = new QGroupBox(FromUtf8("縮尺による表示制御"), this);
-  auto* rangeGrid = new QGridLayout(rangeBox);
-  scaleRange_ = new QCheckBox(FromUtf8("縮尺による表示制御"), rangeBox);
-  scaleRange_->setObjectName(Number(kScaleRange));
-  rangeGrid->addWidget(scaleRange_, 0, 0, 1, 2);
-  rangeGrid->addWidget(new QLabel(FromUtf8("最小縮尺（分母）"), rangeBox), 1, 0);
-  rangeGrid->addWidget(new QLabel(FromUtf8("最大縮尺（分母）"), rangeBox), 1, 1);
-  smallest_ = new QComboBox(rangeBox);
-  smallest_->setObjectName(Number(kSmallestScale));
-  largest_ = new QComboBox(rangeBox);
-  largest_->setObjectName(Number(kLargestScale));
-  for (QComboBox* box : {smallest_, largest_}) {
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    FillScaleCombo(box);
-  }
-  rangeGrid->addWidget(smallest_, 2, 0);
-  rangeGrid->addWidget(largest_, 2, 1);
-  layout->addWidget(rangeBox);
+  range_ = AddImageScaleRange(this, layout, kScaleRange, kSmallestScale, kLargestScale);
 
   // A placed image is drawn by its corners, which knows no stretch mode.
   if (IsPlacedKind(dataKind_)) {
@@ -121,15 +93,12 @@ CDispImgDlg::CDispImgDlg(int dataKind, const std::string& imageName, int colourB
 
   connect(stretch_, &QButtonGroup::idClicked, this, [this] { OnSettingChanged(); });
   connect(tone_, &QButtonGroup::idClicked, this, [this] { OnSettingChanged(); });
-  for (QCheckBox* box : {frame_, colourChange_, multiply_, lock_, scaleRange_}) {
+  for (QCheckBox* box : {frame_, colourChange_, multiply_, lock_, range_.on}) {
     connect(box, &QCheckBox::clicked, this, [this] { OnSettingChanged(); });
   }
   connect(colour_, &QPushButton::clicked, this, [this] { OnColourChosen(); });
   connect(opacity_, &QSlider::valueChanged, this, [this](int position) { OnOpacityMoved(position); });
-  for (QComboBox* box : {smallest_, largest_}) {
-    connect(box, &QComboBox::activated, this, [this, box] { OnScaleEdited(box, false); });
-    connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { OnScaleEdited(box, true); });
-  }
+  range_.Connect(this, [this](QComboBox* box, bool left) { OnScaleEdited(box, left); });
 }
 
 ImageDispSetting CDispImgDlg::Current() const { return host_.current ? host_.current() : ImageDispSetting{}; }
@@ -146,9 +115,7 @@ void CDispImgDlg::ShowSetting() {
   lock_->setChecked(host_.isLocked && host_.isLocked());
   colour_->setVisible(colourOffered_ && s.colorChange != 0);
   PaintColour(colour_, s.color);
-  scaleRange_->setChecked(s.scaleLimit != 0);
-  smallest_->setEditText(FormatDenominator(s.maxDenominator));
-  largest_->setEditText(FormatDenominator(s.minDenominator));
+  range_.Show(s);
 }
 
 void CDispImgDlg::Apply(const ImageDispSetting& setting) {
@@ -162,7 +129,7 @@ void CDispImgDlg::OnSettingChanged() {
   s.tone = tone_->checkedId() >= 0 ? tone_->checkedId() : 0;
   s.frame = frame_->isChecked() ? 1 : 0;
   s.multiply = multiply_->isChecked() ? 1 : 0;
-  s.scaleLimit = scaleRange_->isChecked() ? 1 : 0;
+  s.scaleLimit = range_.on->isChecked() ? 1 : 0;
   colour_->setVisible(colourOffered_ && s.colorChange != 0);
   Apply(s);
   if (IsPlacedKind(dataKind_) && host_.lock) host_.lock(lock_->isChecked());
@@ -185,9 +152,7 @@ void CDispImgDlg::OnOpacityMoved(int position) {
 }
 
 void CDispImgDlg::OnScaleEdited(QComboBox* box, bool left) {
-  const double denominator = ReadDenominator(box->currentText());
-  if (left) box->setEditText(FormatDenominator(denominator));
   ImageDispSetting s = Current();
-  (box == smallest_ ? s.maxDenominator : s.minDenominator) = denominator;
+  range_.Take(box, left, s);
   Apply(s);
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "raster/ImageDispSetting.h"
+#include "raster/ui/ImageDispControls.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -39,23 +40,14 @@ struct ImageDisplayHost {
   std::function<std::optional<std::uint32_t>(std::uint32_t)> chooseColour;
 };
 
-class CDispImgDlg : public QWidget {
+class CDispImgDlg : public QWidget, public ImageDispControlIds {
  public:
   static constexpr int kTemplateId = 765;
-  static constexpr int kFast = 1301;
-  static constexpr int kQuality = 1302;
-  static constexpr int kFirstTone = 1303;  // 1303-1305
-  static constexpr int kOpacity = 1005;
   static constexpr int kFrame = 1021;
   static constexpr int kColourChange = 1022;
   static constexpr int kMultiply = 1023;
   static constexpr int kLock = 1024;
-  static constexpr int kScaleRange = 1025;
   static constexpr int kColour = 1071;
-  static constexpr int kSmallestScale = 1231;  // the largest denominator
-  static constexpr int kLargestScale = 1232;   // the smallest denominator
-  // The slider's range: opacity 255 at its left end down to 20 at its right.
-  static constexpr int kOpacitySteps = 235;
 
   // image: the one image of kind 50 or 51; none for the kinds with a shared record.
   // colourBits: bits per pixel of that image's bitmap (the colour change is offered for 1
@@ -88,8 +80,6 @@ class CDispImgDlg : public QWidget {
   QCheckBox* colourChange_ = nullptr;
   QCheckBox* multiply_ = nullptr;
   QCheckBox* lock_ = nullptr;
-  QCheckBox* scaleRange_ = nullptr;
+  ImageScaleRange range_;
   QPushButton* colour_ = nullptr;
-  QComboBox* smallest_ = nullptr;
-  QComboBox* largest_ = nullptr;
 };

@@ -18,12 +18,11 @@
 
 #include "draw/controls/ui/DialogParts.h"
 #include "layers/ui/ScaleCombo.h"
+#include "raster/ui/ImageDispControls.h"
 
 namespace {
 
 constexpr int kOpaque = 255;
-constexpr int kOpacityPage = 20;
-constexpr int kOpacityLine = 5;
 
 QCheckBox* TriCheck(const char* text, int id, QWidget* parent, QLayout* layout) {
   auto* box = new QCheckBox(FromUtf8(text), parent);
@@ -65,15 +64,7 @@ CDispImggrpDlg::CDispImggrpDlg(const std::string& groupName, const std::vector<I
   stretch_ = RadioRow(this, layout, "画像伸縮モード", 1301, {"高速", "高画質"});
   tone_ = RadioRow(this, layout, "色調", 1303, {"そのまま", "やや薄く", "薄く"});
   for (QButtonGroup* g : {stretch_, tone_}) g->setExclusive(true);
-  auto* opacityBox = new QGroupBox(FromUtf8("透明度"), this);
-  auto* opacityRow = new QHBoxLayout(opacityBox);
-  opacity_ = new QSlider(Qt::Horizontal, opacityBox);
-  opacity_->setObjectName("1005");
-  opacity_->setRange(0, kOpacitySteps);
-  opacity_->setPageStep(kOpacityPage);
-  opacity_->setSingleStep(kOpacityLine);
-  opacityRow->addWidget(opacity_);
-  layout->addWidget(opacityBox);
+  opacity_ = AddOpacitySlider(this, layout, 1005, kOpacitySteps);
   frame_ = TriCheck("画像の境界線", 1021, this, layout);
   multiply_ = TriCheck("乗算", 1022, this, layout);
   auto* rangeBox = new QGroupBox(FromUtf8("縮尺による表示制御"), this);

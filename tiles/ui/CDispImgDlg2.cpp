@@ -16,14 +16,12 @@
 
 #include "common/DataKinds.h"
 #include "draw/controls/ui/DialogParts.h"
-#include "layers/ui/ScaleCombo.h"
+#include "raster/ui/ImageDispControls.h"
 #include "tiles/TileGrid.h"
 #include "tiles/TileLayers.h"
 
 namespace {
 
-constexpr int kOpacityPage = 20;
-constexpr int kOpacityLine = 5;
 constexpr int kOpaque = 255;
 
 }  // namespace
@@ -48,15 +46,7 @@ CDispImgDlg2::CDispImgDlg2(TileLayer& layer, int dataKind, const std::string& na
   stretch_ = RadioRow(this, layout, "画像伸縮モード", kFast, {"高速", "高画質"});
   tone_ = RadioRow(this, layout, "色調", kFirstTone, {"そのまま", "やや薄く", "薄く"});
 
-  auto* opacityBox = new QGroupBox(FromUtf8("透明度"), this);
-  auto* opacityRow = new QHBoxLayout(opacityBox);
-  opacity_ = new QSlider(Qt::Horizontal, opacityBox);
-  opacity_->setObjectName(Number(kOpacity));
-  opacity_->setRange(0, kOpacitySteps);
-  opacity_->setPageStep(kOpacityPage);
-  opacity_->setSingleStep(kOpacityLine);
-  opacityRow->addWidget(opacity_);
-  layout->addWidget(opacityBox);
+  opacity_ = AddOpacitySlider(this, layout, kOpacity, kOpacitySteps);
 
   multiply_ = new QCheckBox(FromUtf8("乗算"), this);
   multiply_->setObjectName(Number(kMultiply));
@@ -68,25 +58,7 @@ CDispImgDlg2::CDispImgDlg2(TileLayer& layer, int dataKind, const std::string& na
 
   switching_ = RadioRow(this, layout, "画像切り替え", kSpeedPreset, {"スピード優先", "画質優先", "ユーザー設定"});
 
-  auto* rangeBox = new QGroupBox(FromUtf8("縮尺による表示制御"), this);
-  auto* rangeGrid = new QGridLayout(rangeBox);
-  scaleRange_ = new QCheckBox(FromUtf8("縮尺による表示制御"), rangeBox);
-  scaleRange_->setObjectName(Number(kScaleRange));
-  rangeGrid->addWidget(scaleRange_, 0, 0, 1, 2);
-  rangeGrid->addWidget(new QLabel(FromUtf8("最小縮尺（分母）"), rangeBox), 1, 0);
-  rangeGrid->addWidget(new QLabel(FromUtf8("最大縮尺（分母）"), rangeBox), 1, 1);
-  smallest_ = new QComboBox(rangeBox);
-  smallest_->setObjectName(Number(kSmallestScale));
-  largest_ = new QComboBox(rangeBox);
-  largest_->setObjectName(Number(kLargestScale));
-  for (QComboBox* box : {smallest_, largest_}) {
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    FillScaleCombo(box);
-  }
-  rangeGrid->addWidget(smallest_, 2, 0);
-  rangeGrid->addWidget(largest_, 2, 1);
-  layout->addWidget(rangeBox);
+  range_ = AddImageScaleRange(this, layout, kScaleRange, kSmallestScale, kLargestScale);
 
   ShowSetting();
   ShowPreset();
@@ -97,7 +69,7 @@ CDispImgDlg2::CDispImgDlg2(TileLayer& layer, int dataKind, const std::string& na
 
   connect(stretch_, &QButtonGroup::idClicked, this, [this] { OnSettingChanged(); });
   connect(tone_, &QButtonGroup::idClicked, this, [this] { OnSettingChanged(); });
-  for (QCheckBox* box : {multiply_, tileLabel_, scaleRange_}) {
+  for (QCheckBox* box : {multiply_, tileLabel_, range_.on}) {
     connect(box, &QCheckBox::clicked, this, [this] { OnSettingChanged(); });
   }
   connect(switching_, &QButtonGroup::idClicked, this, [this](int id) {
@@ -108,10 +80,7 @@ CDispImgDlg2::CDispImgDlg2(TileLayer& layer, int dataKind, const std::string& na
     }
   });
   connect(opacity_, &QSlider::valueChanged, this, [this](int position) { OnOpacityMoved(position); });
-  for (QComboBox* box : {smallest_, largest_}) {
-    connect(box, &QComboBox::activated, this, [this, box] { OnScaleEdited(box, false); });
-    connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { OnScaleEdited(box, true); });
-  }
+  range_.Connect(this, [this](QComboBox* box, bool left) { OnScaleEdited(box, left); });
 }
 
 void CDispImgDlg2::ShowSetting() {
@@ -122,9 +91,7 @@ void CDispImgDlg2::ShowSetting() {
   opacity_->setValue(kOpaque - s.alpha);
   multiply_->setChecked(s.multiply != 0);
   tileLabel_->setChecked(s.tileLabel != 0);
-  scaleRange_->setChecked(s.scaleLimit != 0);
-  smallest_->setEditText(FormatDenominator(s.maxDenominator));
-  largest_->setEditText(FormatDenominator(s.minDenominator));
+  range_.Show(s);
 }
 
 void CDispImgDlg2::ShowPreset() { CheckButtonAt(switching_, layer_.Manager().GetScalePreset()); }
@@ -138,7 +105,7 @@ void CDispImgDlg2::OnSettingChanged() {
   s.stretchMode = stretch_->checkedId() == 1 ? kStretchModeQuality : kStretchModeFast;
   s.tone = tone_->checkedId() >= 0 ? tone_->checkedId() : 0;
   s.multiply = multiply_->isChecked() ? 1 : 0;
-  s.scaleLimit = scaleRange_->isChecked() ? 1 : 0;
+  s.scaleLimit = range_.on->isChecked() ? 1 : 0;
   s.frame = s.tileLabel = tileLabel_->isChecked() ? 1 : 0;
   Apply(s);
 }
@@ -166,9 +133,7 @@ void CDispImgDlg2::OnOpacityMoved(int position) {
 }
 
 void CDispImgDlg2::OnScaleEdited(QComboBox* box, bool left) {
-  const double denominator = ReadDenominator(box->currentText());
-  if (left) box->setEditText(FormatDenominator(denominator));
   ImageDispSetting s = layer_.display;
-  (box == smallest_ ? s.maxDenominator : s.minDenominator) = denominator;
+  range_.Take(box, left, s);
   Apply(s);
 }

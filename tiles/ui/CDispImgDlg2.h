@@ -14,6 +14,7 @@
 #include <string>
 
 #include "raster/ImageDispSetting.h"
+#include "raster/ui/ImageDispControls.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -32,25 +33,16 @@ struct TileDisplayHost {
   std::function<bool()> editScaleRange;
 };
 
-class CDispImgDlg2 : public QWidget {
+class CDispImgDlg2 : public QWidget, public ImageDispControlIds {
   Q_OBJECT
 
  public:
   static constexpr int kTemplateId = 766;
-  static constexpr int kFast = 1301;
-  static constexpr int kQuality = 1302;
-  static constexpr int kFirstTone = 1303;  // 1303-1305
-  static constexpr int kOpacity = 1005;
   static constexpr int kMultiply = 1021;
   static constexpr int kTileLabel = 1022;
-  static constexpr int kScaleRange = 1025;
   static constexpr int kSpeedPreset = 1306;
   static constexpr int kQualityPreset = 1307;
   static constexpr int kUserPreset = 1308;
-  static constexpr int kSmallestScale = 1231;  // the largest denominator
-  static constexpr int kLargestScale = 1232;   // the smallest denominator
-  // The slider's range: opacity 255 at its left end down to 20 at its right.
-  static constexpr int kOpacitySteps = 235;
 
   CDispImgDlg2(TileLayer& layer, int dataKind, const std::string& name, TileDisplayHost host,
                QWidget* parent = nullptr);
@@ -83,7 +75,5 @@ class CDispImgDlg2 : public QWidget {
   QSlider* opacity_ = nullptr;
   QCheckBox* multiply_ = nullptr;
   QCheckBox* tileLabel_ = nullptr;
-  QCheckBox* scaleRange_ = nullptr;
-  QComboBox* smallest_ = nullptr;
-  QComboBox* largest_ = nullptr;
+  ImageScaleRange range_;
 };

@@ -60,17 +60,6 @@ Defaults DefaultsOf(int product) {
   }
 }
 
-QPushButton* AddOkCancel(QDialog* dialog, QVBoxLayout* layout) {
-  auto* buttons = new QDialogButtonBox(dialog);
-  QPushButton* ok = buttons->addButton(FromUtf8("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName("1");
-  QPushButton* cancel = buttons->addButton(FromUtf8("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName("2");
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  return ok;
-}
-
 std::string Caption(const GpxLayerOptions& options) {
   return options.KindLabel() + " " + options.LayerName() + " に読み込み";
 }
@@ -215,13 +204,13 @@ void GpxMappingDialog::OnClear() {
 
 void GpxMappingDialog::OnPrevious() {
   if (rows_.empty()) return;
-  current_ = current_ == 0 ? static_cast<int>(rows_.size()) - 1 : current_ - 1;
+  current_ = StepRecord(current_, static_cast<int>(rows_.size()), false);
   FillSourceList();
 }
 
 void GpxMappingDialog::OnNext() {
   if (rows_.empty()) return;
-  current_ = current_ + 1 >= static_cast<int>(rows_.size()) ? 0 : current_ + 1;
+  current_ = StepRecord(current_, static_cast<int>(rows_.size()), true);
   FillSourceList();
 }
 
@@ -250,7 +239,7 @@ CImportGpxDlg::CImportGpxDlg(const std::vector<SourceRow>& rows, QWidget* parent
   StyleArea()->addWidget(lineStyles_, 0, 4);
   connect(markButton_, &MarkButton::MarkChanged, this, &CImportGpxDlg::OnMarkChanged);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  QPushButton* ok = AddOkCancel(this, layout);
+  QPushButton* ok = AddMappingOkCancel(this, layout);
   connect(ok, &QPushButton::clicked, this, &CImportGpxDlg::OnOk);
 }
 
@@ -323,7 +312,7 @@ CImportGpxPolDlg::CImportGpxPolDlg(const std::vector<SourceRow>& rows, QWidget* 
   StyleArea()->addWidget(boundaryButton_, 1, 1);
   StyleArea()->addWidget(boundaryCombo_, 1, 2);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  QPushButton* ok = AddOkCancel(this, layout);
+  QPushButton* ok = AddMappingOkCancel(this, layout);
   connect(ok, &QPushButton::clicked, this, &CImportGpxPolDlg::OnOk);
 }
 
