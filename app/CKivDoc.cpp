@@ -30,6 +30,7 @@
 #include "app/CKivApp.h"
 #include "app/LayerBands.h"
 #include "app/DocInfoWindowHost.h"
+#include "app/DocManagerAccess.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DbfCommands.h"
@@ -186,9 +187,7 @@ CKivDoc::CKivDoc(CKivApp* app)
         CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
         list.exec();
       },
-      [this](int dataKind) { CloseBackgroundKind(dataKind); });
-  // A moved image asked about when it closes writes its position file.
-  positionFileSaver_ = [](Ras& image) { return image.SavePositionFile() == kResultSuccess; };
+      [this](int dataKind) { closer_.CloseBackgroundKind(dataKind); });
   elevationCommands_ = std::make_unique<ElevationCommands>(
       *this,
       [this](int dataKind) {
@@ -342,9 +341,7 @@ void CKivDoc::ShowAsterProperties() {
   BackgroundChanged(kChangeLayers | kChangeExtent, FRECT{});
 }
 
-ElevationManager* CKivDoc::Elevation() const {
-  return dynamic_cast<ElevationManager*>(ManagerOfKind(kDataKindFirstElevation));
-}
+ElevationManager* CKivDoc::Elevation() const { return ElevationOf(*this); }
 
 bool CKivDoc::IsWorkFilePath(std::string_view path) {
   return EqualsIgnoreCase(GetExtensionPart(path), ".wrk");
@@ -394,18 +391,6 @@ bool CKivDoc::IsVectorBackgroundClosed() const {
 }
 
 bool CKivDoc::IsRasterClosed() const { return AllClosed(DocLayerManager::Role::kRaster); }
-
-bool CKivDoc::HasImageToAlign() const {
-  const LayerList* images = BackgroundListOf(*this, kDataKindAlignedImages);
-  if (images == nullptr) return false;
-  for (const auto& layer : *images) {
-    if (layer->DataKind() == kDataKindAlignedImages && layer->IsSelectableNow() &&
-        !layer->IsPositionLocked()) {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool CKivDoc::GetDataExtent(FRECT& out) const {
   // The frames of candidate map files count first once their overlay exists.
@@ -664,8 +649,8 @@ void CKivDoc::DrawRasterLayers(platform::Dc* dc, const VcTransform& transform,
   if (dc == nullptr) return;
   // Each entry is drawn by its kind's manager over the earlier ones, with its credit.
   const MapDrawTarget target{*dc, transform, client, update};
-  for (const DocOrderEntry& entry : RasterOrderEntries()) {
-    if (DocLayerManager* manager = RasterManagerOf(entry)) {
+  for (const DocOrderEntry& entry : rasterOrder_.RasterOrderEntries()) {
+    if (DocLayerManager* manager = rasterOrder_.RasterManagerOf(entry)) {
       manager->Draw(DocLayerManager::Pass::kRaster, &entry, target);
     }
   }

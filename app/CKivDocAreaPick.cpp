@@ -55,7 +55,7 @@ void CKivDoc::OpenFilesInArea(const WtzDraw& frames, const FPOINT& a, const FPOI
   if (dataKind != kDataKindMapViewerImages && dataKind != kDataKindGsiTileImages) return;
   // Each pick of saved tiles stands for the map at one zoom level: the tiles of an earlier
   // pick go first.
-  if (dataKind == kDataKindGsiTileImages) CloseBackgroundKind(dataKind);
+  if (dataKind == kDataKindGsiTileImages) closer_.CloseBackgroundKind(dataKind);
   DocLayerManager* manager = ManagerOfKind(dataKind);
   if (manager == nullptr) return;
   manager->OpenFiles(paths, dataKind,
@@ -108,7 +108,7 @@ void CKivDoc::CloseDxfSheetsInArea(WtzDraw& frames, const FPOINT& a, const FPOIN
     }
   }
   if (closing.empty()) return;
-  CloseVectorBackgrounds(closing);
+  closer_.CloseVectorBackgrounds(closing);
   frames.SetFramesFromQuarterSheets(remaining);
 }
 

@@ -133,14 +133,14 @@ bool CKivDoc::QuerySaveAll() {
     if (!manager->QuerySave()) return false;
   }
   // A hand-placed image keeps its new place only in its position file.
-  const int moved = CountMovedImages();
+  const int moved = imageAlign_.CountMovedImages();
   if (moved == 0) return true;
   const platform::Answer answer = platform::Ui().AskYesNoCancel(FormatText(kAskSaveMovedImages, moved));
   if (answer == platform::Answer::Cancel) return false;
   if (answer == platform::Answer::No) return true;
   // A saved position clears its image's edit count; the saving stops at its first failure.
-  SaveImagePositions();
-  return CountMovedImages() == 0;
+  imageAlign_.SaveImagePositions();
+  return imageAlign_.CountMovedImages() == 0;
 }
 
 void CKivDoc::CloseAllLayers() {
@@ -148,7 +148,7 @@ void CKivDoc::CloseAllLayers() {
   if (webServices_) webServices_->DestroyDownloadSites();
   vectorOrder_.clear();
   vectorGroups_.clear();
-  rasterOrder_.clear();
+  rasterOrder_.Clear();
 }
 
 // --- Title -------------------------------------------------------------------------------

@@ -96,7 +96,7 @@ KivData* CKivDoc::SetVectorLayerGroup(KivData* group, const std::string& name, c
 KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
                                       int kind) {
   if (!IsImageGroupKind(kind)) return nullptr;
-  LayerList* images = ImageListOfGroupKind(kind);
+  LayerList* images = ImageListOfGroupKind(*this, kind);
   if (images == nullptr) return nullptr;
   LayerList& flat = *images;
   KivData* made = nullptr;
@@ -112,7 +112,7 @@ KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, c
       },
       [this, &dropped](KivData* emptied) {
         dropped = true;
-        DeleteImageGroup(emptied);
+        rasterOrder_.DeleteImageGroup(emptied);
       },
       [&name](KivData& g) { g.SetDisplayName(name); });
   // The raster order holds the group as its list does: a new one on top, its members just
@@ -120,9 +120,9 @@ KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, c
   KivData* kept = dropped ? nullptr : (made != nullptr ? made : group);
   if (kept != nullptr) {
     if (made != nullptr) AddRasterBackgroundLayer(made);
-    layergroups::PlaceMembers(RasterOrder(), *kept, LayerOfOrder);
+    layergroups::PlaceMembers(rasterOrder_.Stored(), *kept, LayerOfOrder);
   } else {
-    SyncRasterOrder();
+    rasterOrder_.SyncRasterOrder();
   }
   return result;
 }
@@ -146,12 +146,6 @@ void CKivDoc::AfterLayerGroupChanged(KivData* group, int kind) {
   if (group != nullptr && layerPanel_ != nullptr) layerPanel_->ExpandGroupItem(group);
 }
 
-LayerList* CKivDoc::ImageListOfGroupKind(int kind) {
-  if (kind == kDataKindNormalisedImageGroup) return BackgroundListOf(*this, kDataKindNormalisedImages);
-  if (kind == kDataKindAlignedImageGroup) return BackgroundListOf(*this, kDataKindAlignedImages);
-  return nullptr;
-}
-
 std::vector<KivData*> CKivDoc::GroupFlatList(int kind) {
   std::vector<KivData*> flat;
   if (IsUserGroupKind(kind)) {
@@ -160,7 +154,7 @@ std::vector<KivData*> CKivDoc::GroupFlatList(int kind) {
     for (const DocOrderEntry& entry : vectorOrder_) {
       if (entry.layer != nullptr) flat.push_back(entry.layer);
     }
-  } else if (const LayerList* images = ImageListOfGroupKind(kind)) {
+  } else if (const LayerList* images = ImageListOfGroupKind(*this, kind)) {
     for (const auto& entry : *images) flat.push_back(entry.get());
   }
   return flat;
@@ -183,5 +177,5 @@ void CKivDoc::RemoveVectorBackground(const DocOrderEntry& entry) {
 
 void CKivDoc::LeaveImageGroup(KivData& image) {
   KivData* emptied = layergroups::LeaveGroup(image);
-  if (emptied != nullptr) DeleteImageGroup(emptied);
+  if (emptied != nullptr) rasterOrder_.DeleteImageGroup(emptied);
 }

@@ -38,14 +38,14 @@ void CKivDoc::SetBackgroundShown(int dataKind, bool shown) {
 }
 
 void CKivDoc::LayersChanged(unsigned changes, const FRECT& area) {
-  SyncRasterOrder();
+  rasterOrder_.SyncRasterOrder();
   layerBitmapStale = true;
   emit DocumentChanged(DocumentChanges(changes), area);
 }
 
 void CKivDoc::BackgroundChanged(unsigned changes, const FRECT& area) {
   // A manager that closed something has its entries leave the raster order here.
-  SyncRasterOrder();
+  rasterOrder_.SyncRasterOrder();
   backgroundBitmapStale = true;
   emit DocumentChanged(DocumentChanges(changes), area);
 }

@@ -36,13 +36,13 @@ int& RememberedAspectMode() {
 }  // namespace
 
 std::vector<ImgMap*> CKivView::AlignableImages() const {
-  return doc_ != nullptr ? doc_->AlignableImages() : std::vector<ImgMap*>{};
+  return doc_ != nullptr ? doc_->ImageAlign().AlignableImages() : std::vector<ImgMap*>{};
 }
 
-ImgMap* CKivView::CurrentImage() const { return doc_ != nullptr ? doc_->CurrentImage() : nullptr; }
+ImgMap* CKivView::CurrentImage() const { return doc_ != nullptr ? doc_->ImageAlign().CurrentImage() : nullptr; }
 
 void CKivView::SetCurrentImage(ImgMap* image) {
-  if (doc_ != nullptr) doc_->SetCurrentImage(image);
+  if (doc_ != nullptr) doc_->ImageAlign().SetCurrentImage(image);
 }
 
 void CKivView::BeginImageRotate() {
@@ -145,7 +145,7 @@ void CKivView::OnImageRedo() {
 ViewCommands ViewImageAlignCommands(CKivView& view) {
   auto canAlign = [&view] {
     const CKivDoc* doc = view.GetDocument();
-    return doc != nullptr && doc->HasImageToAlign();
+    return doc != nullptr && doc->ImageAlign().HasImageToAlign();
   };
   auto tool = [&view] { return view.Track() != nullptr ? view.Track()->ToolIndex() : -1; };
   return {
@@ -179,11 +179,11 @@ ViewCommands ViewImageAlignCommands(CKivView& view) {
       // The document's save of moved positions, run from here on its behalf.
       {kImageSaveCommand,
        [&view] {
-         if (CKivDoc* doc = view.GetDocument()) doc->SaveImagePositions();
+         if (CKivDoc* doc = view.GetDocument()) doc->ImageAlign().SaveImagePositions();
        },
        [&view](CommandUI& ui) {
          const CKivDoc* doc = view.GetDocument();
-         ui.Enable(doc != nullptr && doc->CountMovedImages() > 0);
+         ui.Enable(doc != nullptr && doc->ImageAlign().CountMovedImages() > 0);
        }},
   };
 }

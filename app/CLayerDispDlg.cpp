@@ -228,7 +228,7 @@ void CLayerDispDlg::LayoutControls(int cx, int cy) {
   auto share = [](std::size_t n) { return std::clamp(static_cast<int>(n), 1, kMostRowsShared); };
   const int cu = share(doc_.Users().Layers().size());
   const int cv = share(doc_.VectorOrder().size());
-  const int cr = share(doc_.RasterOrderEntries().size());
+  const int cr = share(doc_.RasterDrawOrder().RasterOrderEntries().size());
   const int rows = cx < kTwoRowWidth ? 3 : cx < kOneRowWidth ? 2 : 1;
   const int hb = rows == 3 ? kThreeRowsHeight : rows == 2 ? kTwoRowsHeight : kOneRowHeight;
   const double unit = static_cast<double>(cy - hb - kFixedHeight) / (cu + cv + cr);
@@ -832,9 +832,9 @@ void CLayerDispDlg::OnCloseEntries() {
   std::vector<DocOrderEntry> entries;
   for (const QModelIndex& item : items) entries.push_back(EntryOf(activeTree_, item));
   if (activeTree_ == 1) {
-    doc_.CloseVectorBackgrounds(entries);
+    doc_.Closer().CloseVectorBackgrounds(entries);
   } else {
-    doc_.CloseRasterBackgrounds(entries);
+    doc_.Closer().CloseRasterBackgrounds(entries);
   }
   Refresh();
 }

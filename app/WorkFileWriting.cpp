@@ -410,12 +410,12 @@ std::vector<const KivData*> CKivDoc::WorkFileWriting::NamedLayers() const {
 // own, a group its line after its members.
 void CKivDoc::WorkFileWriting::RasterLines() {
   std::vector<std::string> lines;
-  for (const DocOrderEntry& entry : doc_.RasterOrderEntries()) {
+  for (const DocOrderEntry& entry : doc_.RasterDrawOrder().RasterOrderEntries()) {
     if (entry.layer != nullptr) {
       WriteImageEntryLines(*entry.layer, path_, lines);
       continue;
     }
-    const DocLayerManager* manager = doc_.RasterManagerOf(entry);
+    const DocLayerManager* manager = doc_.RasterDrawOrder().RasterManagerOf(entry);
     if (const auto* images = dynamic_cast<const RasterImageManager*>(manager)) {
       WriteImageLines(*images, path_, lines);
     } else if (const auto* tiles = dynamic_cast<const TileLayerManager*>(manager)) {

@@ -418,7 +418,7 @@ TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
   QObject::connect(&doc_, &CKivDoc::DocumentChanged, &panel, [&redrawn](unsigned what, const FRECT& r) {
     if ((what & CKivDoc::kChangeLayers) != 0) redrawn.push_back(r);
   });
-  doc_.CloseVectorBackgrounds({{0, rivers}});
+  doc_.Closer().CloseVectorBackgrounds({{0, rivers}});
   ASSERT_EQ(redrawn.size(), 1u);
   EXPECT_EQ(redrawn[0], (FRECT{139, 35, 140, 36})) << "a line layer: its area";
   EXPECT_EQ(wells->ParentGroup(), vgroup);
@@ -436,7 +436,7 @@ TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
 TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
   platform::ScopedRecordingUi ui;
   std::vector<std::string> saved;
-  doc_.SetPositionFileSaver([&saved](Ras& image) {
+  doc_.Closer().SetPositionFileSaver([&saved](Ras& image) {
     saved.push_back(image.DisplayName());
     return true;
   });
@@ -448,7 +448,7 @@ TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
   KivData* group = doc_.SetRasterLayerGroup(nullptr, "写真", {a, b}, kDataKindNormalisedImageGroup);
   ASSERT_NE(group, nullptr);
   ui.Script({platform::Answer::Yes, platform::Answer::No});
-  doc_.CloseRasterBackgrounds({{0, group}});
+  doc_.Closer().CloseRasterBackgrounds({{0, group}});
   ASSERT_EQ(ui.shown().size(), 2u);
   EXPECT_EQ(ui.shown()[0].text, "a.png の位置設定ファイルを保存しますか？");
   EXPECT_EQ(ui.shown()[1].text, "b.png の位置設定ファイルを保存しますか？");
@@ -459,7 +459,7 @@ TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
 
   ImgNrm* d = AddImage("d.png");
   d->AddEdits(1);
-  doc_.CloseBackgroundKind(kDataKindNormalisedImages);
+  doc_.Closer().CloseBackgroundKind(kDataKindNormalisedImages);
   EXPECT_EQ(ui.shown().size(), 2u) << "closing the whole kind asks nothing";
   EXPECT_TRUE(images.empty());
 }
