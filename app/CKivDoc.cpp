@@ -29,6 +29,7 @@
 
 #include "app/CKivApp.h"
 #include "app/LayerBands.h"
+#include "app/DocAreaPick.h"
 #include "app/DocInfoWindowHost.h"
 #include "app/DocManagerAccess.h"
 #include "app/CLayerDispDlg.h"
@@ -205,7 +206,7 @@ CKivDoc::CKivDoc(CKivApp* app)
       if (CKivView* v = view()) v->StartDxfByArea(folder);
     };
     picks.closeDxf = [this, view] {
-      if (CKivView* v = view()) v->StartCloseDxfByArea(OpenDxfPaths());
+      if (CKivView* v = view()) v->StartCloseDxfByArea(areaPick_->OpenDxfPaths());
     };
     picks.openWatchizu = [view](std::string& folder) {
       if (CKivView* v = view()) v->StartWatchizuByArea(folder);
@@ -223,6 +224,7 @@ CKivDoc::CKivDoc(CKivApp* app)
     };
     elevationCommands_->SetAreaPicks(std::move(meshPicks));
   }
+  areaPick_ = std::make_unique<DocAreaPick>(*this, closer_, [this] { return elevationCommands_->LastChosenKind(); });
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);

@@ -61,6 +61,7 @@ class TileCommands;
 class WebServiceCommands;
 class ToolbarMenuCommands;
 class CLayerDispDlg;
+class DocAreaPick;
 class CLayerSetDlg;
 class CLayerSnapDlg;
 class DrawerHost;
@@ -315,25 +316,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   BackgroundCloser& Closer() { return closer_; }
   const BackgroundCloser& Closer() const { return closer_; }
 
-  // --- Opening and closing by area (CKivDocAreaPick.cpp) -------------------------------
-  // The rectangle dragged over the frames of a pick, its corners in map coordinates in any
-  // order. OpenFilesInArea: the files whose frames it overlaps, after the count question
-  // (none for the map-viewer images of kind 48), into the elevation background of a mesh
-  // kind 35-44 or the images of kind 48 or 49; saved GSI tiles replace those opened before.
-  void OpenFilesInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b, int dataKind);
-  // The DXF quarter sheets whose frames it overlaps, after the count question, in metres on
-  // JGD2011 in the zone their names give; the pick ends when one opened.
-  void OpenDxfInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b);
-  // The meshes of the chosen elevation kind that it overlaps close; the frames show the
-  // meshes left.
-  void CloseDemMeshesInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b);
-  // The DXF backgrounds named by quarter sheets that it overlaps close; the frames show the
-  // sheets left.
-  void CloseDxfSheetsInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b);
-  // The meshes of an elevation kind as frames of the pick (map coordinates).
-  std::vector<MeshFrameSource> DemMeshFrames(int dataKind) const;
-  // The paths of the open DXF backgrounds, the most recently opened first.
-  std::vector<std::string> OpenDxfPaths() const;
+  // The opening and closing of background files by an area on the map (DocAreaPick.h).
+  DocAreaPick& AreaPick() { return *areaPick_; }
 
   // --- Groups of layers (CKivDocGroups.cpp) ---------------------------------------------
   // The three group operations, one per family of lists: with a group, the group is
@@ -703,5 +687,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<ThematicCommands> thematic_;
   std::unique_ptr<WebServiceCommands> webServices_;
   std::vector<CommandTarget*> areas_;
+  std::unique_ptr<DocAreaPick> areaPick_;
   bool attributionsSuppressed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/CKivDoc.h"
+#include "app/DocAreaPick.h"
 #include "app/CKivView.h"
 #include "app/DataKindInfo.h"
 #include "app/ElevationCommands.h"
@@ -137,7 +138,7 @@ bool CKivView::StartDemByArea(std::string& folder, int dataKind) {
 bool CKivView::StartCloseDemByArea(int dataKind) {
   if (doc_ == nullptr || FrameKindOfMeshKind(dataKind) == 0) return false;
   doc_->ElevationMenus().SetLastChosenKind(dataKind);
-  if (!frames_->SetFramesFromDem(doc_->DemMeshFrames(dataKind))) return false;
+  if (!frames_->SetFramesFromDem(doc_->AreaPick().DemMeshFrames(dataKind))) return false;
   BeginAreaPick(kModeCloseDemByArea, kPromptCloseDem, false);
   return true;
 }
@@ -206,12 +207,12 @@ void CKivView::OnAreaTool(const FPOINT& a, const FPOINT& b) {
   if (doc_ == nullptr) return;
   switch (viewMode_) {
     case kModeTileDownload: doc_->WebServices().DownloadTilesInArea(a, b); break;
-    case kModeGsiTilesByArea: doc_->OpenFilesInArea(*frames_, a, b, kDataKindGsiTileImages); break;
-    case kModeWatchizuByArea: doc_->OpenFilesInArea(*frames_, a, b, kDataKindMapViewerImages); break;
-    case kModeDemByArea: doc_->OpenFilesInArea(*frames_, a, b, doc_->ElevationMenus().LastChosenKind()); break;
-    case kModeCloseDemByArea: doc_->CloseDemMeshesInArea(*frames_, a, b); break;
-    case kModeDxfByArea: doc_->OpenDxfInArea(*frames_, a, b); break;
-    case kModeCloseDxfByArea: doc_->CloseDxfSheetsInArea(*frames_, a, b); break;
+    case kModeGsiTilesByArea: doc_->AreaPick().OpenFilesInArea(*frames_, a, b, kDataKindGsiTileImages); break;
+    case kModeWatchizuByArea: doc_->AreaPick().OpenFilesInArea(*frames_, a, b, kDataKindMapViewerImages); break;
+    case kModeDemByArea: doc_->AreaPick().OpenFilesInArea(*frames_, a, b, doc_->ElevationMenus().LastChosenKind()); break;
+    case kModeCloseDemByArea: doc_->AreaPick().CloseDemMeshesInArea(*frames_, a, b); break;
+    case kModeDxfByArea: doc_->AreaPick().OpenDxfInArea(*frames_, a, b); break;
+    case kModeCloseDxfByArea: doc_->AreaPick().CloseDxfSheetsInArea(*frames_, a, b); break;
     default: break;
   }
 }
