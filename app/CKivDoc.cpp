@@ -51,6 +51,7 @@
 #include "app/WebServiceCommands.h"
 #include "tiles/TileLayerManager.h"
 #include "app/ToolbarMenuCommands.h"
+#include "app/WayfoldCommands.h"
 #include "app/UserLayerManager.h"
 #include "draw/GyoDraw.h"
 #include "draw/GenDraw.h"
@@ -224,6 +225,7 @@ CKivDoc::CKivDoc(CKivApp* app)
     };
     elevationCommands_->SetAreaPicks(std::move(meshPicks));
   }
+  wayfold_ = std::make_unique<WayfoldCommands>(*this, app);
   areaPick_ = std::make_unique<DocAreaPick>(*this, closer_, [this] { return elevationCommands_->LastChosenKind(); });
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);

@@ -55,7 +55,7 @@ class ListCommands;
 class BulkChangeCommands;
 class PhotoCommands;
 class SearchCommands;
-struct WayfoldLink;
+class WayfoldCommands;
 class SelectionCommands;
 class TileCommands;
 class WebServiceCommands;
@@ -385,20 +385,9 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool OnUpdateCommand(int id, CommandUI& ui) override;
   bool HasCommandHandler(int id) const override;
 
-  // --- Link with the outside navigation application (WayfoldCommands.cpp) ------------
-  // Reads the link's ini beside the program (or at Wayfold().iniPath when set); when it
-  // exists the view's link timer starts, and a Wayfold path gives the request and reply
-  // files.
-  void ReadWayfoldLinkSettings();
-  // One tick of the link timer: a new request is carried out.
-  void PollWayfoldLink();
-  // Command 33064: Wayfold's path into the ini.
-  void OnWayfoldPathSetting();
-  // While the link is on: the keywords of the selection onto the clipboard and into the
-  // reply file.
-  void SendSelectedKeywords();
-  WayfoldLink& Wayfold();
-  bool IsWayfoldLinkOn() const;
+  // The file link with the outside navigation application (WayfoldCommands.h).
+  WayfoldCommands& Wayfold() { return *wayfold_; }
+  const WayfoldCommands& Wayfold() const { return *wayfold_; }
 
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.
@@ -688,5 +677,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<WebServiceCommands> webServices_;
   std::vector<CommandTarget*> areas_;
   std::unique_ptr<DocAreaPick> areaPick_;
+  std::unique_ptr<WayfoldCommands> wayfold_;
   bool attributionsSuppressed_ = false;
 };

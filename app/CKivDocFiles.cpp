@@ -1,6 +1,7 @@
 // The document's commands, its way from chosen files to the managers that open them, the
 // questions and the closing over all managers, and the title.
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/WebServiceCommands.h"
 
 #include "app/CKivApp.h"
@@ -86,10 +87,10 @@ void CKivDoc::MapCommands() {
   MapCommand(kDatumConversionCommand, [this] { RunDatumConversion(*this); });
   MapCommand(kCharacterCodeConversionCommand, [this] { RunCharacterCodeConversion(*this); });
   // The link's path command is in the menu only while the link is on.
-  MapCommand(kWayfoldPathCommand, [this] { OnWayfoldPathSetting(); });
+  MapCommand(kWayfoldPathCommand, [this] { wayfold_->OnWayfoldPathSetting(); });
   MapUpdate(kWayfoldPathCommand, [this](CommandUI& ui) {
-    ui.Show(IsWayfoldLinkOn());
-    ui.Enable(IsWayfoldLinkOn());
+    ui.Show(wayfold_->IsWayfoldLinkOn());
+    ui.Enable(wayfold_->IsWayfoldLinkOn());
   });
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });

@@ -11,6 +11,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/EditCommands.h"
@@ -252,13 +253,13 @@ bool CKivView::IsMovingPoints() const {
 void CKivView::SelectAtPoint(unsigned flags, const FPOINT& point) {
   if (doc_ == nullptr) return;
   doc_->Selection().SelectAtPoint(static_cast<int>(flags), point);
-  doc_->SendSelectedKeywords();
+  doc_->Wayfold().SendSelectedKeywords();
 }
 
 void CKivView::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
   if (doc_ == nullptr) return;
   doc_->Selection().SelectInRect(static_cast<int>(flags), a, b);
-  doc_->SendSelectedKeywords();
+  doc_->Wayfold().SendSelectedKeywords();
 }
 
 void CKivView::StandardToolClick(const FPOINT& point) {
