@@ -31,6 +31,7 @@
 #include "app/LayerBands.h"
 #include "app/DocAreaPick.h"
 #include "app/DocInfoWindowHost.h"
+#include "app/DocLayerWindows.h"
 #include "app/DocManagerAccess.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
@@ -172,9 +173,9 @@ CKivDoc::CKivDoc(CKivApp* app)
   };
   furniture_->thematicLegends = [this] { return ThematicLegendWindowsOf(*this); };
   MapCommands();
-  MapSnapWindowCommands();
-  MapPanelCommands();
+  MapGroupCommands();
   MapInfoWindowCommands();
+  layerWindows_ = std::make_unique<DocLayerWindows>(*this);
   selection_ = std::make_unique<SelectionCommands>(*this, app);
   lists_ = std::make_unique<ListCommands>(*this);
   bulk_ = std::make_unique<BulkChangeCommands>(*this, app);
@@ -231,7 +232,7 @@ CKivDoc::CKivDoc(CKivApp* app)
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
   webServices_ = std::make_unique<WebServiceCommands>(*this, app);
-  areas_ = {selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
+  areas_ = {layerWindows_.get(), selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
             tiles_.get(), backgrounds_.get(), elevationCommands_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
             thematic_.get(), webServices_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();

@@ -62,6 +62,7 @@ class WebServiceCommands;
 class ToolbarMenuCommands;
 class CLayerDispDlg;
 class DocAreaPick;
+class DocLayerWindows;
 class CLayerSetDlg;
 class CLayerSnapDlg;
 class DrawerHost;
@@ -535,21 +536,10 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void GetVectorTilePeriodAt(const FPOINT& point, const FRECT& view, std::string& text) const;
   bool IsTileMapClosed() const;
 
-  // The display-items panel, made by the first "表示項目の設定" and kept as long as the
-  // document; none before.
-  CLayerDispDlg* LayerPanel() const { return layerPanel_.get(); }
-  // "表示項目の設定": shows the panel (made the first time, refreshed when hidden) or hides a
-  // shown one.
-  void OnShowLayerPanel();
-  // The snap-layer window, made by the first "スナップレイヤの設定", and the read-only layer
-  // window, made by the first "読み取り専用レイヤの設定"; none before. Each command then shows
-  // and hides its window.
-  CLayerSnapDlg* SnapWindow() const { return snapWindow_.get(); }
-  CLayerSetDlg* ReadOnlyWindow() const { return readOnlyWindow_.get(); }
-  void OnSnapLayers();
-  void OnReadOnlyLayers();
-  // Rebuilds the snap window's rows when it exists.
-  void RefreshSnapWindow();
+  // The display-items panel, the snap-layer window and the read-only layer window with
+  // their commands (DocLayerWindows.h).
+  DocLayerWindows& LayerWindows() { return *layerWindows_; }
+  const DocLayerWindows& LayerWindows() const { return *layerWindows_; }
   // The snap mode the snap window stored for the Digital Map 2500 or 25000 family.
   int FamilySnapMode(int dataKind) const override;
 
@@ -645,12 +635,9 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   QImage asideBase_;
   std::function<void(QImage&, const VcTransform&, const RECT&)> asideShade_;
   // The document's layer windows, last so that they go before the lists they show.
-  std::unique_ptr<CLayerDispDlg> layerPanel_;
-  std::unique_ptr<CLayerSnapDlg> snapWindow_;
-  std::unique_ptr<CLayerSetDlg> readOnlyWindow_;
-  void MapPanelCommands();
+  std::unique_ptr<DocLayerWindows> layerWindows_;
+  void MapGroupCommands();
   void MapInfoWindowCommands();
-  void MapSnapWindowCommands();
   // What the last work file held that this build does not use, kept to be written back
   // (WorkFileKeep.h).
   struct WorkFileKeep;

@@ -1,6 +1,8 @@
 // The document's groups of layers: making, refilling and deleting them in the lists that
 // hold them (the user layers, the vector background order, the lists of map images), and
 // the group rule of the removal of a background layer.
+#include <QApplication>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -8,6 +10,9 @@
 
 #include "app/CKivDoc.h"
 #include "app/CLayerDispDlg.h"
+#include "app/CLayerGroupDlg.h"
+#include "app/CLayerGroupMenuDlg.h"
+#include "app/DocLayerWindows.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "layers/BackgroundListManager.h"
@@ -16,6 +21,8 @@
 #include "raster/Ras.h"
 
 namespace {
+
+constexpr int kLayerGroupCommand = 33026;
 
 // A group's name is kept to the length of a path of the system.
 constexpr std::size_t kGroupNameBytes = 259;
@@ -141,9 +148,11 @@ void CKivDoc::AfterLayerGroupChanged(KivData* group, int kind) {
     SetLayerImageStale();
   }
   emit DocumentChanged(kChangeLayers, FRECT{});
-  RefreshSnapWindow();
+  layerWindows_->RefreshSnapWindow();
   // A new group opens in the panel that shows it.
-  if (group != nullptr && layerPanel_ != nullptr) layerPanel_->ExpandGroupItem(group);
+  if (CLayerDispDlg* panel = layerWindows_->LayerPanel(); group != nullptr && panel != nullptr) {
+    panel->ExpandGroupItem(group);
+  }
 }
 
 std::vector<KivData*> CKivDoc::GroupFlatList(int kind) {
@@ -178,4 +187,25 @@ void CKivDoc::RemoveVectorBackground(const DocOrderEntry& entry) {
 void CKivDoc::LeaveImageGroup(KivData& image) {
   KivData* emptied = layergroups::LeaveGroup(image);
   if (emptied != nullptr) rasterOrder_.DeleteImageGroup(emptied);
+}
+
+void CKivDoc::MapGroupCommands() {
+  MapCommand(kLayerGroupCommand, [this] { OnLayerGroup(); });
+  MapUpdate(kLayerGroupCommand, [this](CommandUI& ui) { ui.Enable(CanGroupLayers()); });
+}
+
+bool CKivDoc::CanGroupLayers() const {
+  for (int kind = kDataKindUserGroup; kind <= kDataKindAlignedImageGroup; ++kind) {
+    if (CLayerGroupMenuDlg::HasLayersForKind(*this, kind)) return true;
+  }
+  return false;
+}
+
+void CKivDoc::OnLayerGroup() {
+  QWidget* parent = QApplication::activeWindow();
+  CLayerGroupMenuDlg menu(*this, parent);
+  const int kind = menu.exec();
+  if (!IsGroupDataKind(kind)) return;
+  CLayerGroupDlg dialog(*this, kind, parent);
+  dialog.exec();
 }

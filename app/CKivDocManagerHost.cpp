@@ -57,3 +57,10 @@ void CKivDoc::Defer(std::function<void()> task) {
     task();
   });
 }
+
+int CKivDoc::FamilySnapMode(int dataKind) const {
+  // The snap-layer window stores the mode with the display switches.
+  if (dataKind == kDataKindDigitalMap2500) return DisplaySetting().digitalMap2500Snap;
+  if (dataKind == kDataKindDigitalMap25000) return DisplaySetting().digitalMap25000Snap;
+  return 0;
+}

@@ -23,6 +23,7 @@
 #include "app/ElevationCommands.h"
 #include "app/ElevationLegends.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
@@ -639,7 +640,7 @@ void CLayerDispDlg::OnUserDetails(const DocOrderEntry&) {
   }
   runModal_(*dialog);
   // What is shown decides what the snap-layer window offers.
-  doc_.RefreshSnapWindow();
+  doc_.LayerWindows().RefreshSnapWindow();
 }
 
 void CLayerDispDlg::ShowVectorGroupDetails(const DocOrderEntry& entry) {
@@ -654,7 +655,7 @@ void CLayerDispDlg::ShowVectorGroupDetails(const DocOrderEntry& entry) {
     doc_.SetLayerImageStale();
     for (const FRECT& area : changed) emit doc_.DocumentChanged(CKivDoc::kChangeLayers, area);
   }
-  doc_.RefreshSnapWindow();
+  doc_.LayerWindows().RefreshSnapWindow();
 }
 
 void CLayerDispDlg::OnProperties() {
@@ -695,7 +696,7 @@ void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
   target.runModal = [this](QDialog& dialog) { runModal_(dialog); };
   CDispDmDlg dialog(target, this);
   runModal_(dialog);
-  doc_.RefreshSnapWindow();
+  doc_.LayerWindows().RefreshSnapWindow();
 }
 
 void CLayerDispDlg::ShowSalDetails(const DocOrderEntry&) {

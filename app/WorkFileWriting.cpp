@@ -12,6 +12,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DocManagerTable.h"
@@ -337,9 +338,9 @@ void CKivDoc::WorkFileWriting::LayerWindowLines() {
                   topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height());
     Put(buffer);
   };
-  putWindow("LayerWnd", doc_.layerPanel_.get());
-  putWindow("SnapWnd", doc_.snapWindow_.get());
-  putWindow("ReadonlyWnd", doc_.readOnlyWindow_.get());
+  putWindow("LayerWnd", doc_.LayerWindows().LayerPanel());
+  putWindow("SnapWnd", doc_.LayerWindows().SnapWindow());
+  putWindow("ReadonlyWnd", doc_.LayerWindows().ReadOnlyWindow());
 }
 
 // The lists count the layers as the file names them, so that the n-th value belongs to the

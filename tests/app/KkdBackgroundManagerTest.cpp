@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "basemaps/KkdBackgroundManager.h"
 #include "basemaps/kkd/Kkd.h"
 #include "basemaps/ui/CDispKkdDlg.h"
@@ -156,8 +157,8 @@ TEST_F(KkdBackgrounds, ArcsSnapOnlyWhileTheirSnapRowIsChecked) {
   for (const auto& l : kkd->Layers()) l->SetTransform(t);
   const FPOINT q{vertex.x + 3e-5, vertex.y};
 
-  doc_->OnSnapLayers();
-  CLayerSnapDlg* window = doc_->SnapWindow();
+  doc_->LayerWindows().OnSnapLayers();
+  CLayerSnapDlg* window = doc_->LayerWindows().SnapWindow();
   ASSERT_NE(window, nullptr);
   CComboListCtrl* backgrounds = window->BackgroundList();
   ASSERT_EQ(backgrounds->rowCount(), 1);

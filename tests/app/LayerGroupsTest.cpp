@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CommandTarget.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerGroupDlg.h"
@@ -240,8 +241,8 @@ TEST_F(Groups, TheGroupDialogMakesRenamesAndDeletesGroups) {
   Gen* third = AddUser("third.gen");
   Gen* other = AddUser("other.gen");
   // The document's own panel, which a new group opens in.
-  doc_.OnShowLayerPanel();
-  CLayerDispDlg& panel = *doc_.LayerPanel();
+  doc_.LayerWindows().OnShowLayerPanel();
+  CLayerDispDlg& panel = *doc_.LayerWindows().LayerPanel();
   CLayerGroupDlg dialog(doc_, kDataKindUserGroup);
   EXPECT_EQ(dialog.objectName(), "305");
   EXPECT_EQ(NamesOf(dialog.Candidates()), (Names{"other.gen", "third.gen", "second.gen", "first.gen"}))
@@ -374,13 +375,13 @@ TEST_F(Groups, AHiddenLayerStaysHiddenWhenItJoinsAGroup) {
     s.layerFlags &= ~DrawSetting::kLayerShown;
     hidden->SetDrawSettings(s);
     ASSERT_FALSE(Shown(*hidden));
-    if (panelOpen && doc_.LayerPanel() == nullptr) doc_.OnShowLayerPanel();
+    if (panelOpen && doc_.LayerWindows().LayerPanel() == nullptr) doc_.LayerWindows().OnShowLayerPanel();
     KivData* group = doc_.SetLayerGroup(nullptr, "G", {hidden, shown}, kDataKindUserGroup);
     ASSERT_NE(group, nullptr);
     doc_.AfterLayerGroupChanged(group, kDataKindUserGroup);
     EXPECT_FALSE(Shown(*hidden));
     EXPECT_TRUE(Shown(*shown));
-    if (CLayerDispDlg* panel = doc_.LayerPanel()) {
+    if (CLayerDispDlg* panel = doc_.LayerWindows().LayerPanel()) {
       LayerTreeModel& model = *panel->Model(0);
       const QModelIndex g = model.IndexOf(group);
       ASSERT_TRUE(g.isValid());
