@@ -46,15 +46,15 @@ CBakAdminDlg::CBakAdminDlg(CKivDoc& doc, int dataKind, QWidget* parent)
 }
 
 void CBakAdminDlg::FillList() {
-  std::vector<CKivDoc::BackgroundListLine> lines;
-  doc_.FillBackgroundList(dataKind_, lines);
+  std::vector<BackgroundCloser::BackgroundListLine> lines;
+  doc_.Closer().FillBackgroundList(dataKind_, lines);
   // Filling is no choice of the user's: "閉じる" stays disabled until one. The list scrolls
   // sideways by itself when a line is wider than it.
   {
     const QSignalBlocker quiet(list_);
     list_->clear();
     items_.clear();
-    for (const CKivDoc::BackgroundListLine& line : lines) {
+    for (const BackgroundCloser::BackgroundListLine& line : lines) {
       list_->addItem(FromUtf8(line.text));
       items_.push_back(line.item);
     }
@@ -69,14 +69,14 @@ void CBakAdminDlg::OnCloseSelected() {
     if (list_->item(row)->isSelected()) chosen.push_back(items_[static_cast<std::size_t>(row)]);
   }
   if (chosen.empty()) return;
-  doc_.CloseBackgroundLayers(dataKind_, chosen);
+  doc_.Closer().CloseBackgroundLayers(dataKind_, chosen);
   FillList();
 }
 
 void CBakAdminDlg::OnCloseAll() {
   list_->selectAll();
   list_->repaint();
-  doc_.CloseBackgroundKind(dataKind_);
+  doc_.Closer().CloseBackgroundKind(dataKind_);
   accept();
 }
 

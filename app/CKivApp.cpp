@@ -6,6 +6,7 @@
 #include "app/AppIcon.h"
 #include "app/HelpCommands.h"
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/UserLayerManager.h"
 #include "app/CKivView.h"
 #include "app/CommandTable.h"
@@ -189,7 +190,7 @@ bool CKivApp::InitInstance() {
 
   UpdateFileAssociation(false);
   Step("file associations");
-  if (document_ != nullptr) document_->ReadWayfoldLinkSettings();
+  if (document_ != nullptr) document_->Wayfold().ReadWayfoldLinkSettings();
   Step("navigation link");
   return true;
 }

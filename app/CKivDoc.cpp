@@ -29,7 +29,10 @@
 
 #include "app/CKivApp.h"
 #include "app/LayerBands.h"
+#include "app/DocAreaPick.h"
 #include "app/DocInfoWindowHost.h"
+#include "app/DocLayerWindows.h"
+#include "app/DocManagerAccess.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DbfCommands.h"
@@ -49,6 +52,7 @@
 #include "app/WebServiceCommands.h"
 #include "tiles/TileLayerManager.h"
 #include "app/ToolbarMenuCommands.h"
+#include "app/WayfoldCommands.h"
 #include "app/UserLayerManager.h"
 #include "draw/GyoDraw.h"
 #include "draw/GenDraw.h"
@@ -169,9 +173,9 @@ CKivDoc::CKivDoc(CKivApp* app)
   };
   furniture_->thematicLegends = [this] { return ThematicLegendWindowsOf(*this); };
   MapCommands();
-  MapSnapWindowCommands();
-  MapPanelCommands();
+  MapGroupCommands();
   MapInfoWindowCommands();
+  layerWindows_ = std::make_unique<DocLayerWindows>(*this);
   selection_ = std::make_unique<SelectionCommands>(*this, app);
   lists_ = std::make_unique<ListCommands>(*this);
   bulk_ = std::make_unique<BulkChangeCommands>(*this, app);
@@ -186,9 +190,7 @@ CKivDoc::CKivDoc(CKivApp* app)
         CBakAdminDlg list(*this, dataKind, QApplication::activeWindow());
         list.exec();
       },
-      [this](int dataKind) { CloseBackgroundKind(dataKind); });
-  // A moved image asked about when it closes writes its position file.
-  positionFileSaver_ = [](Ras& image) { return image.SavePositionFile() == kResultSuccess; };
+      [this](int dataKind) { closer_.CloseBackgroundKind(dataKind); });
   elevationCommands_ = std::make_unique<ElevationCommands>(
       *this,
       [this](int dataKind) {
@@ -206,7 +208,7 @@ CKivDoc::CKivDoc(CKivApp* app)
       if (CKivView* v = view()) v->AreaPick().StartDxfByArea(folder);
     };
     picks.closeDxf = [this, view] {
-      if (CKivView* v = view()) v->AreaPick().StartCloseDxfByArea(OpenDxfPaths());
+      if (CKivView* v = view()) v->AreaPick().StartCloseDxfByArea(areaPick_->OpenDxfPaths());
     };
     picks.openWatchizu = [view](std::string& folder) {
       if (CKivView* v = view()) v->AreaPick().StartWatchizuByArea(folder);
@@ -224,11 +226,13 @@ CKivDoc::CKivDoc(CKivApp* app)
     };
     elevationCommands_->SetAreaPicks(std::move(meshPicks));
   }
+  wayfold_ = std::make_unique<WayfoldCommands>(*this, app);
+  areaPick_ = std::make_unique<DocAreaPick>(*this, closer_, [this] { return elevationCommands_->LastChosenKind(); });
   furnitureCommands_ = std::make_unique<FurnitureCommands>(*this, app);
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
   webServices_ = std::make_unique<WebServiceCommands>(*this, app);
-  areas_ = {selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
+  areas_ = {layerWindows_.get(), selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
             tiles_.get(), backgrounds_.get(), elevationCommands_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
             thematic_.get(), webServices_.get()};
   for (FontInfo& style : infoStyles_) style.SetDefaults();
@@ -342,9 +346,7 @@ void CKivDoc::ShowAsterProperties() {
   BackgroundChanged(kChangeLayers | kChangeExtent, FRECT{});
 }
 
-ElevationManager* CKivDoc::Elevation() const {
-  return dynamic_cast<ElevationManager*>(ManagerOfKind(kDataKindFirstElevation));
-}
+ElevationManager* CKivDoc::Elevation() const { return ElevationOf(*this); }
 
 bool CKivDoc::IsWorkFilePath(std::string_view path) {
   return EqualsIgnoreCase(GetExtensionPart(path), ".wrk");
@@ -394,18 +396,6 @@ bool CKivDoc::IsVectorBackgroundClosed() const {
 }
 
 bool CKivDoc::IsRasterClosed() const { return AllClosed(DocLayerManager::Role::kRaster); }
-
-bool CKivDoc::HasImageToAlign() const {
-  const LayerList* images = BackgroundListOf(*this, kDataKindAlignedImages);
-  if (images == nullptr) return false;
-  for (const auto& layer : *images) {
-    if (layer->DataKind() == kDataKindAlignedImages && layer->IsSelectableNow() &&
-        !layer->IsPositionLocked()) {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool CKivDoc::GetDataExtent(FRECT& out) const {
   // The frames of candidate map files count first once their overlay exists.
@@ -664,8 +654,8 @@ void CKivDoc::DrawRasterLayers(platform::Dc* dc, const VcTransform& transform,
   if (dc == nullptr) return;
   // Each entry is drawn by its kind's manager over the earlier ones, with its credit.
   const MapDrawTarget target{*dc, transform, client, update};
-  for (const DocOrderEntry& entry : RasterOrderEntries()) {
-    if (DocLayerManager* manager = RasterManagerOf(entry)) {
+  for (const DocOrderEntry& entry : rasterOrder_.RasterOrderEntries()) {
+    if (DocLayerManager* manager = rasterOrder_.RasterManagerOf(entry)) {
       manager->Draw(DocLayerManager::Pass::kRaster, &entry, target);
     }
   }

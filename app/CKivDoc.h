@@ -26,8 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/BackgroundCloser.h"
 #include "app/CommandTarget.h"
 #include "app/MapDrawAside.h"
+#include "app/DocImageAlign.h"
+#include "app/RasterOrder.h"
 #include "app/DocCommandHost.h"
 #include "layers/DocLayerManager.h"
 #include "common/DataKinds.h"
@@ -52,12 +55,14 @@ class ListCommands;
 class BulkChangeCommands;
 class PhotoCommands;
 class SearchCommands;
-struct WayfoldLink;
+class WayfoldCommands;
 class SelectionCommands;
 class TileCommands;
 class WebServiceCommands;
 class ToolbarMenuCommands;
 class CLayerDispDlg;
+class DocAreaPick;
+class DocLayerWindows;
 class CLayerSetDlg;
 class CLayerSnapDlg;
 class DrawerHost;
@@ -158,28 +163,12 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // The vector backgrounds in drawing order; the openers of backgrounds keep it.
   std::vector<DocOrderEntry>& VectorOrder() override { return vectorOrder_; }
 
-  // --- The raster drawing order (CKivDocRasterOrder.cpp) -------------------------------
-  // Entries are kind numbers (elevation 35-46, images 47, 48, 49, overlays 55, tiles 56-152)
-  // and images of kinds 50 and 51 or their groups; drawn first to last, the last on top.
-  // A kind joins once, at the tail; an image joins at the tail (leaving any place it had).
-  void AddRasterBackgroundKind(int dataKind) override;
-  void AddRasterBackgroundLayer(KivData* layer) override;
-  // Takes the first equal entry out; an image leaves its group first, and a group left
-  // empty goes from its list and the order and is deleted. An absent entry changes nothing.
-  void RemoveRasterBackground(const DocOrderEntry& entry) override;
-  // The order as drawn: the stored entries whose kind or image is still held, then, on
-  // top, whatever the managers hold that it does not name. Walks go through this copy.
-  std::vector<DocOrderEntry> RasterOrderEntries() const;
-  // The stored order, first brought in line with what the managers hold.
-  std::vector<DocOrderEntry>& RasterOrder();
-  // After the panel moved moved: the order follows order (head first; entries it does not
-  // name keep their places after the named ones), the managers' own lists follow it, and
-  // the raster is drawn again: the whole of it for a kind or a group, the image's extent
-  // for a single image.
-  void ReorderRasterBackgrounds(const std::vector<DocOrderEntry>& order, const DocOrderEntry& moved);
-  // Its two steps: the arranging, and the redraw for the entry moved.
-  void ArrangeRasterOrder(const std::vector<DocOrderEntry>& order);
-  void RedrawMovedRaster(const DocOrderEntry& moved);
+  // The raster drawing order (RasterOrder.h), which the openers join and closing leaves.
+  RasterOrder& RasterDrawOrder() { return rasterOrder_; }
+  const RasterOrder& RasterDrawOrder() const { return rasterOrder_; }
+  void AddRasterBackgroundKind(int dataKind) override { rasterOrder_.AddRasterBackgroundKind(dataKind); }
+  void AddRasterBackgroundLayer(KivData* layer) override { rasterOrder_.AddRasterBackgroundLayer(layer); }
+  void RemoveRasterBackground(const DocOrderEntry& entry) override { rasterOrder_.RemoveRasterBackground(entry); }
 
   // What the managers ask of the document besides the members above (CKivDocManagerHost.cpp).
   void SetLastFolderOfKind(int dataKind, const std::string& folder) override;
@@ -242,22 +231,14 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool IsBackgroundClosed() const;
   bool IsVectorBackgroundClosed() const;
   bool IsRasterClosed() const;
-  bool HasImageToAlign() const;
   // No elevation background holds a mesh.
   bool IsElevationClosed() const;
   // User layers exist, the edit layer shows its colour classes and its drawer holds them.
   bool IsEditLayerRankShown() const override;
-  // The normalised and aligned map images whose position changed and was not saved.
-  int CountMovedImages() const;
-  // Writes the position file of every moved normalised, then aligned, image; stops at the
-  // first failure.
-  void SaveImagePositions();
-  // The map image the georeferencing commands act on; null when there is none or it was
-  // closed meanwhile.
-  ImgMap* CurrentImage() const;
-  void SetCurrentImage(ImgMap* image) { currentImage_ = image; }
-  // The shown, unlocked map images of kind 51, the top of the raster order first.
-  std::vector<ImgMap*> AlignableImages() const;
+
+  // The current map image and the moved images of the placing by hand (DocImageAlign.h).
+  DocImageAlign& ImageAlign() { return imageAlign_; }
+  const DocImageAlign& ImageAlign() const { return imageAlign_; }
 
   // The extent the full-view command zooms to: everything shown (what each manager counts:
   // user layers that are not groups and are drawn at the current scale, then the shapefile
@@ -332,60 +313,12 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // whole map, any other change only the sets' areas.
   void SetKkdDispSetting(const KkdDispSetting& record);
 
-  // --- Closing backgrounds (CKivDocBackgroundClose.cpp) ----------------------------------
-  // One line of the close list: the text shown and the layer or sheet it stands for.
-  struct BackgroundListLine {
-    std::string text;
-    const void* item = nullptr;
-  };
-  // True when the background of dataKind holds at least one layer, sheet or file.
-  bool IsBackgroundKindOpen(int dataKind) const;
-  // The open files of a kind as lines of the close list, in the order the list shows them;
-  // nothing for kinds without a list.
-  void FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const;
-  // Closes the given layers or sheets of a kind (items of FillBackgroundList) and redraws.
-  void CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items);
-  // Closes everything of a kind: the layers of a file-backed vector kind from the tail, each
-  // taken out of the order and its group first (a group left empty goes too), the images
-  // of kind 50 without a question, those of kind 51 asking for each moved one (the image
-  // being aligned becomes none); then the whole map is redrawn when a point
-  // layer went (its names and marks reach beyond its extent), else only the areas closed.
-  void CloseBackgroundKind(int dataKind);
-  // Closes the given images of kind 50 or 51 (group entries are no images): a moved one
-  // (edit count not 0) first asks "%s の位置設定ファイルを保存しますか？" when position files
-  // can be written, then leaves its group and goes; the areas are redrawn.
-  void CloseImages(int dataKind, const std::vector<KivData*>& images);
-  // Where moved images write their position files; none: no question is asked.
-  void SetPositionFileSaver(std::function<bool(Ras&)> saver) { positionFileSaver_ = std::move(saver); }
-  // "閉じる" of the panel's vector tree: whole kinds close at once, layers by their kinds
-  // (members of chosen groups too, each once), DXF first, then the shapefile kinds.
-  void CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries);
-  // "閉じる" of the raster tree: tile kinds are reset and leave the order, other whole kinds
-  // close, images (members of chosen groups too, each once) through CloseImages.
-  void CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries);
-  // Resets the tile layer of a tile kind and takes the kind out of the tile order; false for
-  // a kind without a layer.
-  bool CloseTileKind(int dataKind);
+  // The closing of backgrounds by kind, by file and from the panel (BackgroundCloser.h).
+  BackgroundCloser& Closer() { return closer_; }
+  const BackgroundCloser& Closer() const { return closer_; }
 
-  // --- Opening and closing by area (CKivDocAreaPick.cpp) -------------------------------
-  // The rectangle dragged over the frames of a pick, its corners in map coordinates in any
-  // order. OpenFilesInArea: the files whose frames it overlaps, after the count question
-  // (none for the map-viewer images of kind 48), into the elevation background of a mesh
-  // kind 35-44 or the images of kind 48 or 49; saved GSI tiles replace those opened before.
-  void OpenFilesInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b, int dataKind);
-  // The DXF quarter sheets whose frames it overlaps, after the count question, in metres on
-  // JGD2011 in the zone their names give; the pick ends when one opened.
-  void OpenDxfInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b);
-  // The meshes of the chosen elevation kind that it overlaps close; the frames show the
-  // meshes left.
-  void CloseDemMeshesInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b);
-  // The DXF backgrounds named by quarter sheets that it overlaps close; the frames show the
-  // sheets left.
-  void CloseDxfSheetsInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b);
-  // The meshes of an elevation kind as frames of the pick (map coordinates).
-  std::vector<MeshFrameSource> DemMeshFrames(int dataKind) const;
-  // The paths of the open DXF backgrounds, the most recently opened first.
-  std::vector<std::string> OpenDxfPaths() const;
+  // The opening and closing of background files by an area on the map (DocAreaPick.h).
+  DocAreaPick& AreaPick() { return *areaPick_; }
 
   // --- Groups of layers (CKivDocGroups.cpp) ---------------------------------------------
   // The three group operations, one per family of lists: with a group, the group is
@@ -416,7 +349,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   const LayerList& VectorGroups() const { return vectorGroups_; }
   // Takes one entry out of the vector order (the first equal one); a layer leaves its
   // group first, and a group left empty goes from the order and is deleted.
-  void RemoveVectorBackground(const DocOrderEntry& entry);
+  void RemoveVectorBackground(const DocOrderEntry& entry) override;
   // An image leaves its group; a group left empty goes from its list and is deleted.
   void LeaveImageGroup(KivData& image);
   // "グループレイヤの設定": the kind chooser, then the group dialog of the chosen kind.
@@ -453,20 +386,9 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool OnUpdateCommand(int id, CommandUI& ui) override;
   bool HasCommandHandler(int id) const override;
 
-  // --- Link with the outside navigation application (WayfoldCommands.cpp) ------------
-  // Reads the link's ini beside the program (or at Wayfold().iniPath when set); when it
-  // exists the view's link timer starts, and a Wayfold path gives the request and reply
-  // files.
-  void ReadWayfoldLinkSettings();
-  // One tick of the link timer: a new request is carried out.
-  void PollWayfoldLink();
-  // Command 33064: Wayfold's path into the ini.
-  void OnWayfoldPathSetting();
-  // While the link is on: the keywords of the selection onto the clipboard and into the
-  // reply file.
-  void SendSelectedKeywords();
-  WayfoldLink& Wayfold();
-  bool IsWayfoldLinkOn() const;
+  // The file link with the outside navigation application (WayfoldCommands.h).
+  WayfoldCommands& Wayfold() { return *wayfold_; }
+  const WayfoldCommands& Wayfold() const { return *wayfold_; }
 
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.
@@ -614,21 +536,10 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void GetVectorTilePeriodAt(const FPOINT& point, const FRECT& view, std::string& text) const;
   bool IsTileMapClosed() const;
 
-  // The display-items panel, made by the first "表示項目の設定" and kept as long as the
-  // document; none before.
-  CLayerDispDlg* LayerPanel() const { return layerPanel_.get(); }
-  // "表示項目の設定": shows the panel (made the first time, refreshed when hidden) or hides a
-  // shown one.
-  void OnShowLayerPanel();
-  // The snap-layer window, made by the first "スナップレイヤの設定", and the read-only layer
-  // window, made by the first "読み取り専用レイヤの設定"; none before. Each command then shows
-  // and hides its window.
-  CLayerSnapDlg* SnapWindow() const { return snapWindow_.get(); }
-  CLayerSetDlg* ReadOnlyWindow() const { return readOnlyWindow_.get(); }
-  void OnSnapLayers();
-  void OnReadOnlyLayers();
-  // Rebuilds the snap window's rows when it exists.
-  void RefreshSnapWindow();
+  // The display-items panel, the snap-layer window and the read-only layer window with
+  // their commands (DocLayerWindows.h).
+  DocLayerWindows& LayerWindows() { return *layerWindows_; }
+  const DocLayerWindows& LayerWindows() const { return *layerWindows_; }
   // The snap mode the snap window stored for the Digital Map 2500 or 25000 family.
   int FamilySnapMode(int dataKind) const override;
 
@@ -670,29 +581,18 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   FontInfo rankItemStyle_;
   FontInfo graphTitleStyle_;
   FontInfo graphItemStyle_;
-  // The raster drawing order (raw entries; it outlives the managers, whose closing at the
-  // end may still take entries out).
-  std::vector<DocOrderEntry> rasterOrder_;
+  // The raster drawing order; it outlives the managers, whose closing at the end may still
+  // take entries out.
+  RasterOrder rasterOrder_{*this, *this, managers_};
+  DocImageAlign imageAlign_{*this, rasterOrder_};
+  BackgroundCloser closer_{*this, *this, rasterOrder_, imageAlign_};
   // One manager per row of the manager table, in row order.
   std::vector<std::unique_ptr<DocLayerManager>> managers_;
   UserLayerManager* users_ = nullptr;
   std::vector<DocOrderEntry> vectorOrder_;
-  // What the managers hold of the raster order's kinds and images, in manager order.
-  std::vector<DocOrderEntry> LiveRasterEntries() const;
-  void SyncRasterOrder();
-  // The manager that draws and writes an entry of the raster order; nullptr for a group.
-  DocLayerManager* RasterManagerOf(const DocOrderEntry& entry) const;
-  // The managers' own lists (tile and elevation kinds, images of 50 and 51) take the
-  // relative order of the raster order.
-  void FollowRasterOrder();
-  void DeleteImageGroup(KivData* group);
   // The groups of vector backgrounds (kinds 31 and 32), owned here; declared after the
   // managers so that they go before the layers they name.
   LayerList vectorGroups_;
-  std::function<bool(Ras&)> positionFileSaver_;
-  // The redraw after backgrounds were closed: everything (full), or each area.
-  void RedrawClosedBackgrounds(bool raster, bool full, const std::vector<FRECT>& areas);
-  LayerList* ImageListOfGroupKind(int kind);
   void DeleteVectorGroup(KivData* group);
   DrawerHost* host_ = nullptr;
   // What information windows ask of the document and the view; made before the windows and
@@ -701,7 +601,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<FurnitureRegistry> furniture_;
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
   GyoDraw* coastline_ = nullptr;
-  ImgMap* currentImage_ = nullptr;
 
   // Drawing state of the cached map images.
   bool workFileLoading = false;
@@ -736,12 +635,9 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   QImage asideBase_;
   std::function<void(QImage&, const VcTransform&, const RECT&)> asideShade_;
   // The document's layer windows, last so that they go before the lists they show.
-  std::unique_ptr<CLayerDispDlg> layerPanel_;
-  std::unique_ptr<CLayerSnapDlg> snapWindow_;
-  std::unique_ptr<CLayerSetDlg> readOnlyWindow_;
-  void MapPanelCommands();
+  std::unique_ptr<DocLayerWindows> layerWindows_;
+  void MapGroupCommands();
   void MapInfoWindowCommands();
-  void MapSnapWindowCommands();
   // What the last work file held that this build does not use, kept to be written back
   // (WorkFileKeep.h).
   struct WorkFileKeep;
@@ -767,5 +663,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<ThematicCommands> thematic_;
   std::unique_ptr<WebServiceCommands> webServices_;
   std::vector<CommandTarget*> areas_;
+  std::unique_ptr<DocAreaPick> areaPick_;
+  std::unique_ptr<WayfoldCommands> wayfold_;
   bool attributionsSuppressed_ = false;
 };

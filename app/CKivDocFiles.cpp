@@ -1,6 +1,7 @@
 // The document's commands, its way from chosen files to the managers that open them, the
 // questions and the closing over all managers, and the title.
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/WebServiceCommands.h"
 
 #include "app/CKivApp.h"
@@ -86,10 +87,10 @@ void CKivDoc::MapCommands() {
   MapCommand(kDatumConversionCommand, [this] { RunDatumConversion(*this); });
   MapCommand(kCharacterCodeConversionCommand, [this] { RunCharacterCodeConversion(*this); });
   // The link's path command is in the menu only while the link is on.
-  MapCommand(kWayfoldPathCommand, [this] { OnWayfoldPathSetting(); });
+  MapCommand(kWayfoldPathCommand, [this] { wayfold_->OnWayfoldPathSetting(); });
   MapUpdate(kWayfoldPathCommand, [this](CommandUI& ui) {
-    ui.Show(IsWayfoldLinkOn());
-    ui.Enable(IsWayfoldLinkOn());
+    ui.Show(wayfold_->IsWayfoldLinkOn());
+    ui.Enable(wayfold_->IsWayfoldLinkOn());
   });
   for (const DocCommandState& row : DocCommandStates()) {
     MapUpdate(row.id, [this, &row](CommandUI& ui) { ApplyDocCommandState(row, *this, ui); });
@@ -133,14 +134,14 @@ bool CKivDoc::QuerySaveAll() {
     if (!manager->QuerySave()) return false;
   }
   // A hand-placed image keeps its new place only in its position file.
-  const int moved = CountMovedImages();
+  const int moved = imageAlign_.CountMovedImages();
   if (moved == 0) return true;
   const platform::Answer answer = platform::Ui().AskYesNoCancel(FormatText(kAskSaveMovedImages, moved));
   if (answer == platform::Answer::Cancel) return false;
   if (answer == platform::Answer::No) return true;
   // A saved position clears its image's edit count; the saving stops at its first failure.
-  SaveImagePositions();
-  return CountMovedImages() == 0;
+  imageAlign_.SaveImagePositions();
+  return imageAlign_.CountMovedImages() == 0;
 }
 
 void CKivDoc::CloseAllLayers() {
@@ -148,7 +149,7 @@ void CKivDoc::CloseAllLayers() {
   if (webServices_) webServices_->DestroyDownloadSites();
   vectorOrder_.clear();
   vectorGroups_.clear();
-  rasterOrder_.clear();
+  rasterOrder_.Clear();
 }
 
 // --- Title -------------------------------------------------------------------------------

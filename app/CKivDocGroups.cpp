@@ -1,6 +1,8 @@
 // The document's groups of layers: making, refilling and deleting them in the lists that
 // hold them (the user layers, the vector background order, the lists of map images), and
 // the group rule of the removal of a background layer.
+#include <QApplication>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -8,6 +10,9 @@
 
 #include "app/CKivDoc.h"
 #include "app/CLayerDispDlg.h"
+#include "app/CLayerGroupDlg.h"
+#include "app/CLayerGroupMenuDlg.h"
+#include "app/DocLayerWindows.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "layers/BackgroundListManager.h"
@@ -16,6 +21,8 @@
 #include "raster/Ras.h"
 
 namespace {
+
+constexpr int kLayerGroupCommand = 33026;
 
 // A group's name is kept to the length of a path of the system.
 constexpr std::size_t kGroupNameBytes = 259;
@@ -96,7 +103,7 @@ KivData* CKivDoc::SetVectorLayerGroup(KivData* group, const std::string& name, c
 KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
                                       int kind) {
   if (!IsImageGroupKind(kind)) return nullptr;
-  LayerList* images = ImageListOfGroupKind(kind);
+  LayerList* images = ImageListOfGroupKind(*this, kind);
   if (images == nullptr) return nullptr;
   LayerList& flat = *images;
   KivData* made = nullptr;
@@ -112,7 +119,7 @@ KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, c
       },
       [this, &dropped](KivData* emptied) {
         dropped = true;
-        DeleteImageGroup(emptied);
+        rasterOrder_.DeleteImageGroup(emptied);
       },
       [&name](KivData& g) { g.SetDisplayName(name); });
   // The raster order holds the group as its list does: a new one on top, its members just
@@ -120,9 +127,9 @@ KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, c
   KivData* kept = dropped ? nullptr : (made != nullptr ? made : group);
   if (kept != nullptr) {
     if (made != nullptr) AddRasterBackgroundLayer(made);
-    layergroups::PlaceMembers(RasterOrder(), *kept, LayerOfOrder);
+    layergroups::PlaceMembers(rasterOrder_.Stored(), *kept, LayerOfOrder);
   } else {
-    SyncRasterOrder();
+    rasterOrder_.SyncRasterOrder();
   }
   return result;
 }
@@ -141,15 +148,11 @@ void CKivDoc::AfterLayerGroupChanged(KivData* group, int kind) {
     SetLayerImageStale();
   }
   emit DocumentChanged(kChangeLayers, FRECT{});
-  RefreshSnapWindow();
+  layerWindows_->RefreshSnapWindow();
   // A new group opens in the panel that shows it.
-  if (group != nullptr && layerPanel_ != nullptr) layerPanel_->ExpandGroupItem(group);
-}
-
-LayerList* CKivDoc::ImageListOfGroupKind(int kind) {
-  if (kind == kDataKindNormalisedImageGroup) return BackgroundListOf(*this, kDataKindNormalisedImages);
-  if (kind == kDataKindAlignedImageGroup) return BackgroundListOf(*this, kDataKindAlignedImages);
-  return nullptr;
+  if (CLayerDispDlg* panel = layerWindows_->LayerPanel(); group != nullptr && panel != nullptr) {
+    panel->ExpandGroupItem(group);
+  }
 }
 
 std::vector<KivData*> CKivDoc::GroupFlatList(int kind) {
@@ -160,7 +163,7 @@ std::vector<KivData*> CKivDoc::GroupFlatList(int kind) {
     for (const DocOrderEntry& entry : vectorOrder_) {
       if (entry.layer != nullptr) flat.push_back(entry.layer);
     }
-  } else if (const LayerList* images = ImageListOfGroupKind(kind)) {
+  } else if (const LayerList* images = ImageListOfGroupKind(*this, kind)) {
     for (const auto& entry : *images) flat.push_back(entry.get());
   }
   return flat;
@@ -183,5 +186,26 @@ void CKivDoc::RemoveVectorBackground(const DocOrderEntry& entry) {
 
 void CKivDoc::LeaveImageGroup(KivData& image) {
   KivData* emptied = layergroups::LeaveGroup(image);
-  if (emptied != nullptr) DeleteImageGroup(emptied);
+  if (emptied != nullptr) rasterOrder_.DeleteImageGroup(emptied);
+}
+
+void CKivDoc::MapGroupCommands() {
+  MapCommand(kLayerGroupCommand, [this] { OnLayerGroup(); });
+  MapUpdate(kLayerGroupCommand, [this](CommandUI& ui) { ui.Enable(CanGroupLayers()); });
+}
+
+bool CKivDoc::CanGroupLayers() const {
+  for (int kind = kDataKindUserGroup; kind <= kDataKindAlignedImageGroup; ++kind) {
+    if (CLayerGroupMenuDlg::HasLayersForKind(*this, kind)) return true;
+  }
+  return false;
+}
+
+void CKivDoc::OnLayerGroup() {
+  QWidget* parent = QApplication::activeWindow();
+  CLayerGroupMenuDlg menu(*this, parent);
+  const int kind = menu.exec();
+  if (!IsGroupDataKind(kind)) return;
+  CLayerGroupDlg dialog(*this, kind, parent);
+  dialog.exec();
 }

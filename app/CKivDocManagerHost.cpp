@@ -38,14 +38,14 @@ void CKivDoc::SetBackgroundShown(int dataKind, bool shown) {
 }
 
 void CKivDoc::LayersChanged(unsigned changes, const FRECT& area) {
-  SyncRasterOrder();
+  rasterOrder_.SyncRasterOrder();
   layerBitmapStale = true;
   emit DocumentChanged(DocumentChanges(changes), area);
 }
 
 void CKivDoc::BackgroundChanged(unsigned changes, const FRECT& area) {
   // A manager that closed something has its entries leave the raster order here.
-  SyncRasterOrder();
+  rasterOrder_.SyncRasterOrder();
   backgroundBitmapStale = true;
   emit DocumentChanged(DocumentChanges(changes), area);
 }
@@ -56,4 +56,11 @@ void CKivDoc::Defer(std::function<void()> task) {
     mapaside::ChangeScope change;
     task();
   });
+}
+
+int CKivDoc::FamilySnapMode(int dataKind) const {
+  // The snap-layer window stores the mode with the display switches.
+  if (dataKind == kDataKindDigitalMap2500) return DisplaySetting().digitalMap2500Snap;
+  if (dataKind == kDataKindDigitalMap25000) return DisplaySetting().digitalMap25000Snap;
+  return 0;
 }

@@ -19,15 +19,3 @@ bool CKivDoc::IsEditLayerRankShown() const {
   }
   return edit->GetRankSetting() != nullptr;
 }
-
-int CKivDoc::CountMovedImages() const {
-  int moved = 0;
-  for (int kind : {kDataKindNormalisedImages, kDataKindAlignedImages}) {
-    const LayerList* images = BackgroundListOf(*this, kind);
-    if (images == nullptr) continue;
-    for (const auto& image : *images) {
-      if (image->EditCount() != 0) ++moved;
-    }
-  }
-  return moved;
-}

@@ -26,6 +26,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
 #include "app/EditCommands.h"
@@ -880,7 +881,7 @@ void CKivView::timerEvent(QTimerEvent* event) {
     return;
   }
   if (event->timerId() == linkTimer_.timerId()) {
-    if (doc_ != nullptr) doc_->PollWayfoldLink();
+    if (doc_ != nullptr) doc_->Wayfold().PollWayfoldLink();
     return;
   }
   QAbstractScrollArea::timerEvent(event);

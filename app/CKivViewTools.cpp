@@ -11,6 +11,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/EditCommands.h"

@@ -23,6 +23,7 @@
 #include "app/ElevationCommands.h"
 #include "app/ElevationLegends.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
 #include "app/LayerTreeModel.h"
@@ -228,7 +229,7 @@ void CLayerDispDlg::LayoutControls(int cx, int cy) {
   auto share = [](std::size_t n) { return std::clamp(static_cast<int>(n), 1, kMostRowsShared); };
   const int cu = share(doc_.Users().Layers().size());
   const int cv = share(doc_.VectorOrder().size());
-  const int cr = share(doc_.RasterOrderEntries().size());
+  const int cr = share(doc_.RasterDrawOrder().RasterOrderEntries().size());
   const int rows = cx < kTwoRowWidth ? 3 : cx < kOneRowWidth ? 2 : 1;
   const int hb = rows == 3 ? kThreeRowsHeight : rows == 2 ? kTwoRowsHeight : kOneRowHeight;
   const double unit = static_cast<double>(cy - hb - kFixedHeight) / (cu + cv + cr);
@@ -639,7 +640,7 @@ void CLayerDispDlg::OnUserDetails(const DocOrderEntry&) {
   }
   runModal_(*dialog);
   // What is shown decides what the snap-layer window offers.
-  doc_.RefreshSnapWindow();
+  doc_.LayerWindows().RefreshSnapWindow();
 }
 
 void CLayerDispDlg::ShowVectorGroupDetails(const DocOrderEntry& entry) {
@@ -654,7 +655,7 @@ void CLayerDispDlg::ShowVectorGroupDetails(const DocOrderEntry& entry) {
     doc_.SetLayerImageStale();
     for (const FRECT& area : changed) emit doc_.DocumentChanged(CKivDoc::kChangeLayers, area);
   }
-  doc_.RefreshSnapWindow();
+  doc_.LayerWindows().RefreshSnapWindow();
 }
 
 void CLayerDispDlg::OnProperties() {
@@ -695,7 +696,7 @@ void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
   target.runModal = [this](QDialog& dialog) { runModal_(dialog); };
   CDispDmDlg dialog(target, this);
   runModal_(dialog);
-  doc_.RefreshSnapWindow();
+  doc_.LayerWindows().RefreshSnapWindow();
 }
 
 void CLayerDispDlg::ShowSalDetails(const DocOrderEntry&) {
@@ -832,9 +833,9 @@ void CLayerDispDlg::OnCloseEntries() {
   std::vector<DocOrderEntry> entries;
   for (const QModelIndex& item : items) entries.push_back(EntryOf(activeTree_, item));
   if (activeTree_ == 1) {
-    doc_.CloseVectorBackgrounds(entries);
+    doc_.Closer().CloseVectorBackgrounds(entries);
   } else {
-    doc_.CloseRasterBackgrounds(entries);
+    doc_.Closer().CloseRasterBackgrounds(entries);
   }
   Refresh();
 }

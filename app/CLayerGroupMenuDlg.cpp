@@ -33,14 +33,14 @@ bool CLayerGroupMenuDlg::HasLayersForKind(const CKivDoc& doc, int kind) {
     case kDataKindUserGroup:
       return !doc.Users().Layers().empty();
     case kDataKindShpGroup:
-      return doc.IsBackgroundKindOpen(kDataKindShpBackgroundGeographic) ||
-             doc.IsBackgroundKindOpen(kDataKindShpBackgroundPlane) || doc.IsBackgroundKindOpen(kDataKindShpBackgroundUtm);
+      return doc.Closer().IsBackgroundKindOpen(kDataKindShpBackgroundGeographic) ||
+             doc.Closer().IsBackgroundKindOpen(kDataKindShpBackgroundPlane) || doc.Closer().IsBackgroundKindOpen(kDataKindShpBackgroundUtm);
     case kDataKindDxfGroup:
-      return doc.IsBackgroundKindOpen(kDataKindDxfBackground);
+      return doc.Closer().IsBackgroundKindOpen(kDataKindDxfBackground);
     case kDataKindNormalisedImageGroup:
-      return doc.IsBackgroundKindOpen(kDataKindNormalisedImages);
+      return doc.Closer().IsBackgroundKindOpen(kDataKindNormalisedImages);
     case kDataKindAlignedImageGroup:
-      return doc.IsBackgroundKindOpen(kDataKindAlignedImages);
+      return doc.Closer().IsBackgroundKindOpen(kDataKindAlignedImages);
     default:
       return false;
   }

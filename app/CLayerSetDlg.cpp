@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/UserLayerManager.h"
 #include "draw/controls/ui/CheckListBox.h"
 #include "layers/KivData.h"
@@ -66,7 +67,7 @@ void CLayerSetDlg::OnCheckChanged() {
       list_->SetCheck(i, 1);
     }
   }
-  doc_.RefreshSnapWindow();
+  doc_.LayerWindows().RefreshSnapWindow();
   doc_.SetDefaultTool();
 }
 

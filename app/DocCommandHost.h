@@ -90,6 +90,9 @@ class DocCommandHost {
   virtual void SetDisplaySetting(const DocDisplaySetting& setting, bool redraw) = 0;
   // User layers exist, the edit layer shows its colour classes and its drawer holds them.
   virtual bool IsEditLayerRankShown() const = 0;
+  // Takes one entry out of the vector order (the first equal one); a layer leaves its
+  // group first, and a group left empty goes from the order and is deleted.
+  virtual void RemoveVectorBackground(const DocOrderEntry& entry) = 0;
 
   // The cached map images: the layer image (background and layers) is composed again, or
   // the raster image under it drawn again, at the next screen paint.

@@ -85,17 +85,17 @@ bool HasElevation(const CKivDoc& doc) { return !doc.IsElevationClosed(); }
 bool HasRasterImage(const CKivDoc& doc) {
   for (int kind : {kDataKindGsiTileImages, kDataKindMapViewerImages, kDataKindReliefImages, kDataKindKmlOverlays,
                    kDataKindNormalisedImages, kDataKindAlignedImages}) {
-    if (doc.IsBackgroundKindOpen(kind)) return true;
+    if (doc.Closer().IsBackgroundKindOpen(kind)) return true;
   }
   return false;
 }
 // A fundamental-data background or one of the ten mesh kinds (not GeoTIFF or ASTER).
 bool HasSavableBackground(const CKivDoc& doc) {
   for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
-    if (doc.IsBackgroundKindOpen(kind)) return true;
+    if (doc.Closer().IsBackgroundKindOpen(kind)) return true;
   }
   for (int kind = kDataKindFirstElevation; kind <= kDataKindFirstElevation + 9; ++kind) {
-    if (doc.IsBackgroundKindOpen(kind)) return true;
+    if (doc.Closer().IsBackgroundKindOpen(kind)) return true;
   }
   return false;
 }

@@ -12,6 +12,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/CKivView.h"
 #include "app/DocCommandHost.h"
 #include "app/LineOpCommands.h"
@@ -125,7 +126,7 @@ void EditCommands::OnFigureDrawn(int flags, int n, const FPOINT* points) {
     case kModeAddPolygon: AddPolygonFromPoints(n, points); break;
     case kModeSelectInPolygon:
       selection_.SelectInPolygon(flags, n, points);
-      if (app_ != nullptr && app_->Document() != nullptr) app_->Document()->SendSelectedKeywords();
+      if (app_ != nullptr && app_->Document() != nullptr) app_->Document()->Wayfold().SendSelectedKeywords();
       break;
     default: break;
   }

@@ -112,7 +112,7 @@ void ElevationCommands::OpenMeshFilesByDialog(int dataKind) {
 }
 
 void ElevationCommands::OnCloseElevation() {
-  CBakDemCloseMenuDlg menu([this](int kind) { return doc_.IsBackgroundKindOpen(kind); },
+  CBakDemCloseMenuDlg menu([this](int kind) { return doc_.Closer().IsBackgroundKindOpen(kind); },
                            QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakKindMenuDlg::kCancelResult) return;
@@ -126,7 +126,7 @@ void ElevationCommands::OnCloseElevation() {
 
 void ElevationCommands::OnSaveBackgroundAs() {
   CBakSaveMenuDlg menu(
-      [this](int kind) { return (IsMeshKind(kind) || IsFgdDataKind(kind)) && doc_.IsBackgroundKindOpen(kind); },
+      [this](int kind) { return (IsMeshKind(kind) || IsFgdDataKind(kind)) && doc_.Closer().IsBackgroundKindOpen(kind); },
       QApplication::activeWindow());
   const int kind = menu.exec();
   if (kind == CBakKindMenuDlg::kCancelResult) return;

@@ -67,7 +67,7 @@ std::vector<LayerTreeModel::Row> LayerTreeModel::Rows() const {
     }
     case Tree::kRaster: {
       // One order mixes kinds and images: the last drawn at the top.
-      const std::vector<DocOrderEntry> order = doc_.RasterOrderEntries();
+      const std::vector<DocOrderEntry> order = doc_.RasterDrawOrder().RasterOrderEntries();
       for (std::size_t i = order.size(); i-- > 0;) {
         if (order[i].layer != nullptr && HasNoRow(*order[i].layer)) continue;
         rows.push_back({0, i, order[i].layer, order[i].layer == nullptr ? order[i].kind : 0, {}});
@@ -254,7 +254,7 @@ void LayerTreeModel::ArrangeList(int /*list*/, const std::vector<Key>& order) {
     case Tree::kRaster: {
       std::vector<DocOrderEntry> entries;
       for (const Key& key : order) entries.push_back(DocOrderEntry{key.first == nullptr ? key.second : 0, const_cast<KivData*>(key.first)});
-      doc_.ArrangeRasterOrder(entries);
+      doc_.RasterDrawOrder().ArrangeRasterOrder(entries);
       break;
     }
   }
@@ -294,7 +294,7 @@ bool LayerTreeModel::MoveEntry(int row, int to) {
   endResetModel();
   if (tree_ == Tree::kUser) doc_.UpdateTitle();
   if (tree_ == Tree::kRaster) {
-    doc_.RedrawMovedRaster(DocOrderEntry{from.kind, from.layer});
+    doc_.RasterDrawOrder().RedrawMovedRaster(DocOrderEntry{from.kind, from.layer});
     return true;
   }
   Redraw(false);
@@ -326,13 +326,13 @@ bool LayerTreeModel::MoveMember(int groupRow, int row, int to) {
       if (LayerList* layers = BackgroundListOf(doc_, group.layer->Members().front()->DataKind())) {
         layergroups::PlaceMembers(*layers, *group.layer, [](const auto& e) { return e.get(); });
       }
-      layergroups::PlaceMembers(doc_.RasterOrder(), *group.layer, [](const DocOrderEntry& e) { return e.layer; });
+      layergroups::PlaceMembers(doc_.RasterDrawOrder().Stored(), *group.layer, [](const DocOrderEntry& e) { return e.layer; });
       break;
   }
   endResetModel();
   if (tree_ == Tree::kUser) doc_.UpdateTitle();
   if (tree_ == Tree::kRaster) {
-    doc_.RedrawMovedRaster(DocOrderEntry{0, moved});
+    doc_.RasterDrawOrder().RedrawMovedRaster(DocOrderEntry{0, moved});
     return true;
   }
   Redraw(false);

@@ -8,6 +8,7 @@
 
 #include "app/CKivDoc.h"
 #include "app/ViewCommandHost.h"
+#include "app/DocAreaPick.h"
 #include "app/DataKindInfo.h"
 #include "app/ElevationCommands.h"
 #include "app/WebServiceCommands.h"
@@ -141,7 +142,7 @@ bool ViewAreaPick::StartCloseDemByArea(int dataKind) {
   CKivDoc* doc = view_.GetDocument();
   if (doc == nullptr || FrameKindOfMeshKind(dataKind) == 0) return false;
   doc->ElevationMenus().SetLastChosenKind(dataKind);
-  if (!view_.FrameOverlay().SetFramesFromDem(doc->DemMeshFrames(dataKind))) return false;
+  if (!view_.FrameOverlay().SetFramesFromDem(doc->AreaPick().DemMeshFrames(dataKind))) return false;
   BeginAreaPick(kModeCloseDemByArea, kPromptCloseDem, false);
   return true;
 }
@@ -211,12 +212,12 @@ void ViewAreaPick::OnAreaTool(const FPOINT& a, const FPOINT& b) {
   if (doc == nullptr) return;
   switch (view_.ViewMode()) {
     case kModeTileDownload: doc->WebServices().DownloadTilesInArea(a, b); break;
-    case kModeGsiTilesByArea: doc->OpenFilesInArea(view_.FrameOverlay(), a, b, kDataKindGsiTileImages); break;
-    case kModeWatchizuByArea: doc->OpenFilesInArea(view_.FrameOverlay(), a, b, kDataKindMapViewerImages); break;
-    case kModeDemByArea: doc->OpenFilesInArea(view_.FrameOverlay(), a, b, doc->ElevationMenus().LastChosenKind()); break;
-    case kModeCloseDemByArea: doc->CloseDemMeshesInArea(view_.FrameOverlay(), a, b); break;
-    case kModeDxfByArea: doc->OpenDxfInArea(view_.FrameOverlay(), a, b); break;
-    case kModeCloseDxfByArea: doc->CloseDxfSheetsInArea(view_.FrameOverlay(), a, b); break;
+    case kModeGsiTilesByArea: doc->AreaPick().OpenFilesInArea(view_.FrameOverlay(), a, b, kDataKindGsiTileImages); break;
+    case kModeWatchizuByArea: doc->AreaPick().OpenFilesInArea(view_.FrameOverlay(), a, b, kDataKindMapViewerImages); break;
+    case kModeDemByArea: doc->AreaPick().OpenFilesInArea(view_.FrameOverlay(), a, b, doc->ElevationMenus().LastChosenKind()); break;
+    case kModeCloseDemByArea: doc->AreaPick().CloseDemMeshesInArea(view_.FrameOverlay(), a, b); break;
+    case kModeDxfByArea: doc->AreaPick().OpenDxfInArea(view_.FrameOverlay(), a, b); break;
+    case kModeCloseDxfByArea: doc->AreaPick().CloseDxfSheetsInArea(view_.FrameOverlay(), a, b); break;
     default: break;
   }
 }

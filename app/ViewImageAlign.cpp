@@ -37,16 +37,16 @@ int& RememberedAspectMode() {
 
 std::vector<ImgMap*> ViewImageAlign::AlignableImages() const {
   const CKivDoc* doc = view_.GetDocument();
-  return doc != nullptr ? doc->AlignableImages() : std::vector<ImgMap*>{};
+  return doc != nullptr ? doc->ImageAlign().AlignableImages() : std::vector<ImgMap*>{};
 }
 
 ImgMap* ViewImageAlign::CurrentImage() const {
   const CKivDoc* doc = view_.GetDocument();
-  return doc != nullptr ? doc->CurrentImage() : nullptr;
+  return doc != nullptr ? doc->ImageAlign().CurrentImage() : nullptr;
 }
 
 void ViewImageAlign::SetCurrentImage(ImgMap* image) {
-  if (CKivDoc* doc = view_.GetDocument()) doc->SetCurrentImage(image);
+  if (CKivDoc* doc = view_.GetDocument()) doc->ImageAlign().SetCurrentImage(image);
 }
 
 void ViewImageAlign::BeginImageRotate() {
@@ -151,7 +151,7 @@ void ViewImageAlign::OnImageRedo() {
 ViewCommands ViewImageAlign::Commands() {
   auto canAlign = [this] {
     const CKivDoc* doc = view_.GetDocument();
-    return doc != nullptr && doc->HasImageToAlign();
+    return doc != nullptr && doc->ImageAlign().HasImageToAlign();
   };
   auto tool = [this] { return view_.Track() != nullptr ? view_.Track()->ToolIndex() : -1; };
   return {
@@ -185,11 +185,11 @@ ViewCommands ViewImageAlign::Commands() {
       // The document's save of moved positions, run from here on its behalf.
       {kImageSaveCommand,
        [this] {
-         if (CKivDoc* doc = view_.GetDocument()) doc->SaveImagePositions();
+         if (CKivDoc* doc = view_.GetDocument()) doc->ImageAlign().SaveImagePositions();
        },
        [this](CommandUI& ui) {
          const CKivDoc* doc = view_.GetDocument();
-         ui.Enable(doc != nullptr && doc->CountMovedImages() > 0);
+         ui.Enable(doc != nullptr && doc->ImageAlign().CountMovedImages() > 0);
        }},
   };
 }

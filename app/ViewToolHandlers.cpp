@@ -12,6 +12,7 @@
 #include "app/UserLayerManager.h"
 #include "app/ViewCommandHost.h"
 #include "app/ViewWebCommands.h"
+#include "app/WayfoldCommands.h"
 #include "common/ProjDistance.h"
 #include "layers/KivData.h"
 #include "tools/ToolTable.h"
@@ -30,14 +31,14 @@ void ViewToolHandlers::SelectAtPoint(unsigned flags, const FPOINT& point) {
   CKivDoc* doc = view_.GetDocument();
   if (doc == nullptr) return;
   doc->Selection().SelectAtPoint(static_cast<int>(flags), point);
-  doc->SendSelectedKeywords();
+  doc->Wayfold().SendSelectedKeywords();
 }
 
 void ViewToolHandlers::SelectInRect(unsigned flags, const FPOINT& a, const FPOINT& b) {
   CKivDoc* doc = view_.GetDocument();
   if (doc == nullptr) return;
   doc->Selection().SelectInRect(static_cast<int>(flags), a, b);
-  doc->SendSelectedKeywords();
+  doc->Wayfold().SendSelectedKeywords();
 }
 
 void ViewToolHandlers::StandardToolClick(const FPOINT& point) {

@@ -1,7 +1,7 @@
-// The document's side of the file link with the outside navigation application: reading
-// the link settings, the poll of the request file (open the work file it names, search the
-// layer it names, show the condition), the command that sets Wayfold's path, and the reply
-// with the keywords of the selection.
+// The document's side of the file link with the outside navigation application
+// (WayfoldCommands.h).
+#include "app/WayfoldCommands.h"
+
 #include <QDialog>
 
 #include <sys/utsname.h>
@@ -61,19 +61,10 @@ int NativeArchitecture() {
 
 bool IsGroupLayer(const KivData& layer) { return DocCommandHost::IsUserGroupKind(layer.DataKind()); }
 
-WayfoldLink& LinkState() {
-  static WayfoldLink link;
-  return link;
-}
-
 }  // namespace
 
-WayfoldLink& CKivDoc::Wayfold() { return LinkState(); }
-
-bool CKivDoc::IsWayfoldLinkOn() const { return LinkState().timerStarted; }
-
-void CKivDoc::ReadWayfoldLinkSettings() {
-  WayfoldLink& link = LinkState();
+void WayfoldCommands::ReadWayfoldLinkSettings() {
+  WayfoldLink& link = link_;
   if (link.iniPath.empty()) link.iniPath = (std::filesystem::path(GetModuleFolder()) / kWayfoldIniName).string();
   const WayfoldIni ini = ReadWayfoldIni(link.iniPath);
   if (!ini.exists) return;
@@ -86,8 +77,8 @@ void CKivDoc::ReadWayfoldLinkSettings() {
   link.replyPath = folder + kWayfoldReplyName;
 }
 
-void CKivDoc::PollWayfoldLink() {
-  WayfoldLink& link = LinkState();
+void WayfoldCommands::PollWayfoldLink() {
+  WayfoldLink& link = link_;
   std::string bytes;
   switch (CheckWayfoldRequest(link, bytes)) {
     case WayfoldRequestState::None:
@@ -110,11 +101,11 @@ void CKivDoc::PollWayfoldLink() {
   }
   if (request.workFile != link.lastWorkFile) {
     link.lastWorkFile = request.workFile;
-    OpenWorkFile(request.workFile);
+    doc_.OpenWorkFile(request.workFile);
   }
 
   KivData* found = nullptr;
-  for (const auto& layer : Users().Layers()) {
+  for (const auto& layer : doc_.Users().Layers()) {
     if (IsGroupLayer(*layer) || !layer->IsSelectableNow()) continue;
     // Paths read from files accept both separators.
     if (MakeRelativePath(request.workFile, layer->PathName()) == ToSlashPath(request.layerPath)) {
@@ -161,8 +152,8 @@ void CKivDoc::PollWayfoldLink() {
   set.rows[0].match = match;
   set.rows[0].text = matchCase ? request.value : LowerSearchText(request.value);
 
-  Users().SetEditLayer(found);
-  UpdateTitle();
+  doc_.Users().SetEditLayer(found);
+  doc_.UpdateTitle();
   found->DeselectAll();
   int selected = 0;
   if (dbf) {
@@ -181,11 +172,11 @@ void CKivDoc::PollWayfoldLink() {
     windows->SyncCheckButton(nullptr, kCentreCheck, true);
   }
   found->RedrawSelectionChange(nullptr);
-  Search().ShowLinkCondition(set);
+  doc_.Search().ShowLinkCondition(set);
 }
 
-void CKivDoc::OnWayfoldPathSetting() {
-  WayfoldLink& link = LinkState();
+void WayfoldCommands::OnWayfoldPathSetting() {
+  WayfoldLink& link = link_;
   std::error_code error;
   if (link.iniPath.empty() || !std::filesystem::is_regular_file(link.iniPath, error)) return;
   const int architecture = NativeArchitecture();
@@ -203,11 +194,11 @@ void CKivDoc::OnWayfoldPathSetting() {
   ReadWayfoldLinkSettings();
 }
 
-void CKivDoc::SendSelectedKeywords() {
-  const WayfoldLink& link = LinkState();
+void WayfoldCommands::SendSelectedKeywords() {
+  const WayfoldLink& link = link_;
   if (!link.timerStarted) return;
   std::vector<std::string> keywords;
-  const auto& layers = Users().Layers();
+  const auto& layers = doc_.Users().Layers();
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
     const auto& layer = *it;
     if (IsGroupLayer(*layer)) continue;

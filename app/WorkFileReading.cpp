@@ -4,6 +4,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/UserLayerManager.h"
@@ -225,9 +226,7 @@ void CKivDoc::WorkFileReading::Finish() {
   ApplyViewArea();
   ApplyScaleWnd();
   doc_.UpdateTitle();
-  if (doc_.layerPanel_ != nullptr) doc_.layerPanel_->Refresh();
-  if (doc_.snapWindow_ != nullptr) doc_.snapWindow_->Refresh();
-  if (doc_.readOnlyWindow_ != nullptr) doc_.readOnlyWindow_->Refresh();
+  doc_.LayerWindows().RefreshAll();
 
   if (!missing_.empty()) ShowWarning(kMissingFilesText, path_.c_str(), JoinReport(missing_).c_str());
   if (!refused_.empty()) ShowWarning(kRefusedLinesText, path_.c_str(), JoinReport(refused_).c_str());

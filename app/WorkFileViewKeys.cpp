@@ -10,6 +10,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/WorkFileReading.h"
@@ -143,16 +144,17 @@ void CKivDoc::WorkFileReading::LayerWindow(const WorkKeyLine& k) {
     return;
   }
   // A missing window is made by its command, which shows it.
+  DocLayerWindows& windows = doc_.LayerWindows();
   QWidget* window = nullptr;
   if (k.id == kWrkLayerWnd) {
-    if (doc_.layerPanel_ == nullptr) doc_.OnShowLayerPanel();
-    window = doc_.layerPanel_.get();
+    if (windows.LayerPanel() == nullptr) windows.OnShowLayerPanel();
+    window = windows.LayerPanel();
   } else if (k.id == kWrkSnapWnd) {
-    if (doc_.snapWindow_ == nullptr) doc_.OnSnapLayers();
-    window = doc_.snapWindow_.get();
+    if (windows.SnapWindow() == nullptr) windows.OnSnapLayers();
+    window = windows.SnapWindow();
   } else {
-    if (doc_.readOnlyWindow_ == nullptr) doc_.OnReadOnlyLayers();
-    window = doc_.readOnlyWindow_.get();
+    if (windows.ReadOnlyWindow() == nullptr) windows.OnReadOnlyLayers();
+    window = windows.ReadOnlyWindow();
   }
   if (window == nullptr) return;
   const QRect client = WindowRect(f);

@@ -12,6 +12,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivView.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
 #include "app/DocManagerTable.h"
@@ -337,9 +338,9 @@ void CKivDoc::WorkFileWriting::LayerWindowLines() {
                   topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height());
     Put(buffer);
   };
-  putWindow("LayerWnd", doc_.layerPanel_.get());
-  putWindow("SnapWnd", doc_.snapWindow_.get());
-  putWindow("ReadonlyWnd", doc_.readOnlyWindow_.get());
+  putWindow("LayerWnd", doc_.LayerWindows().LayerPanel());
+  putWindow("SnapWnd", doc_.LayerWindows().SnapWindow());
+  putWindow("ReadonlyWnd", doc_.LayerWindows().ReadOnlyWindow());
 }
 
 // The lists count the layers as the file names them, so that the n-th value belongs to the
@@ -410,12 +411,12 @@ std::vector<const KivData*> CKivDoc::WorkFileWriting::NamedLayers() const {
 // own, a group its line after its members.
 void CKivDoc::WorkFileWriting::RasterLines() {
   std::vector<std::string> lines;
-  for (const DocOrderEntry& entry : doc_.RasterOrderEntries()) {
+  for (const DocOrderEntry& entry : doc_.RasterDrawOrder().RasterOrderEntries()) {
     if (entry.layer != nullptr) {
       WriteImageEntryLines(*entry.layer, path_, lines);
       continue;
     }
-    const DocLayerManager* manager = doc_.RasterManagerOf(entry);
+    const DocLayerManager* manager = doc_.RasterDrawOrder().RasterManagerOf(entry);
     if (const auto* images = dynamic_cast<const RasterImageManager*>(manager)) {
       WriteImageLines(*images, path_, lines);
     } else if (const auto* tiles = dynamic_cast<const TileLayerManager*>(manager)) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocAreaPick.h"
 #include "app/ElevationCommands.h"
 #include "basemaps/ui/CWatchizuReadDlg.h"
 #include "common/DataKinds.h"
@@ -398,7 +399,7 @@ class DxfAreaPick : public AreaPick {
     testsupport::WriteFileBytes(path, LineDrawing(plane.xmin + 100, y, plane.xmax - 100, y));
     return path.string();
   }
-  std::vector<std::string> DxfPaths() { return Doc().OpenDxfPaths(); }
+  std::vector<std::string> DxfPaths() { return Doc().AreaPick().OpenDxfPaths(); }
 };
 
 TEST_F(DxfAreaPick, QuarterSheetsOpenByAreaAndCloseByArea) {

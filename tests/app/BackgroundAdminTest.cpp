@@ -117,7 +117,7 @@ TEST_F(BackgroundAdmin, ClosingTheTileImagesLeavesTheirFiles) {
   }
   ASSERT_TRUE(Images(kDataKindGsiTileImages).OpenFiles(tiles, kDataKindGsiTileImages, OpenGsiTileImageFile));
   ASSERT_EQ(Images(kDataKindGsiTileImages).Layers().size(), 2u);
-  doc_->CloseBackgroundKind(kDataKindGsiTileImages);
+  doc_->Closer().CloseBackgroundKind(kDataKindGsiTileImages);
   EXPECT_TRUE(Images(kDataKindGsiTileImages).IsClosed());
   for (const std::string& p : tiles) EXPECT_TRUE(fs::exists(p)) << p;
 }

@@ -306,10 +306,10 @@ TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {
   EXPECT_EQ(other.TileLayers().Order(), doc_->TileLayers().Order());
   std::vector<std::string> rasterOrder;
   std::vector<std::string> otherRasterOrder;
-  for (const DocOrderEntry& e : doc_->RasterOrderEntries()) {
+  for (const DocOrderEntry& e : doc_->RasterDrawOrder().RasterOrderEntries()) {
     rasterOrder.push_back(e.layer != nullptr ? e.layer->DisplayName() : std::to_string(e.kind));
   }
-  for (const DocOrderEntry& e : other.RasterOrderEntries()) {
+  for (const DocOrderEntry& e : other.RasterDrawOrder().RasterOrderEntries()) {
     otherRasterOrder.push_back(e.layer != nullptr ? e.layer->DisplayName() : std::to_string(e.kind));
   }
   EXPECT_EQ(otherRasterOrder, rasterOrder);

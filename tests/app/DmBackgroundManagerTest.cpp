@@ -106,13 +106,13 @@ TEST_F(DmBackgrounds, OpenDrawCloseAndTheKindsRows) {
   EXPECT_EQ(doc_->GetDmDispSetting()->groupShown[1], 0);
   EXPECT_LT(ink(), 20);
 
-  std::vector<CKivDoc::BackgroundListLine> lines;
-  doc_->FillBackgroundList(kDataKindDm, lines);
+  std::vector<BackgroundCloser::BackgroundListLine> lines;
+  doc_->Closer().FillBackgroundList(kDataKindDm, lines);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "09a.dm");
-  doc_->CloseBackgroundLayers(kDataKindDm, {lines[0].item});
+  doc_->Closer().CloseBackgroundLayers(kDataKindDm, {lines[0].item});
   EXPECT_EQ(dm->Background().Files().size(), 1u);
-  doc_->CloseBackgroundKind(kDataKindDm);
+  doc_->Closer().CloseBackgroundKind(kDataKindDm);
   EXPECT_TRUE(dm->IsClosed());
   EXPECT_TRUE(doc_->VectorOrder().empty());
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());

@@ -69,15 +69,15 @@ TEST(DocStateQueries, ColourClassesCountOnlyWithTheFlagAndTheRecord) {
 
 TEST(DocStateQueries, MovedImagesAreCountedInBothImageLists) {
   CKivDoc doc(nullptr);
-  EXPECT_EQ(doc.CountMovedImages(), 0) << "no image";
+  EXPECT_EQ(doc.ImageAlign().CountMovedImages(), 0) << "no image";
   LayerList& normalised = *BackgroundListOf(doc, kDataKindNormalisedImages);
   LayerList& aligned = *BackgroundListOf(doc, kDataKindAlignedImages);
   normalised.push_back(std::make_unique<ImageEntry>(kDataKindNormalisedImages, 0));
-  EXPECT_EQ(doc.CountMovedImages(), 0) << "an image that was not moved";
+  EXPECT_EQ(doc.ImageAlign().CountMovedImages(), 0) << "an image that was not moved";
   normalised.push_back(std::make_unique<ImageEntry>(kDataKindNormalisedImages, 3));
   aligned.push_back(std::make_unique<ImageEntry>(kDataKindAlignedImages, 1));
   aligned.push_back(std::make_unique<ImageEntry>(kDataKindAlignedImages, 0));
-  EXPECT_EQ(doc.CountMovedImages(), 2) << "each moved image once, whatever its count of moves";
+  EXPECT_EQ(doc.ImageAlign().CountMovedImages(), 2) << "each moved image once, whatever its count of moves";
 }
 
 TEST(DocStateQueries, WithoutElevationOrTileManagersBothAreClosed) {

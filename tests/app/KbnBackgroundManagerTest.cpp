@@ -250,7 +250,7 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
 TEST_F(KbnBackgrounds, CloseMenuGreysTheKindsThatAreNotOpen) {
   platform::ScopedRecordingUi ui;
   const auto enabledButtons = [this] {
-    CBakVecCloseMenuDlg menu([this](int kind) { return doc_->IsBackgroundKindOpen(kind); });
+    CBakVecCloseMenuDlg menu([this](int kind) { return doc_->Closer().IsBackgroundKindOpen(kind); });
     EXPECT_EQ(menu.objectName(), "352");
     EXPECT_EQ(menu.windowTitle(), QString::fromUtf8("ベクタ地図を閉じる"));
     std::vector<std::string> on;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "basemaps/KkdBackgroundManager.h"
 #include "basemaps/kkd/Kkd.h"
 #include "basemaps/ui/CDispKkdDlg.h"
@@ -113,15 +114,15 @@ TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
   ASSERT_EQ(ui.Texts().size(), 1u);
   EXPECT_EQ(ui.Texts()[0], a_ + " は既に開いてます。");
 
-  std::vector<CKivDoc::BackgroundListLine> lines;
-  doc_->FillBackgroundList(kDataKindDigitalMap2500, lines);
+  std::vector<BackgroundCloser::BackgroundListLine> lines;
+  doc_->Closer().FillBackgroundList(kDataKindDigitalMap2500, lines);
   ASSERT_EQ(lines.size(), 2u) << "one line per set";
   EXPECT_EQ(lines[0].text, "13101b");
   EXPECT_EQ(lines[1].text, "13101a");
-  doc_->CloseBackgroundLayers(kDataKindDigitalMap2500, {lines[0].item});
+  doc_->Closer().CloseBackgroundLayers(kDataKindDigitalMap2500, {lines[0].item});
   EXPECT_EQ(kkd->Layers().size(), 7u);
   for (const auto& l : kkd->Layers()) EXPECT_EQ(l->PathName(), a_);
-  doc_->CloseBackgroundKind(kDataKindDigitalMap2500);
+  doc_->Closer().CloseBackgroundKind(kDataKindDigitalMap2500);
   EXPECT_TRUE(kkd->IsClosed());
   EXPECT_TRUE(doc_->VectorOrder().empty());
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
@@ -156,8 +157,8 @@ TEST_F(KkdBackgrounds, ArcsSnapOnlyWhileTheirSnapRowIsChecked) {
   for (const auto& l : kkd->Layers()) l->SetTransform(t);
   const FPOINT q{vertex.x + 3e-5, vertex.y};
 
-  doc_->OnSnapLayers();
-  CLayerSnapDlg* window = doc_->SnapWindow();
+  doc_->LayerWindows().OnSnapLayers();
+  CLayerSnapDlg* window = doc_->LayerWindows().SnapWindow();
   ASSERT_NE(window, nullptr);
   CComboListCtrl* backgrounds = window->BackgroundList();
   ASSERT_EQ(backgrounds->rowCount(), 1);

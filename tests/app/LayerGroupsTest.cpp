@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CommandTarget.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerGroupDlg.h"
@@ -240,8 +241,8 @@ TEST_F(Groups, TheGroupDialogMakesRenamesAndDeletesGroups) {
   Gen* third = AddUser("third.gen");
   Gen* other = AddUser("other.gen");
   // The document's own panel, which a new group opens in.
-  doc_.OnShowLayerPanel();
-  CLayerDispDlg& panel = *doc_.LayerPanel();
+  doc_.LayerWindows().OnShowLayerPanel();
+  CLayerDispDlg& panel = *doc_.LayerWindows().LayerPanel();
   CLayerGroupDlg dialog(doc_, kDataKindUserGroup);
   EXPECT_EQ(dialog.objectName(), "305");
   EXPECT_EQ(NamesOf(dialog.Candidates()), (Names{"other.gen", "third.gen", "second.gen", "first.gen"}))
@@ -374,13 +375,13 @@ TEST_F(Groups, AHiddenLayerStaysHiddenWhenItJoinsAGroup) {
     s.layerFlags &= ~DrawSetting::kLayerShown;
     hidden->SetDrawSettings(s);
     ASSERT_FALSE(Shown(*hidden));
-    if (panelOpen && doc_.LayerPanel() == nullptr) doc_.OnShowLayerPanel();
+    if (panelOpen && doc_.LayerWindows().LayerPanel() == nullptr) doc_.LayerWindows().OnShowLayerPanel();
     KivData* group = doc_.SetLayerGroup(nullptr, "G", {hidden, shown}, kDataKindUserGroup);
     ASSERT_NE(group, nullptr);
     doc_.AfterLayerGroupChanged(group, kDataKindUserGroup);
     EXPECT_FALSE(Shown(*hidden));
     EXPECT_TRUE(Shown(*shown));
-    if (CLayerDispDlg* panel = doc_.LayerPanel()) {
+    if (CLayerDispDlg* panel = doc_.LayerWindows().LayerPanel()) {
       LayerTreeModel& model = *panel->Model(0);
       const QModelIndex g = model.IndexOf(group);
       ASSERT_TRUE(g.isValid());
@@ -453,7 +454,7 @@ TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
   QObject::connect(&doc_, &CKivDoc::DocumentChanged, &panel, [&redrawn](unsigned what, const FRECT& r) {
     if ((what & CKivDoc::kChangeLayers) != 0) redrawn.push_back(r);
   });
-  doc_.CloseVectorBackgrounds({{0, rivers}});
+  doc_.Closer().CloseVectorBackgrounds({{0, rivers}});
   ASSERT_EQ(redrawn.size(), 1u);
   EXPECT_EQ(redrawn[0], (FRECT{139, 35, 140, 36})) << "a line layer: its area";
   EXPECT_EQ(wells->ParentGroup(), vgroup);
@@ -471,7 +472,7 @@ TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
 TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
   platform::ScopedRecordingUi ui;
   std::vector<std::string> saved;
-  doc_.SetPositionFileSaver([&saved](Ras& image) {
+  doc_.Closer().SetPositionFileSaver([&saved](Ras& image) {
     saved.push_back(image.DisplayName());
     return true;
   });
@@ -483,7 +484,7 @@ TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
   KivData* group = doc_.SetRasterLayerGroup(nullptr, "写真", {a, b}, kDataKindNormalisedImageGroup);
   ASSERT_NE(group, nullptr);
   ui.Script({platform::Answer::Yes, platform::Answer::No});
-  doc_.CloseRasterBackgrounds({{0, group}});
+  doc_.Closer().CloseRasterBackgrounds({{0, group}});
   ASSERT_EQ(ui.shown().size(), 2u);
   EXPECT_EQ(ui.shown()[0].text, "a.png の位置設定ファイルを保存しますか？");
   EXPECT_EQ(ui.shown()[1].text, "b.png の位置設定ファイルを保存しますか？");
@@ -494,7 +495,7 @@ TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
 
   ImgNrm* d = AddImage("d.png");
   d->AddEdits(1);
-  doc_.CloseBackgroundKind(kDataKindNormalisedImages);
+  doc_.Closer().CloseBackgroundKind(kDataKindNormalisedImages);
   EXPECT_EQ(ui.shown().size(), 2u) << "closing the whole kind asks nothing";
   EXPECT_TRUE(images.empty());
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CommandTarget.h"
 #include "app/LayerTreeModel.h"
@@ -322,20 +323,20 @@ TEST_F(LayerPanel, ClosingAnEditedLayerAsksTheSaveQuestion) {
 }
 
 TEST_F(LayerPanel, TheViewCommandShowsAndHidesThePanelAndClosingHides) {
-  EXPECT_EQ(doc_.LayerPanel(), nullptr);
+  EXPECT_EQ(doc_.LayerWindows().LayerPanel(), nullptr);
   ASSERT_TRUE(doc_.OnCommand(32841));
-  ASSERT_NE(doc_.LayerPanel(), nullptr);
-  EXPECT_TRUE(doc_.LayerPanel()->isVisible());
+  ASSERT_NE(doc_.LayerWindows().LayerPanel(), nullptr);
+  EXPECT_TRUE(doc_.LayerWindows().LayerPanel()->isVisible());
   CommandUI ui(32841);
   ASSERT_TRUE(doc_.OnUpdateCommand(32841, ui));
   EXPECT_TRUE(ui.checked());
-  doc_.LayerPanel()->close();
-  EXPECT_FALSE(doc_.LayerPanel()->isVisible());
-  EXPECT_NE(doc_.LayerPanel(), nullptr) << "closing hides, the panel stays";
+  doc_.LayerWindows().LayerPanel()->close();
+  EXPECT_FALSE(doc_.LayerWindows().LayerPanel()->isVisible());
+  EXPECT_NE(doc_.LayerWindows().LayerPanel(), nullptr) << "closing hides, the panel stays";
   doc_.OnCommand(32841);
-  EXPECT_TRUE(doc_.LayerPanel()->isVisible());
+  EXPECT_TRUE(doc_.LayerWindows().LayerPanel()->isVisible());
   doc_.OnCommand(32841);
-  EXPECT_FALSE(doc_.LayerPanel()->isVisible());
+  EXPECT_FALSE(doc_.LayerWindows().LayerPanel()->isVisible());
 }
 
 }  // namespace

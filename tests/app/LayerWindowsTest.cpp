@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerSetDlg.h"
 #include "app/CommandTarget.h"
 #include "app/UserLayerManager.h"
@@ -55,32 +56,32 @@ TEST_F(LayerWindows, TheCommandsMakeThenToggleTheirWindows) {
     EXPECT_FALSE(empty.enabled()) << command << ": no user layer";
   }
   Gen* a = Add("a.gen", kKindLine);
-  EXPECT_EQ(doc_.SnapWindow(), nullptr);
+  EXPECT_EQ(doc_.LayerWindows().SnapWindow(), nullptr);
   ASSERT_TRUE(doc_.OnCommand(33024));
-  ASSERT_NE(doc_.SnapWindow(), nullptr);
-  EXPECT_TRUE(doc_.SnapWindow()->isVisible());
-  EXPECT_EQ(doc_.SnapWindow()->objectName(), "303");
+  ASSERT_NE(doc_.LayerWindows().SnapWindow(), nullptr);
+  EXPECT_TRUE(doc_.LayerWindows().SnapWindow()->isVisible());
+  EXPECT_EQ(doc_.LayerWindows().SnapWindow()->objectName(), "303");
   CommandUI ui(33024);
   doc_.OnUpdateCommand(33024, ui);
   EXPECT_TRUE(ui.enabled());
   EXPECT_TRUE(ui.checked());
   doc_.OnCommand(33024);
-  EXPECT_FALSE(doc_.SnapWindow()->isVisible());
+  EXPECT_FALSE(doc_.LayerWindows().SnapWindow()->isVisible());
   // Hidden, it misses nothing: showing it again lists what came meanwhile.
   a->SetDisplayName("renamed");
   doc_.OnCommand(33024);
-  EXPECT_TRUE(doc_.SnapWindow()->isVisible());
-  EXPECT_EQ(Names(*doc_.SnapWindow()->UserList()), std::vector<std::string>{"renamed"});
-  doc_.SnapWindow()->close();
-  EXPECT_FALSE(doc_.SnapWindow()->isVisible());
-  EXPECT_NE(doc_.SnapWindow(), nullptr) << "closing hides";
+  EXPECT_TRUE(doc_.LayerWindows().SnapWindow()->isVisible());
+  EXPECT_EQ(Names(*doc_.LayerWindows().SnapWindow()->UserList()), std::vector<std::string>{"renamed"});
+  doc_.LayerWindows().SnapWindow()->close();
+  EXPECT_FALSE(doc_.LayerWindows().SnapWindow()->isVisible());
+  EXPECT_NE(doc_.LayerWindows().SnapWindow(), nullptr) << "closing hides";
 
   ASSERT_TRUE(doc_.OnCommand(33027));
-  ASSERT_NE(doc_.ReadOnlyWindow(), nullptr);
-  EXPECT_TRUE(doc_.ReadOnlyWindow()->isVisible());
-  EXPECT_EQ(doc_.ReadOnlyWindow()->windowTitle(), "読み取り専用レイヤの設定");
+  ASSERT_NE(doc_.LayerWindows().ReadOnlyWindow(), nullptr);
+  EXPECT_TRUE(doc_.LayerWindows().ReadOnlyWindow()->isVisible());
+  EXPECT_EQ(doc_.LayerWindows().ReadOnlyWindow()->windowTitle(), "読み取り専用レイヤの設定");
   doc_.OnCommand(33027);
-  EXPECT_FALSE(doc_.ReadOnlyWindow()->isVisible());
+  EXPECT_FALSE(doc_.LayerWindows().ReadOnlyWindow()->isVisible());
 }
 
 TEST_F(LayerWindows, ReadOnlyFlagsAndAFileHeldElsewhere) {

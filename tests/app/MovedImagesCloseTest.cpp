@@ -42,7 +42,7 @@ class MovedImages : public BareDocumentTest {
   void CloseQuietly() {
     for (int kind : {kDataKindNormalisedImages, kDataKindAlignedImages}) {
       for (const auto& image : *BackgroundListOf(*doc_, kind)) image->SetEditCount(0);
-      doc_->CloseBackgroundKind(kind);
+      doc_->Closer().CloseBackgroundKind(kind);
     }
   }
 };
@@ -52,10 +52,10 @@ TEST_F(MovedImages, CloseAllOfThePlacedImagesAsksForEachMovedOne) {
   Add<ImgMap>(kDataKindAlignedImages, "a", true);
   ImgMap* b = Add<ImgMap>(kDataKindAlignedImages, "b", true);
   Add<ImgMap>(kDataKindAlignedImages, "c", false);
-  doc_->SetCurrentImage(b);
+  doc_->ImageAlign().SetCurrentImage(b);
   // From the tail: b first, then a.
   ui.Script({platform::Answer::Yes, platform::Answer::No});
-  doc_->CloseBackgroundKind(kDataKindAlignedImages);
+  doc_->Closer().CloseBackgroundKind(kDataKindAlignedImages);
   ASSERT_EQ(ui.shown().size(), 2u);
   EXPECT_EQ(ui.shown()[0].text, "b.png の位置設定ファイルを保存しますか？");
   EXPECT_EQ(ui.shown()[1].text, "a.png の位置設定ファイルを保存しますか？");
@@ -63,7 +63,7 @@ TEST_F(MovedImages, CloseAllOfThePlacedImagesAsksForEachMovedOne) {
   EXPECT_FALSE(PositionWritten("a"));
   EXPECT_FALSE(PositionWritten("c"));
   EXPECT_TRUE(BackgroundListOf(*doc_, kDataKindAlignedImages)->empty());
-  EXPECT_EQ(doc_->CurrentImage(), nullptr);
+  EXPECT_EQ(doc_->ImageAlign().CurrentImage(), nullptr);
 }
 
 TEST_F(MovedImages, SaveQuestionsBeforeTheEndAskForAllMovedImages) {
@@ -90,7 +90,7 @@ TEST_F(MovedImages, SaveQuestionsBeforeTheEndAskForAllMovedImages) {
     EXPECT_EQ(PositionWritten("n"), c.written);
     EXPECT_EQ(PositionWritten("m"), c.written);
     EXPECT_FALSE(PositionWritten("still"));
-    EXPECT_EQ(doc_->CountMovedImages(), c.written ? 0 : 2);
+    EXPECT_EQ(doc_->ImageAlign().CountMovedImages(), c.written ? 0 : 2);
     if (c.written) {
       ui.Script({});
       EXPECT_TRUE(doc_->QuerySaveAll()) << "nothing moved is left to ask about";

@@ -71,7 +71,7 @@ std::string Describe(const DocOrderEntry& e) {
 
 std::vector<std::string> OrderNames(const CKivDoc& doc) {
   std::vector<std::string> names;
-  for (const DocOrderEntry& e : doc.RasterOrderEntries()) names.push_back(Describe(e));
+  for (const DocOrderEntry& e : doc.RasterDrawOrder().RasterOrderEntries()) names.push_back(Describe(e));
   return names;
 }
 
@@ -131,7 +131,7 @@ TEST_F(RasterOrder, OpeningsAppendAndClosingsLeaveNoEntryBehind) {
   OpenOverlay("o", 0, 0, 255);
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 65", "a.jpg", "kind 47", "b.jpg", "kind 55"}))
       << "the second relief image adds no entry";
-  EXPECT_EQ(doc_->RasterOrder().size(), 5u);
+  EXPECT_EQ(doc_->RasterDrawOrder().Stored().size(), 5u);
 
   // Tiles of kind 49 that all fail leave no entry.
   testsupport::WriteFileBytes(dir_ / "bad.png", "not an image");
@@ -144,20 +144,20 @@ TEST_F(RasterOrder, OpeningsAppendAndClosingsLeaveNoEntryBehind) {
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 65", "kind 47", "kind 55", "b.jpg", "a.jpg", "写真"}));
 
   // One member closed: the group stays with the other; the last closed: the group goes too.
-  doc_->CloseImages(kDataKindNormalisedImages, {a});
+  doc_->Closer().CloseImages(kDataKindNormalisedImages, {a});
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 65", "kind 47", "kind 55", "b.jpg", "写真"}));
-  doc_->CloseImages(kDataKindNormalisedImages, {b});
+  doc_->Closer().CloseImages(kDataKindNormalisedImages, {b});
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 65", "kind 47", "kind 55"}));
-  EXPECT_EQ(doc_->RasterOrder().size(), 3u) << "the stored order names nothing that went";
+  EXPECT_EQ(doc_->RasterDrawOrder().Stored().size(), 3u) << "the stored order names nothing that went";
 
   // The relief kind closed as a whole; reopened, it goes on top.
-  doc_->CloseBackgroundKind(kDataKindReliefImages);
+  doc_->Closer().CloseBackgroundKind(kDataKindReliefImages);
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 65", "kind 55"}));
   OpenRelief("533945");
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 65", "kind 55", "kind 47"}));
 
   // The panel's close: a tile kind and the overlays.
-  doc_->CloseRasterBackgrounds({DocOrderEntry{kGsiTile, nullptr}, DocOrderEntry{kDataKindKmlOverlays, nullptr}});
+  doc_->Closer().CloseRasterBackgrounds({DocOrderEntry{kGsiTile, nullptr}, DocOrderEntry{kDataKindKmlOverlays, nullptr}});
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 47"}));
   EXPECT_TRUE(tiles.Order().empty());
 
@@ -167,7 +167,7 @@ TEST_F(RasterOrder, OpeningsAppendAndClosingsLeaveNoEntryBehind) {
   ASSERT_NE(doc_->MakeGroup("束", {c, d}, kDataKindNormalisedImageGroup), nullptr);
   KivData* bundle = Images(*doc_, kDataKindNormalisedImages).Layers().back().get();
   ASSERT_TRUE(layergroups::IsGroupEntry(*bundle));
-  doc_->CloseRasterBackgrounds({DocOrderEntry{0, bundle}});
+  doc_->Closer().CloseRasterBackgrounds({DocOrderEntry{0, bundle}});
   EXPECT_EQ(OrderNames(*doc_), (std::vector<std::string>{"kind 47"}));
   EXPECT_TRUE(Images(*doc_, kDataKindNormalisedImages).Layers().empty());
 
@@ -179,8 +179,8 @@ TEST_F(RasterOrder, OpeningsAppendAndClosingsLeaveNoEntryBehind) {
   Paint();
 
   doc_->CloseAllLayers();
-  EXPECT_TRUE(doc_->RasterOrderEntries().empty());
-  EXPECT_TRUE(doc_->RasterOrder().empty());
+  EXPECT_TRUE(doc_->RasterDrawOrder().RasterOrderEntries().empty());
+  EXPECT_TRUE(doc_->RasterDrawOrder().Stored().empty());
   EXPECT_TRUE(ui.Texts().size() <= 1u) << testing::PrintToString(ui.Texts());
 }
 
@@ -332,7 +332,7 @@ TEST_F(RasterOrder, AMixedOrderComesBackFromAWorkFile) {
   const int top = meshes ? kDataKindFirstElevation + 1 : kDataKindKmlOverlays;
   // Tile kind at the bottom, the image over it, the elevation or overlay kind on top.
   KivData* image = Images(*doc_, kDataKindNormalisedImages).Layers().front().get();
-  doc_->ReorderRasterBackgrounds({DocOrderEntry{kGsiTile, nullptr}, DocOrderEntry{0, image}, DocOrderEntry{top, nullptr}},
+  doc_->RasterDrawOrder().ReorderRasterBackgrounds({DocOrderEntry{kGsiTile, nullptr}, DocOrderEntry{0, image}, DocOrderEntry{top, nullptr}},
                                  DocOrderEntry{kGsiTile, nullptr});
   const std::vector<std::string> expected = {"kind 65", "g.tif", "kind " + std::to_string(top)};
   ASSERT_EQ(OrderNames(*doc_), expected);

@@ -24,6 +24,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/LayerTreeModel.h"
 #include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
@@ -343,8 +344,8 @@ TEST_F(ReliefApp, LegendLayoutSizingMenuAndPrint) {
 TEST_F(ReliefApp, PanelLegendItemShowsAndHidesTheLegend) {
   platform::ScopedRecordingUi ui;
   OpenCone();
-  Doc().OnShowLayerPanel();
-  CLayerDispDlg& panel = *Doc().LayerPanel();
+  Doc().LayerWindows().OnShowLayerPanel();
+  CLayerDispDlg& panel = *Doc().LayerWindows().LayerPanel();
   EXPECT_EQ(panel.QueryDemLegend(), nullptr) << "nothing selected";
   const QModelIndex entry = panel.Model(2)->IndexOfKind(kTiff);
   ASSERT_TRUE(entry.isValid());

@@ -23,6 +23,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
@@ -683,7 +684,7 @@ TEST_F(SelectionTest, TheSnapLayerWindowSetsTheModesSnappingReads) {
   Show({139.0, 35.0, 140.0, 36.0});
   L->SetSnapMode(3);
   Run(33024);
-  CLayerSnapDlg* window = Doc().SnapWindow();
+  CLayerSnapDlg* window = Doc().LayerWindows().SnapWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle().toStdString(), "スナップレイヤの設定");

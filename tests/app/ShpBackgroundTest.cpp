@@ -246,18 +246,18 @@ TEST_F(ShpBackground, CloseListShowsTheNewestFirstAndClosesTheChosenOnes) {
   const std::string first = Make("first", {"-t_srs", "EPSG:6668"});
   const std::string second = Make("second", {"-t_srs", "EPSG:6668"});
   ASSERT_TRUE(Manager(15).OpenFiles({first, second}, 15, OpenShapefileBackground));
-  std::vector<CKivDoc::BackgroundListLine> lines;
-  doc_->FillBackgroundList(15, lines);
+  std::vector<BackgroundCloser::BackgroundListLine> lines;
+  doc_->Closer().FillBackgroundList(15, lines);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, Manager(15).Layers()[1]->DisplayName());
   EXPECT_EQ(lines[0].item, Manager(15).Layers()[1].get());
 
-  doc_->CloseBackgroundLayers(15, {lines[0].item});
+  doc_->Closer().CloseBackgroundLayers(15, {lines[0].item});
   ASSERT_EQ(Manager(15).Layers().size(), 1u);
   EXPECT_EQ(Manager(15).Layers()[0].get(), lines[1].item) << "the older one stays";
   ASSERT_EQ(doc_->VectorOrder().size(), 1u);
   EXPECT_EQ(doc_->VectorOrder()[0].layer, lines[1].item);
-  doc_->CloseBackgroundKind(15);
+  doc_->Closer().CloseBackgroundKind(15);
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
   EXPECT_TRUE(doc_->VectorOrder().empty());
 }

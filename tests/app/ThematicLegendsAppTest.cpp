@@ -14,6 +14,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
@@ -264,8 +265,8 @@ TEST_F(ThematicLegendsApp, TheLegendSurvivesAWorkFileAtItsPlace) {
 TEST_F(ThematicLegendsApp, LegendsFollowTheirLayerAndThePanelsItems) {
   platform::ScopedRecordingUi ui;
   OpenClassifiedPoints();
-  Doc().OnShowLayerPanel();
-  CLayerDispDlg& panel = *Doc().LayerPanel();
+  Doc().LayerWindows().OnShowLayerPanel();
+  CLayerDispDlg& panel = *Doc().LayerWindows().LayerPanel();
   EXPECT_EQ(panel.QueryRankLegend(), nullptr) << "nothing selected";
   const QModelIndex entry = panel.Model(0)->IndexOf(&Layer());
   ASSERT_TRUE(entry.isValid());

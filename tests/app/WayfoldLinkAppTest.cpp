@@ -13,6 +13,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/WayfoldCommands.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
@@ -49,12 +50,12 @@ class WayfoldLinkApp : public ::testing::Test {
     app_->Frame()->resize(900, 700);
     QApplication::processEvents();
     // The link of this run: its ini in the temporary folder, not beside the test program.
-    Doc().Wayfold() = WayfoldLink{};
-    Doc().Wayfold().iniPath = (dir_ / kWayfoldIniName).string();
+    Doc().Wayfold().Link() = WayfoldLink{};
+    Doc().Wayfold().Link().iniPath = (dir_ / kWayfoldIniName).string();
     linkFolder_ = dir_ / "Wayfold" / "Contents" / "Link" / CurrentUserName();
   }
   void TearDown() override {
-    Doc().Wayfold() = WayfoldLink{};
+    Doc().Wayfold().Link() = WayfoldLink{};
     if (started_) app_->ExitInstance();
     app_.reset();
     Settings::UseFile(previous_);
@@ -66,7 +67,7 @@ class WayfoldLinkApp : public ::testing::Test {
     WriteFileBytes(dir_ / kWayfoldIniName,
                    "[Wayfold]\r\ntimer=2\r\npath=" + (dir_ / "Wayfold" / "bin" / "Wayfold64.exe").string() + "\r\n");
     fs::create_directories(linkFolder_);
-    Doc().ReadWayfoldLinkSettings();
+    Doc().Wayfold().ReadWayfoldLinkSettings();
   }
   // A point layer of places with keywords saved in work/data/, and the work file naming it.
   fs::path MakeWork() {
@@ -110,7 +111,7 @@ class WayfoldLinkApp : public ::testing::Test {
                             "\"/><findStr operator=\"" + op + "\" value=\"" + value + "\" case-sensitive=\"" +
                             caseText + "\"/></file></app>\n";
     WriteFileBytes(linkFolder_ / kWayfoldRequestName, xml);
-    Doc().PollWayfoldLink();
+    Doc().Wayfold().PollWayfoldLink();
     QApplication::processEvents();
   }
   Gen* Places() {
@@ -147,8 +148,8 @@ class WayfoldLinkApp : public ::testing::Test {
 
 TEST_F(WayfoldLinkApp, WithoutTheIniNothingHappens) {
   platform::ScopedRecordingUi ui;
-  Doc().ReadWayfoldLinkSettings();
-  EXPECT_FALSE(Doc().IsWayfoldLinkOn());
+  Doc().Wayfold().ReadWayfoldLinkSettings();
+  EXPECT_FALSE(Doc().Wayfold().IsWayfoldLinkOn());
   EXPECT_FALSE(app_->View()->IsTimerRunning(CKivView::kLinkTimer));
   QAction* item = PathItem();
   ASSERT_NE(item, nullptr);
@@ -156,7 +157,7 @@ TEST_F(WayfoldLinkApp, WithoutTheIniNothingHappens) {
   MakeWork();
   Show();
   Places()->SelectAll();
-  Doc().SendSelectedKeywords();
+  Doc().Wayfold().SendSelectedKeywords();
   EXPECT_FALSE(fs::exists(linkFolder_ / kWayfoldReplyName));
   EXPECT_TRUE(ui.Texts().empty());
 }
@@ -165,14 +166,14 @@ TEST_F(WayfoldLinkApp, IniSwitchesTheLinkOn) {
   platform::ScopedRecordingUi ui;
   // An ini without a path starts the timer and shows the item, but reads no request.
   WriteFileBytes(dir_ / kWayfoldIniName, "[Wayfold]\r\ntimer=2\r\n");
-  Doc().ReadWayfoldLinkSettings();
-  EXPECT_TRUE(Doc().IsWayfoldLinkOn());
+  Doc().Wayfold().ReadWayfoldLinkSettings();
+  EXPECT_TRUE(Doc().Wayfold().IsWayfoldLinkOn());
   EXPECT_TRUE(app_->View()->IsTimerRunning(CKivView::kLinkTimer));
   EXPECT_TRUE(PathItem()->isVisible());
-  EXPECT_TRUE(Doc().Wayfold().requestPath.empty());
+  EXPECT_TRUE(Doc().Wayfold().Link().requestPath.empty());
   SwitchOn();
-  EXPECT_EQ(Doc().Wayfold().requestPath, (linkFolder_ / kWayfoldRequestName).string());
-  EXPECT_EQ(Doc().Wayfold().replyPath, (linkFolder_ / kWayfoldReplyName).string());
+  EXPECT_EQ(Doc().Wayfold().Link().requestPath, (linkFolder_ / kWayfoldRequestName).string());
+  EXPECT_EQ(Doc().Wayfold().Link().replyPath, (linkFolder_ / kWayfoldReplyName).string());
 }
 
 TEST_F(WayfoldLinkApp, RequestSteps) {
@@ -226,7 +227,7 @@ TEST_F(WayfoldLinkApp, RequestSteps) {
   }
   // The request is taken once: a tick without a new one changes nothing.
   Places()->DeselectAll();
-  Doc().PollWayfoldLink();
+  Doc().Wayfold().PollWayfoldLink();
   EXPECT_TRUE(Selected().empty());
 }
 
@@ -240,7 +241,7 @@ TEST_F(WayfoldLinkApp, SelectionIsAnswered) {
   app_->View()->ToolHandlers().SelectInRect(0, {139.69, 35.67}, {139.73, 35.69});
   EXPECT_EQ(ReadFileBytes(linkFolder_ / kWayfoldReplyName), "東京駅 || 東京タワー");
   places->SelectAll();
-  Doc().SendSelectedKeywords();
+  Doc().Wayfold().SendSelectedKeywords();
   const std::string reply = "東京駅 || 東京タワー || Tokyo Dome || 新宿";
   EXPECT_EQ(ReadFileBytes(linkFolder_ / kWayfoldReplyName), reply) << "UTF-8, no mark, no line end";
   std::string clip;
@@ -257,7 +258,7 @@ TEST_F(WayfoldLinkApp, SelectionIsAnswered) {
   other->Attributes().emplace_back();
   places->DeselectAll();
   other->SelectAll();
-  Doc().SendSelectedKeywords();
+  Doc().Wayfold().SendSelectedKeywords();
   EXPECT_EQ(ReadFileBytes(linkFolder_ / kWayfoldReplyName), reply);
   ASSERT_TRUE(platform::GetClipboardText(clip));
   EXPECT_EQ(clip, reply);

@@ -210,7 +210,7 @@ TEST_F(WebServicesApp, DownloadedTilesOpenAsImages) {
   EXPECT_TRUE(fs::exists(dir_ / "gsi/pale/15/29000/12900.png"));
   const DocLayerManager* images = Doc().ManagerOfKind(kDataKindGsiTileImages);
   ASSERT_NE(images, nullptr);
-  EXPECT_TRUE(Doc().IsBackgroundKindOpen(kDataKindGsiTileImages)) << "the saved tiles are opened";
+  EXPECT_TRUE(Doc().Closer().IsBackgroundKindOpen(kDataKindGsiTileImages)) << "the saved tiles are opened";
 }
 
 TEST_F(WebServicesApp, TheDownloadDialogChecksItsFolderFirst) {

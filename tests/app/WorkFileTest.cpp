@@ -14,6 +14,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CKivView.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CLayerSetDlg.h"
@@ -389,10 +390,10 @@ TEST_F(WorkFile, TheLayerWindowsComeBackWhereTheyWere) {
   const std::string roads = LineFile(work / "roads.gen");
   WriteWorkText(work / "p.wrk", {"LayerWnd=1,40,50,340,450", "ReadonlyWnd=0,60,70,300,300", "GenFile=roads.gen"});
   doc_->OpenWorkFile((work / "p.wrk").string());
-  ASSERT_NE(doc_->LayerPanel(), nullptr);
-  EXPECT_TRUE(doc_->LayerPanel()->isVisible());
-  ASSERT_NE(doc_->ReadOnlyWindow(), nullptr);
-  EXPECT_FALSE(doc_->ReadOnlyWindow()->isVisible()) << "made, placed and left hidden";
+  ASSERT_NE(doc_->LayerWindows().LayerPanel(), nullptr);
+  EXPECT_TRUE(doc_->LayerWindows().LayerPanel()->isVisible());
+  ASSERT_NE(doc_->LayerWindows().ReadOnlyWindow(), nullptr);
+  EXPECT_FALSE(doc_->LayerWindows().ReadOnlyWindow()->isVisible()) << "made, placed and left hidden";
   const std::string saved = doc_->FormatWorkFile((work / "p.wrk").string());
   EXPECT_NE(saved.find("LayerWnd=1,"), std::string::npos);
   EXPECT_NE(saved.find("ReadonlyWnd=0,"), std::string::npos);
@@ -495,9 +496,9 @@ TEST_F(WorkFile, GroupsOfUserLayersComeBackWithTheirMembersOrderAndExpansion) {
   EXPECT_FALSE(rivers->IsGroupExpanded());
   EXPECT_EQ(doc_->Users().EditLayer(), layers[6].get()) << "the lists count layers, not groups";
   EXPECT_EQ(layers[6]->SnapModeBits(), 1);
-  ASSERT_NE(doc_->LayerPanel(), nullptr);
-  EXPECT_TRUE(doc_->LayerPanel()->IsGroupItemExpanded(roads));
-  EXPECT_FALSE(doc_->LayerPanel()->IsGroupItemExpanded(rivers));
+  ASSERT_NE(doc_->LayerWindows().LayerPanel(), nullptr);
+  EXPECT_TRUE(doc_->LayerWindows().LayerPanel()->IsGroupItemExpanded(roads));
+  EXPECT_FALSE(doc_->LayerWindows().LayerPanel()->IsGroupItemExpanded(rivers));
 
   const fs::path saved = work / "saved.wrk";
   ASSERT_EQ(doc_->WriteWorkFile(saved.string()), kResultSuccess);

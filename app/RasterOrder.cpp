@@ -1,22 +1,18 @@
-// The document's raster drawing order: one list mixing the kinds that stand for a whole
-// background (elevation, published images, KML overlays, tiles) with the images of kinds 50
-// and 51 and their groups. Openers join it, closing leaves it, the panel reorders it, the
-// composition and the work file walk it.
-//
-// The order holds plain pointers to images its managers own. Every walk goes through
-// RasterOrderEntries, which keeps only entries whose kind or image is still held, so that an
-// image deleted by a path that forgot its entry is never reached; and every change of the
-// managers' lists brings the stored order in line again (SyncRasterOrder).
+// The raster drawing order (RasterOrder.h).
 #include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/RasterOrder.h"
+
+#include "app/DocCommandHost.h"
+#include "app/DocManagerAccess.h"
 #include "app/DocManagerTable.h"
 #include "common/DataKinds.h"
 #include "layers/BackgroundListManager.h"
 #include "layers/LayerGroups.h"
+#include "layers/ManagerHost.h"
 #include "raster/ElevationManager.h"
 #include "raster/RasterImageManager.h"
 #include "tiles/TileLayerManager.h"
@@ -37,7 +33,17 @@ bool Contains(const std::vector<int>& kinds, int kind) {
 
 }  // namespace
 
-std::vector<DocOrderEntry> CKivDoc::LiveRasterEntries() const {
+RasterOrder::RasterOrder(DocCommandHost& doc, const ManagerHost& host,
+                         const std::vector<std::unique_ptr<DocLayerManager>>& managers)
+    : doc_(doc), host_(host), managers_(managers) {}
+
+LayerList* ImageListOfGroupKind(const ManagerHost& host, int kind) {
+  if (kind == kDataKindNormalisedImageGroup) return BackgroundListOf(host, kDataKindNormalisedImages);
+  if (kind == kDataKindAlignedImageGroup) return BackgroundListOf(host, kDataKindAlignedImages);
+  return nullptr;
+}
+
+std::vector<DocOrderEntry> RasterOrder::LiveRasterEntries() const {
   std::vector<DocOrderEntry> live;
   const std::vector<DocManagerRow>& rows = DocManagerRows();
   for (std::size_t i = 0; i < managers_.size() && i < rows.size(); ++i) {
@@ -59,13 +65,13 @@ std::vector<DocOrderEntry> CKivDoc::LiveRasterEntries() const {
   return live;
 }
 
-std::vector<DocOrderEntry> CKivDoc::RasterOrderEntries() const {
+std::vector<DocOrderEntry> RasterOrder::RasterOrderEntries() const {
   const std::vector<DocOrderEntry> live = LiveRasterEntries();
   std::set<OrderKey> held;
   for (const DocOrderEntry& l : live) held.insert(KeyOf(l));
   std::set<OrderKey> taken;
   std::vector<DocOrderEntry> entries;
-  for (const DocOrderEntry& e : rasterOrder_) {
+  for (const DocOrderEntry& e : entries_) {
     const OrderKey key = KeyOf(e);
     if (held.count(key) == 0 || !taken.insert(key).second) continue;
     entries.push_back(e);
@@ -78,59 +84,59 @@ std::vector<DocOrderEntry> CKivDoc::RasterOrderEntries() const {
   return entries;
 }
 
-DocLayerManager* CKivDoc::RasterManagerOf(const DocOrderEntry& entry) const {
+DocLayerManager* RasterOrder::RasterManagerOf(const DocOrderEntry& entry) const {
   // The tile manager holds every tile kind, the photo-period tiles among them.
-  if (entry.layer == nullptr && IsTileDataKind(entry.kind)) return &TileLayers();
-  return ManagerOfKind(entry.DataKind());
+  if (entry.layer == nullptr && IsTileDataKind(entry.kind)) return TileLayersOf(host_);
+  return host_.ManagerOfKind(entry.DataKind());
 }
 
-void CKivDoc::SyncRasterOrder() { rasterOrder_ = RasterOrderEntries(); }
+void RasterOrder::SyncRasterOrder() { entries_ = RasterOrderEntries(); }
 
-std::vector<DocOrderEntry>& CKivDoc::RasterOrder() {
+std::vector<DocOrderEntry>& RasterOrder::Stored() {
   SyncRasterOrder();
-  return rasterOrder_;
+  return entries_;
 }
 
-void CKivDoc::AddRasterBackgroundKind(int dataKind) {
+void RasterOrder::AddRasterBackgroundKind(int dataKind) {
   SyncRasterOrder();
   const DocOrderEntry entry{dataKind, nullptr};
-  if (std::none_of(rasterOrder_.begin(), rasterOrder_.end(), [&entry](const DocOrderEntry& e) { return SameEntry(e, entry); })) {
-    rasterOrder_.push_back(entry);
+  if (std::none_of(entries_.begin(), entries_.end(), [&entry](const DocOrderEntry& e) { return SameEntry(e, entry); })) {
+    entries_.push_back(entry);
   }
 }
 
-void CKivDoc::AddRasterBackgroundLayer(KivData* layer) {
+void RasterOrder::AddRasterBackgroundLayer(KivData* layer) {
   if (layer == nullptr) return;
   SyncRasterOrder();
   // A new image goes on top, also when the order already named it among the others.
-  std::erase_if(rasterOrder_, [layer](const DocOrderEntry& e) { return e.layer == layer; });
-  rasterOrder_.push_back(DocOrderEntry{0, layer});
+  std::erase_if(entries_, [layer](const DocOrderEntry& e) { return e.layer == layer; });
+  entries_.push_back(DocOrderEntry{0, layer});
 }
 
-void CKivDoc::RemoveRasterBackground(const DocOrderEntry& entry) {
+void RasterOrder::RemoveRasterBackground(const DocOrderEntry& entry) {
   if (entry.layer != nullptr) {
     // An image leaves its group first; a group left empty goes from its list and the order.
     KivData* emptied = layergroups::LeaveGroup(*entry.layer);
     if (emptied != nullptr) DeleteImageGroup(emptied);
   }
-  const auto at = std::find_if(rasterOrder_.begin(), rasterOrder_.end(),
+  const auto at = std::find_if(entries_.begin(), entries_.end(),
                                [&entry](const DocOrderEntry& e) { return SameEntry(e, entry); });
-  if (at != rasterOrder_.end()) rasterOrder_.erase(at);
+  if (at != entries_.end()) entries_.erase(at);
 }
 
-void CKivDoc::DeleteImageGroup(KivData* group) {
-  std::erase_if(rasterOrder_, [group](const DocOrderEntry& e) { return e.layer == group; });
-  if (LayerList* images = ImageListOfGroupKind(group->DataKind())) {
+void RasterOrder::DeleteImageGroup(KivData* group) {
+  std::erase_if(entries_, [group](const DocOrderEntry& e) { return e.layer == group; });
+  if (LayerList* images = ImageListOfGroupKind(host_, group->DataKind())) {
     std::erase_if(*images, [group](const auto& e) { return e.get() == group; });
   }
 }
 
-void CKivDoc::FollowRasterOrder() {
+void RasterOrder::FollowRasterOrder() {
   // The lists of the managers keep the relative order of the raster order, so that what walks
   // one kind alone (the image tools topmost first, the extent) agrees with the drawing.
   std::vector<const KivData*> layers;
   std::vector<int> kinds;
-  for (const DocOrderEntry& e : rasterOrder_) {
+  for (const DocOrderEntry& e : entries_) {
     if (e.layer != nullptr) {
       layers.push_back(e.layer);
     } else {
@@ -138,7 +144,7 @@ void CKivDoc::FollowRasterOrder() {
     }
   }
   for (const int kind : {kDataKindNormalisedImages, kDataKindAlignedImages}) {
-    if (LayerList* list = BackgroundListOf(*this, kind)) {
+    if (LayerList* list = BackgroundListOf(host_, kind)) {
       layergroups::ArrangeAs(*list, layers, [](const std::unique_ptr<KivData>& l) -> const KivData* { return l.get(); });
     }
   }
@@ -152,26 +158,26 @@ void CKivDoc::FollowRasterOrder() {
     }
     own = std::move(arranged);
   };
-  follow(TileLayers().Order());
-  if (ElevationManager* elevation = Elevation()) follow(elevation->Order());
+  if (TileLayerManager* tiles = TileLayersOf(host_)) follow(tiles->Order());
+  if (ElevationManager* elevation = ElevationOf(host_)) follow(elevation->Order());
 }
 
-void CKivDoc::ArrangeRasterOrder(const std::vector<DocOrderEntry>& order) {
+void RasterOrder::ArrangeRasterOrder(const std::vector<DocOrderEntry>& order) {
   SyncRasterOrder();
   std::vector<OrderKey> keys;
   for (const DocOrderEntry& e : order) keys.push_back(KeyOf(e));
-  layergroups::ArrangeAs(rasterOrder_, keys, KeyOf);
+  layergroups::ArrangeAs(entries_, keys, KeyOf);
   FollowRasterOrder();
 }
 
-void CKivDoc::RedrawMovedRaster(const DocOrderEntry& moved) {
-  SetRasterImageStale();
+void RasterOrder::RedrawMovedRaster(const DocOrderEntry& moved) {
+  doc_.SetRasterImageStale();
   // A single image changes only where it lies; a kind or a group may lie anywhere.
   const bool single = moved.layer != nullptr && !layergroups::IsGroupEntry(*moved.layer);
-  emit DocumentChanged(kChangeLayers, single ? moved.layer->Extent() : FRECT{});
+  doc_.Notify(DocCommandHost::kChangeLayers, single ? moved.layer->Extent() : FRECT{});
 }
 
-void CKivDoc::ReorderRasterBackgrounds(const std::vector<DocOrderEntry>& order, const DocOrderEntry& moved) {
+void RasterOrder::ReorderRasterBackgrounds(const std::vector<DocOrderEntry>& order, const DocOrderEntry& moved) {
   ArrangeRasterOrder(order);
   RedrawMovedRaster(moved);
 }

@@ -1,24 +1,26 @@
-// The document's backgrounds of the national vector data and their closing: the sheets of
-// fundamental geospatial data and their display settings, the lines of the close list and
-// the closing of chosen files or of a whole kind.
+// The closing of backgrounds (BackgroundCloser.h).
 #include <QString>
 
 #include <algorithm>
 #include <iterator>
 
 #include "layers/BackgroundListManager.h"
-#include "app/CBakAdminDlg.h"
-#include "app/CKivDoc.h"
+#include "app/BackgroundCloser.h"
+#include "app/DocCommandHost.h"
+#include "app/DocImageAlign.h"
+#include "app/DocManagerAccess.h"
+#include "app/RasterOrder.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/SalBackgroundManager.h"
 #include "basemaps/KkdBackgroundManager.h"
-#include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"
+#include "furniture/DocDisplaySetting.h"
 #include "layers/KivData.h"
 #include "layers/GenRecords.h"
 #include "layers/LayerGroups.h"
+#include "layers/ManagerHost.h"
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
 #include "raster/Ras.h"
@@ -75,21 +77,30 @@ bool IsClosedImageKind(int dataKind) {
 
 }  // namespace
 
-bool CKivDoc::IsBackgroundKindOpen(int dataKind) const {
+BackgroundCloser::BackgroundCloser(DocCommandHost& doc, const ManagerHost& host, RasterOrder& order,
+                                   DocImageAlign& align)
+    : doc_(doc),
+      host_(host),
+      order_(order),
+      align_(align),
+      // A moved image asked about when it closes writes its position file.
+      positionFileSaver_([](Ras& image) { return image.SavePositionFile() == kResultSuccess; }) {}
+
+bool BackgroundCloser::IsBackgroundKindOpen(int dataKind) const {
   if (IsElevationDataKind(dataKind)) {
-    const ElevationManager* elevation = Elevation();
+    const ElevationManager* elevation = ElevationOf(host_);
     const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr;
     return dem != nullptr && !dem->IsEmpty();
   }
-  const DocLayerManager* manager = ManagerOfKind(dataKind);
+  const DocLayerManager* manager = host_.ManagerOfKind(dataKind);
   return manager != nullptr && !manager->IsClosed();
 }
 
-void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const {
+void BackgroundCloser::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& list) const {
   if (dataKind == kDataKindDigitalMap2500) {
     // One line per folder set, newest first; the line stands for the set's newest layer,
     // whose path closes every layer of the set.
-    if (const KkdBackgroundManager* kkd = GetKkd()) {
+    if (const KkdBackgroundManager* kkd = KkdOf(host_)) {
       for (const std::string& path : kkd->SetPaths()) {
         const auto& layers = kkd->Layers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
@@ -102,14 +113,14 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
     return;
   }
   if (dataKind == kDataKindDm) {
-    if (const DmBackgroundManager* dm = GetDm()) {
+    if (const DmBackgroundManager* dm = DmOf(host_)) {
       for (const auto& [name, file] : dm->Background().FileList()) list.push_back({name, file});
     }
     return;
   }
   if (dataKind == kDataKindDigitalMap25000) {
     // One line per data set, newest first; the set's first layer stands for it.
-    if (const auto* sal = dynamic_cast<const SalBackgroundManager*>(ManagerOfKind(dataKind))) {
+    if (const auto* sal = dynamic_cast<const SalBackgroundManager*>(host_.ManagerOfKind(dataKind))) {
       for (const std::string& path : sal->SetPaths()) {
         for (const auto& layer : sal->Background().Layers()) {
           if (layer->PathName() != path) continue;
@@ -121,20 +132,20 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
     return;
   }
   if (IsFgdDataKind(dataKind)) {
-    if (const KbnBackgroundManager* kbn = GetKbn(dataKind)) {
+    if (const KbnBackgroundManager* kbn = KbnOf(host_, dataKind)) {
       for (const auto& [name, sheet] : kbn->Background().SheetList()) list.push_back({name, sheet});
     }
     return;
   }
   if (IsElevationDataKind(dataKind)) {
-    const ElevationManager* elevation = Elevation();
+    const ElevationManager* elevation = ElevationOf(host_);
     if (const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr) {
       for (const auto& mesh : dem->Meshes()) list.push_back({mesh->DisplayName(), mesh.get()});
     }
     return;
   }
   if (!IsListedNewestFirst(dataKind) && !IsClosedImageKind(dataKind)) return;
-  const LayerList* layers = BackgroundListOf(*this, dataKind);
+  const LayerList* layers = BackgroundListOf(host_, dataKind);
   if (layers == nullptr) return;
   const std::size_t first = list.size();
   for (auto it = layers->rbegin(); it != layers->rend(); ++it) {
@@ -158,10 +169,10 @@ void CKivDoc::FillBackgroundList(int dataKind, std::vector<BackgroundListLine>& 
   }
 }
 
-void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items) {
+void BackgroundCloser::CloseBackgroundLayers(int dataKind, const std::vector<const void*>& items) {
   if (items.empty()) return;
   if (dataKind == kDataKindDigitalMap2500) {
-    KkdBackgroundManager* kkd = GetKkd();
+    KkdBackgroundManager* kkd = KkdOf(host_);
     if (kkd == nullptr) return;
     std::vector<std::string> paths;
     for (const void* item : items) {
@@ -173,7 +184,7 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     return;
   }
   if (dataKind == kDataKindDm) {
-    DmBackgroundManager* dm = GetDm();
+    DmBackgroundManager* dm = DmOf(host_);
     if (dm == nullptr) return;
     std::vector<const DmData*> files;
     for (const void* item : items) files.push_back(static_cast<const DmData*>(item));
@@ -181,7 +192,7 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     return;
   }
   if (dataKind == kDataKindDigitalMap25000) {
-    auto* sal = dynamic_cast<SalBackgroundManager*>(ManagerOfKind(dataKind));
+    auto* sal = dynamic_cast<SalBackgroundManager*>(host_.ManagerOfKind(dataKind));
     if (sal == nullptr) return;
     std::vector<std::string> paths;
     for (const void* item : items) paths.push_back(static_cast<const Sal*>(item)->PathName());
@@ -189,7 +200,7 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     return;
   }
   if (IsFgdDataKind(dataKind)) {
-    KbnBackgroundManager* kbn = GetKbn(dataKind);
+    KbnBackgroundManager* kbn = KbnOf(host_, dataKind);
     if (kbn == nullptr) return;
     std::vector<const KbnData*> sheets;
     for (const void* item : items) sheets.push_back(static_cast<const KbnData*>(item));
@@ -197,7 +208,7 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     return;
   }
   if (IsElevationDataKind(dataKind)) {
-    ElevationManager* elevation = Elevation();
+    ElevationManager* elevation = ElevationOf(host_);
     if (elevation == nullptr) return;
     std::vector<const GsiDemMesh*> meshes;
     for (const void* item : items) meshes.push_back(static_cast<const GsiDemMesh*>(item));
@@ -211,7 +222,7 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     return;
   }
   if (!IsListedNewestFirst(dataKind)) return;
-  LayerList* layers = BackgroundListOf(*this, dataKind);
+  LayerList* layers = BackgroundListOf(host_, dataKind);
   if (layers == nullptr) return;
   std::vector<FRECT> areas;
   bool full = false;
@@ -222,17 +233,17 @@ void CKivDoc::CloseBackgroundLayers(int dataKind, const std::vector<const void*>
     std::unique_ptr<KivData> layer = std::move(*at);
     layers->erase(at);
     areas.push_back(layer->Extent());
-    RemoveVectorBackground(DocOrderEntry{0, layer.get()});
+    doc_.RemoveVectorBackground(DocOrderEntry{0, layer.get()});
     // Points carry names and marks beyond their extents: they cannot be repaired in part.
     full = full || layer->GeometryKind() == kKindPoint;
   }
   RedrawClosedBackgrounds(false, full, areas);
 }
 
-void CKivDoc::CloseBackgroundKind(int dataKind) {
+void BackgroundCloser::CloseBackgroundKind(int dataKind) {
   // One manager holds every elevation kind: only this kind's meshes go.
   if (IsElevationDataKind(dataKind)) {
-    ElevationManager* elevation = Elevation();
+    ElevationManager* elevation = ElevationOf(host_);
     const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr;
     if (dem == nullptr || dem->IsEmpty()) return;
     std::vector<const GsiDemMesh*> meshes;
@@ -240,13 +251,13 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
     elevation->CloseMeshes(dataKind, meshes);
     return;
   }
-  DocLayerManager* manager = ManagerOfKind(dataKind);
+  DocLayerManager* manager = host_.ManagerOfKind(dataKind);
   if (manager == nullptr || manager->IsClosed()) return;
-  if (KkdBackgroundManager* kkd = dataKind == kDataKindDigitalMap2500 ? GetKkd() : nullptr) {
+  if (KkdBackgroundManager* kkd = dataKind == kDataKindDigitalMap2500 ? KkdOf(host_) : nullptr) {
     kkd->CloseSets(kkd->SetPaths());
     return;
   }
-  if (DmBackgroundManager* dm = dataKind == kDataKindDm ? GetDm() : nullptr) {
+  if (DmBackgroundManager* dm = dataKind == kDataKindDm ? DmOf(host_) : nullptr) {
     // Only the files' areas are redrawn unless texts reach beyond them.
     std::vector<const DmData*> files;
     for (const auto& file : dm->Background().Files()) files.push_back(file.get());
@@ -255,7 +266,7 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
   }
   const bool images = IsClosedImageKind(dataKind);
   if (IsListedNewestFirst(dataKind) || images) {
-    LayerList* layers = BackgroundListOf(*this, dataKind);
+    LayerList* layers = BackgroundListOf(host_, dataKind);
     if (layers == nullptr) return;
     std::vector<FRECT> areas;
     bool full = false;
@@ -273,30 +284,30 @@ void CKivDoc::CloseBackgroundKind(int dataKind) {
           auto* ras = dynamic_cast<Ras*>(layer.get());
           if (dataKind == kDataKindAlignedImages && ras != nullptr) AskSaveMovedPosition(*ras, positionFileSaver_);
         }
-        RemoveRasterBackground(DocOrderEntry{0, layer.get()});
+        order_.RemoveRasterBackground(DocOrderEntry{0, layer.get()});
         continue;
       }
       areas.push_back(layer->Extent());
-      RemoveVectorBackground(DocOrderEntry{0, layer.get()});
+      doc_.RemoveVectorBackground(DocOrderEntry{0, layer.get()});
       // A drawing's texts, like points, reach beyond its extent.
       const bool drawn = dataKind == kDataKindDxfBackground ? layer->GetTextCount() > 0 : layer->GeometryKind() == kKindPoint;
       full = full || drawn;
     }
-    if (images) RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
-    if (dataKind == kDataKindAlignedImages) currentImage_ = nullptr;
+    if (images) order_.RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
+    if (dataKind == kDataKindAlignedImages) align_.SetCurrentImage(nullptr);
     RedrawClosedBackgrounds(images, full, areas);
     return;
   }
   manager->CloseAll();
-  SyncRasterOrder();
-  SetLayerImageStale();
-  SetRasterImageStale();
-  emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+  order_.SyncRasterOrder();
+  doc_.SetLayerImageStale();
+  doc_.SetRasterImageStale();
+  doc_.Notify(DocCommandHost::kChangeLayers | DocCommandHost::kChangeExtent, FRECT{});
 }
 
-void CKivDoc::CloseImages(int dataKind, const std::vector<KivData*>& images) {
+void BackgroundCloser::CloseImages(int dataKind, const std::vector<KivData*>& images) {
   if (!IsClosedImageKind(dataKind)) return;
-  LayerList* layers = BackgroundListOf(*this, dataKind);
+  LayerList* layers = BackgroundListOf(host_, dataKind);
   if (layers == nullptr) return;
   std::vector<FRECT> areas;
   for (KivData* image : images) {
@@ -310,31 +321,31 @@ void CKivDoc::CloseImages(int dataKind, const std::vector<KivData*>& images) {
     if (placed && ras != nullptr) AskSaveMovedPosition(*ras, positionFileSaver_);
     areas.push_back(layer->Extent());
     // Out of its group and the raster order before it goes.
-    RemoveRasterBackground(DocOrderEntry{0, layer.get()});
+    order_.RemoveRasterBackground(DocOrderEntry{0, layer.get()});
   }
   // A kind whose images share one entry leaves the order with its last image.
-  if (layers->empty()) RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
+  if (layers->empty()) order_.RemoveRasterBackground(DocOrderEntry{dataKind, nullptr});
   RedrawClosedBackgrounds(true, false, areas);
 }
 
-void CKivDoc::RedrawClosedBackgrounds(bool raster, bool full, const std::vector<FRECT>& areas) {
-  SyncRasterOrder();
+void BackgroundCloser::RedrawClosedBackgrounds(bool raster, bool full, const std::vector<FRECT>& areas) {
+  order_.SyncRasterOrder();
   if (raster) {
-    SetRasterImageStale();
+    doc_.SetRasterImageStale();
   } else {
-    SetLayerImageStale();
+    doc_.SetLayerImageStale();
   }
   if (full) {
-    emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+    doc_.Notify(DocCommandHost::kChangeLayers | DocCommandHost::kChangeExtent, FRECT{});
     return;
   }
-  emit DocumentChanged(kChangeExtent, FRECT{});
+  doc_.Notify(DocCommandHost::kChangeExtent, FRECT{});
   for (const FRECT& area : areas) {
-    if (area != FRECT{}) emit DocumentChanged(kChangeLayers, area);
+    if (area != FRECT{}) doc_.Notify(DocCommandHost::kChangeLayers, area);
   }
 }
 
-void CKivDoc::CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries) {
+void BackgroundCloser::CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries) {
   std::vector<KivData*> byKind[4];
   const int kinds[4] = {kDataKindDxfBackground, kDataKindShpBackgroundGeographic, kDataKindShpBackgroundPlane,
                         kDataKindShpBackgroundUtm};
@@ -351,7 +362,7 @@ void CKivDoc::CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries) 
       if (IsClosedAsWholeVectorKind(entry.kind)) CloseBackgroundKind(entry.kind);
       continue;
     }
-    if (IsVectorGroupKind(entry.layer->DataKind())) {
+    if (DocCommandHost::IsVectorGroupKind(entry.layer->DataKind())) {
       groups.push_back(entry.layer);
     } else {
       add(entry.layer);
@@ -368,7 +379,7 @@ void CKivDoc::CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries) 
   }
 }
 
-void CKivDoc::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries) {
+void BackgroundCloser::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries) {
   // The images by kind, 50 and 51 closed last (in that order) as their groups want.
   constexpr int kKinds[] = {kDataKindReliefImages, kDataKindMapViewerImages, kDataKindGsiTileImages,
                             kDataKindKmlOverlays, kDataKindNormalisedImages, kDataKindAlignedImages};
@@ -385,12 +396,12 @@ void CKivDoc::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries) 
     if (entry.layer == nullptr) {
       if (IsTileDataKind(entry.kind)) {
         tileClosed = CloseTileKind(entry.kind) || tileClosed;
-      } else if (ManagerOfKind(entry.kind) != nullptr) {
+      } else if (host_.ManagerOfKind(entry.kind) != nullptr) {
         CloseBackgroundKind(entry.kind);
       }
       continue;
     }
-    if (IsImageGroupKind(entry.layer->DataKind())) {
+    if (DocCommandHost::IsImageGroupKind(entry.layer->DataKind())) {
       groups.push_back(entry.layer);
     } else {
       add(entry.layer);
@@ -404,73 +415,21 @@ void CKivDoc::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& entries) 
     if (!images[i].empty()) CloseImages(kKinds[i], images[i]);
   }
   if (tileClosed) {
-    SetRasterImageStale();
-    emit DocumentChanged(kChangeLayers | kChangeExtent, FRECT{});
+    doc_.SetRasterImageStale();
+    doc_.Notify(DocCommandHost::kChangeLayers | DocCommandHost::kChangeExtent, FRECT{});
   }
 }
 
-bool CKivDoc::CloseTileKind(int dataKind) {
-  TileLayer* layer = TileLayers().LayerOfKind(dataKind);
+bool BackgroundCloser::CloseTileKind(int dataKind) {
+  TileLayerManager* tiles = TileLayersOf(host_);
+  TileLayer* layer = tiles != nullptr ? tiles->LayerOfKind(dataKind) : nullptr;
   if (layer == nullptr) return false;
   layer->Reset();
-  DocDisplaySetting setting = DisplaySetting();
+  DocDisplaySetting setting = doc_.DisplaySetting();
   if (bool* shown = setting.ShownSwitch(dataKind)) {
     *shown = false;
-    SetDisplaySetting(setting, false);
+    doc_.SetDisplaySetting(setting, false);
   }
-  TileLayers().RemoveKind(dataKind);
+  tiles->RemoveKind(dataKind);
   return true;
-}
-
-int CKivDoc::OpenFgdFiles(const std::vector<std::string>& paths, int dataKind) {
-  KbnBackgroundManager* manager = GetKbn(dataKind);
-  return manager != nullptr ? manager->OpenFgdFiles(paths) : 0;
-}
-
-KbnBackgroundManager* CKivDoc::GetKbn(int dataKind) const {
-  if (!IsFgdDataKind(dataKind)) return nullptr;
-  return dynamic_cast<KbnBackgroundManager*>(ManagerOfKind(dataKind));
-}
-
-const KbnDispSetting* CKivDoc::GetKbnDispSetting(int dataKind) const {
-  const KbnBackgroundManager* manager = GetKbn(dataKind);
-  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
-}
-
-void CKivDoc::SetKbnDispSetting(const KbnDispSetting& record, int dataKind) {
-  if (KbnBackgroundManager* manager = GetKbn(dataKind)) manager->SetDispSetting(record);
-}
-
-int CKivDoc::OpenDmFiles(const std::vector<std::string>& paths, int zone, int datumIndex) {
-  DmBackgroundManager* manager = GetDm();
-  return manager != nullptr ? manager->OpenDmFiles(paths, zone, datumIndex) : 0;
-}
-
-int CKivDoc::OpenKkdSets(const std::vector<std::string>& paths) {
-  KkdBackgroundManager* manager = GetKkd();
-  return manager != nullptr ? manager->OpenKkdSets(paths) : 0;
-}
-
-KkdBackgroundManager* CKivDoc::GetKkd() const {
-  return dynamic_cast<KkdBackgroundManager*>(ManagerOfKind(kDataKindDigitalMap2500));
-}
-
-const KkdDispSetting* CKivDoc::GetKkdDispSetting() const {
-  const KkdBackgroundManager* manager = GetKkd();
-  return manager != nullptr ? &manager->DispSetting() : nullptr;
-}
-
-void CKivDoc::SetKkdDispSetting(const KkdDispSetting& record) {
-  if (KkdBackgroundManager* manager = GetKkd()) manager->SetDispSetting(record);
-}
-
-DmBackgroundManager* CKivDoc::GetDm() const { return dynamic_cast<DmBackgroundManager*>(ManagerOfKind(kDataKindDm)); }
-
-const DmDispSetting* CKivDoc::GetDmDispSetting() const {
-  const DmBackgroundManager* manager = GetDm();
-  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
-}
-
-void CKivDoc::SetDmDispSetting(const DmDispSetting& record) {
-  if (DmBackgroundManager* manager = GetDm()) manager->SetDispSetting(record);
 }

@@ -1,11 +1,11 @@
-// The document's side of picking background files on the map: the files whose frames a
-// dragged rectangle touches are opened after the count question, and open elevation meshes
-// and DXF quarter sheets inside a rectangle are closed.
+// The document's side of picking background files on the map (DocAreaPick.h).
 #include <algorithm>
 #include <array>
 
-#include "app/CKivDoc.h"
-#include "app/ElevationCommands.h"
+#include "app/DocAreaPick.h"
+
+#include "app/BackgroundCloser.h"
+#include "app/DocManagerAccess.h"
 #include "app/RasterOpeners.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
@@ -17,6 +17,7 @@
 #include "layers/BackgroundListManager.h"
 #include "layers/DxfBackgroundManager.h"
 #include "layers/KivData.h"
+#include "layers/ManagerHost.h"
 #include "platform/UiServices.h"
 #include "raster/ElevationManager.h"
 #include "raster/GsiDem.h"
@@ -43,31 +44,34 @@ bool IsMeshKind(int dataKind) {
 
 }  // namespace
 
-void CKivDoc::OpenFilesInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b, int dataKind) {
+DocAreaPick::DocAreaPick(ManagerHost& host, BackgroundCloser& closer, std::function<int()> chosenElevationKind)
+    : host_(host), closer_(closer), chosenElevationKind_(std::move(chosenElevationKind)) {}
+
+void DocAreaPick::OpenFilesInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b, int dataKind) {
   std::vector<std::string> paths;
   frames.GetFilesInRect(Ordered(a, b), paths);
   if (paths.empty()) return;
   if (dataKind != kDataKindMapViewerImages && !AskOpenCount(paths.size())) return;
   if (IsMeshKind(dataKind)) {
-    if (ElevationManager* elevation = Elevation()) elevation->OpenElevationFiles(paths, dataKind);
+    if (ElevationManager* elevation = ElevationOf(host_)) elevation->OpenElevationFiles(paths, dataKind);
     return;
   }
   if (dataKind != kDataKindMapViewerImages && dataKind != kDataKindGsiTileImages) return;
   // Each pick of saved tiles stands for the map at one zoom level: the tiles of an earlier
   // pick go first.
-  if (dataKind == kDataKindGsiTileImages) CloseBackgroundKind(dataKind);
-  DocLayerManager* manager = ManagerOfKind(dataKind);
+  if (dataKind == kDataKindGsiTileImages) closer_.CloseBackgroundKind(dataKind);
+  DocLayerManager* manager = host_.ManagerOfKind(dataKind);
   if (manager == nullptr) return;
   manager->OpenFiles(paths, dataKind,
                      dataKind == kDataKindGsiTileImages ? OpenGsiTileImageFile : OpenWatchizuImageFile);
 }
 
-void CKivDoc::OpenDxfInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b) {
+void DocAreaPick::OpenDxfInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT& b) {
   std::vector<std::string> paths;
   frames.GetFilesInRect(Ordered(a, b), paths);
   if (paths.empty() || !AskOpenCount(paths.size())) return;
-  auto* manager = dynamic_cast<DxfBackgroundManager*>(ManagerOfKind(kDataKindDxfBackground));
-  const LayerList* layers = BackgroundListOf(*this, kDataKindDxfBackground);
+  auto* manager = dynamic_cast<DxfBackgroundManager*>(host_.ManagerOfKind(kDataKindDxfBackground));
+  const LayerList* layers = BackgroundListOf(host_, kDataKindDxfBackground);
   if (manager == nullptr || layers == nullptr) return;
   const std::size_t before = layers->size();
   // The sheets of the national base map: metres (the drawing unit is taken as it is) on
@@ -78,19 +82,19 @@ void CKivDoc::OpenDxfInArea(const WtzDraw& frames, const FPOINT& a, const FPOINT
   options.planeZone = 0;
   options.zoneFromFileName = true;
   manager->OpenFilesWith(paths, options);
-  if (layers->size() != before) SetDefaultTool();
+  if (layers->size() != before) host_.SetDefaultTool();
 }
 
-void CKivDoc::CloseDemMeshesInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b) {
-  const int dataKind = ElevationMenus().LastChosenKind();
-  ElevationManager* elevation = Elevation();
+void DocAreaPick::CloseDemMeshesInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b) {
+  const int dataKind = chosenElevationKind_ ? chosenElevationKind_() : 0;
+  ElevationManager* elevation = ElevationOf(host_);
   if (elevation == nullptr || elevation->GetDemLayer(dataKind) == nullptr) return;
   if (elevation->CloseMeshesInRect(dataKind, Ordered(a, b)) == 0) return;
   frames.SetFramesFromDem(DemMeshFrames(dataKind));
 }
 
-void CKivDoc::CloseDxfSheetsInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b) {
-  const LayerList* layers = BackgroundListOf(*this, kDataKindDxfBackground);
+void DocAreaPick::CloseDxfSheetsInArea(WtzDraw& frames, const FPOINT& a, const FPOINT& b) {
+  const LayerList* layers = BackgroundListOf(host_, kDataKindDxfBackground);
   if (layers == nullptr) return;
   const FRECT rect = Ordered(a, b);
   std::vector<DocOrderEntry> closing;
@@ -108,13 +112,13 @@ void CKivDoc::CloseDxfSheetsInArea(WtzDraw& frames, const FPOINT& a, const FPOIN
     }
   }
   if (closing.empty()) return;
-  CloseVectorBackgrounds(closing);
+  closer_.CloseVectorBackgrounds(closing);
   frames.SetFramesFromQuarterSheets(remaining);
 }
 
-std::vector<MeshFrameSource> CKivDoc::DemMeshFrames(int dataKind) const {
+std::vector<MeshFrameSource> DocAreaPick::DemMeshFrames(int dataKind) const {
   std::vector<MeshFrameSource> out;
-  const ElevationManager* elevation = Elevation();
+  const ElevationManager* elevation = ElevationOf(host_);
   const GsiDem* dem = elevation != nullptr ? elevation->GetDemLayer(dataKind) : nullptr;
   if (dem == nullptr) return out;
   for (const auto& mesh : dem->Meshes()) {
@@ -128,9 +132,9 @@ std::vector<MeshFrameSource> CKivDoc::DemMeshFrames(int dataKind) const {
   return out;
 }
 
-std::vector<std::string> CKivDoc::OpenDxfPaths() const {
+std::vector<std::string> DocAreaPick::OpenDxfPaths() const {
   std::vector<std::string> paths;
-  const LayerList* layers = BackgroundListOf(*this, kDataKindDxfBackground);
+  const LayerList* layers = BackgroundListOf(host_, kDataKindDxfBackground);
   if (layers == nullptr) return paths;
   for (auto it = layers->rbegin(); it != layers->rend(); ++it) paths.push_back((*it)->PathName());
   return paths;
