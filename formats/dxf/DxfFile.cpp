@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -68,39 +69,40 @@ std::int32_t ToInt(std::string_view text) {
 // Exact powers of ten of a double.
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactDigits = 15;
 
 // The plain decimals of drawings ("-36000.125000") without the general conversion: when
-// the digits make an integer of at most 15 digits, it and the power of ten are exact
-// doubles and one division rounds correctly, so the value is the one from_chars gives.
-// False when the text is anything else (exponents, long mantissas, trailing characters).
+// the digits make an integer below 2^53 and there are at most 22 of them after the point,
+// the integer and the power of ten are exact doubles and one division rounds correctly, so
+// the value is the one from_chars gives. False when the text is anything else (exponents,
+// long mantissas, trailing characters).
 bool FastDecimal(std::string_view text, double& out) {
-  std::size_t i = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  std::int64_t mantissa = 0;
-  int digits = 0;
-  int fraction = 0;
-  bool point = false;
-  bool any = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      any = true;
-      if (mantissa == 0 && c == '0') {
-        if (point) ++fraction;
-        continue;
-      }
-      if (++digits > kMaxExactDigits) return false;
-      mantissa = mantissa * 10 + (c - '0');
-      if (point) ++fraction;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  // Nineteen digits cannot overflow the unsigned accumulator; longer runs wrap and are
+  // refused below.
+  std::uint64_t mantissa = 0;
+  const char* const whole = p;
+  while (p != end && static_cast<unsigned char>(*p - '0') < 10) {
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
   }
-  if (!any || fraction >= static_cast<int>(std::size(kPowersOfTen))) return false;
+  std::size_t digits = static_cast<std::size_t>(p - whole);
+  std::size_t fraction = 0;
+  if (p != end && *p == '.') {
+    const char* const decimals = ++p;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    }
+    fraction = static_cast<std::size_t>(p - decimals);
+    digits += fraction;
+  }
+  constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+  constexpr std::size_t kMaxAccumulatedDigits = 19;
+  if (p != end || digits == 0 || digits > kMaxAccumulatedDigits || mantissa > kExactIntegers ||
+      fraction >= std::size(kPowersOfTen)) {
+    return false;
+  }
   const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
   out = negative ? -value : value;
   return true;
@@ -201,6 +203,9 @@ class Reader {
   bool NextLine(std::string_view& line);
   // Reads the code line and the value line; false at the end of the data (nothing read).
   bool ReadPair();
+  // The common code line read at once: true when it was one (code_ set, pos_ past it), false
+  // with nothing read when it needs the general line reader.
+  bool ReadShortCode();
   // Back to the start of the pair just read.
   void PushBack() { pos_ = pairStart_; }
   bool Is(int code, std::string_view value) const { return code_ == code && value_ == value; }
@@ -271,6 +276,7 @@ class Reader {
     } else if (!platform::Utf8FromCodePage(raw, codePage_, out)) {
       out.clear();
     }
+    if (out.find('\\') == std::string::npos) return out;
     return DecodeCharacterEscapes(out);
   }
   // The text encoding of the HEADER variables $ACADVER and $DWGCODEPAGE.
@@ -319,14 +325,12 @@ bool Reader::NextLine(std::string_view& line) {
   if (pos_ >= size_) return false;
   const std::size_t limit = kLineBytes - 1;
   const char* start = data_ + pos_;
-  // One byte more than the limit: a CR before the LF does not count. Lines are a few bytes
-  // long, so a plain scan beats a library search here.
+  // One byte more than the limit: a CR before the LF does not count.
   const std::size_t window = std::min(Remaining(), limit + 1);
-  std::size_t i = 0;
-  while (i < window && start[i] != '\n') ++i;
+  const void* lf = std::memchr(start, '\n', window);
   std::size_t take = 0;
-  if (i < window) {
-    const std::size_t raw = i + 1;
+  if (lf != nullptr) {
+    const std::size_t raw = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
     const bool crlf = raw >= 2 && start[raw - 2] == '\r';
     take = raw - (crlf ? 1 : 0) <= limit ? raw : limit;
   } else {
@@ -339,11 +343,36 @@ bool Reader::NextLine(std::string_view& line) {
 
 bool Reader::ReadPair() {
   pairStart_ = pos_;
+  if (!ReadShortCode()) {
+    std::string_view line;
+    if (!NextLine(line)) return false;
+    // ToInt skips the blanks Trim would take and stops at what follows the digits.
+    code_ = ToInt(line);
+  }
   std::string_view line;
-  if (!NextLine(line)) return false;
-  code_ = ToInt(Trim(line));
   if (!NextLine(line)) line = {};
   value_ = Trim(line);
+  return true;
+}
+
+bool Reader::ReadShortCode() {
+  // Writers put the code alone on its line, right-aligned in three columns: blanks, up to
+  // nine digits (no saturation), an optional CR and the LF. Only the first bytes are looked
+  // at, so that a run of blanks is not scanned again for every line.
+  constexpr std::size_t kMaxDigits = 9;
+  constexpr std::size_t kShortLineBytes = 32;
+  const char* p = data_ + pos_;
+  const char* const end = p + std::min(Remaining(), kShortLineBytes);
+  while (p != end && IsBlank(*p)) ++p;
+  const char* const digits = p;
+  std::int32_t value = 0;
+  const char* const digitsEnd = digits + std::min(static_cast<std::size_t>(end - digits), kMaxDigits);
+  while (p != digitsEnd && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + (*p++ - '0');
+  if (p == digits) return false;
+  if (p != end && *p == '\r') ++p;
+  if (p == end || *p != '\n') return false;
+  code_ = value;
+  pos_ = static_cast<std::size_t>(p + 1 - data_);
   return true;
 }
 

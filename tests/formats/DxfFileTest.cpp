@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -287,6 +289,46 @@ TEST(DxfFile, LinesAndNumbers) {
   r = Read(Entities({{0, "TEXT"}, {8, longName}, {1, "t"}}));
   ASSERT_EQ(r.contents.texts.size(), 1u);
   EXPECT_EQ(r.contents.texts[0].text, "");
+}
+
+TEST(DxfFile, DecimalsReadAsStrtodReadsThem) {
+  // Every decimal of a coordinate is the double strtod makes of it, bit for bit: the
+  // lengths at which an exact integer and power of ten stop being enough, signed zeros,
+  // bare points and longer digit runs.
+  const char* const cases[] = {"-36000.125000", "0.1", "-0.000000", "+0.5", "5.", ".5",
+                               "9007199254740992", "9007199254740993", "900719925474099.3",
+                               "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
+                               "0.00000000000000000000001", "123.45678901234567890123", "00000000000000000000012.5",
+                               "1.7976931348623157", "4503599627370497.5", "0.30000000000000004"};
+  for (const char* value : cases) {
+    const ReadResult r = Read(Entities({{0, "CIRCLE"}, {8, "a"}, {10, value}, {20, "0"}, {40, "1"}}));
+    ASSERT_EQ(r.contents.circles.size(), 1u) << value;
+    const double want = std::strtod(value, nullptr);
+    const double got = r.contents.circles[0].centre.x;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << value << " read " << got << ", strtod " << want;
+  }
+}
+
+TEST(DxfFile, GroupCodesInEveryLayout) {
+  // The code line as writers and hand edits leave it: blanks and tabs before it, a sign,
+  // leading zeros, CR LF, trailing characters, more digits than an int holds, and a run of
+  // blanks longer than any line. Each case is the code of the pair holding the x of a line.
+  struct Case {
+    std::string codeLine;
+    bool readsAsX;  // the x of the line (group 10) or another group
+  };
+  const Case cases[] = {{" 10", true},           {"10", true},           {"\t10", true},
+                        {"+10", true},           {"010", true},          {"0000000010", true},
+                        {" 10\r", true},         {" 10 ", true},          {" 10x", true},
+                        {"-10", false},          {" 11", false},         {"99999999999", false},
+                        {std::string(3000, ' ') + "10", false}};
+  for (const Case& c : cases) {
+    const std::string bytes = Text({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "a"}}) + c.codeLine +
+                              "\n7.5\n" + Text({{20, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+    const ReadResult r = Read(bytes);
+    ASSERT_EQ(r.contents.polylines.size(), 1u) << c.codeLine.size();
+    EXPECT_EQ(r.contents.polylines[0].points[0].x, c.readsAsX ? 7.5 : 0.0) << "[" << c.codeLine.substr(0, 12) << "]";
+  }
 }
 
 TEST(DxfFile, HostileInput) {
