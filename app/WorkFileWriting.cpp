@@ -48,6 +48,7 @@
 #include "layers/UserLayerWorkLines.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/WindowUtil.h"
 #include "thematic/GraphSetting.h"
 #include "thematic/RankSetting.h"
 
@@ -525,7 +526,7 @@ void CKivDoc::WorkFileWriting::UserEntryLines(const KivData& layer) {
 
 QRect CKivDoc::WorkFileWriting::WindowRect(const QWidget& window) const {
   if (mainWindow_ == nullptr || window.isMinimized()) return {};
-  const QRect frame = window.frameGeometry();
+  const QRect frame = platform::WindowFrameRect(window);
   return {mainWindow_->mapFromGlobal(frame.topLeft()), frame.size()};
 }
 
@@ -573,11 +574,7 @@ void CKivDoc::WorkFileWriting::ProfileWindowLines(const Gen& layer) {
     if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
     const int object = ObjectNumberInFile(layer, window->Target().index);
     if (object <= 0) continue;
-    QRect rect;
-    if (mainWindow_ != nullptr && !window->isMinimized()) {
-      const QRect frame = window->frameGeometry();
-      rect = QRect(mainWindow_->mapFromGlobal(frame.topLeft()), frame.size());
-    }
+    const QRect rect = WindowRect(*window);
     const bool empty = rect.isNull();
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, "ProfWnd=%d,%d,%d,%d,%d,%d,%d", object,

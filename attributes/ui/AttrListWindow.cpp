@@ -208,8 +208,7 @@ void AttrListWindow::OnEscape() {
 // --- Work-file state -------------------------------------------------------------------------
 
 void AttrListWindow::FillWorkFileLine(ListWindowLine& line) const {
-  QRect frame = frameGeometry();
-  if (const QWidget* main = host_.MainWindow()) frame.moveTopLeft(main->mapFromGlobal(frame.topLeft()));
+  const QRect frame = owner_.ClientRectOf(*this);
   line.visible = isVisible() ? 1 : 0;
   line.left = frame.left();
   line.top = frame.top();

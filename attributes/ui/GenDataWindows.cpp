@@ -296,7 +296,7 @@ void GenDataWindows::SetSelectedOnlyDisplay(bool on) { drawer_.SetSelectedOnly(o
 // --- Work-file lines ---------------------------------------------------------------------------
 
 QRect GenDataWindows::ClientRectOf(const QWidget& window) const {
-  QRect frame = window.frameGeometry();
+  QRect frame = platform::WindowFrameRect(window);
   if (const QWidget* main = host_.MainWindow()) frame.moveTopLeft(main->mapFromGlobal(frame.topLeft()));
   return frame;
 }
@@ -308,9 +308,7 @@ void GenDataWindows::PlaceWindow(QWidget& window, const QRect& client) const {
   } else {
     frame = platform::ClampRectToVirtualScreen(client);
   }
-  const QSize decoration = window.frameGeometry().size() - window.size();
-  window.move(frame.topLeft());
-  window.resize(frame.size() - decoration);
+  platform::PlaceWindowFrame(window, frame);
 }
 
 void GenDataWindows::ShowAndPlace(QWidget& window, bool visible, const QRect& client) const {

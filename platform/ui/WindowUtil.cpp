@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QMargins>
 #include <QScreen>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -77,6 +79,44 @@ QRect GetClampedWindowRect(const QWidget* mainWindow, const QRect& clientRect) {
   QRect onScreen = clientRect;
   if (mainWindow != nullptr) onScreen.moveTopLeft(mainWindow->mapToGlobal(clientRect.topLeft()));
   return ClampRectToVirtualScreen(onScreen);
+}
+
+namespace {
+
+// Where PlaceWindowFrame keeps, on the window itself, the rectangle asked for and the geometry
+// (the window without its frame) it gave.
+constexpr const char* kPlacedFrameProperty = "placedFrame";
+constexpr const char* kPlacedGeometryProperty = "placedGeometry";
+
+QMargins FrameMargins(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+QRect WindowFrameRect(const QWidget& window) {
+  const QVariant placed = window.property(kPlacedFrameProperty);
+  const QVariant given = window.property(kPlacedGeometryProperty);
+  if (placed.isValid() && given.isValid()) {
+    const QRect asked = given.toRect();
+    // The window manager keeps either the window or its frame at the corner asked for,
+    // depending on how it reads the position; any other place or size is the user's.
+    const bool stands = window.geometry().topLeft() == asked.topLeft() ||
+                        window.frameGeometry().topLeft() == asked.topLeft();
+    if (stands && window.size() == asked.size()) return placed.toRect();
+  }
+  return window.frameGeometry();
+}
+
+void PlaceWindowFrame(QWidget& window, const QRect& outer) {
+  const QRect inner = outer.marginsRemoved(FrameMargins(window));
+  const QSize size = inner.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+  window.setGeometry(QRect(inner.topLeft(), size));
+  window.setProperty(kPlacedFrameProperty, outer);
+  window.setProperty(kPlacedGeometryProperty, QRect(inner.topLeft(), size));
 }
 
 QRect ClampRectToScreenSize(const QRect& rect, const QSize& screen) {

@@ -41,6 +41,16 @@ QRect GetClampedWindowRect(const QWidget* window);
 // floating windows) converted to screen coordinates and moved inside the virtual screen.
 QRect GetClampedWindowRect(const QWidget* mainWindow, const QRect& clientRect);
 
+// A window's outer rectangle on the screen (its frame included), as the work file keeps the
+// places of floating windows. A window placed by PlaceWindowFrame answers the rectangle it was
+// placed at for as long as it keeps the size it was given there and stands where it was put:
+// a window manager adds its frame only once the window is on the screen, so a frame unknown at
+// the placing is not added to the rectangle again at the next save.
+QRect WindowFrameRect(const QWidget& window);
+// Places a top-level window at an outer rectangle in screen coordinates: the frame known now is
+// taken off, and the rectangle is remembered for WindowFrameRect.
+void PlaceWindowFrame(QWidget& window, const QRect& outer);
+
 // Moves a main-window rectangle onto the primary screen of size screen: a right edge at or
 // beyond the width moves it left until it ends there, a negative left moves it right to 0;
 // the same for the vertical. A window larger than the screen keeps its top-left corner, and
