@@ -40,9 +40,8 @@ constexpr long long kMaxWindowCoordinate = 1000000;
 // A window's rectangle in client coordinates of the main window; all zero while minimised.
 RECT ClientRect(const QWidget& window, const QMainWindow* mainWindow) {
   if (window.isMinimized()) return RECT{};
-  const QRect frame = window.geometry();
-  const QPoint topLeft = mainWindow != nullptr ? mainWindow->mapFromGlobal(frame.topLeft()) : frame.topLeft();
-  return RECT{topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height()};
+  const QRect r = platform::WindowFrameRect(window, mainWindow);
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 std::string RectText(const RECT& r) {
@@ -228,6 +227,6 @@ void CKivDoc::WorkFileReading::SearchWindowLine(const WorkKeyLine& k) {
                                                   -kMaxWindowCoordinate, kMaxWindowCoordinate));
   };
   const RECT rect{at(0), at(1), at(2), at(3)};
-  if (HasArea(rect)) window->setGeometry(platform::GetClampedWindowRect(mainWindow_, ToQRect(rect)));
+  if (HasArea(rect)) platform::PlaceWindowFrame(*window, mainWindow_, ToQRect(rect));
   window->show();
 }

@@ -156,9 +156,7 @@ void CKivDoc::WorkFileReading::LayerWindow(const WorkKeyLine& k) {
   }
   if (window == nullptr) return;
   const QRect client = WindowRect(f);
-  if (client.width() > 0 && client.height() > 0) {
-    window->setGeometry(platform::GetClampedWindowRect(mainWindow_, client));
-  }
+  if (client.width() > 0 && client.height() > 0) platform::PlaceWindowFrame(*window, mainWindow_, client);
   window->setVisible(WindowCoordinate(f, 0) != 0);
 }
 
@@ -224,7 +222,7 @@ void CKivDoc::WorkFileReading::PlaceFloatingWindow(QWidget* window, const RECT& 
   } else if (auto* legend = qobject_cast<CLegendDlg*>(window)) {
     legend->PlaceAt(placed);
   } else {
-    window->setGeometry(placed);
+    platform::PlaceWindowFrame(*window, mainWindow_, rect);
   }
 }
 

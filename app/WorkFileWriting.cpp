@@ -331,11 +331,10 @@ void CKivDoc::WorkFileWriting::FurnitureLines(WorkWriteStep step) {
 void CKivDoc::WorkFileWriting::LayerWindowLines() {
   auto putWindow = [&](const char* key, const QWidget* window) {
     if (window == nullptr || mainWindow_ == nullptr) return;
-    const QRect frame = window->geometry();
-    const QPoint topLeft = mainWindow_->mapFromGlobal(frame.topLeft());
+    const QRect r = platform::WindowFrameRect(*window, mainWindow_);
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d", key, window->isVisible() ? 1 : 0,
-                  topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height());
+    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d", key, window->isVisible() ? 1 : 0, r.left(), r.top(),
+                  r.left() + r.width(), r.top() + r.height());
     Put(buffer);
   };
   putWindow("LayerWnd", doc_.layerPanel_.get());
@@ -526,8 +525,7 @@ void CKivDoc::WorkFileWriting::UserEntryLines(const KivData& layer) {
 
 QRect CKivDoc::WorkFileWriting::WindowRect(const QWidget& window) const {
   if (mainWindow_ == nullptr || window.isMinimized()) return {};
-  const QRect frame = platform::WindowFrameRect(window);
-  return {mainWindow_->mapFromGlobal(frame.topLeft()), frame.size()};
+  return platform::WindowFrameRect(window, mainWindow_);
 }
 
 void CKivDoc::WorkFileWriting::InfoWindowLines(const Gen& layer) {

@@ -83,7 +83,7 @@ QRect GetClampedWindowRect(const QWidget* mainWindow, const QRect& clientRect) {
 
 namespace {
 
-// Where PlaceWindowFrame keeps, on the window itself, the rectangle asked for and the geometry
+// Where PlaceWindowFrame keeps, on the window itself, the rectangle as stored and the geometry
 // (the window without its frame) it gave.
 constexpr const char* kPlacedFrameProperty = "placedFrame";
 constexpr const char* kPlacedGeometryProperty = "placedGeometry";
@@ -97,7 +97,7 @@ QMargins FrameMargins(const QWidget& window) {
 
 }  // namespace
 
-QRect WindowFrameRect(const QWidget& window) {
+QRect WindowFrameRect(const QWidget& window, const QWidget* owner) {
   const QVariant placed = window.property(kPlacedFrameProperty);
   const QVariant given = window.property(kPlacedGeometryProperty);
   if (placed.isValid() && given.isValid()) {
@@ -108,14 +108,17 @@ QRect WindowFrameRect(const QWidget& window) {
                         window.frameGeometry().topLeft() == asked.topLeft();
     if (stands && window.size() == asked.size()) return placed.toRect();
   }
-  return window.frameGeometry();
+  QRect frame = window.frameGeometry();
+  if (owner != nullptr) frame.moveTopLeft(owner->mapFromGlobal(frame.topLeft()));
+  return frame;
 }
 
-void PlaceWindowFrame(QWidget& window, const QRect& outer) {
+void PlaceWindowFrame(QWidget& window, const QWidget* owner, const QRect& ownerRect) {
+  const QRect outer = owner != nullptr ? GetClampedWindowRect(owner, ownerRect) : ClampRectToVirtualScreen(ownerRect);
   const QRect inner = outer.marginsRemoved(FrameMargins(window));
   const QSize size = inner.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
   window.setGeometry(QRect(inner.topLeft(), size));
-  window.setProperty(kPlacedFrameProperty, outer);
+  window.setProperty(kPlacedFrameProperty, ownerRect);
   window.setProperty(kPlacedGeometryProperty, QRect(inner.topLeft(), size));
 }
 
