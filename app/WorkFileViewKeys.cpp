@@ -219,8 +219,10 @@ void CKivDoc::WorkFileReading::PlaceFloatingWindow(QWidget* window, const RECT& 
   const QRect placed = platform::GetClampedWindowRect(mainWindow_, rect);
   if (auto* title = qobject_cast<CTitleDlg*>(window)) {
     title->PlaceAt(placed);
+    platform::RememberWindowPlace(*title, rect);
   } else if (auto* legend = qobject_cast<CLegendDlg*>(window)) {
     legend->PlaceAt(placed);
+    platform::RememberWindowPlace(*legend, rect);
   } else {
     platform::PlaceWindowFrame(*window, mainWindow_, rect);
   }

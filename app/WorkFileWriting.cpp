@@ -302,9 +302,8 @@ void CKivDoc::WorkFileWriting::TitleLines() {
   for (const CFloatingWnd* w : doc_.furniture_->titleWindows) {
     const auto* title = qobject_cast<const CTitleDlg*>(w);
     if (title == nullptr || !title->HasWindow()) continue;
-    const QRect frame = title->geometry();
-    const QPoint topLeft = mainWindow_ != nullptr ? mainWindow_->mapFromGlobal(frame.topLeft()) : frame.topLeft();
-    const RECT rect{topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height()};
+    const QRect r = platform::WindowFrameRect(*title, mainWindow_);
+    const RECT rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     Put(std::string(kTitleKey) + "=" + WriteTitleValue(title->Content(), rect, title->IsFixed(), title->isVisible()));
   }
 }

@@ -122,6 +122,11 @@ void PlaceWindowFrame(QWidget& window, const QWidget* owner, const QRect& ownerR
   window.setProperty(kPlacedGeometryProperty, QRect(inner.topLeft(), size));
 }
 
+void RememberWindowPlace(QWidget& window, const QRect& ownerRect) {
+  window.setProperty(kPlacedFrameProperty, ownerRect);
+  window.setProperty(kPlacedGeometryProperty, window.geometry());
+}
+
 QRect ClampRectToScreenSize(const QRect& rect, const QSize& screen) {
   return QRect(ClampStart(rect.x(), rect.width(), screen.width()),
                ClampStart(rect.y(), rect.height(), screen.height()), rect.width(),

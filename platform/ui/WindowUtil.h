@@ -52,6 +52,9 @@ QRect WindowFrameRect(const QWidget& window, const QWidget* owner);
 // screen without an owner), moved inside the virtual screen: the frame known now is taken
 // off, and the rectangle is remembered for WindowFrameRect.
 void PlaceWindowFrame(QWidget& window, const QWidget* owner, const QRect& ownerRect);
+// Remembers ownerRect for WindowFrameRect as the rectangle of a window that placed itself from
+// it (fitting its size to its contents) and now stands where it is.
+void RememberWindowPlace(QWidget& window, const QRect& ownerRect);
 
 // Moves a main-window rectangle onto the primary screen of size screen: a right edge at or
 // beyond the width moves it left until it ends there, a negative left moves it right to 0;
