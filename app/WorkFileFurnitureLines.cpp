@@ -144,8 +144,12 @@ void CKivDoc::WorkFileReading::LinkMenuLine(const WorkKeyLine& k) {
   menu->SetTitleStyle(content.titleStyle);
   menu->SetItemStyle(content.itemStyle);
   menu->SetItems(content.items);
-  // A menu keeps the size of its contents: only the place is taken.
-  if (HasArea(rect)) menu->move(platform::GetClampedWindowRect(mainWindow_, ToQRect(rect)).topLeft());
+  // A menu keeps the size of its contents: only the place is taken. The rectangle read is
+  // the one written back while the menu stands there.
+  if (HasArea(rect)) {
+    menu->move(platform::GetClampedWindowRect(mainWindow_, ToQRect(rect)).topLeft());
+    platform::RememberWindowPlace(*menu, ToQRect(rect));
+  }
   menu->show();
   (text ? furniture.linkMenuWindows : furniture.linkButtonMenuWindows).push_back(menu);
 }
@@ -209,6 +213,11 @@ void CKivDoc::WorkFileReading::ApplyScaleWnd() {
       bar->SetSizingSide(kHitLeft);
       bar->Relayout();
     }
+    // Written back as read while the bar stands there: the window's own rectangle starts
+    // the text margin right of the stored left edge, which the writing takes off again.
+    QRect own = ToQRect(rect);
+    own.setLeft(own.left() + bar->TextMargin());
+    platform::RememberWindowPlace(*bar, own);
   }
   bar->show();
 }
