@@ -115,6 +115,7 @@ void GenLegendWindows::ShowLegend(ThematicLegend which, const RECT* place) {
   if (place != nullptr && (place->left != place->right || place->top != place->bottom)) {
     const QRect client(QPoint(place->left, place->top), QPoint(place->right - 1, place->bottom - 1));
     legend->PlaceAt(platform::GetClampedWindowRect(owner, client));
+    platform::RememberWindowPlace(*legend, client);
   } else if (oldCorner) {
     legend->move(*oldCorner);
   }

@@ -40,9 +40,8 @@ constexpr long long kMaxWindowCoordinate = 1000000;
 // A window's rectangle in client coordinates of the main window; all zero while minimised.
 RECT ClientRect(const QWidget& window, const QMainWindow* mainWindow) {
   if (window.isMinimized()) return RECT{};
-  const QRect frame = window.geometry();
-  const QPoint topLeft = mainWindow != nullptr ? mainWindow->mapFromGlobal(frame.topLeft()) : frame.topLeft();
-  return RECT{topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height()};
+  const QRect r = platform::WindowFrameRect(window, mainWindow);
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 std::string RectText(const RECT& r) {
@@ -145,8 +144,12 @@ void CKivDoc::WorkFileReading::LinkMenuLine(const WorkKeyLine& k) {
   menu->SetTitleStyle(content.titleStyle);
   menu->SetItemStyle(content.itemStyle);
   menu->SetItems(content.items);
-  // A menu keeps the size of its contents: only the place is taken.
-  if (HasArea(rect)) menu->move(platform::GetClampedWindowRect(mainWindow_, ToQRect(rect)).topLeft());
+  // A menu keeps the size of its contents: only the place is taken. The rectangle read is
+  // the one written back while the menu stands there.
+  if (HasArea(rect)) {
+    menu->move(platform::GetClampedWindowRect(mainWindow_, ToQRect(rect)).topLeft());
+    platform::RememberWindowPlace(*menu, ToQRect(rect));
+  }
   menu->show();
   (text ? furniture.linkMenuWindows : furniture.linkButtonMenuWindows).push_back(menu);
 }
@@ -210,6 +213,11 @@ void CKivDoc::WorkFileReading::ApplyScaleWnd() {
       bar->SetSizingSide(kHitLeft);
       bar->Relayout();
     }
+    // Written back as read while the bar stands there: the window's own rectangle starts
+    // the text margin right of the stored left edge, which the writing takes off again.
+    QRect own = ToQRect(rect);
+    own.setLeft(own.left() + bar->TextMargin());
+    platform::RememberWindowPlace(*bar, own);
   }
   bar->show();
 }
@@ -228,6 +236,6 @@ void CKivDoc::WorkFileReading::SearchWindowLine(const WorkKeyLine& k) {
                                                   -kMaxWindowCoordinate, kMaxWindowCoordinate));
   };
   const RECT rect{at(0), at(1), at(2), at(3)};
-  if (HasArea(rect)) window->setGeometry(platform::GetClampedWindowRect(mainWindow_, ToQRect(rect)));
+  if (HasArea(rect)) platform::PlaceWindowFrame(*window, mainWindow_, ToQRect(rect));
   window->show();
 }

@@ -477,7 +477,7 @@ void CKivDoc::WorkFileReading::InfoWindowLine(const WorkKeyLine& k) {
   if (window->PhotoShown() && ReadLeadingInteger(f[2]) == 0) window->OnCommand(CAttrInfoDlg::kContentsButton);
   const bool leaderOn = ReadLeadingInteger(f[3]) != 0;
   if (window->IsLeaderOn() != leaderOn) window->OnCommand(CAttrInfoDlg::kToggleLeaderCommand);
-  if (!placed.isNull()) window->setGeometry(placed);
+  if (!placed.isNull()) platform::PlaceWindowFrame(*window, mainWindow_, client);
   window->show();
 }
 
@@ -504,7 +504,7 @@ void CKivDoc::WorkFileReading::MeasureWindowLine(const WorkKeyLine& k) {
   };
   const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
   if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
-    window->setGeometry(platform::GetClampedWindowRect(mainWindow_, client));
+    platform::PlaceWindowFrame(*window, mainWindow_, client);
   }
   window->show();
 }
@@ -532,10 +532,7 @@ void CKivDoc::WorkFileReading::ProfileWindowLine(const WorkKeyLine& k) {
   const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
   if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
     // The stored rectangle is the window's with its frame.
-    const QRect outer = platform::GetClampedWindowRect(mainWindow_, client);
-    const QSize frame = window->frameGeometry().size() - window->size();
-    window->move(outer.topLeft());
-    window->resize(outer.size() - frame);
+    platform::PlaceWindowFrame(*window, mainWindow_, client);
   }
   window->show();
 }

@@ -158,9 +158,7 @@ void CKivDoc::WorkFileReading::LayerWindow(const WorkKeyLine& k) {
   }
   if (window == nullptr) return;
   const QRect client = WindowRect(f);
-  if (client.width() > 0 && client.height() > 0) {
-    window->setGeometry(platform::GetClampedWindowRect(mainWindow_, client));
-  }
+  if (client.width() > 0 && client.height() > 0) platform::PlaceWindowFrame(*window, mainWindow_, client);
   window->setVisible(WindowCoordinate(f, 0) != 0);
 }
 
@@ -223,10 +221,12 @@ void CKivDoc::WorkFileReading::PlaceFloatingWindow(QWidget* window, const RECT& 
   const QRect placed = platform::GetClampedWindowRect(mainWindow_, rect);
   if (auto* title = qobject_cast<CTitleDlg*>(window)) {
     title->PlaceAt(placed);
+    platform::RememberWindowPlace(*title, rect);
   } else if (auto* legend = qobject_cast<CLegendDlg*>(window)) {
     legend->PlaceAt(placed);
+    platform::RememberWindowPlace(*legend, rect);
   } else {
-    window->setGeometry(placed);
+    platform::PlaceWindowFrame(*window, mainWindow_, rect);
   }
 }
 

@@ -49,6 +49,7 @@
 #include "layers/UserLayerWorkLines.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/WindowUtil.h"
 #include "thematic/GraphSetting.h"
 #include "thematic/RankSetting.h"
 
@@ -302,9 +303,8 @@ void CKivDoc::WorkFileWriting::TitleLines() {
   for (const CFloatingWnd* w : doc_.furniture_->titleWindows) {
     const auto* title = qobject_cast<const CTitleDlg*>(w);
     if (title == nullptr || !title->HasWindow()) continue;
-    const QRect frame = title->geometry();
-    const QPoint topLeft = mainWindow_ != nullptr ? mainWindow_->mapFromGlobal(frame.topLeft()) : frame.topLeft();
-    const RECT rect{topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height()};
+    const QRect r = platform::WindowFrameRect(*title, mainWindow_);
+    const RECT rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     Put(std::string(kTitleKey) + "=" + WriteTitleValue(title->Content(), rect, title->IsFixed(), title->isVisible()));
   }
 }
@@ -331,11 +331,10 @@ void CKivDoc::WorkFileWriting::FurnitureLines(WorkWriteStep step) {
 void CKivDoc::WorkFileWriting::LayerWindowLines() {
   auto putWindow = [&](const char* key, const QWidget* window) {
     if (window == nullptr || mainWindow_ == nullptr) return;
-    const QRect frame = window->geometry();
-    const QPoint topLeft = mainWindow_->mapFromGlobal(frame.topLeft());
+    const QRect r = platform::WindowFrameRect(*window, mainWindow_);
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d", key, window->isVisible() ? 1 : 0,
-                  topLeft.x(), topLeft.y(), topLeft.x() + frame.width(), topLeft.y() + frame.height());
+    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d", key, window->isVisible() ? 1 : 0, r.left(), r.top(),
+                  r.left() + r.width(), r.top() + r.height());
     Put(buffer);
   };
   putWindow("LayerWnd", doc_.LayerWindows().LayerPanel());
@@ -526,8 +525,7 @@ void CKivDoc::WorkFileWriting::UserEntryLines(const KivData& layer) {
 
 QRect CKivDoc::WorkFileWriting::WindowRect(const QWidget& window) const {
   if (mainWindow_ == nullptr || window.isMinimized()) return {};
-  const QRect frame = window.frameGeometry();
-  return {mainWindow_->mapFromGlobal(frame.topLeft()), frame.size()};
+  return platform::WindowFrameRect(window, mainWindow_);
 }
 
 void CKivDoc::WorkFileWriting::InfoWindowLines(const Gen& layer) {
@@ -574,11 +572,7 @@ void CKivDoc::WorkFileWriting::ProfileWindowLines(const Gen& layer) {
     if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
     const int object = ObjectNumberInFile(layer, window->Target().index);
     if (object <= 0) continue;
-    QRect rect;
-    if (mainWindow_ != nullptr && !window->isMinimized()) {
-      const QRect frame = window->frameGeometry();
-      rect = QRect(mainWindow_->mapFromGlobal(frame.topLeft()), frame.size());
-    }
+    const QRect rect = WindowRect(*window);
     const bool empty = rect.isNull();
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, "ProfWnd=%d,%d,%d,%d,%d,%d,%d", object,

@@ -123,12 +123,15 @@ void BlDraw::Draw(platform::Dc& dc, const VcTransform& transform, const RECT& vi
   FRECT visible;
   DeviceRectToWorld(view, visible);
   if (mercator_) MercatorRectToLonLat(visible, visible);
+  // Limits kept beyond the Web Mercator display's latitudes are drawn at those latitudes.
+  const double south = mercator_ ? ClampMercatorLat(setting_.south) : setting_.south;
+  const double north = mercator_ ? ClampMercatorLat(setting_.north) : setting_.north;
 
   const long long b = ChooseInterval(arcSecondsPerPixel);
   double left = std::max(setting_.west, visible.xmin);
   double right = std::min(setting_.east, visible.xmax);
-  double bottom = std::max(setting_.south, visible.ymin);
-  double top = std::min(setting_.north, visible.ymax);
+  double bottom = std::max(south, visible.ymin);
+  double top = std::min(north, visible.ymax);
   const long long lastMeridian = RoundSeconds(right);
   const long long lastParallel = RoundSeconds(top);
   const long long firstMeridian = FirstMultiple(RoundSeconds(left), b);
@@ -162,7 +165,7 @@ void BlDraw::Draw(platform::Dc& dc, const VcTransform& transform, const RECT& vi
     const POINT line[2] = {ToDevice(left, latY(v)), ToDevice(right, latY(v))};
     dc.Polyline(line, 2);
   }
-  FRECT frame{setting_.west, setting_.south, setting_.east, setting_.north};
+  FRECT frame{setting_.west, south, setting_.east, north};
   if (mercator_) LonLatRectToMercator(frame, frame);
   const POINT ring[5] = {ToDevice(frame.xmin, frame.ymin), ToDevice(frame.xmin, frame.ymax),
                          ToDevice(frame.xmax, frame.ymax), ToDevice(frame.xmax, frame.ymin),
@@ -176,7 +179,7 @@ void BlDraw::Draw(platform::Dc& dc, const VcTransform& transform, const RECT& vi
     dc.SetTextColour(static_cast<platform::Colour>(setting_.colour));
     dc.SetBackgroundColour(0xFFFFFF);
     dc.SetBackgroundOpaque(true);
-    const bool southInside = setting_.south >= visible.ymin;
+    const bool southInside = south >= visible.ymin;
     const bool westInside = setting_.west >= visible.xmin;
     int lonDx = kLonLabelDx;
     int lonDy = southInside ? kLonLabelBelow : kLonLabelInside;

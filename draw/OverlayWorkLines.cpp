@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/Numbers.h"
-#include "common/WebMercator.h"
 #include "draw/BlDraw.h"
 #include "draw/GyoDraw.h"
 #include "draw/MeshDraw.h"
@@ -82,10 +81,8 @@ bool ReadBlDispLine(std::string_view values, BlDraw& drawer) {
   s.interval = Int(v[6]);
   s.colour = Int(v[7]);
   s.style = Int(v[8]);
-  if (drawer.IsMercator()) {
-    if (s.south < -kMercatorClampLat) s.south = -kMercatorClampLat;
-    if (s.north > kMercatorClampLat) s.north = kMercatorClampLat;
-  }
+  // The limits are kept as written, also beyond the Web Mercator display's latitudes: the
+  // drawing stops at those by itself, and the next save writes the file's limits back.
   drawer.SetSetting(s);
   return true;
 }

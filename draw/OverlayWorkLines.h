@@ -29,7 +29,7 @@ std::string FormatGyoDispLine(const GyoDispSetting& setting);
 bool ReadGyoDispLine(std::string_view values, GyoDraw& drawer);
 
 std::string FormatBlDispLine(const BlGridSetting& setting);
-// At least 9 values; in Web Mercator mode the latitude limits are kept within -86..86.
+// At least 9 values; the limits are taken as written in either display.
 bool ReadBlDispLine(std::string_view values, BlDraw& drawer);
 
 // datum, grid bits, label bits, transparency bits, last2, four colours, four styles.

@@ -218,7 +218,8 @@ bool ReadAzimuthValue(std::string_view value, AzimuthSetting& s, RECT& window) {
   };
   const long kind = number(0);
   s.kind = kind >= 0 && kind < kNorthArrowKinds ? static_cast<int>(kind) : 0;
-  s.size = static_cast<int>(std::clamp(number(1), static_cast<long>(kMinArrowSize), static_cast<long>(kMaxArrowSize)));
+  s.size = static_cast<int>(std::clamp(number(1), static_cast<long>(kMinStoredArrowSize),
+                                            static_cast<long>(kMaxStoredArrowSize)));
   s.markColour = static_cast<std::uint32_t>(number(2)) & 0xFFFFFF;
   s.backColour = static_cast<std::uint32_t>(number(3)) & 0xFFFFFF;
   window = RECT{static_cast<int>(number(4)), static_cast<int>(number(5)), static_cast<int>(number(6)),

@@ -29,6 +29,10 @@ struct AzimuthSetting {
 inline constexpr int kNorthArrowKinds = 4;
 inline constexpr int kMinArrowSize = 10;
 inline constexpr int kMaxArrowSize = 75;
+// A size read from a work file is kept as written, also outside the dialog's range; only
+// sizes no mark could be drawn at are brought into this range.
+inline constexpr int kMinStoredArrowSize = 1;
+inline constexpr int kMaxStoredArrowSize = 1000;
 // Background around the mark in the window, pixels on each side.
 inline constexpr int kArrowMargin = 8;
 
@@ -61,6 +65,7 @@ void DrawScaledNorthArrow(platform::Dc& dc, const RECT& rect, const AzimuthSetti
 // window rectangle in client coordinates of the main window.
 inline constexpr const char* kAzimuthKey = "Azimuth";
 std::string WriteAzimuthValue(const AzimuthSetting& setting, const RECT& window);
-// Needs all eight numbers; a kind outside 0 to 3 is read as 0 and a size outside the
-// slider's range is brought into it. False, with nothing changed, for fewer.
+// Needs all eight numbers; a kind outside 0 to 3 is read as 0 and a size outside
+// kMinStoredArrowSize to kMaxStoredArrowSize is brought into that range. False, with nothing
+// changed, for fewer.
 bool ReadAzimuthValue(std::string_view value, AzimuthSetting& setting, RECT& window);

@@ -146,7 +146,7 @@ void AttrListWindow::OnEscape() {
 // --- Work-file state -------------------------------------------------------------------------
 
 void AttrListWindow::FillWorkFileLine(ListWindowLine& line) const {
-  FillListWindowLine(*this, host_.MainWindow(), *list_, ColumnCount(), sortColumn_, ascending_,
+  FillListWindowLine(*this, owner_.ClientRectOf(*this), *list_, ColumnCount(), sortColumn_, ascending_,
                      CheckBox(kInfoWindowCheck), CheckBox(kCentreCheck), line);
 }
 

@@ -311,7 +311,7 @@ void CCsvListDlg::UpdateCaption() {
 
 void CCsvListDlg::FillWorkFileLine(ListWindowLine& line) const {
   // The list has no 1021 box: its state is written as 0.
-  FillListWindowLine(*this, host_.MainWindow(), *list_, ColumnCount(), sortColumn_, ascending_, nullptr,
+  FillListWindowLine(*this, owner_.ClientRectOf(*this), *list_, ColumnCount(), sortColumn_, ascending_, nullptr,
                      CheckBox(kCentreCheck), line);
 }
 

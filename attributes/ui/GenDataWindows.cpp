@@ -296,21 +296,11 @@ void GenDataWindows::SetSelectedOnlyDisplay(bool on) { drawer_.SetSelectedOnly(o
 // --- Work-file lines ---------------------------------------------------------------------------
 
 QRect GenDataWindows::ClientRectOf(const QWidget& window) const {
-  QRect frame = window.frameGeometry();
-  if (const QWidget* main = host_.MainWindow()) frame.moveTopLeft(main->mapFromGlobal(frame.topLeft()));
-  return frame;
+  return platform::WindowFrameRect(window, host_.MainWindow());
 }
 
 void GenDataWindows::PlaceWindow(QWidget& window, const QRect& client) const {
-  QRect frame = client;
-  if (QWidget* main = host_.MainWindow()) {
-    frame = platform::GetClampedWindowRect(main, client);
-  } else {
-    frame = platform::ClampRectToVirtualScreen(client);
-  }
-  const QSize decoration = window.frameGeometry().size() - window.size();
-  window.move(frame.topLeft());
-  window.resize(frame.size() - decoration);
+  platform::PlaceWindowFrame(window, host_.MainWindow(), client);
 }
 
 void GenDataWindows::ShowAndPlace(QWidget& window, bool visible, const QRect& client) const {

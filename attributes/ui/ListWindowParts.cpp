@@ -157,11 +157,9 @@ void PopUpListMenu(QMenu* menu, const QTableView& list, const QPoint& pos) {
 
 // --- Work-file state -------------------------------------------------------------------------
 
-void FillListWindowLine(const QWidget& window, const QWidget* main, const QTableView& list, int columns,
+void FillListWindowLine(const QWidget& window, const QRect& frame, const QTableView& list, int columns,
                         int sortColumn, bool ascending, const QCheckBox* info, const QCheckBox* centre,
                         ListWindowLine& line) {
-  QRect frame = window.frameGeometry();
-  if (main != nullptr) frame.moveTopLeft(main->mapFromGlobal(frame.topLeft()));
   line.visible = window.isVisible() ? 1 : 0;
   line.left = frame.left();
   line.top = frame.top();

@@ -116,6 +116,6 @@ void PopUpListMenu(QMenu* menu, const QTableView& list, const QPoint& pos);
 
 // The window's frame (in the main window's client coordinates), visibility, column widths
 // and display order, sort, and the 1021 and 1022 boxes (0 for a box the window lacks).
-void FillListWindowLine(const QWidget& window, const QWidget* main, const QTableView& list, int columns,
+void FillListWindowLine(const QWidget& window, const QRect& frame, const QTableView& list, int columns,
                         int sortColumn, bool ascending, const QCheckBox* info, const QCheckBox* centre,
                         ListWindowLine& line);

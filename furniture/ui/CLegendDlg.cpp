@@ -9,6 +9,7 @@
 #include "draw/controls/ui/DialogParts.h"
 #include "furniture/ui/CLegendCreateDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
+#include "platform/ui/WindowUtil.h"
 
 namespace {
 
@@ -152,9 +153,8 @@ void CLegendDlg::DrawScaled(platform::Dc& dc, const RECT& rect, int dpi, bool fr
 }
 
 RECT CLegendDlg::WindowRectIn(const QWidget* owner) const {
-  const QRect g = geometry();
-  const QPoint topLeft = owner != nullptr ? owner->mapFromGlobal(g.topLeft()) : g.topLeft();
-  return RECT{topLeft.x(), topLeft.y(), topLeft.x() + g.width(), topLeft.y() + g.height()};
+  const QRect r = platform::WindowFrameRect(*this, owner);
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 std::string CLegendDlg::PrintLine(const char* key, const QWidget* owner) const {

@@ -4,6 +4,7 @@
 
 #include "common/Numbers.h"
 #include "furniture/MapLegend.h"
+#include "platform/ui/WindowUtil.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ void CScaledLegendWnd::PlaceAt(const QRect& rect) {
 }
 
 RECT CScaledLegendWnd::WindowRectIn(const QWidget* owner) const {
-  const QRect g = geometry();
-  const QPoint topLeft = owner != nullptr ? owner->mapFromGlobal(g.topLeft()) : g.topLeft();
-  return RECT{topLeft.x(), topLeft.y(), topLeft.x() + g.width(), topLeft.y() + g.height()};
+  const QRect r = platform::WindowFrameRect(*this, owner);
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void CScaledLegendWnd::UserResized(int handle) {

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QMargins>
 #include <QScreen>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -77,6 +79,52 @@ QRect GetClampedWindowRect(const QWidget* mainWindow, const QRect& clientRect) {
   QRect onScreen = clientRect;
   if (mainWindow != nullptr) onScreen.moveTopLeft(mainWindow->mapToGlobal(clientRect.topLeft()));
   return ClampRectToVirtualScreen(onScreen);
+}
+
+namespace {
+
+// Where PlaceWindowFrame keeps, on the window itself, the rectangle as stored and the geometry
+// (the window without its frame) it gave.
+constexpr const char* kPlacedFrameProperty = "placedFrame";
+constexpr const char* kPlacedGeometryProperty = "placedGeometry";
+
+QMargins FrameMargins(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+QRect WindowFrameRect(const QWidget& window, const QWidget* owner) {
+  const QVariant placed = window.property(kPlacedFrameProperty);
+  const QVariant given = window.property(kPlacedGeometryProperty);
+  if (placed.isValid() && given.isValid()) {
+    const QRect asked = given.toRect();
+    // The window manager keeps either the window or its frame at the corner asked for,
+    // depending on how it reads the position; any other place or size is the user's.
+    const bool stands = window.geometry().topLeft() == asked.topLeft() ||
+                        window.frameGeometry().topLeft() == asked.topLeft();
+    if (stands && window.size() == asked.size()) return placed.toRect();
+  }
+  QRect frame = window.frameGeometry();
+  if (owner != nullptr) frame.moveTopLeft(owner->mapFromGlobal(frame.topLeft()));
+  return frame;
+}
+
+void PlaceWindowFrame(QWidget& window, const QWidget* owner, const QRect& ownerRect) {
+  const QRect outer = owner != nullptr ? GetClampedWindowRect(owner, ownerRect) : ClampRectToVirtualScreen(ownerRect);
+  const QRect inner = outer.marginsRemoved(FrameMargins(window));
+  const QSize size = inner.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+  window.setGeometry(QRect(inner.topLeft(), size));
+  window.setProperty(kPlacedFrameProperty, ownerRect);
+  window.setProperty(kPlacedGeometryProperty, QRect(inner.topLeft(), size));
+}
+
+void RememberWindowPlace(QWidget& window, const QRect& ownerRect) {
+  window.setProperty(kPlacedFrameProperty, ownerRect);
+  window.setProperty(kPlacedGeometryProperty, window.geometry());
 }
 
 QRect ClampRectToScreenSize(const QRect& rect, const QSize& screen) {

@@ -41,6 +41,21 @@ QRect GetClampedWindowRect(const QWidget* window);
 // floating windows) converted to screen coordinates and moved inside the virtual screen.
 QRect GetClampedWindowRect(const QWidget* mainWindow, const QRect& clientRect);
 
+// A window's outer rectangle (its frame included) in the owner's client coordinates (on the
+// screen without an owner), as the work file keeps the places of floating windows. A window
+// placed by PlaceWindowFrame answers the rectangle it was placed at for as long as it keeps the
+// size it was given there and stands where it was put: a window manager frames a window, and
+// the main window, only once they are on the screen, so neither the frame nor the main
+// window's move at that time is added to the rectangle at the next save.
+QRect WindowFrameRect(const QWidget& window, const QWidget* owner);
+// Places a top-level window at an outer rectangle in the owner's client coordinates (on the
+// screen without an owner), moved inside the virtual screen: the frame known now is taken
+// off, and the rectangle is remembered for WindowFrameRect.
+void PlaceWindowFrame(QWidget& window, const QWidget* owner, const QRect& ownerRect);
+// Remembers ownerRect for WindowFrameRect as the rectangle of a window that placed itself from
+// it (fitting its size to its contents) and now stands where it is.
+void RememberWindowPlace(QWidget& window, const QRect& ownerRect);
+
 // Moves a main-window rectangle onto the primary screen of size screen: a right edge at or
 // beyond the width moves it left until it ends there, a negative left moves it right to 0;
 // the same for the vertical. A window larger than the screen keeps its top-left corner, and

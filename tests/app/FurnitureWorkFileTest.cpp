@@ -17,6 +17,7 @@
 #include "app/CMainFrame.h"
 #include "app/SearchCommands.h"
 #include "common/MercatorDisplay.h"
+#include "draw/BlDraw.h"
 #include "furniture/PrintJob.h"
 #include "furniture/ui/CAzimuthDlg.h"
 #include "furniture/ui/CLegendDlg.h"
@@ -74,6 +75,17 @@ class FurnitureWorkFile : public ::testing::Test {
   }
   static void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // The program started again with the display form the settings now give.
+  void Restart(bool mercator) {
+    app_->ExitInstance();
+    app_.reset();
+    platform::Settings::Instance().SetInt("Config", "projMerca", mercator ? 1 : 0);
+    app_ = std::make_unique<CKivApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    app_->Frame()->setGeometry(0, 0, 780, 580);
+    app_->Frame()->show();
+    Settle();
   }
   void Write(const fs::path& path, const std::vector<std::string>& lines) {
     std::string text;
@@ -205,6 +217,49 @@ TEST_F(FurnitureWorkFile, EveryKindComesBackInPlaceAndTheNextSaveIsTheSame) {
   const fs::path third = dir_.path() / "third.wrk";
   ASSERT_EQ(doc->WriteWorkFile(third.string()), kResultSuccess);
   EXPECT_EQ(testsupport::ReadFileBytes(third), testsupport::ReadFileBytes(first));
+}
+
+// A work file's lines of the north arrow at a size beyond the dialog's slider, the scale bar
+// and the link menus at rectangles their contents do not fill, and a graticule over the poles
+// come back byte for byte at every open and save, in either display.
+TEST_F(FurnitureWorkFile, OpenAndSaveWriteTheLinesReadByteForByte) {
+  const std::string style10 = kStyle10;
+  const std::string title10 = kTitleStyle10;
+  const std::vector<std::string> kept = {
+      "BlDisp=1,1,-30.000000,-90.000000,330.000000,90.000000,-1,49152,1",
+      "Azimuth=1,100,255,12632256,560,60,640,140",
+      "ScaleWnd=400,400,660,430,1,1,0",
+      "LinkMenu=案内," + title10 + "," + style10 + ",1,外部,https://example.org/,40,300,200,400",
+      "LinkBtnMenu=ボタン," + title10 + "," + style10 + ",1,外部,https://example.org/,260,300,400,420",
+  };
+  for (const bool mercator : {false, true}) {
+    SCOPED_TRACE(mercator ? "Web Mercator display" : "longitude and latitude display");
+    if (mercator) Restart(true);
+    ASSERT_EQ(app_->View()->GraticuleOverlay().IsMercator(), mercator);
+    platform::ScopedRecordingUi ui;
+    CKivDoc* doc = app_->Document();
+    const fs::path work = dir_.path() / "kept.wrk";
+    std::vector<std::string> lines = {"ViewArea=139.50000000,35.50000000,139.90000000,35.80000000"};
+    lines.insert(lines.end(), kept.begin(), kept.end());
+    Write(work, lines);
+    ASSERT_EQ(doc->ReadWorkFile(work.string()), kResultSuccess);
+    Settle();
+    EXPECT_TRUE(ui.Texts().empty()) << ui.Texts().front();
+    const fs::path first = dir_.path() / "first.wrk";
+    ASSERT_EQ(doc->WriteWorkFile(first.string()), kResultSuccess);
+    const std::string firstText = ReadUtf8(first);
+    for (const std::string& line : kept) {
+      EXPECT_NE(firstText.find("\n" + line + "\r\n"), std::string::npos) << line << "\n" << firstText;
+    }
+    // Opened and saved twice more: the same bytes each time.
+    for (const char* name : {"second.wrk", "third.wrk"}) {
+      const fs::path previous = name == std::string("second.wrk") ? first : dir_.path() / "second.wrk";
+      ASSERT_EQ(doc->ReadWorkFile(previous.string()), kResultSuccess);
+      Settle();
+      ASSERT_EQ(doc->WriteWorkFile((dir_.path() / name).string()), kResultSuccess);
+      EXPECT_EQ(testsupport::ReadFileBytes(dir_.path() / name), testsupport::ReadFileBytes(first)) << name;
+    }
+  }
 }
 
 TEST_F(FurnitureWorkFile, TitlesAndLegendsWithoutAPlaceGoToTheirDefaultPlace) {

@@ -244,13 +244,10 @@ TEST_F(ProfileWindowsApp, WorkFileLineIsWrittenAndReadBack) {
   ASSERT_NE(back[0]->Profile(), nullptr);
   EXPECT_NEAR(back[0]->Profile()->DistanceMax(), distance, 1e-6);
   ASSERT_EQ(Doc().WriteWorkFile(work), kResultSuccess);
-  // The offscreen platform places a reopened frame a few pixels off; the object, the
-  // leader line and the display mode must come back.
+  // The reopened window stands where it was read: the object, the rectangle, the leader line
+  // and the display mode are written back as they were.
   const std::string again = Doc().FormatWorkFile(work);
-  const std::size_t at = again.find("ProfWnd=1,0,");
-  ASSERT_NE(at, std::string::npos) << again;
-  const std::string written = again.substr(at, again.find('\r', at) - at);
-  EXPECT_EQ(written.substr(written.rfind(',')), ",1") << written;
+  EXPECT_NE(again.find("\n" + line + "\r\n"), std::string::npos) << again;
 }
 
 }  // namespace

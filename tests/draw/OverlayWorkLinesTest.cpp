@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <string>
 
+#include "common/WebMercator.h"
 #include "draw/BlDraw.h"
 #include "draw/GyoDraw.h"
 #include "draw/MeshDraw.h"
 #include "draw/OverlayWorkLines.h"
+#include "platform/Dc.h"
 
 namespace {
 
@@ -41,11 +45,39 @@ TEST(OverlayWorkLines, BlDispRoundTripsAndMercatorLimitsTheLatitudes) {
   EXPECT_EQ(s.interval, 12);
   EXPECT_EQ(s.colour, 255);
   EXPECT_EQ(s.style, 2);
+  // The Web Mercator display keeps the file's limits beyond its latitudes, so that the next
+  // save writes them back, and draws them as it draws its own limits of -86 and 86.
   BlDraw mercator;
   mercator.SetMercatorMode();
   ASSERT_TRUE(ReadBlDispLine("1,1,-30,-90,330,90,-1,49152,1", mercator));
-  EXPECT_EQ(mercator.Setting().south, -86.0);
-  EXPECT_EQ(mercator.Setting().north, 86.0);
+  EXPECT_EQ(mercator.Setting().south, -90.0);
+  EXPECT_EQ(mercator.Setting().north, 90.0);
+  EXPECT_EQ(FormatBlDispLine(mercator.Setting()), "BlDisp=1,1,-30.000000,-90.000000,330.000000,90.000000,-1,49152,1\n");
+  BlDraw own;
+  own.SetMercatorMode();
+  ASSERT_TRUE(ReadBlDispLine("1,1,-30,-86,330,86,-1,49152,1", own));
+  // The whole world of the display, 400 pixels a side, with room around it.
+  constexpr int kSide = 480;
+  const RECT view{0, 0, kSide, kSide};
+  VcTransform t;
+  t.scaleDenominator = 100000000.0;
+  t.scaleX = t.scaleY = 400.0 / (2 * LonToMercatorX(180.0));
+  t.offsetX = t.offsetY = kSide / 2.0;
+  auto drawn = [&](BlDraw& grid) {
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::Dc dc(&image);
+    grid.Draw(dc, t, view, view, 360.0 * 3600.0 / 400.0);
+    return image;
+  };
+  const QImage kept = drawn(mercator);
+  const QImage limited = drawn(own);
+  int green = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) green += kept.pixel(x, y) == qRgb(0, 192, 0) ? 1 : 0;
+  }
+  EXPECT_GT(green, 400) << "the graticule is drawn";
+  EXPECT_TRUE(kept == limited) << "drawn at the display's latitudes";
 }
 
 TEST(OverlayWorkLines, MeshDisp1PacksTheFlagsInBits) {

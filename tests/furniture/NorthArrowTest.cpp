@@ -84,7 +84,22 @@ TEST(NorthArrowImages, NaturalSizesAndTheWorkFileValue) {
   // A kind no image has is not used to pick one.
   ASSERT_TRUE(ReadAzimuthValue("7,500,0,16777215,0,0,0,0", back, r));
   EXPECT_EQ(back.kind, 0);
-  EXPECT_EQ(back.size, 75);
+  // A size the file holds is kept, also beyond the dialog's slider, so that the next save
+  // writes it back; only sizes no mark can be drawn at are brought to the nearest one.
+  const struct {
+    const char* value;
+    int size;
+  } sizes[] = {
+      {"0,500,0,16777215,0,0,0,0", 500},     {"0,100,0,16777215,0,0,0,0", 100},
+      {"0,5,0,16777215,0,0,0,0", 5},         {"0,0,0,16777215,0,0,0,0", kMinStoredArrowSize},
+      {"0,-40,0,16777215,0,0,0,0", kMinStoredArrowSize},
+      {"0,2147483647,0,16777215,0,0,0,0", kMaxStoredArrowSize},
+  };
+  for (const auto& c : sizes) {
+    ASSERT_TRUE(ReadAzimuthValue(c.value, back, r)) << c.value;
+    EXPECT_EQ(back.size, c.size) << c.value;
+  }
+  EXPECT_EQ(ArrowNaturalSize({180, 222}, kMaxStoredArrowSize), QSize(1816, 2236)) << "the largest mark drawn";
 }
 
 TEST(NorthArrowImages, PrintedInsetByTheMarginScaledLikeThePicture) {
