@@ -14,6 +14,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerWindows.h"
 #include "app/CKivView.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CMainFrame.h"
@@ -159,8 +160,8 @@ TEST_F(FloatingWindowPlaces, OpenAndSaveKeepEveryWindowLineAndAMoveIsWritten) {
   DataWindows()->ShowAttrCard(false);
   ASSERT_NE(DataWindows()->AttrList(), nullptr);
   ASSERT_NE(DataWindows()->AttrCard(), nullptr);
-  Doc().OnShowLayerPanel();
-  ASSERT_NE(Doc().LayerPanel(), nullptr);
+  Doc().LayerWindows().OnShowLayerPanel();
+  ASSERT_NE(Doc().LayerWindows().LayerPanel(), nullptr);
   QWidget* search = Doc().Search().SearchWindow(false, true);
   ASSERT_NE(search, nullptr);
 
@@ -171,7 +172,7 @@ TEST_F(FloatingWindowPlaces, OpenAndSaveKeepEveryWindowLineAndAMoveIsWritten) {
   const std::string distancePlace = PutByUser(distance, {400, 400}, {150, 50});
   const std::string listPlace = PutByUser(DataWindows()->AttrList(), {10, 20}, {300, 160});
   const std::string cardPlace = PutByUser(DataWindows()->AttrCard(), {330, 20}, {200, 220});
-  PutByUser(Doc().LayerPanel(), {560, 40}, {150, 300});
+  PutByUser(Doc().LayerWindows().LayerPanel(), {560, 40}, {150, 300});
   PutByUser(search, {250, 400}, {250, 120});
 
   const std::string first = Save("first.wrk");
