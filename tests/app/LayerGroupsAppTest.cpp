@@ -17,6 +17,7 @@
 #include "app/CKivDoc.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CMainFrame.h"
+#include "app/DocLayerWindows.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
@@ -115,7 +116,7 @@ TEST_F(GroupsApp, ALayerHiddenInThePanelStaysHiddenWhenTheGroupDialogMakesItsGro
   KivData* c = doc_->Users().Layers()[2].get();
   ASSERT_EQ(doc_->Users().EditLayer(), c);
   ASSERT_TRUE(app_->Frame()->Router().Execute(kShowLayerPanelCommand));
-  CLayerDispDlg* panel = doc_->LayerPanel();
+  CLayerDispDlg* panel = doc_->LayerWindows().LayerPanel();
   ASSERT_NE(panel, nullptr);
   QApplication::processEvents();
   CMultiSelTriCheckTreeCtrl& tree = *panel->UserTree();
