@@ -455,14 +455,14 @@ bool CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
                       const RECT& update, const ViewPaintState& view) {
   // While the scroll thumb is dragged the line names of the fundamental data stay away.
   for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
-    if (KbnBackgroundManager* kbn = GetKbn(kind)) {
+    if (KbnBackgroundManager* kbn = KbnOf(*this, kind)) {
       kbn->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
     }
   }
   if (auto* sal = dynamic_cast<SalBackgroundManager*>(ManagerOfKind(kDataKindDigitalMap25000))) {
     sal->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
   }
-  if (KkdBackgroundManager* kkd = GetKkd()) kkd->SetScrolling(view.scrollTracking);
+  if (KkdBackgroundManager* kkd = KkdOf(*this)) kkd->SetScrolling(view.scrollTracking);
   const bool tracking = view.scrollTracking && transform.outputMode == kOutputScreen;
   for (const auto& layer : Users().Layers()) {
     if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) drawer->SetScrollTracking(tracking);

@@ -285,22 +285,20 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // --- Backgrounds of the national vector data -----------------------------------------
   // The GML files as sheets of the kind's background (25-27); the number of sheets added.
   int OpenFgdFiles(const std::vector<std::string>& paths, int dataKind);
-  // The fundamental-data background of kind 25, 26 or 27; nullptr for other kinds.
-  KbnBackgroundManager* GetKbn(int dataKind) const;
+  // The managers of these backgrounds are reached with KbnOf, DmOf and KkdOf
+  // (DocManagerAccess.h).
   const KbnDispSetting* GetKbnDispSetting(int dataKind) const;
   // Keeps record when it differs byte for byte from the kind's settings, and redraws.
   void SetKbnDispSetting(const KbnDispSetting& record, int dataKind);
   // DM files into the DM background, as plane rectangular data of zone (0: asked, with the
   // datum) on the datum of datumIndex (0 JGD2011, 1 Tokyo); the number of files added.
   int OpenDmFiles(const std::vector<std::string>& paths, int zone, int datumIndex);
-  DmBackgroundManager* GetDm() const;
   const DmDispSetting* GetDmDispSetting() const;
   // Keeps record when it differs from the DM settings, and redraws.
   void SetDmDispSetting(const DmDispSetting& record);
   // Digital Map 2500 folder sets (list files or set folders) into the kind-12 background;
   // the number of category layers added.
   int OpenKkdSets(const std::vector<std::string>& paths);
-  KkdBackgroundManager* GetKkd() const;
   const KkdDispSetting* GetKkdDispSetting() const;
   // Keeps record when it differs from the switches: a changed name switch redraws the
   // whole map, any other change only the sets' areas.
@@ -348,8 +346,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool HasCommandHandler(int id) const override;
 
   // The file link with the outside navigation application (WayfoldCommands.h).
-  WayfoldCommands& Wayfold() { return *wayfold_; }
-  const WayfoldCommands& Wayfold() const { return *wayfold_; }
+  WayfoldCommands& Wayfold() const { return *wayfold_; }
 
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.
@@ -437,8 +434,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
 
   // The display-items panel, the snap-layer window and the read-only layer window with
   // their commands (DocLayerWindows.h).
-  DocLayerWindows& LayerWindows() { return *layerWindows_; }
-  const DocLayerWindows& LayerWindows() const { return *layerWindows_; }
+  DocLayerWindows& LayerWindows() const { return *layerWindows_; }
   // The snap mode the snap window stored for the Digital Map 2500 or 25000 family.
   int FamilySnapMode(int dataKind) const override;
 
