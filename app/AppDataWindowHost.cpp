@@ -4,6 +4,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/InfoWindows.h"
 #include "app/WayfoldCommands.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
@@ -75,7 +76,7 @@ class AppDataWindowHost final : public DataWindowHost {
   void Undo() override { doc_.Users().OnUndo(); }
   void Redo() override { doc_.Users().OnRedo(); }
 
-  void ShowInfoWindowFor(Gen& layer, int index) override { doc_.ShowInfoWindowFor(&layer, index); }
+  void ShowInfoWindowFor(Gen& layer, int index) override { doc_.Information().ShowInfoWindowFor(&layer, index); }
   void SendSelectedKeywords() override { doc_.Wayfold().SendSelectedKeywords(); }
 
   void RunViewCommand(int id) override {

@@ -30,6 +30,7 @@
 #include "app/CKivApp.h"
 #include "app/LayerBands.h"
 #include "app/DocAreaPick.h"
+#include "app/DocLayerGroups.h"
 #include "app/DocInfoWindowHost.h"
 #include "app/DocLayerWindows.h"
 #include "app/DocManagerAccess.h"
@@ -41,6 +42,7 @@
 #include "app/EditCommands.h"
 #include "app/FurnitureCommands.h"
 #include "app/GenLegendWindows.h"
+#include "app/LeaderWindows.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/SalBackgroundManager.h"
 #include "app/ListCommands.h"
@@ -69,10 +71,6 @@ namespace {
 
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kInfoStyleKeys[2] = {"fontInfo", "fontInfo2"};
-// A stored style is read through a working buffer of this many bytes; longer texts are cut.
-constexpr std::size_t kStyleTextBytes = 127;
-constexpr int kStyleFieldsMax = 10;
-constexpr int kStyleFieldsMin = 9;
 // The key of remembered zoom scales, removed at every exit.
 constexpr const char* kZoomScaleSection = "ZoomScale";
 
@@ -93,19 +91,6 @@ constexpr FurnitureStyle kFurnitureStyles[CKivDoc::kFurnitureStyleCount] = {
     {-12, 0, "ＭＳ Ｐゴシック"},
     {-12, 0, "ＭＳ ゴシック"},
 };
-
-void SetInfoStyleDefaults(FontInfo& style, int index) {
-  style = FontInfo{};
-  style.font.height = index == CKivDoc::kInfoStyleMaximised ? 80 : -14;
-  style.font.weight = 400;
-  style.font.charSet = 128;
-  style.font.faceName = "ＭＳ Ｐゴシック";
-  style.textColor = 0;
-  style.backColor = 0xFFFFFF;
-  style.backMode = FontInfo::kBackOpaque;
-  style.horzPlace = 0;
-  style.vertPlace = 0;
-}
 
 }  // namespace
 
@@ -129,7 +114,7 @@ const std::array<const char*, CKivDoc::kLastFolderCount> CKivDoc::kLastFolderKey
 
 CKivDoc::CKivDoc(CKivApp* app)
     : app_(app), infoHost_(MakeInfoWindowHost(*this, app)), furniture_(std::make_unique<FurnitureRegistry>()) {
-  furniture_->drawAllLeaderLines = [this] { DrawAllLeaderLines(nullptr); };
+  furniture_->drawAllLeaderLines = [this] { leaders_->DrawAllLeaderLines(nullptr); };
   mapaside::SetFinisher([this] { FinishDrawsAside(); });
   for (const DocManagerRow& row : DocManagerRows()) {
     managers_.push_back(row.make(*this, app, row));
@@ -173,10 +158,11 @@ CKivDoc::CKivDoc(CKivApp* app)
   };
   furniture_->thematicLegends = [this] { return ThematicLegendWindowsOf(*this); };
   MapCommands();
-  MapGroupCommands();
-  MapInfoWindowCommands();
   layerWindows_ = std::make_unique<DocLayerWindows>(*this);
+  groups_ = std::make_unique<DocLayerGroups>(*this, rasterOrder_, *layerWindows_);
   selection_ = std::make_unique<SelectionCommands>(*this, app);
+  leaders_ = std::make_unique<LeaderWindows>(*this, *this, *furniture_, *selection_, app);
+  infoWindows_ = std::make_unique<InfoWindows>(*this, *furniture_, *leaders_, infoHost_.get(), app);
   lists_ = std::make_unique<ListCommands>(*this);
   bulk_ = std::make_unique<BulkChangeCommands>(*this, app);
   search_ = std::make_unique<SearchCommands>(*this, app);
@@ -232,10 +218,9 @@ CKivDoc::CKivDoc(CKivApp* app)
   toolbarMenus_ = std::make_unique<ToolbarMenuCommands>(*this, app);
   thematic_ = std::make_unique<ThematicCommands>(*this, app);
   webServices_ = std::make_unique<WebServiceCommands>(*this, app);
-  areas_ = {layerWindows_.get(), selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
+  areas_ = {groups_.get(), infoWindows_.get(), layerWindows_.get(), selection_.get(), lists_.get(), bulk_.get(), search_.get(), dbf_.get(), edit_.get(), photos_.get(),
             tiles_.get(), backgrounds_.get(), elevationCommands_.get(), furnitureCommands_.get(), toolbarMenus_.get(),
             thematic_.get(), webServices_.get()};
-  for (FontInfo& style : infoStyles_) style.SetDefaults();
   rankTitleStyle_.SetDefaults();
   rankTitleStyle_.font.weight = 700;
   rankItemStyle_.SetDefaults();
@@ -263,7 +248,7 @@ CKivDoc::CKivDoc(CKivApp* app)
         settings.GetString(kDataDirectorySection, kLastFolderKeys[static_cast<std::size_t>(i)], "");
   }
   for (int i = 0; i < 2; ++i) {
-    ReadTextStyleSetting(settings.GetString(kSettingsSection, kInfoStyleKeys[i], ""), i);
+    infoWindows_->ReadTextStyleSetting(settings.GetString(kSettingsSection, kInfoStyleKeys[i], ""), i);
   }
 }
 
@@ -277,7 +262,7 @@ CKivDoc::~CKivDoc() {
   }
   for (int i = 0; i < 2; ++i) {
     settings.SetString(kSettingsSection, kInfoStyleKeys[i],
-                       FormatTextStyleSetting(infoStyles_[static_cast<std::size_t>(i)]));
+                       FormatTextStyleSetting(infoWindows_->InfoTextStyle(i)));
   }
   settings.RemoveSection(kZoomScaleSection);
   DeleteTempFiles();
@@ -315,18 +300,31 @@ void CKivDoc::Listen(QObject* context, std::function<void(unsigned what, const F
 
 void CKivDoc::HideSearchWindows() { search_->HideSearchWindows(); }
 
-void CKivDoc::ReadTextStyleSetting(std::string_view text, int index) {
-  if (index < 0 || index > 1) return;
-  FontInfo& style = infoStyles_[static_cast<std::size_t>(index)];
-  SetInfoStyleDefaults(style, index);
-  std::string buffer = platform::CutToCp932Bytes(text, kStyleTextBytes);
-  std::vector<std::string> fields;
-  int n = SplitCsvLine(buffer, kStyleFieldsMax, fields);
-  if (n < kStyleFieldsMin) return;
-  std::uint32_t defaultBack = style.backColor;
-  style.ParseSettingFields(fields);
-  if (n < kStyleFieldsMax) style.backColor = defaultBack;
+KivData* CKivDoc::MakeGroup(const std::string& name, const std::vector<KivData*>& layers, int kind) {
+  return groups_->SetGroupOfKind(nullptr, name, layers, kind);
 }
+
+void CKivDoc::RemoveVectorBackground(const DocOrderEntry& entry) { groups_->RemoveVectorBackground(entry); }
+
+void CKivDoc::DrawLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) {
+  leaders_->DrawLeaderLinesOf(layer, objects);
+}
+
+void CKivDoc::InvalidateLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) {
+  leaders_->InvalidateLeaderLinesOf(layer, objects);
+}
+
+void CKivDoc::UpdateMeasureWindowsOf(const KivData* layer, const std::vector<int>& objects) {
+  leaders_->UpdateMeasureWindowsOf(layer, objects);
+}
+
+void CKivDoc::OpenMeasureWindowsAt(const FPOINT& point) { leaders_->OpenMeasureWindowsAt(point); }
+
+bool CKivDoc::OpenProfileWindows(const FPOINT& point) { return leaders_->OpenProfileWindows(point); }
+
+void CKivDoc::OpenInfoWindowsAt(const FPOINT& point) { infoWindows_->OpenInfoWindowsAt(point); }
+
+void CKivDoc::OpenLinksAt(const FPOINT& point) { infoWindows_->OpenLinksAt(point); }
 
 std::string CKivDoc::FormatElevationText(const FPOINT& world) const {
   // The Digital Map 25000 mesh elevations have no reader in this build: the elevation
@@ -457,14 +455,14 @@ bool CKivDoc::DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT
                       const RECT& update, const ViewPaintState& view) {
   // While the scroll thumb is dragged the line names of the fundamental data stay away.
   for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
-    if (KbnBackgroundManager* kbn = GetKbn(kind)) {
+    if (KbnBackgroundManager* kbn = KbnOf(*this, kind)) {
       kbn->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
     }
   }
   if (auto* sal = dynamic_cast<SalBackgroundManager*>(ManagerOfKind(kDataKindDigitalMap25000))) {
     sal->SetLabelSuppression(view.scrollTracking && transform.outputMode == kOutputScreen);
   }
-  if (KkdBackgroundManager* kkd = GetKkd()) kkd->SetScrolling(view.scrollTracking);
+  if (KkdBackgroundManager* kkd = KkdOf(*this)) kkd->SetScrolling(view.scrollTracking);
   const bool tracking = view.scrollTracking && transform.outputMode == kOutputScreen;
   for (const auto& layer : Users().Layers()) {
     if (auto* drawer = dynamic_cast<GenDraw*>(KivDrawOf(*layer))) drawer->SetScrollTracking(tracking);

@@ -30,6 +30,7 @@
 #include "app/CommandTarget.h"
 #include "app/MapDrawAside.h"
 #include "app/DocImageAlign.h"
+#include "app/InfoWindows.h"
 #include "app/RasterOrder.h"
 #include "app/DocCommandHost.h"
 #include "layers/DocLayerManager.h"
@@ -62,6 +63,8 @@ class WebServiceCommands;
 class ToolbarMenuCommands;
 class CLayerDispDlg;
 class DocAreaPick;
+class DocLayerGroups;
+class LeaderWindows;
 class DocLayerWindows;
 class CLayerSetDlg;
 class CLayerSnapDlg;
@@ -81,7 +84,6 @@ class GyoDraw;
 class WtzDraw;
 struct MeshFrameSource;
 class UserLayerManager;
-struct ObjectRef;
 
 // The extent of the built-in coastline and prefecture map in the display's world units: the
 // full extent when no data gives one.
@@ -98,10 +100,6 @@ struct ViewPaintState {
 
 // Commands reach the document after the view and before the frame; the document offers
 // them to its own handlers, then to the command files of its areas.
-class CLeadCalcDlg;
-class CAttrInfoDlg;
-class CLeadProfDlg;
-class Gen;
 class InfoWindowHost;
 class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, public ManagerHost {
   Q_OBJECT
@@ -116,8 +114,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   static const std::array<const char*, kLastFolderCount> kLastFolderKeys;
 
   // The two information-window styles: normal size ("fontInfo") and maximised ("fontInfo2").
-  static constexpr int kInfoStyleNormal = 0;
-  static constexpr int kInfoStyleMaximised = 1;
+  static constexpr int kInfoStyleNormal = InfoWindows::kInfoStyleNormal;
+  static constexpr int kInfoStyleMaximised = InfoWindows::kInfoStyleMaximised;
   // The remembered furniture styles: map title; graph legend first and second; colour-class
   // legend first and second; elevation legend first and second.
   static constexpr int kFurnitureStyleCount = 7;
@@ -140,11 +138,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   const std::string& WorkFilePath() const override { return workFilePath_; }
   void SetWorkFilePath(std::string_view path) { workFilePath_ = path; }
 
-  // Fills information-window style index from its settings text: the defaults first, then,
-  // with 9 or 10 comma-separated fields, every value of the text (the background colour only
-  // from a tenth field).
-  void ReadTextStyleSetting(std::string_view text, int index);
-  FontInfo& InfoTextStyle(int index) { return infoStyles_[static_cast<std::size_t>(index)]; }
   FontInfo& FurnitureTextStyle(int index) { return furnitureStyles_[static_cast<std::size_t>(index)]; }
   // The title and item text styles of the colour-class legends of every layer: copied to
   // the destinations given (either may be nullptr); replaced, true when either differed.
@@ -292,22 +285,20 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // --- Backgrounds of the national vector data -----------------------------------------
   // The GML files as sheets of the kind's background (25-27); the number of sheets added.
   int OpenFgdFiles(const std::vector<std::string>& paths, int dataKind);
-  // The fundamental-data background of kind 25, 26 or 27; nullptr for other kinds.
-  KbnBackgroundManager* GetKbn(int dataKind) const;
+  // The managers of these backgrounds are reached with KbnOf, DmOf and KkdOf
+  // (DocManagerAccess.h).
   const KbnDispSetting* GetKbnDispSetting(int dataKind) const;
   // Keeps record when it differs byte for byte from the kind's settings, and redraws.
   void SetKbnDispSetting(const KbnDispSetting& record, int dataKind);
   // DM files into the DM background, as plane rectangular data of zone (0: asked, with the
   // datum) on the datum of datumIndex (0 JGD2011, 1 Tokyo); the number of files added.
   int OpenDmFiles(const std::vector<std::string>& paths, int zone, int datumIndex);
-  DmBackgroundManager* GetDm() const;
   const DmDispSetting* GetDmDispSetting() const;
   // Keeps record when it differs from the DM settings, and redraws.
   void SetDmDispSetting(const DmDispSetting& record);
   // Digital Map 2500 folder sets (list files or set folders) into the kind-12 background;
   // the number of category layers added.
   int OpenKkdSets(const std::vector<std::string>& paths);
-  KkdBackgroundManager* GetKkd() const;
   const KkdDispSetting* GetKkdDispSetting() const;
   // Keeps record when it differs from the switches: a changed name switch redraws the
   // whole map, any other change only the sets' areas.
@@ -320,42 +311,10 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // The opening and closing of background files by an area on the map (DocAreaPick.h).
   DocAreaPick& AreaPick() { return *areaPick_; }
 
-  // --- Groups of layers (CKivDocGroups.cpp) ---------------------------------------------
-  // The three group operations, one per family of lists: with a group, the group is
-  // refilled with layers (deleted when layers is empty) and the result is none; without
-  // one, a new group of kind is made at the tail of its list (on top) and returned. layers
-  // are listed first to last; a layer of another group or a group entry is left out. The
-  // members move to stand just before the group's entry, the last-listed first.
-  // SetLayerGroup: kind 30 over the user layers, the name stored as the group's path (the
-  // panel shows the text after its last backslash); SetVectorLayerGroup: 31 and 32 over
-  // the vector order; SetRasterLayerGroup: 33 and 34 over the images of kind 50 or 51.
-  KivData* SetLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers, int kind);
-  KivData* SetVectorLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
-                               int kind);
-  KivData* SetRasterLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
-                               int kind);
-  // The operation of kind's family.
-  KivData* SetGroupOfKind(KivData* group, const std::string& name, const std::vector<KivData*>& layers, int kind);
-  KivData* MakeGroup(const std::string& name, const std::vector<KivData*>& layers, int kind) override {
-    return SetGroupOfKind(nullptr, name, layers, kind);
-  }
-  // After a group operation: the bitmap of kind's family stale, the views and the layer
-  // windows refreshed, and a new group's item expanded in the panel when it exists.
-  void AfterLayerGroupChanged(KivData* group, int kind);
-  // The entries of the list that holds groups of kind, head first (layers only).
-  std::vector<KivData*> GroupFlatList(int kind);
-  // The groups of vector backgrounds, which the document owns; their entries stand in the
-  // vector order.
-  const LayerList& VectorGroups() const { return vectorGroups_; }
-  // Takes one entry out of the vector order (the first equal one); a layer leaves its
-  // group first, and a group left empty goes from the order and is deleted.
+  // The groups of layers and their command (DocLayerGroups.h).
+  DocLayerGroups& Groups() const { return *groups_; }
+  KivData* MakeGroup(const std::string& name, const std::vector<KivData*>& layers, int kind) override;
   void RemoveVectorBackground(const DocOrderEntry& entry) override;
-  // An image leaves its group; a group left empty goes from its list and is deleted.
-  void LeaveImageGroup(KivData& image);
-  // "グループレイヤの設定": the kind chooser, then the group dialog of the chosen kind.
-  void OnLayerGroup();
-  // True when some kind of group has layers to group.
-  bool CanGroupLayers() const;
 
   // The save questions of every manager before the program closes: false when the user
   // cancels or a save he asked for did not succeed.
@@ -387,8 +346,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool HasCommandHandler(int id) const override;
 
   // The file link with the outside navigation application (WayfoldCommands.h).
-  WayfoldCommands& Wayfold() { return *wayfold_; }
-  const WayfoldCommands& Wayfold() const { return *wayfold_; }
+  WayfoldCommands& Wayfold() const { return *wayfold_; }
 
   // --- Floating windows and display settings --------------------------------------
   // The floating map windows the document owns and the windows that follow the main window.
@@ -412,80 +370,18 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // Lays the displayed scale bar out again for the map's scale: false when none is shown.
   bool RedrawScaleBar();
 
-  // --- Leader windows (CKivDocLeaders.cpp) ------------------------------------------------
-  // The passes over every leader window (furniture/ui/CLeadDlg.h) with the document's
-  // display settings. dc: the view's surface in logical coordinates, or none to repaint
-  // each line at its place.
-  void DrawAllLeaderLines(platform::Dc* dc);
-  // The windows of the layer's object index (-1: every object).
-  void DrawLeaderLines(const KivData* layer, int index);
-  void InvalidateLeaderLines(const KivData* layer, int index);
+  // The leader windows with the measurement and profile windows (LeaderWindows.h), and the
+  // information windows with their commands and text styles (InfoWindows.h). What the
+  // command files ask of them through the document is handed on.
+  LeaderWindows& Leaders() const { return *leaders_; }
+  InfoWindows& Information() const { return *infoWindows_; }
   void DrawLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) override;
   void InvalidateLeaderLinesOf(const KivData* layer, const std::vector<int>& objects) override;
-  void UpdateMeasureWindows(const KivData* layer, int index);
   void UpdateMeasureWindowsOf(const KivData* layer, const std::vector<int>& objects) override;
-  // A print or image page: the lines after the map and before the floating windows.
-  void DrawLeaderLinesScaled(platform::Dc& dc, const VcTransform& transform, const RECT& pageMap);
-  // Before a page or image: the output anchors of the visible windows.
-  void UpdateLeaderAnchors(const VcTransform& transform, const RECT& rect);
-  // The layer is closed: its leader windows close and forget it; nullptr for every layer.
-  void CloseLeaderWindowsOf(const KivData* layer);
-
-  // The measurement windows of the objects under a world point (the click of the
-  // measurement-window mode): the nearest points over the visible user layers give position
-  // windows, else the nearest lines distance windows, else the nearest polygons area
-  // windows in the area format of the display settings; all open at the mouse cursor.
-  // Nothing found: the not-found message.
   void OpenMeasureWindowsAt(const FPOINT& point) override;
-  // Opens one measurement window of kind (1 position, 2 distance, 3 area) and format bound
-  // to object on the view; none when its window cannot be made.
-  CLeadCalcDlg* OpenMeasureWindow(const ObjectRef& object, int kind, int format);
-
-  // The terrain profile windows of the lines at a world point (the click of the profile
-  // mode), in the display format of the display settings, at the mouse cursor: false
-  // without user layers, or (after the not-found message) without lines there.
   bool OpenProfileWindows(const FPOINT& point) override;
-  // Opens one profile window of a line on the view at a screen point; none (after the
-  // warning) when the line has no profile.
-  CLeadProfDlg* OpenProfileWindow(const ObjectRef& object, int displayMode, const QPoint& at);
-  // The first visible profile window with a marker whose map marker lies within 8 pixels
-  // of a logical view point; none otherwise.
-  CLeadProfDlg* FindProfileMarkerAt(const POINT& logical) const;
-  // The map markers of the visible profile windows on the view's surface (logical
-  // coordinates of transform); each window learns where its marker stands.
-  void DrawProfileMarkers(platform::Dc& dc, const VcTransform& transform);
-  // --- Information windows (CKivDocInfoWindows.cpp) ---------------------------------------
-  // Makes the information window of target in format and size index (not shown, not drawn
-  // a line for) and appends it to the leader windows; none when its window cannot be made.
-  CAttrInfoDlg* CreateInfoWindow(const ObjectRef& target, int format, int sizeIndex);
-  // The window of target in the display settings' format and size, shown, with its line
-  // when the information windows' lines are on.
-  CAttrInfoDlg* OpenInfoWindow(const ObjectRef& target);
-  // The click of the information tool: the objects under the point (of every layer, or of
-  // the edit layer, as the view's target choice says) open a cascade of windows; none: the
-  // not-found message.
   void OpenInfoWindowsAt(const FPOINT& point) override;
-  // "情報ウィンドウを全て開く": a window for every object of the edit layer in view that has
-  // none shown, at its anchor.
-  void OpenAllInfoWindows();
-  // An object picked in a data window: nothing when the most recent shown leader window is
-  // its; otherwise that window makes way for the object's window at its place (or the new
-  // one opens at the top right of the view).
-  void ShowInfoWindowFor(Gen* layer, int index);
-  // Stores style as the enlarged or the normal information-window style: true when it
-  // differed.
-  bool SetInfoWindowStyle(const FontInfo& style, bool enlarged);
-  // "情報ウィンドウ・リストを全て閉じる": every leader window closed and every user layer's
-  // data windows hidden; and whether there is any of them to close.
-  void CloseInfoWindowsAndLists();
-  bool AnyInfoWindowOrListShown() const;
-  // The link files of the objects under the point opened; none there: the not-found message.
   void OpenLinksAt(const FPOINT& point) override;
-
-  // The user-layer objects under a world point for the hover tooltip and the link-file
-  // click: the nearest points over every selectable user layer, else the nearest lines,
-  // else the nearest polygons (the hit test of the selection, 16 pixels), in hit order.
-  void FindObjectsUnderPoint(const FPOINT& point, std::vector<ObjectRef>& out);
 
   // The elevation pane's text at a world point: the height from the open elevation data,
   // "水部" over water, "標高" where no elevation data covers the point.
@@ -538,8 +434,7 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
 
   // The display-items panel, the snap-layer window and the read-only layer window with
   // their commands (DocLayerWindows.h).
-  DocLayerWindows& LayerWindows() { return *layerWindows_; }
-  const DocLayerWindows& LayerWindows() const { return *layerWindows_; }
+  DocLayerWindows& LayerWindows() const { return *layerWindows_; }
   // The snap mode the snap window stored for the Digital Map 2500 or 25000 family.
   int FamilySnapMode(int dataKind) const override;
 
@@ -575,7 +470,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool modified_ = false;
   std::string workFilePath_;
   std::array<std::string, kLastFolderCount> lastFolders_;
-  std::array<FontInfo, 2> infoStyles_;
   std::array<FontInfo, kFurnitureStyleCount> furnitureStyles_;
   FontInfo rankTitleStyle_;
   FontInfo rankItemStyle_;
@@ -590,14 +484,17 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::vector<std::unique_ptr<DocLayerManager>> managers_;
   UserLayerManager* users_ = nullptr;
   std::vector<DocOrderEntry> vectorOrder_;
-  // The groups of vector backgrounds (kinds 31 and 32), owned here; declared after the
-  // managers so that they go before the layers they name.
-  LayerList vectorGroups_;
-  void DeleteVectorGroup(KivData* group);
+  // The groups of layers, which own the groups of vector backgrounds; declared after the
+  // managers so that those groups go before the layers they name.
+  std::unique_ptr<DocLayerGroups> groups_;
   DrawerHost* host_ = nullptr;
   // What information windows ask of the document and the view; made before the windows and
   // gone after them.
   std::unique_ptr<InfoWindowHost> infoHost_;
+  // The leader and information windows' objects; the windows themselves live in the
+  // furniture registry, which goes first.
+  std::unique_ptr<LeaderWindows> leaders_;
+  std::unique_ptr<InfoWindows> infoWindows_;
   std::unique_ptr<FurnitureRegistry> furniture_;
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
   GyoDraw* coastline_ = nullptr;
@@ -636,8 +533,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::function<void(QImage&, const VcTransform&, const RECT&)> asideShade_;
   // The document's layer windows, last so that they go before the lists they show.
   std::unique_ptr<DocLayerWindows> layerWindows_;
-  void MapGroupCommands();
-  void MapInfoWindowCommands();
   // What the last work file held that this build does not use, kept to be written back
   // (WorkFileKeep.h).
   struct WorkFileKeep;

@@ -1,6 +1,7 @@
 // The document's commands, its way from chosen files to the managers that open them, the
 // questions and the closing over all managers, and the title.
 #include "app/CKivDoc.h"
+#include "app/DocLayerGroups.h"
 #include "app/WayfoldCommands.h"
 #include "app/WebServiceCommands.h"
 
@@ -148,7 +149,7 @@ void CKivDoc::CloseAllLayers() {
   for (const auto& manager : managers_) manager->CloseAll();
   if (webServices_) webServices_->DestroyDownloadSites();
   vectorOrder_.clear();
-  vectorGroups_.clear();
+  groups_->ClearVectorGroups();
   rasterOrder_.Clear();
 }
 

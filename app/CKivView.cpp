@@ -26,6 +26,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/WayfoldCommands.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
@@ -366,8 +367,8 @@ void CKivView::OnDraw(QPainter& painter, const RECT& clip) {
       crossingCircles_.clear();
     }
     // The leader lines are never part of the cached map: every paint draws them over it.
-    if (tool == nullptr || !tool->CoversView()) doc_->DrawAllLeaderLines(&dc);
-    if (tool == nullptr || !tool->CoversView()) doc_->DrawProfileMarkers(dc, *transform);
+    if (tool == nullptr || !tool->CoversView()) doc_->Leaders().DrawAllLeaderLines(&dc);
+    if (tool == nullptr || !tool->CoversView()) doc_->Leaders().DrawProfileMarkers(dc, *transform);
     if (marker_->IsMarkerShown() && (tool == nullptr || !tool->CoversView())) marker_->DrawLocationMarker(dc);
     if (tool != nullptr) tool->PaintFeedback(dc);
   }

@@ -23,6 +23,7 @@
 #include "app/ElevationCommands.h"
 #include "app/ElevationLegends.h"
 #include "app/CKivDoc.h"
+#include "app/DocManagerAccess.h"
 #include "app/DocLayerWindows.h"
 #include "attributes/ui/CFieldDispDlg.h"
 #include "app/CKivView.h"
@@ -329,17 +330,17 @@ bool IsVectorGroupEntry(const CKivDoc&, const Entry& e) {
 bool IsShapefileEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Shp*>(e.layer) != nullptr; }
 bool IsDxfEntry(const CKivDoc&, const Entry& e) { return dynamic_cast<Dxf*>(e.layer) != nullptr; }
 bool IsDmEntry(const CKivDoc& doc, const Entry& e) {
-  return e.layer == nullptr && e.kind == kDataKindDm && doc.GetDm() != nullptr;
+  return e.layer == nullptr && e.kind == kDataKindDm && DmOf(doc) != nullptr;
 }
 bool IsSalEntry(const CKivDoc& doc, const Entry& e) {
   return e.layer == nullptr && e.kind == kDataKindDigitalMap25000 &&
          dynamic_cast<SalBackgroundManager*>(doc.ManagerOfKind(kDataKindDigitalMap25000)) != nullptr;
 }
 bool IsKkdEntry(const CKivDoc& doc, const Entry& e) {
-  return e.layer == nullptr && e.kind == kDataKindDigitalMap2500 && doc.GetKkd() != nullptr;
+  return e.layer == nullptr && e.kind == kDataKindDigitalMap2500 && KkdOf(doc) != nullptr;
 }
 bool IsKbnEntry(const CKivDoc& doc, const Entry& e) {
-  return e.layer == nullptr && IsFgdDataKind(e.kind) && doc.GetKbn(e.kind) != nullptr;
+  return e.layer == nullptr && IsFgdDataKind(e.kind) && KbnOf(doc, e.kind) != nullptr;
 }
 bool IsImageGroupEntry(const CKivDoc&, const Entry& e) {
   return e.layer != nullptr && CKivDoc::IsImageGroupKind(e.layer->DataKind()) && layergroups::IsGroupEntry(*e.layer);
@@ -683,7 +684,7 @@ void CLayerDispDlg::ShowDxfDetails(const DocOrderEntry& entry) {
 }
 
 void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
-  DmBackgroundManager* dm = doc_.GetDm();
+  DmBackgroundManager* dm = DmOf(doc_);
   if (dm == nullptr) return;
   DmDispTarget target;
   target.get = [dm] { return dm->Background().DispSetting(); };
@@ -716,7 +717,7 @@ void CLayerDispDlg::ShowSalDetails(const DocOrderEntry&) {
 }
 
 void CLayerDispDlg::ShowKkdDetails(const DocOrderEntry&) {
-  KkdBackgroundManager* kkd = doc_.GetKkd();
+  KkdBackgroundManager* kkd = KkdOf(doc_);
   if (kkd == nullptr) return;
   KkdDispTarget target;
   target.get = [kkd] { return kkd->DispSetting(); };
@@ -727,7 +728,7 @@ void CLayerDispDlg::ShowKkdDetails(const DocOrderEntry&) {
 
 void CLayerDispDlg::ShowKbnDetails(const DocOrderEntry& entry) {
   const int kind = entry.kind;
-  KbnBackgroundManager* kbn = doc_.GetKbn(kind);
+  KbnBackgroundManager* kbn = KbnOf(doc_, kind);
   if (kbn == nullptr) return;
   KbnDispTarget target;
   target.get = [this, kind] { return *doc_.GetKbnDispSetting(kind); };

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerGroups.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "layers/KivData.h"
@@ -155,7 +156,7 @@ void CLayerGroupDlg::FillGroupNames() {
   names_->clearEditText();
   // The groups of exactly this kind, sorted by name as the box sorts them.
   std::vector<KivData*> groups;
-  const std::vector<KivData*> flat = doc_.GroupFlatList(kind_);
+  const std::vector<KivData*> flat = doc_.Groups().GroupFlatList(kind_);
   for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
     if ((*it)->DataKind() == kind_ && layergroups::IsGroupEntry(**it)) groups.push_back(*it);
   }
@@ -170,7 +171,7 @@ void CLayerGroupDlg::FillGroupNames() {
 
 void CLayerGroupDlg::FillCandidates() {
   lists_[1]->clear();
-  const std::vector<KivData*> flat = doc_.GroupFlatList(kind_);
+  const std::vector<KivData*> flat = doc_.Groups().GroupFlatList(kind_);
   for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
     KivData* layer = *it;
     if (layer->ParentGroup() != nullptr || layergroups::IsGroupEntry(*layer)) continue;
@@ -225,8 +226,8 @@ bool CLayerGroupDlg::Apply() {
     }
     if (platform::Ui().AskYesNo(FillName(kAskDelete, name)) != platform::Answer::Yes) return false;
   }
-  result_ = doc_.SetGroupOfKind(picked_, name, Members(), kind_);
-  doc_.AfterLayerGroupChanged(result_, kind_);
+  result_ = doc_.Groups().SetGroupOfKind(picked_, name, Members(), kind_);
+  doc_.Groups().AfterLayerGroupChanged(result_, kind_);
   return true;
 }
 

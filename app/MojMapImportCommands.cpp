@@ -9,6 +9,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/DocLayerGroups.h"
 #include "app/CKivView.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
@@ -132,8 +133,8 @@ bool BuildMojMapLayers(CKivDoc& doc, const std::string& path, const zmn::ZmnHand
   }
   if (outsideDegrees > 0) ShowWarning(kObjectsOutsideDegrees, path.c_str(), outsideDegrees);
   if (made.empty()) return false;
-  KivData* group = doc.SetLayerGroup(nullptr, dataName, made, kDataKindUserGroup);
-  doc.AfterLayerGroupChanged(group, kDataKindUserGroup);
+  KivData* group = doc.Groups().SetLayerGroup(nullptr, dataName, made, kDataKindUserGroup);
+  doc.Groups().AfterLayerGroupChanged(group, kDataKindUserGroup);
 
   if (platform::Ui().AskYesNo(kAskSave) == platform::Answer::Yes) {
     CKivApp* app = CKivApp::Instance();

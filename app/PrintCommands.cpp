@@ -13,6 +13,7 @@
 
 #include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "common/DataKinds.h"
@@ -117,7 +118,7 @@ class ViewPrintSource : public PrintSource {
     doc.PrepareLabelAnchors(transform, rect);
     view_.CoastlineMap().PlaceNames(transform, rect);
     const bool opaque = doc.CanPrintOpaque(transform, rect);
-    doc.UpdateLeaderAnchors(transform, rect);
+    doc.Leaders().UpdateLeaderAnchors(transform, rect);
     // Each shown floating window's place over the map.
     const QPoint scroll(view_.horizontalScrollBar()->value(), view_.verticalScrollBar()->value());
     doc.Furniture().StoreFloatingWindowPlaces(view_.viewport()->mapToGlobal(QPoint(0, 0)), scroll, transform);
@@ -152,7 +153,7 @@ class ViewPrintSource : public PrintSource {
     if (CKivDoc* doc = view_.GetDocument()) doc->SetLayerImageStale();
   }
   void DrawLeaderLines(platform::Dc& dc, const VcTransform& transform, const RECT& pageMap) override {
-    if (CKivDoc* doc = view_.GetDocument()) doc->DrawLeaderLinesScaled(dc, transform, pageMap);
+    if (CKivDoc* doc = view_.GetDocument()) doc->Leaders().DrawLeaderLinesScaled(dc, transform, pageMap);
   }
 
  private:
@@ -306,7 +307,7 @@ QImage CaptureScreen(CKivView& view, ScaleBarInCapture scaleBar) {
     dc.SetViewportOrigin(-client.left, -client.top);
     view.DrawMap(dc, *transform, client, client);
     // The leader lines lie over the map as on the screen.
-    doc->DrawAllLeaderLines(&dc);
+    doc->Leaders().DrawAllLeaderLines(&dc);
   }
   // The floating windows lie over the map as the user sees them.
   QPainter painter(&capture);

@@ -18,6 +18,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/CsvImportCommands.h"
 #include "app/DxfImportCommands.h"
 #include "app/GeoJsonImportCommands.h"
@@ -528,7 +529,7 @@ void UserLayerManager::CloseUserLayer(KivData* layer) {
   if (!ConfirmSaveJoinedCsv(layer)) return;
 
   if (editLayer_ == layer) editLayer_ = nullptr;
-  doc_.CloseLeaderWindowsOf(layer);
+  doc_.Leaders().CloseLeaderWindowsOf(layer);
   KivData* group = layer->ParentGroup();
   if (group != nullptr) {
     std::vector<KivData*>& members = group->Members();

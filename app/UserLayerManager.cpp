@@ -9,6 +9,7 @@
 #include "app/AppDataWindowHost.h"
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/ViewEditToolCommands.h"
 #include "app/CLayerNewDlg.h"
@@ -268,7 +269,7 @@ bool UserLayerManager::GetEditLayerExtent(FRECT& out) const {
 // --- Closing everything ------------------------------------------------------------------
 
 void UserLayerManager::CloseAll() {
-  doc_.CloseLeaderWindowsOf(nullptr);
+  doc_.Leaders().CloseLeaderWindowsOf(nullptr);
   while (!layers_.empty()) layers_.pop_back();
   editLayer_ = nullptr;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/UserLayerManager.h"
 #include "furniture/HoverText.h"
@@ -47,7 +48,7 @@ bool ViewInfoTip::BuildHoverText(const POINT& client, const FRECT& clientExtent)
   FPOINT world{};
   if (track != nullptr && track->DeviceToWorld(view_.ClientToLogical(client), world)) {
     std::vector<ObjectRef> objects;
-    doc->FindObjectsUnderPoint(world, objects);
+    doc->Leaders().FindObjectsUnderPoint(world, objects);
     text = ComposeHoverText(objects);
     // The photo period of the aerial photo under the mouse follows the objects' lines.
     if (doc->IsVectorTileShown(view_.GetScaleDenominator())) {

@@ -5,6 +5,7 @@
 #include <QPoint>
 
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/ViewCommandHost.h"
 
 QPoint ViewProfileMarkers::TipPoint(const POINT& client) const {
@@ -16,7 +17,7 @@ QPoint ViewProfileMarkers::TipPoint(const POINT& client) const {
 
 bool ViewProfileMarkers::PressProfileMarker(const POINT& logical) {
   CKivDoc* doc = view_.GetDocument();
-  CLeadProfDlg* window = doc != nullptr ? doc->FindProfileMarkerAt(logical) : nullptr;
+  CLeadProfDlg* window = doc != nullptr ? doc->Leaders().FindProfileMarkerAt(logical) : nullptr;
   if (window == nullptr) return false;
   draggedMarker_ = window;
   // The marker is drawn over the cached map by every paint: one full paint starts afresh.
@@ -37,7 +38,7 @@ void ViewProfileMarkers::ReleaseProfileMarker() { draggedMarker_.clear(); }
 
 void ViewProfileMarkers::HoverProfileMarker(const POINT& logical, const POINT& client) {
   CKivDoc* doc = view_.GetDocument();
-  CLeadProfDlg* window = doc != nullptr ? doc->FindProfileMarkerAt(logical) : nullptr;
+  CLeadProfDlg* window = doc != nullptr ? doc->Leaders().FindProfileMarkerAt(logical) : nullptr;
   if (window == nullptr) {
     if (!hoveredMarker_.isNull()) hoveredMarker_->HideTip();
     hoveredMarker_.clear();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/CKivDoc.h"
+#include "app/DocManagerAccess.h"
 #include "app/FileKindDispatch.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "common/DataKinds.h"
@@ -32,7 +33,7 @@ void OpenVlkFilesByDialog(CKivDoc& doc) {
 }
 
 void SaveVlkAs(CKivDoc& doc, int dataKind) {
-  KbnBackgroundManager* manager = doc.GetKbn(dataKind);
+  KbnBackgroundManager* manager = KbnOf(doc, dataKind);
   if (manager == nullptr) return;
   platform::SaveFileRequest request;
   request.filter = kVlkFilter;
@@ -46,7 +47,7 @@ void SaveVlkAs(CKivDoc& doc, int dataKind) {
 
 void OfferVlkConversion(CKivDoc& doc) {
   for (int kind : {kDataKindKbnBasic, kDataKindKbn2500, kDataKindKbn25000}) {
-    KbnBackgroundManager* manager = doc.GetKbn(kind);
+    KbnBackgroundManager* manager = KbnOf(doc, kind);
     if (manager != nullptr && manager->Background().AskSaveAsVlk()) SaveVlkAs(doc, kind);
   }
 }

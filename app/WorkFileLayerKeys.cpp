@@ -10,6 +10,9 @@
 #include <span>
 
 #include "app/CKivApp.h"
+#include "app/DocLayerGroups.h"
+#include "app/InfoWindows.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/ShapefileBackedOpen.h"
 #include "app/ShpImportCommands.h"
@@ -383,7 +386,7 @@ void CKivDoc::WorkFileReading::UserGroup(const WorkKeyLine& k) {
     if (IsUserGroupKind(layer->DataKind()) || layer->ParentGroup() != nullptr) break;
     members.push_back(layer);
   }
-  KivData* group = doc_.SetLayerGroup(nullptr, name, members, kDataKindUserGroup);
+  KivData* group = doc_.Groups().SetLayerGroup(nullptr, name, members, kDataKindUserGroup);
   if (group != nullptr) group->SetGroupExpanded(expanded == 1);
 }
 
@@ -468,7 +471,7 @@ void CKivDoc::WorkFileReading::InfoWindowLine(const WorkKeyLine& k) {
     target.flag = 2;
     target.rect = {placed.left(), placed.top(), placed.left() + placed.width(), placed.top() + placed.height()};
   }
-  CAttrInfoDlg* window = doc_.CreateInfoWindow(target, format, 0);
+  CAttrInfoDlg* window = doc_.Information().CreateInfoWindow(target, format, 0);
   if (window == nullptr) return;
   FontInfo style;
   style.SetDefaults();
@@ -495,7 +498,7 @@ void CKivDoc::WorkFileReading::MeasureWindowLine(const WorkKeyLine& k) {
   if (f.size() > kMeasureWindowFormatField) {
     format = static_cast<int>(ReadLeadingInteger(f[kMeasureWindowFormatField]));
   }
-  CLeadCalcDlg* window = doc_.OpenMeasureWindow(MakeObjectRef(layer, static_cast<int>(object)), kind, format);
+  CLeadCalcDlg* window = doc_.Leaders().OpenMeasureWindow(MakeObjectRef(layer, static_cast<int>(object)), kind, format);
   if (window == nullptr) return;
   const bool leaderOn = ReadLeadingInteger(f[1]) != 0;
   if (window->IsLeaderOn() != leaderOn) window->OnToggleLeader();
@@ -518,7 +521,7 @@ void CKivDoc::WorkFileReading::ProfileWindowLine(const WorkKeyLine& k) {
   if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return;
   const int mode = ReadLeadingInteger(f[kProfileWindowModeField]) == 1 ? 1 : 0;
   const QPoint origin = mainWindow_ != nullptr ? mainWindow_->mapToGlobal(QPoint(0, 0)) : QPoint();
-  CLeadProfDlg* window = doc_.OpenProfileWindow(MakeObjectRef(layer, static_cast<int>(object)), mode, origin);
+  CLeadProfDlg* window = doc_.Leaders().OpenProfileWindow(MakeObjectRef(layer, static_cast<int>(object)), mode, origin);
   if (window == nullptr) {
     // No elevation to draw from (its file could not be opened): the line stays with its layer.
     KeepWithLayer(k.line);

@@ -187,7 +187,7 @@ void CKivDoc::WorkFileReading::PrintEnvironment(const WorkKeyLine& k) {
 }
 
 void CKivDoc::WorkFileReading::TextStyle(const WorkKeyLine& k) {
-  doc_.ReadTextStyleSetting(k.line.value, k.id == kWrkFontInfo ? kInfoStyleNormal : kInfoStyleMaximised);
+  doc_.Information().ReadTextStyleSetting(k.line.value, k.id == kWrkFontInfo ? kInfoStyleNormal : kInfoStyleMaximised);
 }
 
 void CKivDoc::WorkFileReading::Environment(const WorkKeyLine& k) {

@@ -278,8 +278,8 @@ void CKivDoc::WorkFileWriting::PrintLine() {
 }
 
 void CKivDoc::WorkFileWriting::TextStyleLines() {
-  Put("FontInfo=" + FormatTextStyleSetting(doc_.infoStyles_[kInfoStyleNormal]));
-  Put("FontInfo2=" + FormatTextStyleSetting(doc_.infoStyles_[kInfoStyleMaximised]));
+  Put("FontInfo=" + FormatTextStyleSetting(doc_.Information().InfoTextStyle(kInfoStyleNormal)));
+  Put("FontInfo2=" + FormatTextStyleSetting(doc_.Information().InfoTextStyle(kInfoStyleMaximised)));
 }
 
 void CKivDoc::WorkFileWriting::EnvironmentLines() {

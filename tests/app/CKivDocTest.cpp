@@ -4,6 +4,7 @@
 
 #include "layers/BackgroundListManager.h"
 #include "app/CKivDoc.h"
+#include "app/InfoWindows.h"
 #include "app/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
@@ -31,12 +32,12 @@ TEST_F(DocTest, AFirstStartHasEmptyFoldersAndTheDefaultStyles) {
   for (int i = 0; i < CKivDoc::kLastFolderCount; ++i) {
     EXPECT_EQ(doc.GetLastFolder(static_cast<CKivDoc::LastFolder>(i)), "");
   }
-  const FontInfo& normal = doc.InfoTextStyle(CKivDoc::kInfoStyleNormal);
+  const FontInfo& normal = doc.Information().InfoTextStyle(CKivDoc::kInfoStyleNormal);
   EXPECT_EQ(normal.font.faceName, "ＭＳ Ｐゴシック");
   EXPECT_EQ(normal.font.height, -14);
   EXPECT_EQ(normal.backColor, 0xFFFFFFu);
   EXPECT_EQ(normal.backMode, FontInfo::kBackOpaque);
-  EXPECT_EQ(doc.InfoTextStyle(CKivDoc::kInfoStyleMaximised).font.height, 80);
+  EXPECT_EQ(doc.Information().InfoTextStyle(CKivDoc::kInfoStyleMaximised).font.height, 80);
 
   struct Furniture {
     int index, height, weight;
@@ -74,8 +75,8 @@ TEST_F(DocTest, TextStyleSettings) {
       {"", 1, 80, 0, 0xFFFFFF, 2, "ＭＳ Ｐゴシック", "the maximised style's default height"},
   };
   for (const Case& c : cases) {
-    doc.ReadTextStyleSetting(c.text, c.index);
-    const FontInfo& s = doc.InfoTextStyle(c.index);
+    doc.Information().ReadTextStyleSetting(c.text, c.index);
+    const FontInfo& s = doc.Information().InfoTextStyle(c.index);
     EXPECT_EQ(s.font.height, c.height) << c.note;
     EXPECT_EQ(s.textColor, c.textColor) << c.note;
     EXPECT_EQ(s.backColor, c.backColor) << c.note;
@@ -88,11 +89,11 @@ TEST_F(DocTest, FoldersAndStylesSurviveTheNextStart) {
   {
     CKivDoc doc(nullptr);
     doc.SetLastFolder(CKivDoc::kFolderGen, "/data/層");
-    doc.ReadTextStyleSetting("-20,400,0,128,IPAGothic,16711680,1,1,1,255", 1);
+    doc.Information().ReadTextStyleSetting("-20,400,0,128,IPAGothic,16711680,1,1,1,255", 1);
   }
   CKivDoc doc(nullptr);
   EXPECT_EQ(doc.GetLastFolder(CKivDoc::kFolderGen), "/data/層");
-  const FontInfo& s = doc.InfoTextStyle(1);
+  const FontInfo& s = doc.Information().InfoTextStyle(1);
   EXPECT_EQ(s.font.height, -20);
   EXPECT_EQ(s.font.faceName, "IPAGothic");
   EXPECT_EQ(s.textColor, 0xFF0000u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocManagerAccess.h"
 #include "app/DataKindInfo.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "common/DataKinds.h"
@@ -64,7 +65,7 @@ TEST_F(DmBackgrounds, OpenDrawCloseAndTheKindsRows) {
   const DataKindInfo* row = FindDataKindInfo(kDataKindDm);
   ASSERT_NE(row, nullptr);
   EXPECT_NE(row->opener, nullptr) << "the vector open menu's DM entry reaches the file dialog";
-  DmBackgroundManager* dm = doc_->GetDm();
+  DmBackgroundManager* dm = DmOf(*doc_);
   ASSERT_NE(dm, nullptr);
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
   // Without the application there is no zone question: zone 0 opens nothing.
@@ -134,15 +135,15 @@ TEST_F(DmBackgrounds, WorkFileBringsFilesAndSettingsBack) {
 
   CKivDoc other(nullptr);
   ASSERT_EQ(other.ReadWorkFile(work), kResultSuccess);
-  ASSERT_NE(other.GetDm(), nullptr);
-  ASSERT_EQ(other.GetDm()->Background().Files().size(), 1u);
-  EXPECT_TRUE(other.GetDm()->Background().Files()[0]->TokyoConverted());
-  EXPECT_EQ(other.GetDm()->Background().Files()[0]->PlaneZone(), 9);
+  ASSERT_NE(DmOf(other), nullptr);
+  ASSERT_EQ(DmOf(other)->Background().Files().size(), 1u);
+  EXPECT_TRUE(DmOf(other)->Background().Files()[0]->TokyoConverted());
+  EXPECT_EQ(DmOf(other)->Background().Files()[0]->PlaneZone(), 9);
   EXPECT_EQ(*other.GetDmDispSetting(), s);
 
   // The older display line (453 fields) keeps the default scale range; a "DmFile" line
   // without its zone and datum opens nothing.
-  DmBackgroundManager* dm = other.GetDm();
+  DmBackgroundManager* dm = DmOf(other);
   std::string line;
   s.WriteWorkLine(line, "");
   std::string value = line.substr(1, line.size() - 2);

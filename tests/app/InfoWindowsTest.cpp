@@ -21,6 +21,8 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/InfoWindows.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
@@ -173,7 +175,7 @@ class InfoWindowsTest : public ::testing::Test {
   CAttrInfoDlg* Open(int index, QPoint at = QPoint(100, 100)) {
     ObjectRef target = MakeObjectRef(spots_, index);
     target.rect = {at.x(), at.y(), at.x(), at.y()};
-    return Doc().OpenInfoWindow(target);
+    return Doc().Information().OpenInfoWindow(target);
   }
 
   testsupport::TempDir dir_;
@@ -383,21 +385,21 @@ TEST_F(InfoWindowsTest, OpenAllSkipsObjectsWithAWindowShown) {
 
 TEST_F(InfoWindowsTest, DataWindowsReplaceTheLastWindowAtItsPlace) {
   // Nothing open: the window opens at the top right of the view.
-  Doc().ShowInfoWindowFor(spots_, 1);
+  Doc().Information().ShowInfoWindowFor(spots_, 1);
   ASSERT_EQ(Windows().size(), 1u);
   const QRect client(view_->viewport()->mapToGlobal(QPoint(0, 0)), view_->viewport()->size());
   EXPECT_EQ(Windows()[0]->frameGeometry(), QRect(client.right() + 1 - 180, client.top() + 50, 180, 180));
   // The same object again: nothing.
-  Doc().ShowInfoWindowFor(spots_, 1);
+  Doc().Information().ShowInfoWindowFor(spots_, 1);
   EXPECT_EQ(Windows().size(), 1u);
 
   // A measurement window opened last makes way for the next object's window.
-  CLeadCalcDlg* measure = Doc().OpenMeasureWindow(MakeObjectRef(spots_, 4), CLeadCalcDlg::kPosition, 0);
+  CLeadCalcDlg* measure = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(spots_, 4), CLeadCalcDlg::kPosition, 0);
   ASSERT_NE(measure, nullptr);
   measure->show();
   measure->setGeometry(300, 250, 120, 60);
   const QRect place = measure->frameGeometry();
-  Doc().ShowInfoWindowFor(spots_, 3);
+  Doc().Information().ShowInfoWindowFor(spots_, 3);
   const auto& list = Doc().Furniture().leaderWindows;
   ASSERT_EQ(list.size(), 2u) << "the measurement window is gone";
   auto* replaced = qobject_cast<CAttrInfoDlg*>(list.back());
@@ -423,7 +425,7 @@ TEST_F(InfoWindowsTest, DataWindowsReplaceTheLastWindowAtItsPlace) {
 }
 
 TEST_F(InfoWindowsTest, TextSettingsOfAMaximisedWindowChangeTheEnlargedStyle) {
-  const FontInfo normal = Doc().InfoTextStyle(CKivDoc::kInfoStyleNormal);
+  const FontInfo normal = Doc().Information().InfoTextStyle(CKivDoc::kInfoStyleNormal);
   CAttrInfoDlg* w = Open(1);
   w->SetMaximised(true);
   EXPECT_TRUE(w->IsMaximised());
@@ -432,8 +434,8 @@ TEST_F(InfoWindowsTest, TextSettingsOfAMaximisedWindowChangeTheEnlargedStyle) {
   red.textColor = 0x0000FF;
   red.horzPlace = 1;
   w->ApplyStyle(red);
-  EXPECT_EQ(Doc().InfoTextStyle(CKivDoc::kInfoStyleMaximised), red);
-  EXPECT_EQ(Doc().InfoTextStyle(CKivDoc::kInfoStyleNormal), normal);
+  EXPECT_EQ(Doc().Information().InfoTextStyle(CKivDoc::kInfoStyleMaximised), red);
+  EXPECT_EQ(Doc().Information().InfoTextStyle(CKivDoc::kInfoStyleNormal), normal);
   w->SetMaximised(false);
   EXPECT_EQ(w->CurrentStyle(), normal);
   CAttrInfoDlg* later = Open(3);

@@ -18,6 +18,7 @@
 #include "app/BackgroundCommands.h"
 #include "app/CBakAdminDlg.h"
 #include "app/CKivDoc.h"
+#include "app/DocManagerAccess.h"
 #include "app/DataKindInfo.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
@@ -94,7 +95,7 @@ TEST_F(KbnBackgrounds, FolderOpensItsFilesOneLevelDeep) {
   doc_->Backgrounds().OpenBackgroundFolder(kDataKindKbn2500);
   ASSERT_EQ(ui.folderDialogs().size(), 1u);
   EXPECT_EQ(ui.folderDialogs()[0].title, "基盤地図情報（縮尺レベル2500） があるフォルダー");
-  KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbn2500);
+  KbnBackgroundManager* kbn = KbnOf(*doc_, kDataKindKbn2500);
   ASSERT_NE(kbn, nullptr);
   ASSERT_EQ(kbn->Background().Sheets().size(), 2u) << "the file two levels down is not offered";
   EXPECT_TRUE(kbn->Shown());
@@ -108,8 +109,8 @@ TEST_F(KbnBackgrounds, FolderOpensItsFilesOneLevelDeep) {
   EXPECT_DOUBLE_EQ(extent.xmin, 139.71);
   EXPECT_DOUBLE_EQ(extent.ymax, 35.69);
   EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderKbn2500), data_.string() + "/");
-  EXPECT_EQ(doc_->GetKbn(kDataKindKbnBasic)->Background().Kind(), Kbn::kKindBasic);
-  EXPECT_EQ(doc_->GetKbn(15), nullptr);
+  EXPECT_EQ(KbnOf(*doc_, kDataKindKbnBasic)->Background().Kind(), Kbn::kKindBasic);
+  EXPECT_EQ(KbnOf(*doc_, 15), nullptr);
 
   // The same folder again adds nothing, and the kind stays once in the order.
   ui.ScriptFolder(data_.string());
@@ -149,7 +150,7 @@ TEST_F(KbnBackgrounds, CompositionDrawsTheBackgroundWhenShown) {
     return image.pixel(80, 320);  // 139.72 E, 35.62 N
   };
   EXPECT_EQ(paint(), qRgb(0xC0, 0xFF, 0xFF));
-  doc_->GetKbn(kDataKindKbnBasic)->SetShown(false);
+  KbnOf(*doc_, kDataKindKbnBasic)->SetShown(false);
   EXPECT_EQ(paint(), qRgb(255, 255, 255));
 }
 
@@ -157,7 +158,7 @@ TEST_F(KbnBackgrounds, SheetsFollowTheWebMercatorDisplay) {
   platform::ScopedRecordingUi ui;
   SetMercatorDisplayFlag(true);
   ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn25000), 1);
-  EXPECT_NEAR(doc_->GetKbn(kDataKindKbn25000)->Background().Extent().xmin,
+  EXPECT_NEAR(KbnOf(*doc_, kDataKindKbn25000)->Background().Extent().xmin,
               139.71 * 20037508.342789244 / 180.0, 0.01);
 }
 
@@ -180,7 +181,7 @@ TEST_F(KbnBackgrounds, ClosingSheetsAndTheKind) {
                                 (data_ / "sub" / "FG-GML-b-WA.xml").string()},
                                kDataKindKbnBasic),
             2);
-  KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbnBasic);
+  KbnBackgroundManager* kbn = KbnOf(*doc_, kDataKindKbnBasic);
   kbn->CloseSheets({kbn->Background().Sheets()[0].get()});
   EXPECT_EQ(kbn->Background().Sheets().size(), 1u);
   EXPECT_EQ(doc_->VectorOrder().size(), 1u);
@@ -204,14 +205,14 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
   s.nameFont[kKbnNameWA].font.faceName = "Face, with comma";
   doc_->SetKbnDispSetting(s, kDataKindKbn2500);
   std::vector<std::string> lines;
-  doc_->GetKbn(kDataKindKbn2500)->WriteWorkFileLines(lines);
+  KbnOf(*doc_, kDataKindKbn2500)->WriteWorkFileLines(lines);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Kbn2500File=fgd/FG-GML-a-WA.xml");
   EXPECT_EQ(lines[1], "Kbn2500File=fgd/sub/FG-GML-b-WA.xml");
   EXPECT_TRUE(lines[2].starts_with("Kbn2500Disp4="));
   // Saved as a work file in another folder, the paths are relative to that one.
   std::vector<std::string> moved;
-  doc_->GetKbn(kDataKindKbn2500)->WriteWorkFileLinesFor((dir_ / "fgd" / "inside.vlw").string(), moved);
+  KbnOf(*doc_, kDataKindKbn2500)->WriteWorkFileLinesFor((dir_ / "fgd" / "inside.vlw").string(), moved);
   ASSERT_EQ(moved.size(), 3u);
   EXPECT_EQ(moved[0], "Kbn2500File=FG-GML-a-WA.xml");
   EXPECT_EQ(moved[1], "Kbn2500File=sub/FG-GML-b-WA.xml");
@@ -219,7 +220,7 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
   CKivDoc other(nullptr);
   other.SetWorkFilePath((dir_ / "map.vlw").string());
   other.SetWorkFileLoading(true);
-  KbnBackgroundManager* kbn = other.GetKbn(kDataKindKbn2500);
+  KbnBackgroundManager* kbn = KbnOf(other, kDataKindKbn2500);
   // The work file's display line has switched the kind off; opening its files leaves it so.
   kbn->SetShown(false);
   for (const std::string& line : lines) {
@@ -233,12 +234,12 @@ TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
   EXPECT_FALSE(kbn->ReadWorkFileLine("KbnFile", "x.xml")) << "another kind's key";
 
   // An old key only opens; a short current line opens but leaves the settings.
-  KbnBackgroundManager* level = other.GetKbn(kDataKindKbn25000);
+  KbnBackgroundManager* level = KbnOf(other, kDataKindKbn25000);
   EXPECT_TRUE(level->ReadWorkFileLine("Kbn25000File", "fgd/FG-GML-a-WA.xml"));
   EXPECT_TRUE(level->ReadWorkFileLine("Kbn25000Disp1", "1,2,3"));
   EXPECT_EQ(level->Background().Sheets().size(), 1u);
   EXPECT_EQ(level->Background().DispSetting(), KbnDispSetting{});
-  KbnBackgroundManager* basic = other.GetKbn(kDataKindKbnBasic);
+  KbnBackgroundManager* basic = KbnOf(other, kDataKindKbnBasic);
   EXPECT_TRUE(basic->ReadWorkFileLine("KbnFile", "fgd/sub/FG-GML-b-WA.xml"));
   std::string shortLine = "1";
   for (int i = 1; i < 685; ++i) shortLine += ",0";
@@ -293,11 +294,11 @@ TEST_F(KbnBackgrounds, CloseListClosesChosenSheetsAndStaysOpen) {
   dlg.List()->clearSelection();
   EXPECT_TRUE(close->isEnabled());
   close->click();
-  EXPECT_EQ(doc_->GetKbn(kDataKindKbnBasic)->Background().Sheets().size(), 2u);
+  EXPECT_EQ(KbnOf(*doc_, kDataKindKbnBasic)->Background().Sheets().size(), 2u);
 
   dlg.List()->item(1)->setSelected(true);
   close->click();
-  KbnBackgroundManager* kbn = doc_->GetKbn(kDataKindKbnBasic);
+  KbnBackgroundManager* kbn = KbnOf(*doc_, kDataKindKbnBasic);
   ASSERT_EQ(kbn->Background().Sheets().size(), 1u);
   EXPECT_EQ(kbn->Background().Sheets()[0]->DisplayName(), "FG-GML-a-WA");
   ASSERT_EQ(dlg.List()->count(), 1) << "refilled from the document";
@@ -323,7 +324,7 @@ TEST_F(KbnBackgrounds, CloseAllEndsTheListAndEmptiesTheKind) {
   CBakAdminDlg dlg(*doc_, kDataKindKbn25000);
   QTimer::singleShot(0, [&dlg] { dlg.findChild<QPushButton*>("1072")->click(); });
   EXPECT_EQ(dlg.exec(), QDialog::Accepted);
-  EXPECT_TRUE(doc_->GetKbn(kDataKindKbn25000)->Background().IsEmpty());
+  EXPECT_TRUE(KbnOf(*doc_, kDataKindKbn25000)->Background().IsEmpty());
   EXPECT_TRUE(doc_->VectorOrder().empty());
   ASSERT_FALSE(heard_.empty()) << "the map is redrawn";
   EXPECT_NE(heard_.back() & CKivDoc::kChangeLayers, 0u);

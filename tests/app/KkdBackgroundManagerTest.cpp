@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocManagerAccess.h"
 #include "app/DocLayerWindows.h"
 #include "basemaps/KkdBackgroundManager.h"
 #include "basemaps/kkd/Kkd.h"
@@ -87,7 +88,7 @@ class KkdBackgrounds : public ::testing::Test {
 
 TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
   platform::ScopedRecordingUi ui;
-  KkdBackgroundManager* kkd = doc_->GetKkd();
+  KkdBackgroundManager* kkd = KkdOf(*doc_);
   ASSERT_NE(kkd, nullptr);
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
   ASSERT_EQ(doc_->OpenKkdSets({a_, b_}), 14) << "seven categories per set";
@@ -133,7 +134,7 @@ TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
 TEST_F(KkdBackgrounds, ArcsSnapOnlyWhileTheirSnapRowIsChecked) {
   platform::ScopedRecordingUi ui;
   ASSERT_GT(doc_->OpenKkdSets({a_}), 0);
-  KkdBackgroundManager* kkd = doc_->GetKkd();
+  KkdBackgroundManager* kkd = KkdOf(*doc_);
   // A vertex of the first arc of the sets, read from the data.
   FPOINT vertex{};
   bool found = false;
@@ -266,8 +267,8 @@ TEST_F(KkdBackgrounds, WorkFileBringsSetsAndSwitchesBack) {
 
   CKivDoc other(nullptr);
   ASSERT_EQ(other.ReadWorkFile(work), kResultSuccess);
-  ASSERT_NE(other.GetKkd(), nullptr);
-  EXPECT_EQ(other.GetKkd()->Layers().size(), 14u);
+  ASSERT_NE(KkdOf(other), nullptr);
+  EXPECT_EQ(KkdOf(other)->Layers().size(), 14u);
   EXPECT_EQ(*other.GetKkdDispSetting(), s);
 
   // Display values: 16 fields or fewer are ignored; 17 or 18 leave the sheet switches as
@@ -304,7 +305,7 @@ TEST_F(KkdBackgrounds, AFailedCategoryEndsItsSetAndKeepsTheEarlierOnes) {
   EXPECT_NE(texts[0].find("mizu.pgn"), std::string::npos) << texts[0];
   EXPECT_NE(texts[0].find("を開くことができません。"), std::string::npos) << texts[0];
   EXPECT_NE(texts[1].find("x.txt"), std::string::npos) << texts[1];
-  EXPECT_EQ(doc_->GetKkd()->Layers().back()->DisplayName(), "13101a（その他）");
+  EXPECT_EQ(KkdOf(*doc_)->Layers().back()->DisplayName(), "13101a（その他）");
 }
 
 TEST_F(KkdBackgrounds, ASetThatFailsToLoadIsReportedOnce) {

@@ -18,6 +18,7 @@
 #include "app/DocLayerWindows.h"
 #include "app/CLayerDispDlg.h"
 #include "app/CMainFrame.h"
+#include "app/DocLayerWindows.h"
 #include "app/LayerTreeModel.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"

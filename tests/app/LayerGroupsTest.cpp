@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocLayerGroups.h"
 #include "app/DocLayerWindows.h"
 #include "app/CommandTarget.h"
 #include "app/CLayerDispDlg.h"
@@ -167,7 +168,7 @@ TEST_F(Groups, InvariantsOfTheUserList) {
       std::vector<KivData*> layers;
       for (const std::string& name : step.layers) layers.push_back(find(name, false));
       KivData* group = *step.group != 0 ? find(step.group, true) : nullptr;
-      KivData* made = doc.SetLayerGroup(group, step.name, layers, kDataKindUserGroup);
+      KivData* made = doc.Groups().SetLayerGroup(group, step.name, layers, kDataKindUserGroup);
       EXPECT_EQ(made != nullptr, group == nullptr && !layers.empty()) << c.note;
     }
     Names list;
@@ -189,25 +190,25 @@ TEST_F(Groups, InvariantsOfTheUserList) {
 
 TEST_F(Groups, NamesOfGroupsAsThePanelShowsThem) {
   Gen* a = AddUser("a.gen");
-  KivData* user = doc_.SetLayerGroup(nullptr, "道路\\国道", {a}, kDataKindUserGroup);
+  KivData* user = doc_.Groups().SetLayerGroup(nullptr, "道路\\国道", {a}, kDataKindUserGroup);
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->DisplayName(), "国道") << "a user group shows the text after the last backslash";
   EXPECT_EQ(user->PathName(), "道路\\国道");
   Shp* s = AddShp("s.shp");
-  KivData* vector = doc_.SetVectorLayerGroup(nullptr, "背景\\道路", {s}, kDataKindShpGroup);
+  KivData* vector = doc_.Groups().SetVectorLayerGroup(nullptr, "背景\\道路", {s}, kDataKindShpGroup);
   ASSERT_NE(vector, nullptr);
   EXPECT_EQ(vector->DisplayName(), "背景\\道路") << "vector groups show the whole name";
   ASSERT_EQ(doc_.VectorOrder().size(), 2u);
   EXPECT_EQ(doc_.VectorOrder()[0].layer, s);
   EXPECT_EQ(doc_.VectorOrder()[1].layer, vector);
   ImgNrm* image = AddImage("i.png");
-  KivData* raster = doc_.SetRasterLayerGroup(nullptr, "写真", {image}, kDataKindNormalisedImageGroup);
+  KivData* raster = doc_.Groups().SetRasterLayerGroup(nullptr, "写真", {image}, kDataKindNormalisedImageGroup);
   ASSERT_NE(raster, nullptr);
   EXPECT_NE(dynamic_cast<Ras*>(raster), nullptr) << "an image group is an image object";
   EXPECT_EQ(BackgroundListOf(doc_, kDataKindNormalisedImages)->back().get(), raster);
   // Kinds that do not belong to the operation make nothing.
-  EXPECT_EQ(doc_.SetLayerGroup(nullptr, "x", {a}, kDataKindShpGroup), nullptr);
-  EXPECT_EQ(doc_.SetVectorLayerGroup(nullptr, "x", {s}, kDataKindUserGroup), nullptr);
+  EXPECT_EQ(doc_.Groups().SetLayerGroup(nullptr, "x", {a}, kDataKindShpGroup), nullptr);
+  EXPECT_EQ(doc_.Groups().SetVectorLayerGroup(nullptr, "x", {s}, kDataKindUserGroup), nullptr);
 }
 
 // --- The group dialogs -----------------------------------------------------------------
@@ -312,8 +313,8 @@ TEST_F(Groups, APanelGroupShowsHidesAndMovesWithItsMembers) {
   Gen* first = AddUser("first.gen");
   Gen* second = AddUser("second.gen");
   Gen* lone = AddUser("lone.gen");
-  KivData* group = doc_.SetLayerGroup(nullptr, "G", {first, second}, kDataKindUserGroup);
-  doc_.AfterLayerGroupChanged(group, kDataKindUserGroup);
+  KivData* group = doc_.Groups().SetLayerGroup(nullptr, "G", {first, second}, kDataKindUserGroup);
+  doc_.Groups().AfterLayerGroupChanged(group, kDataKindUserGroup);
   CLayerDispDlg panel(doc_);
   LayerTreeModel& model = *panel.Model(0);
   EXPECT_EQ(TreeNames(model), (Names{"G", "  first.gen", "  second.gen", "lone.gen"}));
@@ -376,9 +377,9 @@ TEST_F(Groups, AHiddenLayerStaysHiddenWhenItJoinsAGroup) {
     hidden->SetDrawSettings(s);
     ASSERT_FALSE(Shown(*hidden));
     if (panelOpen && doc_.LayerWindows().LayerPanel() == nullptr) doc_.LayerWindows().OnShowLayerPanel();
-    KivData* group = doc_.SetLayerGroup(nullptr, "G", {hidden, shown}, kDataKindUserGroup);
+    KivData* group = doc_.Groups().SetLayerGroup(nullptr, "G", {hidden, shown}, kDataKindUserGroup);
     ASSERT_NE(group, nullptr);
-    doc_.AfterLayerGroupChanged(group, kDataKindUserGroup);
+    doc_.Groups().AfterLayerGroupChanged(group, kDataKindUserGroup);
     EXPECT_FALSE(Shown(*hidden));
     EXPECT_TRUE(Shown(*shown));
     if (CLayerDispDlg* panel = doc_.LayerWindows().LayerPanel()) {
@@ -413,9 +414,9 @@ TEST_F(Groups, AHiddenBackgroundStaysHiddenWhenItJoinsAGroup) {
     LayerTreeModel& model = *panel.Model(c.tree);
     ASSERT_TRUE(model.setData(model.IndexOf(c.hidden), Qt::Unchecked, Qt::CheckStateRole));
     ASSERT_EQ(model.data(model.IndexOf(c.hidden), Qt::CheckStateRole).toInt(), Qt::Unchecked);
-    KivData* group = doc_.SetGroupOfKind(nullptr, "G", {c.hidden, c.shown}, c.kind);
+    KivData* group = doc_.Groups().SetGroupOfKind(nullptr, "G", {c.hidden, c.shown}, c.kind);
     ASSERT_NE(group, nullptr);
-    doc_.AfterLayerGroupChanged(group, c.kind);
+    doc_.Groups().AfterLayerGroupChanged(group, c.kind);
     panel.Refresh();
     EXPECT_EQ(model.data(model.IndexOf(c.hidden), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model.data(model.IndexOf(c.shown), Qt::CheckStateRole).toInt(), Qt::Checked);
@@ -431,7 +432,7 @@ TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
   Gen* first = AddUser("first.gen");
   Gen* second = AddUser("second.gen");
   AddUser("lone.gen");
-  KivData* group = doc_.SetLayerGroup(nullptr, "G", {first, second}, kDataKindUserGroup);
+  KivData* group = doc_.Groups().SetLayerGroup(nullptr, "G", {first, second}, kDataKindUserGroup);
   CLayerDispDlg panel(doc_);
   LayerTreeModel& model = *panel.Model(0);
   const QModelIndex g = model.IndexOf(group);
@@ -447,7 +448,7 @@ TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
   Shp* roads = AddShp("roads.shp");
   Shp* rivers = AddShp("rivers.shp");
   Shp* wells = AddShp("wells.shp", kKindPoint);
-  KivData* vgroup = doc_.SetVectorLayerGroup(nullptr, "水", {rivers, wells}, kDataKindShpGroup);
+  KivData* vgroup = doc_.Groups().SetVectorLayerGroup(nullptr, "水", {rivers, wells}, kDataKindShpGroup);
   panel.Refresh();
   EXPECT_EQ(TreeNames(*panel.Model(1)), (Names{"水", "  rivers.shp", "  wells.shp", "roads.shp"}));
   std::vector<FRECT> redrawn;
@@ -465,7 +466,7 @@ TEST_F(Groups, ClosingFromThePanelClosesMembersOnceAndTheGroupWithTheLast) {
   EXPECT_EQ(redrawn[0], FRECT{}) << "a point layer: the whole map";
   ASSERT_EQ(doc_.VectorOrder().size(), 1u) << "the group went with its last member";
   EXPECT_EQ(doc_.VectorOrder()[0].layer, roads);
-  EXPECT_TRUE(doc_.VectorGroups().empty());
+  EXPECT_TRUE(doc_.Groups().VectorGroups().empty());
   EXPECT_EQ(TreeNames(*panel.Model(1)), (Names{"roads.shp"}));
 }
 
@@ -481,7 +482,7 @@ TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
   AddImage("c.png");
   a->AddEdits(1);
   b->AddEdits(1);
-  KivData* group = doc_.SetRasterLayerGroup(nullptr, "写真", {a, b}, kDataKindNormalisedImageGroup);
+  KivData* group = doc_.Groups().SetRasterLayerGroup(nullptr, "写真", {a, b}, kDataKindNormalisedImageGroup);
   ASSERT_NE(group, nullptr);
   ui.Script({platform::Answer::Yes, platform::Answer::No});
   doc_.Closer().CloseRasterBackgrounds({{0, group}});
@@ -505,13 +506,13 @@ TEST_F(Groups, MovedImagesAskWhenClosedOneByOneButNotWhenTheKindCloses) {
 TEST_F(Groups, TheButtonsOfThePanelOpenWhatBelongsToEachKindOfEntry) {
   Gen* first = AddUser("first.gen");
   Gen* lone = AddUser("lone.gen");
-  KivData* userGroup = doc_.SetLayerGroup(nullptr, "一人", {first}, kDataKindUserGroup);
+  KivData* userGroup = doc_.Groups().SetLayerGroup(nullptr, "一人", {first}, kDataKindUserGroup);
   Shp* s = AddShp("s.shp");
   Shp* t = AddShp("t.shp");
-  KivData* vectorGroup = doc_.SetVectorLayerGroup(nullptr, "道", {t}, kDataKindShpGroup);
+  KivData* vectorGroup = doc_.Groups().SetVectorLayerGroup(nullptr, "道", {t}, kDataKindShpGroup);
   ImgNrm* image = AddImage("i.png");
   ImgNrm* grouped = AddImage("j.png");
-  KivData* imageGroup = doc_.SetRasterLayerGroup(nullptr, "像", {grouped}, kDataKindNormalisedImageGroup);
+  KivData* imageGroup = doc_.Groups().SetRasterLayerGroup(nullptr, "像", {grouped}, kDataKindNormalisedImageGroup);
   TileLayerManager& tiles = doc_.TileLayers();
   tiles.AddKind(kDataKindOsm);
 
@@ -586,7 +587,7 @@ TEST_F(Groups, AVectorGroupsScaleRangeReachesEveryMember) {
   DrawSetting on = s->GetDrawSettings();
   on.shapeRangeOn = 1;
   s->SetDrawSettings(on);
-  KivData* group = doc_.SetVectorLayerGroup(nullptr, "道", {s, t}, kDataKindShpGroup);
+  KivData* group = doc_.Groups().SetVectorLayerGroup(nullptr, "道", {s, t}, kDataKindShpGroup);
   CLayerDispDlg panel(doc_);
   panel.VectorTree()->selectionModel()->select(panel.Model(1)->IndexOf(group), QItemSelectionModel::ClearAndSelect);
   // OK with the switch left undetermined leaves every member and redraws nothing.

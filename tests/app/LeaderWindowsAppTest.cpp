@@ -16,6 +16,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/EditCommands.h"
@@ -309,15 +310,15 @@ TEST_F(LeaderWindowsApp, AReshapedPolygonMovesItsLeader) {
 
 TEST_F(LeaderWindowsApp, TheHoverTooltipShowsPointsBeforePolygons) {
   std::vector<ObjectRef> found;
-  Doc().FindObjectsUnderPoint(kTower, found);
+  Doc().Leaders().FindObjectsUnderPoint(kTower, found);
   ASSERT_EQ(found.size(), 1u) << "the point hides the park under it";
   EXPECT_EQ(found[0].layer, tower_);
   found.clear();
-  Doc().FindObjectsUnderPoint({139.85, 35.1}, found);
+  Doc().Leaders().FindObjectsUnderPoint({139.85, 35.1}, found);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].layer, park_);
   found.clear();
-  Doc().FindObjectsUnderPoint({139.2, 35.4}, found);
+  Doc().Leaders().FindObjectsUnderPoint({139.2, 35.4}, found);
   EXPECT_TRUE(found.empty());
 
   // The mouse over each: the titles by the default settings, then the chosen items.

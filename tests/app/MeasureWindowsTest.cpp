@@ -16,6 +16,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
@@ -217,7 +218,7 @@ TEST_F(MeasureWindowsTest, PointsWinOverLinesAndLinesOverPolygons) {
 TEST_F(MeasureWindowsTest, APointBeyondLongitude180IsShownWest) {
   // Files refuse such a longitude; a layer may still come to hold one in memory.
   tower_->Point(2).x = 200.0;
-  CLeadCalcDlg* w = Doc().OpenMeasureWindow(MakeObjectRef(tower_, 2), CLeadCalcDlg::kPosition, 0);
+  CLeadCalcDlg* w = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(tower_, 2), CLeadCalcDlg::kPosition, 0);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->SecondLine(), "W160:00:00.00");
   EXPECT_EQ(w->FirstLine(), "N 35:18:00.00");
@@ -236,7 +237,7 @@ TEST_F(MeasureWindowsTest, NaturalSizesFollowTheTextsOfEachKindAndFormat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind * 10 + c.format);
-    CLeadCalcDlg* w = Doc().OpenMeasureWindow(MakeObjectRef(c.layer, 1), c.kind, c.format);
+    CLeadCalcDlg* w = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(c.layer, 1), c.kind, c.format);
     ASSERT_NE(w, nullptr);
     const platform::TextSize a = Extent(*w, w->FirstLine());
     const platform::TextSize b = Extent(*w, w->SecondLine());
@@ -275,15 +276,15 @@ TEST_F(MeasureWindowsTest, ShrinkingKeepsThePicturesProportions) {
 }
 
 TEST_F(MeasureWindowsTest, WindowsFollowEditsAndTheAreaFormatOnlyLaterWindows) {
-  CLeadCalcDlg* line = Doc().OpenMeasureWindow(MakeObjectRef(road_, 1), CLeadCalcDlg::kDistance, 0);
-  CLeadCalcDlg* area = Doc().OpenMeasureWindow(MakeObjectRef(park_, 1), CLeadCalcDlg::kArea,
+  CLeadCalcDlg* line = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(road_, 1), CLeadCalcDlg::kDistance, 0);
+  CLeadCalcDlg* area = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(park_, 1), CLeadCalcDlg::kArea,
                                                Doc().DisplaySetting().areaFormat);
   ASSERT_TRUE(line != nullptr && area != nullptr);
   const std::string before = line->FirstLine();
   // The road is shortened; the window follows through the document's update.
   road_->Line(1).points.pop_back();
   road_->UpdateMeasures(false);
-  Doc().UpdateMeasureWindows(road_, 1);
+  Doc().Leaders().UpdateMeasureWindows(road_, 1);
   EXPECT_NE(line->FirstLine(), before);
   EXPECT_EQ(line->FirstLine(), FormatDistance(PolylineLength(kRoad.data(), 2, false)));
 
@@ -297,7 +298,7 @@ TEST_F(MeasureWindowsTest, WindowsFollowEditsAndTheAreaFormatOnlyLaterWindows) {
 }
 
 TEST_F(MeasureWindowsTest, PrintedPictureHasAFrameAndText) {
-  CLeadCalcDlg* w = Doc().OpenMeasureWindow(MakeObjectRef(park_, 1), CLeadCalcDlg::kArea, 0);
+  CLeadCalcDlg* w = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(park_, 1), CLeadCalcDlg::kArea, 0);
   ASSERT_NE(w, nullptr);
   QImage page(400, 300, QImage::Format_RGB32);
   page.fill(Qt::yellow);
@@ -321,8 +322,8 @@ TEST_F(MeasureWindowsTest, PrintedPictureHasAFrameAndText) {
 }
 
 TEST_F(MeasureWindowsTest, WorkFileLinesBringTheWindowsBack) {
-  CLeadCalcDlg* point = Doc().OpenMeasureWindow(MakeObjectRef(tower_, 1), CLeadCalcDlg::kPosition, 0);
-  CLeadCalcDlg* area = Doc().OpenMeasureWindow(MakeObjectRef(park_, 1), CLeadCalcDlg::kArea, 1);
+  CLeadCalcDlg* point = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(tower_, 1), CLeadCalcDlg::kPosition, 0);
+  CLeadCalcDlg* area = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(park_, 1), CLeadCalcDlg::kArea, 1);
   ASSERT_TRUE(point != nullptr && area != nullptr);
   point->show();
   area->show();

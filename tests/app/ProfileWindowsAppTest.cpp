@@ -18,6 +18,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
@@ -173,7 +174,7 @@ TEST_F(ProfileWindowsApp, ClickOpensOneWindowPerLineAndNothingElsewhere) {
 
 TEST_F(ProfileWindowsApp, PanToolDragsTheMapMarkerAlongTheLineAndEditsRecalculate) {
   OpenData(false);
-  CLeadProfDlg* window = Doc().OpenProfileWindow(MakeObjectRef(dynamic_cast<Gen*>(Doc().Users().Layers()[0].get()), 1),
+  CLeadProfDlg* window = Doc().Leaders().OpenProfileWindow(MakeObjectRef(dynamic_cast<Gen*>(Doc().Users().Layers()[0].get()), 1),
                                                  0, app_->MainWindow()->mapToGlobal(QPoint(500, 400)));
   ASSERT_NE(window, nullptr) << (ui_.Texts().empty() ? std::string() : ui_.Texts().back());
   window->show();
@@ -209,7 +210,7 @@ TEST_F(ProfileWindowsApp, PanToolDragsTheMapMarkerAlongTheLineAndEditsRecalculat
   Gen* layer = dynamic_cast<Gen*>(Doc().Users().Layers()[0].get());
   layer->Line(1).points = {{139.80, 35.75}, {139.85, 35.75}};
   layer->Line(1).RenewExtent();
-  Doc().UpdateMeasureWindows(layer, 1);
+  Doc().Leaders().UpdateMeasureWindows(layer, 1);
   ASSERT_NE(window->Profile(), nullptr);
   EXPECT_LT(window->Profile()->DistanceMax(), 46000);
   EXPECT_EQ(window->MarkerSample(), 0);
@@ -218,7 +219,7 @@ TEST_F(ProfileWindowsApp, PanToolDragsTheMapMarkerAlongTheLineAndEditsRecalculat
 TEST_F(ProfileWindowsApp, WorkFileLineIsWrittenAndReadBack) {
   OpenData(false);
   Gen* layer = dynamic_cast<Gen*>(Doc().Users().Layers()[0].get());
-  CLeadProfDlg* window = Doc().OpenProfileWindow(MakeObjectRef(layer, 1), 1, app_->MainWindow()->mapToGlobal(QPoint(0, 0)));
+  CLeadProfDlg* window = Doc().Leaders().OpenProfileWindow(MakeObjectRef(layer, 1), 1, app_->MainWindow()->mapToGlobal(QPoint(0, 0)));
   ASSERT_NE(window, nullptr);
   window->show();
   window->OnCommand(CLeadProfDlg::kToggleLeaderCommand);

@@ -18,6 +18,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/DocManagerAccess.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/ViewImageCommands.h"
@@ -141,7 +142,7 @@ TEST_F(ReopenedWork, FundamentalDataComesBackDrawnAndInTheFullView) {
   Restart();
   doc_->OpenWorkFile(work.string());
   ASSERT_TRUE(ui.shown().empty()) << ui.shown().front().text;
-  ASSERT_EQ(doc_->GetKbn(kDataKindKbnBasic)->Background().Sheets().size(), 1u);
+  ASSERT_EQ(KbnOf(*doc_, kDataKindKbnBasic)->Background().Sheets().size(), 1u);
   EXPECT_TRUE(doc_->DisplaySetting().IsBackgroundShown(kDataKindKbnBasic)) << "checked in the panel";
   EXPECT_EQ(Show(kSea).pixel(Pixel(150.4, 30.4)), kWaterFill) << "and drawn";
   // The full view takes the sheet in.

@@ -23,6 +23,7 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/LeaderWindows.h"
 #include "app/DocLayerWindows.h"
 #include "app/CKivView.h"
 #include "app/CMainFrame.h"
@@ -583,7 +584,7 @@ TEST_F(SelectionTest, TheLassoClearsWithoutCtrlAndEndsByTheRightButton) {
   Show({139.0, 35.0, 140.0, 36.0});
   // The lasso picks by leader windows: it waits for one, which here stays hidden.
   EXPECT_FALSE(Router().Update(32928).enabled());
-  ASSERT_NE(Doc().OpenMeasureWindow(MakeObjectRef(A, 1), CLeadCalcDlg::kPosition, 0), nullptr);
+  ASSERT_NE(Doc().Leaders().OpenMeasureWindow(MakeObjectRef(A, 1), CLeadCalcDlg::kPosition, 0), nullptr);
   EXPECT_TRUE(Router().Update(32928).enabled());
   Run(32928);
   ASSERT_EQ(view_->Track()->ToolIndex(), tool::kLasso);

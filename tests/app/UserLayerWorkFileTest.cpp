@@ -14,6 +14,8 @@
 
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
+#include "app/InfoWindows.h"
+#include "app/LeaderWindows.h"
 #include "app/CMainFrame.h"
 #include "app/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
@@ -253,10 +255,10 @@ TEST_F(UserLayerWorkFile, WindowsComeBackOnTheirObjectsAfterObjectsWereDeleted) 
     squares->DeselectAll();
     ASSERT_EQ(squares->GetLiveAttributeCount(), 2) << c.note;
 
-    CAttrInfoDlg* info = doc_->CreateInfoWindow(MakeObjectRef(points, 3), 1, 0);
-    CLeadCalcDlg* onC = doc_->OpenMeasureWindow(MakeObjectRef(points, 3), CLeadCalcDlg::kPosition, 0);
-    CLeadCalcDlg* onD = doc_->OpenMeasureWindow(MakeObjectRef(points, 4), CLeadCalcDlg::kPosition, 0);
-    CLeadCalcDlg* area = doc_->OpenMeasureWindow(MakeObjectRef(squares, 3), CLeadCalcDlg::kArea, 0);
+    CAttrInfoDlg* info = doc_->Information().CreateInfoWindow(MakeObjectRef(points, 3), 1, 0);
+    CLeadCalcDlg* onC = doc_->Leaders().OpenMeasureWindow(MakeObjectRef(points, 3), CLeadCalcDlg::kPosition, 0);
+    CLeadCalcDlg* onD = doc_->Leaders().OpenMeasureWindow(MakeObjectRef(points, 4), CLeadCalcDlg::kPosition, 0);
+    CLeadCalcDlg* area = doc_->Leaders().OpenMeasureWindow(MakeObjectRef(squares, 3), CLeadCalcDlg::kArea, 0);
     ASSERT_TRUE(info != nullptr && onC != nullptr && onD != nullptr && area != nullptr) << c.note;
     for (QWidget* w : {static_cast<QWidget*>(info), static_cast<QWidget*>(onC), static_cast<QWidget*>(onD),
                        static_cast<QWidget*>(area)}) {

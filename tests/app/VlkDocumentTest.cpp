@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CKivDoc.h"
+#include "app/DocManagerAccess.h"
 #include "app/VlkCommands.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "common/DataKinds.h"
@@ -79,10 +80,10 @@ TEST_F(VlkDocument, FilesGoToTheBackgroundsTheirHeadsName) {
   doc_->OpenFilesOfKind(kDataKindVlk);
   ASSERT_EQ(ui.openDialogs().size(), 1u);
   EXPECT_EQ(ui.openDialogs()[0].title, "Vandrelok用 基盤地図情報形式ファイルの選択");
-  EXPECT_EQ(doc_->GetKbn(kDataKindKbn25000)->Background().Sheets().size(), 2u);
-  EXPECT_EQ(doc_->GetKbn(kDataKindKbnBasic)->Background().Sheets().size(), 1u);
-  EXPECT_TRUE(doc_->GetKbn(kDataKindKbn2500)->Background().IsEmpty());
-  EXPECT_TRUE(doc_->GetKbn(kDataKindKbn25000)->Shown());
+  EXPECT_EQ(KbnOf(*doc_, kDataKindKbn25000)->Background().Sheets().size(), 2u);
+  EXPECT_EQ(KbnOf(*doc_, kDataKindKbnBasic)->Background().Sheets().size(), 1u);
+  EXPECT_TRUE(KbnOf(*doc_, kDataKindKbn2500)->Background().IsEmpty());
+  EXPECT_TRUE(KbnOf(*doc_, kDataKindKbn25000)->Shown());
   ASSERT_EQ(ui.Texts().size(), 1u) << "only the broken head is reported; the odd kind is skipped";
   EXPECT_NE(ui.Texts()[0].find(broken), std::string::npos);
   EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderVlk), (dir_ / "vlk").string() + "/");
@@ -122,8 +123,8 @@ TEST_F(VlkDocument, SaveAsAndTheOfferWhenTheWorkFileIsSaved) {
   // The work file brings the background back from the converted file.
   CKivDoc other(nullptr);
   ASSERT_EQ(other.ReadWorkFile(work), kResultSuccess);
-  EXPECT_EQ(other.GetKbn(kDataKindKbn2500)->Background().Sheets().size(), 3u);
-  EXPECT_EQ(other.GetKbn(kDataKindKbn2500)->Background().Sheets()[0]->PathName(), vlk);
+  EXPECT_EQ(KbnOf(other, kDataKindKbn2500)->Background().Sheets().size(), 3u);
+  EXPECT_EQ(KbnOf(other, kDataKindKbn2500)->Background().Sheets()[0]->PathName(), vlk);
 
   // A failed save is reported with the path.
   ui.ScriptSaveFile(platform::SaveFileChoice{(dir_ / "missing" / "x.vlk").string()});

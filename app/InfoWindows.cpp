@@ -1,7 +1,9 @@
 // The document's information windows: opening them from the information tool, for every
-// object in view and from the data windows, the document's copy of their text styles, the
-// closing of every leader window and data window, the link files of the link-file mode,
-// and what the windows ask of the document and the view.
+// object in view and from the data windows, their two text styles, the closing of every
+// leader window and data window, the link files of the link-file mode, and what the windows
+// ask of the document and the view.
+#include "app/InfoWindows.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -14,18 +16,23 @@
 #include "app/CKivApp.h"
 #include "app/CKivDoc.h"
 #include "app/CKivView.h"
+#include "app/DocCommandHost.h"
 #include "app/DocInfoWindowHost.h"
+#include "app/LeaderWindows.h"
 #include "app/SelectionCommands.h"
 #include "app/UserLayerManager.h"
+#include "common/CsvFields.h"
 #include "common/FileUtil.h"
 #include "draw/GenDraw.h"
 #include "draw/LayerDataWindows.h"
+#include "furniture/DocDisplaySetting.h"
 #include "furniture/InfoWindowRules.h"
 #include "furniture/ui/CAttrInfoDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/GENATR.h"
 #include "layers/Gen.h"
 #include "layers/ObjectRef.h"
+#include "platform/TextCodec.h"
 #include "tools/ToolTable.h"
 #include "tools/VcTrack.h"
 
@@ -35,6 +42,10 @@ constexpr int kOpenAllCommand = 32926;
 constexpr int kCloseAllCommand = 32927;
 // The attribute tool: the click tool with this pending operation.
 constexpr int kModeEditAttributes = 34;
+// A stored style is read through a working buffer of this many bytes; longer texts are cut.
+constexpr std::size_t kStyleTextBytes = 127;
+constexpr int kStyleFieldsMax = 10;
+constexpr int kStyleFieldsMin = 9;
 // Cascades stop this far short of the screen's right and bottom edges.
 constexpr int kScreenMargin = 100;
 
@@ -43,10 +54,11 @@ class DocInfoWindowHost final : public InfoWindowHost {
   DocInfoWindowHost(CKivDoc& doc, CKivApp* app) : doc_(doc), app_(app) {}
 
   FontInfo InfoStyle(bool enlarged) const override {
-    return doc_.InfoTextStyle(enlarged ? CKivDoc::kInfoStyleMaximised : CKivDoc::kInfoStyleNormal);
+    return doc_.Information().InfoTextStyle(enlarged ? InfoWindows::kInfoStyleMaximised
+                                                     : InfoWindows::kInfoStyleNormal);
   }
   bool SetInfoWindowStyle(const FontInfo& style, bool enlarged) override {
-    return doc_.SetInfoWindowStyle(style, enlarged);
+    return doc_.Information().SetInfoWindowStyle(style, enlarged);
   }
   QRect ViewClientOnScreen() const override {
     CKivView* view = View();
@@ -77,6 +89,19 @@ class DocInfoWindowHost final : public InfoWindowHost {
   CKivApp* app_;
 };
 
+void SetInfoStyleDefaults(FontInfo& style, int index) {
+  style = FontInfo{};
+  style.font.height = index == InfoWindows::kInfoStyleMaximised ? 80 : -14;
+  style.font.weight = 400;
+  style.font.charSet = 128;
+  style.font.faceName = "ＭＳ Ｐゴシック";
+  style.textColor = 0;
+  style.backColor = 0xFFFFFF;
+  style.backMode = FontInfo::kBackOpaque;
+  style.horzPlace = 0;
+  style.vertPlace = 0;
+}
+
 CAttrInfoDlg* AsInfo(CFloatingWnd* w) { return qobject_cast<CAttrInfoDlg*>(w); }
 
 bool IsShown(const CFloatingWnd* w) { return w != nullptr && w->HasWindow() && w->isVisible(); }
@@ -100,43 +125,67 @@ std::unique_ptr<InfoWindowHost> MakeInfoWindowHost(CKivDoc& doc, CKivApp* app) {
   return std::make_unique<DocInfoWindowHost>(doc, app);
 }
 
-void CKivDoc::MapInfoWindowCommands() {
+InfoWindows::InfoWindows(DocCommandHost& doc, FurnitureRegistry& furniture, LeaderWindows& leaders,
+                         InfoWindowHost* host, CKivApp* app)
+    : doc_(doc), furniture_(furniture), leaders_(leaders), host_(host), app_(app) {
+  for (FontInfo& style : styles_) style.SetDefaults();
+  MapInfoWindowCommands();
+}
+
+CKivView* InfoWindows::View() const { return app_ != nullptr ? app_->View() : nullptr; }
+
+QMainWindow* InfoWindows::MainWindow() const { return app_ != nullptr ? app_->MainWindow() : nullptr; }
+
+void InfoWindows::ReadTextStyleSetting(std::string_view text, int index) {
+  if (index < 0 || index > 1) return;
+  FontInfo& style = styles_[static_cast<std::size_t>(index)];
+  SetInfoStyleDefaults(style, index);
+  std::string buffer = platform::CutToCp932Bytes(text, kStyleTextBytes);
+  std::vector<std::string> fields;
+  int n = SplitCsvLine(buffer, kStyleFieldsMax, fields);
+  if (n < kStyleFieldsMin) return;
+  std::uint32_t defaultBack = style.backColor;
+  style.ParseSettingFields(fields);
+  if (n < kStyleFieldsMax) style.backColor = defaultBack;
+}
+
+void InfoWindows::MapInfoWindowCommands() {
   MapCommand(kOpenAllCommand, [this] { OpenAllInfoWindows(); });
   MapUpdate(kOpenAllCommand, [this](CommandUI& ui) {
-    ui.Enable(!users_->IsEditLayerEmpty() && !users_->IsEditLayerSpecialLayout());
+    ui.Enable(!doc_.Users().IsEditLayerEmpty() && !doc_.Users().IsEditLayerSpecialLayout());
   });
   MapCommand(kCloseAllCommand, [this] { CloseInfoWindowsAndLists(); });
   MapUpdate(kCloseAllCommand, [this](CommandUI& ui) { ui.Enable(AnyInfoWindowOrListShown()); });
 }
 
-CAttrInfoDlg* CKivDoc::CreateInfoWindow(const ObjectRef& target, int format, int sizeIndex) {
-  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
+CAttrInfoDlg* InfoWindows::CreateInfoWindow(const ObjectRef& target, int format, int sizeIndex) {
+  CKivView* view = View();
   auto* window = new CAttrInfoDlg;
-  window->Init(target, view, infoHost_.get(), format, sizeIndex);
-  if (!window->CreateWindow(app_ != nullptr ? app_->MainWindow() : nullptr)) {
+  window->Init(target, view, host_, format, sizeIndex);
+  if (!window->CreateWindow(MainWindow())) {
     delete window;
     return nullptr;
   }
-  furniture_->leaderWindows.push_back(window);
+  furniture_.leaderWindows.push_back(window);
   return window;
 }
 
-CAttrInfoDlg* CKivDoc::OpenInfoWindow(const ObjectRef& target) {
-  CAttrInfoDlg* window = CreateInfoWindow(target, displaySetting_.infoFormat, displaySetting_.infoSize);
+CAttrInfoDlg* InfoWindows::OpenInfoWindow(const ObjectRef& target) {
+  CAttrInfoDlg* window = CreateInfoWindow(target, doc_.DisplaySetting().infoFormat, doc_.DisplaySetting().infoSize);
   if (window == nullptr) return nullptr;
   window->show();
-  if (displaySetting_.showInfoLeader) window->RedrawLeader();
+  if (doc_.DisplaySetting().showInfoLeader) window->RedrawLeader();
   return window;
 }
 
-void CKivDoc::OpenInfoWindowsAt(const FPOINT& point) {
-  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
-  if (users_->GetLayerCount() == 0 || view == nullptr) return;
+void InfoWindows::OpenInfoWindowsAt(const FPOINT& point) {
+  CKivView* view = View();
+  if (doc_.Users().GetLayerCount() == 0 || view == nullptr) return;
   std::vector<ObjectRef> objects;
   if (view->GetSelectionTarget() == 1) {
-    FindObjectsUnderPoint(point, objects);
+    leaders_.FindObjectsUnderPoint(point, objects);
   } else {
-    auto* edit = dynamic_cast<Gen*>(users_->EditLayer());
+    auto* edit = dynamic_cast<Gen*>(doc_.Users().EditLayer());
     if (edit == nullptr || !edit->IsSelectableNow()) return;
     double best = edit->SetHitRect(point, kHitPixelsNear);
     std::vector<int> found;
@@ -155,10 +204,10 @@ void CKivDoc::OpenInfoWindowsAt(const FPOINT& point) {
   }
 }
 
-void CKivDoc::OpenAllInfoWindows() {
-  CKivView* view = app_ != nullptr ? app_->View() : nullptr;
-  if (users_->IsEditLayerEmpty() || view == nullptr) return;
-  auto* edit = dynamic_cast<Gen*>(users_->EditLayer());
+void InfoWindows::OpenAllInfoWindows() {
+  CKivView* view = View();
+  if (doc_.Users().IsEditLayerEmpty() || view == nullptr) return;
+  auto* edit = dynamic_cast<Gen*>(doc_.Users().EditLayer());
   if (edit == nullptr || !edit->IsSelectableNow()) return;
   FRECT extent;
   view->GetViewExtent(extent);
@@ -173,7 +222,7 @@ void CKivDoc::OpenAllInfoWindows() {
   drawer->SetDrawingRect(view->ViewClientRect());
   const bool noOffset = drawer->SetNoPrintOffset(true);
   for (int index : found) {
-    const auto& list = furniture_->leaderWindows;
+    const auto& list = furniture_.leaderWindows;
     const bool open = std::any_of(list.begin(), list.end(), [&](CFloatingWnd* w) {
       return AsInfo(w) != nullptr && w->isVisible() && CLeadDlg::IsWindowFor(AsInfo(w), edit, index);
     });
@@ -194,8 +243,8 @@ void CKivDoc::OpenAllInfoWindows() {
   drawer->SetNoPrintOffset(noOffset);
 }
 
-void CKivDoc::ShowInfoWindowFor(Gen* layer, int index) {
-  auto& list = furniture_->leaderWindows;
+void InfoWindows::ShowInfoWindowFor(Gen* layer, int index) {
+  auto& list = furniture_.leaderWindows;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     auto* leader = qobject_cast<CLeadDlg*>(*it);
     if (leader == nullptr || !IsShown(leader)) continue;
@@ -222,39 +271,39 @@ void CKivDoc::ShowInfoWindowFor(Gen* layer, int index) {
   OpenInfoWindow(target);
 }
 
-bool CKivDoc::SetInfoWindowStyle(const FontInfo& style, bool enlarged) {
-  FontInfo& stored = infoStyles_[enlarged ? kInfoStyleMaximised : kInfoStyleNormal];
+bool InfoWindows::SetInfoWindowStyle(const FontInfo& style, bool enlarged) {
+  FontInfo& stored = styles_[enlarged ? kInfoStyleMaximised : kInfoStyleNormal];
   if (stored == style) return false;
   stored = style;
   return true;
 }
 
-void CKivDoc::CloseInfoWindowsAndLists() {
-  furniture_->CloseLeaderWindows();
-  for (const auto& layer : users_->Layers()) {
-    if (IsUserGroupKind(layer->DataKind())) continue;
+void InfoWindows::CloseInfoWindowsAndLists() {
+  furniture_.CloseLeaderWindows();
+  for (const auto& layer : doc_.Users().Layers()) {
+    if (DocCommandHost::IsUserGroupKind(layer->DataKind())) continue;
     auto* drawer = dynamic_cast<GenDraw*>(layer->Drawer());
     if (drawer != nullptr && drawer->DataWindows() != nullptr) drawer->DataWindows()->HideWindows();
   }
 }
 
-bool CKivDoc::AnyInfoWindowOrListShown() const {
-  for (const auto& layer : users_->Layers()) {
-    if (IsUserGroupKind(layer->DataKind())) continue;
+bool InfoWindows::AnyInfoWindowOrListShown() const {
+  for (const auto& layer : doc_.Users().Layers()) {
+    if (DocCommandHost::IsUserGroupKind(layer->DataKind())) continue;
     const auto* drawer = dynamic_cast<const GenDraw*>(layer->Drawer());
     if (drawer != nullptr && drawer->DataWindows() != nullptr && drawer->DataWindows()->IsDataWindowVisible()) {
       return true;
     }
   }
   // Measurement windows close with the information windows, so they count too.
-  const auto& list = furniture_->leaderWindows;
+  const auto& list = furniture_.leaderWindows;
   return std::any_of(list.begin(), list.end(),
                      [](CFloatingWnd* w) { return qobject_cast<CLeadDlg*>(w) != nullptr && IsShown(w); });
 }
 
-void CKivDoc::OpenLinksAt(const FPOINT& point) {
+void InfoWindows::OpenLinksAt(const FPOINT& point) {
   std::vector<ObjectRef> objects;
-  FindObjectsUnderPoint(point, objects);
+  leaders_.FindObjectsUnderPoint(point, objects);
   if (objects.empty()) {
     SelectionCommands::ShowNotFoundMessage(0);
     return;

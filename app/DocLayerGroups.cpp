@@ -1,6 +1,8 @@
 // The document's groups of layers: making, refilling and deleting them in the lists that
 // hold them (the user layers, the vector background order, the lists of map images), and
 // the group rule of the removal of a background layer.
+#include "app/DocLayerGroups.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "app/CLayerGroupDlg.h"
 #include "app/CLayerGroupMenuDlg.h"
 #include "app/DocLayerWindows.h"
+#include "app/RasterOrder.h"
 #include "app/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "layers/BackgroundListManager.h"
@@ -67,10 +70,15 @@ KivData* ApplyGroup(std::vector<Entry>& flat, KivData* group, const std::vector<
 
 }  // namespace
 
-KivData* CKivDoc::SetLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
-                                int kind) {
-  if (!IsUserGroupKind(kind)) return nullptr;
-  LayerList& flat = users_->Layers();
+DocLayerGroups::DocLayerGroups(CKivDoc& doc, RasterOrder& order, DocLayerWindows& windows)
+    : doc_(doc), rasterOrder_(order), windows_(windows) {
+  MapGroupCommands();
+}
+
+KivData* DocLayerGroups::SetLayerGroup(KivData* group, const std::string& name,
+                                       const std::vector<KivData*>& layers, int kind) {
+  if (!DocCommandHost::IsUserGroupKind(kind)) return nullptr;
+  LayerList& flat = doc_.Users().Layers();
   return ApplyGroup(
       flat, group, layers, LayerOfOwned,
       [&flat, kind] {
@@ -84,15 +92,15 @@ KivData* CKivDoc::SetLayerGroup(KivData* group, const std::string& name, const s
       [&name](KivData& g) { g.SetPathName(platform::CutToCp932Bytes(name, kGroupNameBytes)); });
 }
 
-KivData* CKivDoc::SetVectorLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
-                                      int kind) {
-  if (!IsVectorGroupKind(kind)) return nullptr;
+KivData* DocLayerGroups::SetVectorLayerGroup(KivData* group, const std::string& name,
+                                             const std::vector<KivData*>& layers, int kind) {
+  if (!DocCommandHost::IsVectorGroupKind(kind)) return nullptr;
   return ApplyGroup(
-      vectorOrder_, group, layers, LayerOfOrder,
+      doc_.VectorOrder(), group, layers, LayerOfOrder,
       [this, kind] {
         auto made = std::make_unique<KivData>();
         made->SetDataKind(kind);
-        vectorOrder_.push_back(DocOrderEntry{0, made.get()});
+        doc_.VectorOrder().push_back(DocOrderEntry{0, made.get()});
         vectorGroups_.push_back(std::move(made));
         return vectorGroups_.back().get();
       },
@@ -100,10 +108,10 @@ KivData* CKivDoc::SetVectorLayerGroup(KivData* group, const std::string& name, c
       [&name](KivData& g) { g.SetDisplayName(name); });
 }
 
-KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
-                                      int kind) {
-  if (!IsImageGroupKind(kind)) return nullptr;
-  LayerList* images = ImageListOfGroupKind(*this, kind);
+KivData* DocLayerGroups::SetRasterLayerGroup(KivData* group, const std::string& name,
+                                             const std::vector<KivData*>& layers, int kind) {
+  if (!DocCommandHost::IsImageGroupKind(kind)) return nullptr;
+  LayerList* images = ImageListOfGroupKind(doc_, kind);
   if (images == nullptr) return nullptr;
   LayerList& flat = *images;
   KivData* made = nullptr;
@@ -126,7 +134,7 @@ KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, c
   // before it.
   KivData* kept = dropped ? nullptr : (made != nullptr ? made : group);
   if (kept != nullptr) {
-    if (made != nullptr) AddRasterBackgroundLayer(made);
+    if (made != nullptr) rasterOrder_.AddRasterBackgroundLayer(made);
     layergroups::PlaceMembers(rasterOrder_.Stored(), *kept, LayerOfOrder);
   } else {
     rasterOrder_.SyncRasterOrder();
@@ -134,78 +142,79 @@ KivData* CKivDoc::SetRasterLayerGroup(KivData* group, const std::string& name, c
   return result;
 }
 
-KivData* CKivDoc::SetGroupOfKind(KivData* group, const std::string& name, const std::vector<KivData*>& layers,
-                                 int kind) {
-  if (IsUserGroupKind(kind)) return SetLayerGroup(group, name, layers, kind);
-  if (IsVectorGroupKind(kind)) return SetVectorLayerGroup(group, name, layers, kind);
+KivData* DocLayerGroups::SetGroupOfKind(KivData* group, const std::string& name,
+                                        const std::vector<KivData*>& layers, int kind) {
+  if (DocCommandHost::IsUserGroupKind(kind)) return SetLayerGroup(group, name, layers, kind);
+  if (DocCommandHost::IsVectorGroupKind(kind)) return SetVectorLayerGroup(group, name, layers, kind);
   return SetRasterLayerGroup(group, name, layers, kind);
 }
 
-void CKivDoc::AfterLayerGroupChanged(KivData* group, int kind) {
-  if (IsImageGroupKind(kind)) {
-    SetRasterImageStale();
+void DocLayerGroups::AfterLayerGroupChanged(KivData* group, int kind) {
+  if (DocCommandHost::IsImageGroupKind(kind)) {
+    doc_.SetRasterImageStale();
   } else {
-    SetLayerImageStale();
+    doc_.SetLayerImageStale();
   }
-  emit DocumentChanged(kChangeLayers, FRECT{});
-  layerWindows_->RefreshSnapWindow();
+  doc_.Notify(DocCommandHost::kChangeLayers, FRECT{});
+  windows_.RefreshSnapWindow();
   // A new group opens in the panel that shows it.
-  if (CLayerDispDlg* panel = layerWindows_->LayerPanel(); group != nullptr && panel != nullptr) {
+  if (CLayerDispDlg* panel = windows_.LayerPanel(); group != nullptr && panel != nullptr) {
     panel->ExpandGroupItem(group);
   }
 }
 
-std::vector<KivData*> CKivDoc::GroupFlatList(int kind) {
+std::vector<KivData*> DocLayerGroups::GroupFlatList(int kind) {
   std::vector<KivData*> flat;
-  if (IsUserGroupKind(kind)) {
-    for (const auto& entry : users_->Layers()) flat.push_back(entry.get());
-  } else if (IsVectorGroupKind(kind)) {
-    for (const DocOrderEntry& entry : vectorOrder_) {
+  if (DocCommandHost::IsUserGroupKind(kind)) {
+    for (const auto& entry : doc_.Users().Layers()) flat.push_back(entry.get());
+  } else if (DocCommandHost::IsVectorGroupKind(kind)) {
+    for (const DocOrderEntry& entry : doc_.VectorOrder()) {
       if (entry.layer != nullptr) flat.push_back(entry.layer);
     }
-  } else if (const LayerList* images = ImageListOfGroupKind(*this, kind)) {
+  } else if (const LayerList* images = ImageListOfGroupKind(doc_, kind)) {
     for (const auto& entry : *images) flat.push_back(entry.get());
   }
   return flat;
 }
 
-void CKivDoc::DeleteVectorGroup(KivData* group) {
-  std::erase_if(vectorOrder_, [group](const DocOrderEntry& e) { return e.layer == group; });
+void DocLayerGroups::DeleteVectorGroup(KivData* group) {
+  std::erase_if(doc_.VectorOrder(), [group](const DocOrderEntry& e) { return e.layer == group; });
   std::erase_if(vectorGroups_, [group](const auto& e) { return e.get() == group; });
 }
 
-void CKivDoc::RemoveVectorBackground(const DocOrderEntry& entry) {
+void DocLayerGroups::RemoveVectorBackground(const DocOrderEntry& entry) {
   if (entry.layer != nullptr) {
     if (KivData* emptied = layergroups::LeaveGroup(*entry.layer)) DeleteVectorGroup(emptied);
   }
-  const auto at = std::find_if(vectorOrder_.begin(), vectorOrder_.end(), [&entry](const DocOrderEntry& e) {
+  std::vector<DocOrderEntry>& order = doc_.VectorOrder();
+  const auto at = std::find_if(order.begin(), order.end(), [&entry](const DocOrderEntry& e) {
     return e.layer == entry.layer && (entry.layer != nullptr || e.kind == entry.kind);
   });
-  if (at != vectorOrder_.end()) vectorOrder_.erase(at);
+  if (at != order.end()) order.erase(at);
 }
 
-void CKivDoc::LeaveImageGroup(KivData& image) {
+void DocLayerGroups::LeaveImageGroup(KivData& image) {
   KivData* emptied = layergroups::LeaveGroup(image);
   if (emptied != nullptr) rasterOrder_.DeleteImageGroup(emptied);
 }
 
-void CKivDoc::MapGroupCommands() {
+void DocLayerGroups::MapGroupCommands() {
   MapCommand(kLayerGroupCommand, [this] { OnLayerGroup(); });
   MapUpdate(kLayerGroupCommand, [this](CommandUI& ui) { ui.Enable(CanGroupLayers()); });
 }
 
-bool CKivDoc::CanGroupLayers() const {
+bool DocLayerGroups::CanGroupLayers() const {
   for (int kind = kDataKindUserGroup; kind <= kDataKindAlignedImageGroup; ++kind) {
-    if (CLayerGroupMenuDlg::HasLayersForKind(*this, kind)) return true;
+    if (CLayerGroupMenuDlg::HasLayersForKind(doc_, kind)) return true;
   }
   return false;
 }
 
-void CKivDoc::OnLayerGroup() {
+void DocLayerGroups::OnLayerGroup() {
   QWidget* parent = QApplication::activeWindow();
-  CLayerGroupMenuDlg menu(*this, parent);
+  CLayerGroupMenuDlg menu(doc_, parent);
   const int kind = menu.exec();
   if (!IsGroupDataKind(kind)) return;
-  CLayerGroupDlg dialog(*this, kind, parent);
+  CLayerGroupDlg dialog(doc_, kind, parent);
   dialog.exec();
 }
