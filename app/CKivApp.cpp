@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include "app/AppIcon.h"
-#include "app/HelpCommands.h"
-#include "app/CKivDoc.h"
-#include "app/WayfoldCommands.h"
-#include "app/UserLayerManager.h"
-#include "app/CKivView.h"
+#include "app/ui/AppIcon.h"
+#include "app/commands/HelpCommands.h"
+#include "app/document/CKivDoc.h"
+#include "app/commands/WayfoldCommands.h"
+#include "app/document/UserLayerManager.h"
+#include "app/view/CKivView.h"
 #include "app/CommandTable.h"
 #include "app/CMainFrame.h"
 #include "app/StartupStamps.h"

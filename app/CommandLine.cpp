@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "common/CsvFields.h"
 
 std::vector<std::string> SplitCommandLine(std::string_view commandLine) {

@@ -1,6 +1,6 @@
 #include "app/DroppedFiles.h"
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 

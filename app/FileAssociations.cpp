@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppIcon.h"
+#include "app/ui/AppIcon.h"
 #include "app/CKivApp.h"
 #include "common/FileUtil.h"
 #include "platform/ChildStarts.h"

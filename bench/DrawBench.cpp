@@ -18,9 +18,9 @@
 #include <random>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
+#include "app/document/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"

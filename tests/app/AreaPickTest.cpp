@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/DocAreaPick.h"
-#include "app/ElevationCommands.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocAreaPick.h"
+#include "app/commands/ElevationCommands.h"
 #include "basemaps/ui/CWatchizuReadDlg.h"
 #include "common/DataKinds.h"
 #include "common/SheetCorners.h"

@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/SelectionCommands.h"
-#include "app/UserLayerManager.h"
+#include "app/commands/SelectionCommands.h"
+#include "app/document/UserLayerManager.h"
 #include "attributes/ui/AttrObjectForms.h"
 #include "attributes/ui/CFindAttrDlg2.h"
 #include "common/DataKinds.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CBakAdminDlg.h"
-#include "app/CKivDoc.h"
-#include "app/RasterOpeners.h"
+#include "app/ui/CBakAdminDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/RasterOpeners.h"
 #include "common/DataKinds.h"
 #include "platform/UiServices.h"
 #include "raster/RasterImageManager.h"

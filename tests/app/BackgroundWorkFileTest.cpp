@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/RasterOpeners.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/RasterOpeners.h"
 #include "basemaps/fgd/Kbn.h"
 #include "common/DataKinds.h"
 #include "layers/DxfBackgroundManager.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/UserLayerManager.h"
 #include "common/FileUtil.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "layers/BackgroundListManager.h"
-#include "app/CKivDoc.h"
-#include "app/InfoWindows.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/InfoWindows.h"
+#include "app/document/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <map>
 
-#include "app/DataKindInfo.h"
-#include "app/DocManagerTable.h"
-#include "app/FileKindDispatch.h"
+#include "app/document/DataKindInfo.h"
+#include "app/document/DocManagerTable.h"
+#include "app/document/FileKindDispatch.h"
 #include "common/DataKinds.h"
 
 namespace {

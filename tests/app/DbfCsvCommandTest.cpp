@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CommandTarget.h"
-#include "app/DocCommandStates.h"
-#include "app/UserLayerManager.h"
+#include "app/document/DocCommandStates.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "formats/dbase/Dbase.h"
 #include "layers/GenEx.h"

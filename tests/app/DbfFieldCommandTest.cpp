@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CommandTarget.h"
-#include "app/DocCommandStates.h"
-#include "app/UserLayerManager.h"
+#include "app/document/DocCommandStates.h"
+#include "app/document/UserLayerManager.h"
 #include "attributes/ui/CCsvListDlg.h"
 #include "attributes/ui/CDbfFieldDlg.h"
 #include "attributes/ui/GenDataWindows.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/CLayerMoveDlg.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/ui/CLayerMoveDlg.h"
+#include "app/document/UserLayerManager.h"
 #include "attributes/ui/CDbfJoinCsvDlg.h"
 #include "attributes/ui/CTransferDlgs.h"
 #include "layers/GenEx.h"

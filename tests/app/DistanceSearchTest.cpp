@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/SelectionCommands.h"
-#include "app/UserLayerManager.h"
+#include "app/commands/SelectionCommands.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"

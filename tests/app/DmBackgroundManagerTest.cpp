@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/DocManagerAccess.h"
-#include "app/DataKindInfo.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocManagerAccess.h"
+#include "app/document/DataKindInfo.h"
 #include "basemaps/DmBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "layers/BackgroundListManager.h"
-#include "app/CKivDoc.h"
-#include "app/DocManagerTable.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocManagerTable.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"
 #include "draw/GenDraw.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "layers/BackgroundListManager.h"
-#include "app/CKivDoc.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "draw/KivDraw.h"
 #include "layers/GenRecords.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "layers/BackgroundListManager.h"
-#include "app/CKivDoc.h"
-#include "app/DocCommandStates.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocCommandStates.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"

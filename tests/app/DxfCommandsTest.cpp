@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "draw/DxfDraw.h"
 #include "draw/controls/ui/ColorButton.h"

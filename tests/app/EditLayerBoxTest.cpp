@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/ElevationCommands.h"
+#include "app/document/CKivDoc.h"
+#include "app/commands/ElevationCommands.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "platform/Dc.h"

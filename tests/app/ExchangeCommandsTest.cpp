@@ -20,12 +20,12 @@
 #include <string>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/ExchangeCommands.h"
-#include "app/KmlImportCommands.h"
-#include "app/UserLayerManager.h"
+#include "app/commands/ExchangeCommands.h"
+#include "app/commands/KmlImportCommands.h"
+#include "app/document/UserLayerManager.h"
 #include "formats/kml/Kmz.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "platform/UiServices.h"
 #include "tests/layers/LayerFixtures.h"

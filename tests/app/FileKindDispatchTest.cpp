@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/FileKindDispatch.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/FileKindDispatch.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"

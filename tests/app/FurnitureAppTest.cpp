@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/ViewScaleCommands.h"
+#include "app/commands/ViewScaleCommands.h"
 #include "common/MercatorDisplay.h"
 #include "common/Numbers.h"
 #include "furniture/ScaleSettings.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/SearchCommands.h"
+#include "app/commands/SearchCommands.h"
 #include "common/MercatorDisplay.h"
 #include "draw/BlDraw.h"
 #include "furniture/PrintJob.h"

@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
-#include "app/CKivView.h"
-#include "app/CsvImportCommands.h"
-#include "app/UserLayerManager.h"
+#include "app/view/CKivView.h"
+#include "app/commands/CsvImportCommands.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/GSConv.h"
 #include "common/ProjGK.h"

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "draw/GpsDraw.h"
 #include "fielddata/GpsNmea.h"

@@ -16,7 +16,7 @@
 #include "app/CKivApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTable.h"
-#include "app/HelpCommands.h"
+#include "app/commands/HelpCommands.h"
 #include "common/PathUtil.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Settings.h"

@@ -19,11 +19,11 @@
 #include <string>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/RasterOpeners.h"
+#include "app/document/RasterOpeners.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/BackgroundListManager.h"

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/ExchangeCommands.h"
-#include "app/KmlImportCommands.h"
-#include "app/ShpImportCommands.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/commands/ExchangeCommands.h"
+#include "app/commands/KmlImportCommands.h"
+#include "app/commands/ShpImportCommands.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"

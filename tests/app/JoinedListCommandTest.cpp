@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "attributes/ui/CCsvListDlg.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "common/DataKinds.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/BackgroundCommands.h"
-#include "app/CBakAdminDlg.h"
-#include "app/CKivDoc.h"
-#include "app/DocManagerAccess.h"
-#include "app/DataKindInfo.h"
+#include "app/commands/BackgroundCommands.h"
+#include "app/ui/CBakAdminDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocManagerAccess.h"
+#include "app/document/DataKindInfo.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "basemaps/ui/CBakVecOpenMenuDlg.h"
 #include "common/DataKinds.h"

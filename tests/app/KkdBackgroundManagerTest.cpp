@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/DocManagerAccess.h"
-#include "app/DocLayerWindows.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocManagerAccess.h"
+#include "app/document/DocLayerWindows.h"
 #include "basemaps/KkdBackgroundManager.h"
 #include "basemaps/kkd/Kkd.h"
 #include "basemaps/ui/CDispKkdDlg.h"
-#include "app/SelectionCommands.h"
+#include "app/commands/SelectionCommands.h"
 #include "draw/controls/ui/CComboListCtrl.h"
 #include "layers/ui/CLayerSnapDlg.h"
 #include "common/DataKinds.h"

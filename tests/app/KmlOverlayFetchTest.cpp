@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CKivDoc.h"
-#include "app/RasterOpeners.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/RasterOpeners.h"
 #include "common/DataKinds.h"
 #include "platform/HttpClient.h"
 #include "platform/UiServices.h"

@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "app/CKivDoc.h"
-#include "app/LayerBands.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/LayerBands.h"
+#include "app/document/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
 #include "tests/app/RandomLayers.h"

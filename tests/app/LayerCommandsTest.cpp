@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CLayerNewDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/ui/CLayerNewDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/DocCommandStates.h"
-#include "app/UserLayerManager.h"
+#include "app/document/DocCommandStates.h"
+#include "app/document/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "layers/GenUndo.h"
 #include "platform/Settings.h"

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CLayerDivisionDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/ui/CLayerDivisionDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "attributes/ui/CAtrListDlg3.h"
 #include "attributes/ui/FieldPickers.h"
 #include "common/PathUtil.h"

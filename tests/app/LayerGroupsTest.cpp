@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/DocLayerGroups.h"
-#include "app/DocLayerWindows.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocLayerGroups.h"
+#include "app/document/DocLayerWindows.h"
 #include "app/CommandTarget.h"
-#include "app/CLayerDispDlg.h"
-#include "app/CLayerGroupDlg.h"
-#include "app/CLayerGroupMenuDlg.h"
-#include "app/LayerTreeModel.h"
-#include "app/UserLayerManager.h"
+#include "app/ui/CLayerDispDlg.h"
+#include "app/ui/CLayerGroupDlg.h"
+#include "app/ui/CLayerGroupMenuDlg.h"
+#include "app/ui/LayerTreeModel.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "draw/GenDraw.h"
 #include "draw/ShpDraw.h"

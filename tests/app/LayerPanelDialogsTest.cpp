@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "layers/BackgroundListManager.h"
-#include "app/CLayerDispDlg.h"
-#include "app/LayerTreeModel.h"
-#include "app/UserLayerManager.h"
+#include "app/ui/CLayerDispDlg.h"
+#include "app/ui/LayerTreeModel.h"
+#include "app/document/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "draw/controls/ui/ColorButton.h"

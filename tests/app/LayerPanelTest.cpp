@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/DocLayerWindows.h"
-#include "app/CLayerDispDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocLayerWindows.h"
+#include "app/ui/CLayerDispDlg.h"
 #include "app/CommandTarget.h"
-#include "app/LayerTreeModel.h"
+#include "app/ui/LayerTreeModel.h"
 #include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "draw/KivDraw.h"
 #include "layers/DrawSetting.h"
 #include "layers/KivData.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/DocLayerWindows.h"
-#include "app/CLayerSetDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocLayerWindows.h"
+#include "app/ui/CLayerSetDlg.h"
 #include "app/CommandTarget.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "draw/controls/ui/CComboListCtrl.h"
 #include "draw/controls/ui/CheckListBox.h"
 #include "layers/Gen.h"

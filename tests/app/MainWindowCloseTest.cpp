@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "platform/TextCodec.h"
 #include "tests/support/TestSupport.h"

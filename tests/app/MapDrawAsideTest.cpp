@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/MapDrawAside.h"
-#include "app/UserLayerManager.h"
+#include "app/view/MapDrawAside.h"
+#include "app/document/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"

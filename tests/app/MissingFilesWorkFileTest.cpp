@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/RasterOpeners.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/RasterOpeners.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"

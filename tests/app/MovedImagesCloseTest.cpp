@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "common/DataKinds.h"
 #include "layers/BackgroundListManager.h"
 #include "platform/UiServices.h"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CLayerMoveDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/ui/CLayerMoveDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "layers/Gen.h"
 #include "layers/GenEx.h"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/PhotoCommands.h"
-#include "app/UserLayerManager.h"
+#include "app/commands/PhotoCommands.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "fielddata/ExifInfo.h"

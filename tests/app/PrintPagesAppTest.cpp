@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/PrintCommands.h"
-#include "app/UserLayerManager.h"
-#include "app/ViewImageCommands.h"
+#include "app/commands/PrintCommands.h"
+#include "app/document/UserLayerManager.h"
+#include "app/commands/ViewImageCommands.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "furniture/ImageOutput.h"

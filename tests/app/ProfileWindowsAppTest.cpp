@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/LeaderWindows.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/LeaderWindows.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "furniture/ui/CLeadProfDlg.h"
 #include "furniture/ui/FurnitureRegistry.h"

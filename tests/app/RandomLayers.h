@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "app/CKivDoc.h"
-#include "app/UserLayerManager.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "layers/generate/GenerateFormat.h"
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "attributes/ui/FieldPickers.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"

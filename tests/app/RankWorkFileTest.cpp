@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
-#include "app/RasterImageSettings.h"
-#include "app/RasterOpeners.h"
+#include "app/document/RasterImageSettings.h"
+#include "app/document/RasterOpeners.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"

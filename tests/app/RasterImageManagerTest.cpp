@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "raster/RasterImageManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"

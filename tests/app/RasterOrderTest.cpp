@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/CLayerDispDlg.h"
-#include "app/LayerTreeModel.h"
-#include "app/RasterOpeners.h"
+#include "app/document/CKivDoc.h"
+#include "app/ui/CLayerDispDlg.h"
+#include "app/ui/LayerTreeModel.h"
+#include "app/document/RasterOpeners.h"
 #include "common/DataKinds.h"
 #include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "layers/LayerGroups.h"

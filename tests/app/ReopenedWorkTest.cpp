@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/DocManagerAccess.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocManagerAccess.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/ViewImageCommands.h"
+#include "app/commands/ViewImageCommands.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "common/CsvFields.h"
 #include "common/DataKinds.h"

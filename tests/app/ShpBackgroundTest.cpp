@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/SelectionCommands.h"
-#include "app/UserLayerManager.h"
-#include "app/FileKindDispatch.h"
+#include "app/document/CKivDoc.h"
+#include "app/commands/SelectionCommands.h"
+#include "app/document/UserLayerManager.h"
+#include "app/document/FileKindDispatch.h"
 #include "layers/ShpBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
-#include "app/CLayerDispDlg.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
+#include "app/ui/CLayerDispDlg.h"
 #include "app/CMainFrame.h"
-#include "app/LayerTreeModel.h"
+#include "app/ui/LayerTreeModel.h"
 #include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
 #include "draw/controls/ui/ColorButton.h"
 #include "layers/ShpBackgroundManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "layers/ShpBackgroundManager.h"
 #include "common/MercatorDisplay.h"
 #include "draw/ShpDraw.h"

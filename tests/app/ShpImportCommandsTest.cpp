@@ -19,11 +19,11 @@
 #include <string>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandTarget.h"
-#include "app/ShpImportCommands.h"
-#include "app/UserLayerManager.h"
+#include "app/commands/ShpImportCommands.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/DatumGrids.h"
 #include "common/MercatorDisplay.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "platform/UiServices.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/CKivApp.h"
-#include "app/CKivView.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
 #include "common/FPoint.h"
 #include "common/MercatorDisplay.h"

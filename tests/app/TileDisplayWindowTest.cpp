@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/CKivDoc.h"
-#include "app/CLayerDispDlg.h"
-#include "app/LayerTreeModel.h"
+#include "app/document/CKivDoc.h"
+#include "app/ui/CLayerDispDlg.h"
+#include "app/ui/LayerTreeModel.h"
 #include "draw/controls/ui/CMultiSelTriCheckTreeCtrl.h"
-#include "app/TileCommands.h"
+#include "app/commands/TileCommands.h"
 #include "common/DataKinds.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "tiles/TileLayerManager.h"
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"

@@ -17,10 +17,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/CKivDoc.h"
-#include "app/LayerTreeModel.h"
+#include "app/document/CKivDoc.h"
+#include "app/ui/LayerTreeModel.h"
 #include "tiles/TileLayerManager.h"
-#include "app/TileCommands.h"
+#include "app/commands/TileCommands.h"
 #include "platform/Settings.h"
 #include "platform/UiServices.h"
 #include "tests/support/ModalDialogs.h"

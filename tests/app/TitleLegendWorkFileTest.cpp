@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
 #include "draw/controls/ui/CheckListBox.h"
 #include "furniture/ui/CLegendDlg.h"

@@ -1,4 +1,4 @@
-#include "app/ToolbarDropMenus.h"
+#include "app/ui/ToolbarDropMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
 #include "layers/GenRecords.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/InfoWindows.h"
-#include "app/LeaderWindows.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/InfoWindows.h"
+#include "app/document/LeaderWindows.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "common/MercatorDisplay.h"
 #include "furniture/ui/CAttrInfoDlg.h"
 #include "furniture/ui/CLeadCalcDlg.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/ViewFeedback.h"
+#include "app/view/ViewFeedback.h"
 
 namespace {
 

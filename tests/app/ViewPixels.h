@@ -4,7 +4,7 @@
 
 #include <QPoint>
 
-#include "app/CKivView.h"
+#include "app/view/CKivView.h"
 #include "common/VcCoord.h"
 
 namespace viewpixels {

@@ -24,11 +24,11 @@
 #include <utility>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
-#include "app/ViewToolCommands.h"
+#include "app/document/UserLayerManager.h"
+#include "app/commands/ViewToolCommands.h"
 #include "common/MercatorDisplay.h"
 #include "layers/Gen.h"
 #include "platform/Settings.h"

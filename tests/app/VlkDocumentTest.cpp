@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CKivDoc.h"
-#include "app/DocManagerAccess.h"
-#include "app/VlkCommands.h"
+#include "app/document/CKivDoc.h"
+#include "app/document/DocManagerAccess.h"
+#include "app/commands/VlkCommands.h"
 #include "basemaps/KbnBackgroundManager.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"

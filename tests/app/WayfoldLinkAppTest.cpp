@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "app/CKivApp.h"
-#include "app/CKivDoc.h"
-#include "app/WayfoldCommands.h"
-#include "app/CKivView.h"
+#include "app/document/CKivDoc.h"
+#include "app/commands/WayfoldCommands.h"
+#include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/UserLayerManager.h"
+#include "app/document/UserLayerManager.h"
 #include "attributes/ui/CFindAttrDlg.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"

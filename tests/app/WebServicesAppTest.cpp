@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/CKivDoc.h"
+#include "app/document/CKivDoc.h"
 #include "app/CommandTarget.h"
-#include "app/ViewWebCommands.h"
-#include "app/WebServiceCommands.h"
+#include "app/commands/ViewWebCommands.h"
+#include "app/commands/WebServiceCommands.h"
 #include "common/DataKinds.h"
 #include "common/WebMercator.h"
 #include "draw/controls/ui/CHrefStatic.h"

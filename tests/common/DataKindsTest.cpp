@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DataKindInfo.h"
+#include "app/document/DataKindInfo.h"
 #include "common/DataKinds.h"
 
 namespace {
