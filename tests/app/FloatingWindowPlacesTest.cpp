@@ -15,6 +15,8 @@
 #include "app/CKivApp.h"
 #include "app/document/CKivDoc.h"
 #include "app/document/DocLayerWindows.h"
+#include "app/document/InfoWindows.h"
+#include "app/document/LeaderWindows.h"
 #include "app/view/CKivView.h"
 #include "app/ui/CLayerDispDlg.h"
 #include "app/CMainFrame.h"
@@ -149,11 +151,11 @@ class FloatingWindowPlaces : public ::testing::Test {
 
 TEST_F(FloatingWindowPlaces, OpenAndSaveKeepEveryWindowLineAndAMoveIsWritten) {
   OpenData();
-  CLeadProfDlg* profile = Doc().OpenProfileWindow(MakeObjectRef(Layer(), 1), 1, Main()->mapToGlobal(QPoint(0, 0)));
+  CLeadProfDlg* profile = Doc().Leaders().OpenProfileWindow(MakeObjectRef(Layer(), 1), 1, Main()->mapToGlobal(QPoint(0, 0)));
   ASSERT_NE(profile, nullptr);
-  CAttrInfoDlg* info = Doc().CreateInfoWindow(MakeObjectRef(Layer(), 2), 1, 0);
+  CAttrInfoDlg* info = Doc().Information().CreateInfoWindow(MakeObjectRef(Layer(), 2), 1, 0);
   ASSERT_NE(info, nullptr);
-  CLeadCalcDlg* distance = Doc().OpenMeasureWindow(MakeObjectRef(Layer(), 1), CLeadCalcDlg::kDistance, 0);
+  CLeadCalcDlg* distance = Doc().Leaders().OpenMeasureWindow(MakeObjectRef(Layer(), 1), CLeadCalcDlg::kDistance, 0);
   ASSERT_NE(distance, nullptr);
   ASSERT_NE(DataWindows(), nullptr);
   DataWindows()->ShowAttrList(false);

@@ -215,7 +215,8 @@ TEST(CsvFields, FieldsConvertedFromCp932AsTheyAreSplitAgreeWithConversionAfterTh
     EXPECT_EQ(fields, expected) << testing::PrintToString(text.substr(0, 60));
   }
 
-  CsvTokenizer tokenizer(platform::Cp932FromUtf8("日,本,語"));
+  const std::string threeFields = platform::Cp932FromUtf8("日,本,語");
+  CsvTokenizer tokenizer(threeFields);
   Fields two;
   EXPECT_EQ(tokenizer.SplitLineFromCp932(2, two), 2);
   EXPECT_EQ(two, (Fields{"日", "本"}));
