@@ -12,9 +12,6 @@
 // The files are written by a child too, into a private temporary folder removed at the end.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +21,7 @@
 #include <vector>
 
 #include "attributes/DbfCsvJoin.h"
+#include "bench/ChildPeak.h"
 #include "common/FileUtil.h"
 #include "formats/FileBytes.h"
 #include "formats/csv/CoordinateCsv.h"
@@ -146,26 +144,6 @@ int RunChild(const std::string& argument) {
     return ReadCsvForJoin(path, source) && !source.rows.empty() ? 0 : 1;
   }
   return 1;
-}
-
-// The peak resident bytes of this program run again with the option and its argument; -1
-// on failure. A child started from a big parent would inherit its peak: the parent writes
-// its files through a child too and stays small.
-double RunSelf(const char* optionName, const std::string& argument) {
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return -1;
-  self.resize(static_cast<std::size_t>(n));
-  std::string option = std::string(optionName) + argument;
-  char* argv[] = {self.data(), option.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
 const std::string& Folder() {

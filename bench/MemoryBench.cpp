@@ -14,9 +14,6 @@
 // once into a private temporary folder that is removed at the end.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -26,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildPeak.h"
 #include "common/FileUtil.h"
 #include "common/PointArray.h"
 #include "layers/Gen.h"
@@ -96,26 +94,6 @@ bool WritePolygons(const std::string& argument) {
     layer.Attributes().push_back(typical != 0 ? TypicalRecord(i) : GENATR{});
   }
   return layer.Save(path) == kResultSuccess;
-}
-
-// The peak resident bytes of this program run again with the option and its argument; -1
-// on failure. A child started from a big parent would inherit its peak: the parent writes
-// its files through children too and stays small.
-double RunSelf(const char* optionName, const std::string& argument) {
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (n <= 0) return -1;
-  self.resize(static_cast<std::size_t>(n));
-  std::string option = std::string(optionName) + argument;
-  char* argv[] = {self.data(), option.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
 // What a child does: opens the layer (an empty argument opens nothing) and ends.
