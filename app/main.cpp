@@ -9,7 +9,7 @@
 #include "app/CKivApp.h"
 #include "app/CommandLine.h"
 #include "app/commands/HelpCommands.h"
-#include "app/view/MapDrawAside.h"
+#include "app/document/MapDrawAside.h"
 #include "app/StartupStamps.h"
 #include "attributes/ui/AttrObjectForms.h"
 #include "platform/ui/QtUiServices.h"

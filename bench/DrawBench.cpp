@@ -103,7 +103,7 @@ struct Scene {
 
   void Paint(const RECT& update) {
     platform::Dc dc(&target);
-    doc.DrawMap(dc, transform, kClient, update);
+    doc.Composition().DrawMap(dc, transform, kClient, update);
   }
 
   // Moves line i by a few pixels and returns the paint's update rectangle for the change.

@@ -109,9 +109,9 @@ class ViewPrintSource : public PrintSource {
     // Page images and the range picture carry no tile attribution; a page drawn straight
     // onto the printer does.
     CKivDoc& doc = *view_.GetDocument();
-    doc.SuppressAttributions(transform.outputMode != kOutputPrintPage);
+    doc.Composition().SuppressAttributions(transform.outputMode != kOutputPrintPage);
     view_.DrawMap(dc, transform, map, clip);
-    doc.SuppressAttributions(false);
+    doc.Composition().SuppressAttributions(false);
   }
   bool PrepareForPrint(const VcTransform& transform, const RECT& rect) override {
     CKivDoc& doc = *view_.GetDocument();

@@ -2,10 +2,11 @@
 // backgrounds, floating windows, cached map images, display settings) and keeps, for the
 // whole run, the last folder used per kind of data and the text styles of information
 // windows and furniture dialogs. Each kind of data lives in a manager of its own, one per
-// row of the manager table (DocManagerTable.h); the document composes the map, answers
-// what is open and runs opening, closing and the save questions over them. The user layers
-// are the first manager (Users()). It is made once at start-up and lives until the program
-// ends; opening and closing data fill and empty its lists, never recreate it.
+// row of the manager table (DocManagerTable.h); the document composes the map over them
+// (MapComposition.h), answers what is open and runs opening, closing and the save
+// questions. The user layers are the first manager (Users()). It is made once at start-up
+// and lives until the program ends; opening and closing data fill and empty its lists,
+// never recreate it.
 //
 // The last folders and the two information-window styles are read from the settings when
 // the document is made and written back when it is destroyed.
@@ -14,11 +15,9 @@
 // its one notification DocumentChanged (what changed, and where).
 #pragma once
 
-#include <QImage>
 #include <QObject>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,9 +27,9 @@
 
 #include "app/document/BackgroundCloser.h"
 #include "app/CommandTarget.h"
-#include "app/view/MapDrawAside.h"
 #include "app/document/DocImageAlign.h"
 #include "app/document/InfoWindows.h"
+#include "app/document/MapComposition.h"
 #include "app/document/RasterOrder.h"
 #include "app/document/DocCommandHost.h"
 #include "layers/DocLayerManager.h"
@@ -88,15 +87,6 @@ class UserLayerManager;
 // The extent of the built-in coastline and prefecture map in the display's world units: the
 // full extent when no data gives one.
 FRECT GetCoastlineExtent();
-
-// What the map view adds to one screen composition of the document.
-struct ViewPaintState {
-  // The scroll thumb is being dragged: only the newly exposed strip of rasters is drawn.
-  bool scrollTracking = false;
-  // Drawn over the composed layer image of the update rectangle before the image is kept
-  // (the print-range shade); none draws nothing.
-  std::function<void(QImage& image, const VcTransform& transform, const RECT& update)> shade;
-};
 
 // Commands reach the document after the view and before the frame; the document offers
 // them to its own handlers, then to the command files of its areas.
@@ -174,49 +164,17 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // True while a work file is read: the openers skip their refresh, the reader makes one.
   bool IsWorkFileLoading() const override { return workFileLoading; }
   void SetWorkFileLoading(bool loading) { workFileLoading = loading; }
-  // The cached map images of DrawMap. A stale layer image (background and layers) is
-  // composed again at the next screen paint; a stale raster image is drawn again under it.
-  bool IsLayerImageStale() const { return layerBitmapStale; }
-  void SetLayerImageStale(bool stale = true) override {
-    layerBitmapStale = stale;
-    if (stale) ++staleCount_;
-  }
-  bool IsRasterImageStale() const { return backgroundBitmapStale; }
-  void SetRasterImageStale(bool stale = true) override {
-    backgroundBitmapStale = stale;
-    if (stale) ++staleCount_;
-  }
-  // A quick redraw drew objects over the layers above theirs in the layer image: it serves
-  // one more paint, then is stale.
-  void PatchLayerImage() { layerBitmapPatched = true; }
-  // The print range or download area is drawn over the layer image; a changed range makes
-  // the image stale.
-  bool IsPrintRangeShown() const { return printRangeShown; }
-  void ShowPrintRange() { printRangeShown = true; }
-  bool IsPrintShadeStale() const { return printRangeStale; }
-  void SetPrintShadeStale() {
-    printRangeStale = true;
-    ++staleCount_;
-  }
-
-  // How often each cached image was composed, and how often a paint was served by a copy
-  // of the layer image alone; for measuring the caches.
-  struct CompositionCounts {
-    int layerCompositions = 0;
-    int rasterCompositions = 0;
-    int cachedPaints = 0;
-  };
-  const CompositionCounts& Counts() const { return counts_; }
+  // The composition of the map and its cached images (MapComposition.h).
+  MapComposition& Composition() { return composition_; }
+  const MapComposition& Composition() const { return composition_; }
+  void SetLayerImageStale(bool stale = true) override { composition_.SetLayerImageStale(stale); }
+  void SetRasterImageStale(bool stale = true) override { composition_.SetRasterImageStale(stale); }
 
   // The host the drawers of user layers repaint through and whose transform a new layer
   // copies: the map view, set by it while it lives. The drawers already made follow it,
   // so that none keeps a view that is gone.
   void AttachDrawerHost(DrawerHost* host);
   DrawerHost* Host() const { return host_; }
-  // The built-in coastline and prefecture map, which the map view owns and the composition
-  // draws among the vector backgrounds; none draws no map.
-  void AttachCoastlineMap(GyoDraw* map) { coastline_ = map; }
-  GyoDraw* CoastlineMap() const { return coastline_; }
 
   // State queries of the command handlers. Background kinds whose managers do not exist
   // in this build (elevation meshes, DM) count as closed.
@@ -247,30 +205,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   bool CanPrintOpaque(const VcTransform& transform, const RECT& rect) const;
   // Printing: every kind places its labels again for the page's transform and rectangle.
   void PrepareLabelAnchors(const VcTransform& transform, const RECT& rect);
-
-  // Composes the map below the view's overlays for one paint: client is the whole target
-  // in logical units, update the part to paint now. On screen through two cached images:
-  // the rasters of the whole window, and the composition of rasters, vector backgrounds
-  // and user layers, which a later paint reuses while the window size, its rectangle and
-  // the transform are unchanged byte for byte and nothing is stale (a partial composition
-  // therefore serves no later paint). Printer and image output draw straight onto dc.
-  //
-  // A whole-window screen composition with a large user layer draws its user layers aside
-  // (MapDrawAside.h) when the application allows it: the paint then shows the backgrounds
-  // with the last finished map scaled over them, answers false, and MapDrawnAside follows
-  // once the map is finished (or the draw was dropped), after which a paint finds it
-  // current. True when the paint shows the finished map.
-  bool DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-               const RECT& update, const ViewPaintState& view = {});
-  // Cancels the draw aside in flight and waits until its thread is idle; its result is
-  // thrown away. What may change the document calls this first (mapaside::ChangeScope).
-  void FinishDrawsAside();
-  // A draw aside was requested and its result has not come back yet.
-  bool IsDrawingAside() const { return asideInFlight_; }
-  static constexpr platform::Colour kMapBackground = 0xFFFFFF;
-  // The layer image when it holds a current composition of the whole client rectangle
-  // for transform (nothing stale); nullptr otherwise.
-  QImage* CurrentLayerImage(const VcTransform& transform, const RECT& client);
 
   // Shows the multi-select file dialog of dataKind in the kind's last folder and hands the
   // chosen paths with the kind's opener to the kind's manager. A kind without a file
@@ -423,10 +357,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   TileLayerManager& TileLayers() const;
   // The photo-period tiles are open, shown in the panel and drawn at scaleDenominator.
   bool IsVectorTileShown(double scaleDenominator) const;
-  // The tile attribution texts are left out while a page image or the print settings'
-  // picture of the range is composed.
-  void SuppressAttributions(bool on) { attributionsSuppressed_ = on; }
-  bool AttributionsSuppressed() const { return attributionsSuppressed_; }
   // The period under point (world units) when the photo-period tiles are open and shown; text
   // is left as it is otherwise. view: the map's extent.
   void GetVectorTilePeriodAt(const FPOINT& point, const FRECT& view, std::string& text) const;
@@ -452,19 +382,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   void MapCommands();
   // True when every manager of role holds nothing.
   bool AllClosed(DocLayerManager::Role role) const;
-  // Copies the part of the raster image under update into composition (of the update
-  // rectangle's size), composing the raster image first when it is not current.
-  void DrawRasterCached(QImage& composition, const VcTransform& transform, const RECT& client,
-                        const RECT& update, bool scrollTracking);
-  // The raster backgrounds in raster order with their attributions.
-  void DrawRasterLayers(platform::Dc* dc, const VcTransform& transform, const RECT& client,
-                        const RECT& update);
-  // The vector backgrounds in their three passes (areas, lines, points and names), then the
-  // user layers in list order. image: the image dc paints when it is the screen composition,
-  // which lets large user layers be drawn in bands on several threads; without userLayers
-  // the user layers are left out (they are drawn aside).
-  void DrawVectorLayers(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-                        const RECT& update, QImage* image = nullptr, bool userLayers = true);
 
   CKivApp* app_;
   bool modified_ = false;
@@ -479,6 +396,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // take entries out.
   RasterOrder rasterOrder_{*this, *this, managers_};
   DocImageAlign imageAlign_{*this, rasterOrder_};
+  // The composition, which the managers' closing at the end still marks stale.
+  MapComposition composition_{*this, *this, managers_, rasterOrder_, *this, [this] { emit MapDrawnAside(); }};
   BackgroundCloser closer_{*this, *this, rasterOrder_, imageAlign_};
   // One manager per row of the manager table, in row order.
   std::vector<std::unique_ptr<DocLayerManager>> managers_;
@@ -497,40 +416,8 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::unique_ptr<InfoWindows> infoWindows_;
   std::unique_ptr<FurnitureRegistry> furniture_;
   DocDisplaySetting displaySetting_ = DocDisplaySetting::Defaults();
-  GyoDraw* coastline_ = nullptr;
 
-  // Drawing state of the cached map images.
   bool workFileLoading = false;
-  bool layerBitmapStale = false;
-  bool layerBitmapPatched = false;
-  bool backgroundBitmapStale = false;
-  bool printRangeShown = false;
-  bool printRangeStale = false;
-  // The cached images with the rectangle and transform each was composed for.
-  QImage layerBitmap_;
-  RECT layerRect_{};
-  VcTransform layerTransform_{};
-  QImage rasterBitmap_;
-  RECT rasterRect_{};
-  VcTransform rasterTransform_{};
-  CompositionCounts counts_;
-  // Counts every time an image went stale: a draw aside is taken only while it stands.
-  std::uint64_t staleCount_ = 0;
-  // The draw aside in flight: what it was asked for, the backgrounds composed for it, and
-  // the shade of the paint that asked, drawn once the map is taken in.
-  void StartDrawAside(const VcTransform& transform, const RECT& client, const ViewPaintState& view,
-                      std::function<void(QImage&, const std::atomic<bool>&)> paint);
-  void PaintMeanwhile(platform::Dc& dc, const VcTransform& transform, const RECT& client,
-                      const RECT& update);
-  void TakeDrawAside(const std::shared_ptr<mapaside::Draw>& draw);
-  std::unique_ptr<mapaside::Drawer> asideDrawer_;
-  std::uint64_t asideRequests_ = 0;
-  std::uint64_t asideEpoch_ = 0;
-  bool asideInFlight_ = false;
-  VcTransform asideTransform_{};
-  RECT asideClient_{};
-  QImage asideBase_;
-  std::function<void(QImage&, const VcTransform&, const RECT&)> asideShade_;
   // The document's layer windows, last so that they go before the lists they show.
   std::unique_ptr<DocLayerWindows> layerWindows_;
   // What the last work file held that this build does not use, kept to be written back
@@ -560,5 +447,4 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   std::vector<CommandTarget*> areas_;
   std::unique_ptr<DocAreaPick> areaPick_;
   std::unique_ptr<WayfoldCommands> wayfold_;
-  bool attributionsSuppressed_ = false;
 };

@@ -2,7 +2,7 @@
 #include <QTimer>
 
 #include "app/document/CKivDoc.h"
-#include "app/view/MapDrawAside.h"
+#include "app/document/MapDrawAside.h"
 #include "app/document/FileKindDispatch.h"
 #include "app/commands/TileCommands.h"
 
@@ -39,14 +39,14 @@ void CKivDoc::SetBackgroundShown(int dataKind, bool shown) {
 
 void CKivDoc::LayersChanged(unsigned changes, const FRECT& area) {
   rasterOrder_.SyncRasterOrder();
-  layerBitmapStale = true;
+  composition_.MarkStaleUncounted(true, false);
   emit DocumentChanged(DocumentChanges(changes), area);
 }
 
 void CKivDoc::BackgroundChanged(unsigned changes, const FRECT& area) {
   // A manager that closed something has its entries leave the raster order here.
   rasterOrder_.SyncRasterOrder();
-  backgroundBitmapStale = true;
+  composition_.MarkStaleUncounted(false, true);
   emit DocumentChanged(DocumentChanges(changes), area);
 }
 

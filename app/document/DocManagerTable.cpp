@@ -234,7 +234,7 @@ std::unique_ptr<DocLayerManager> MakeRasterImages(CKivDoc& doc, CKivApp* app,
     return placed != nullptr && ImgMapDraw::Draw(*placed, &target.dc, target.transform, target.update);
   };
   painting.drawCredit = [&doc](const MapDrawTarget& target, const std::string& text) {
-    if (doc.AttributionsSuppressed()) return;
+    if (doc.Composition().AttributionsSuppressed()) return;
     DrawTileAttribution(target.dc, target.transform, target.client, target.update, text);
   };
   if (app != nullptr) {
@@ -290,7 +290,7 @@ std::unique_ptr<DocLayerManager> MakeTileLayers(CKivDoc& doc, CKivApp* app,
     return DrawTileLayer(layer, &target.dc, target.transform, target.client, target.update);
   };
   painting.drawCredit = [&doc](const MapDrawTarget& target, int dataKind, bool showZoomLevel, int zoom) {
-    if (doc.AttributionsSuppressed()) return;
+    if (doc.Composition().AttributionsSuppressed()) return;
     DrawTileAttribution(target.dc, target.transform, target.client, target.update,
                         TileAttributionText(dataKind, showZoomLevel, zoom));
   };

@@ -15,7 +15,7 @@
 #include "app/ui/CLayerNewDlg.h"
 #include "attributes/ui/DataWindowHost.h"
 #include "app/ui/GenLegendWindows.h"
-#include "app/view/LayerBands.h"
+#include "app/document/LayerBands.h"
 #include "attributes/ui/GenDataWindows.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"

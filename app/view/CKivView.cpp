@@ -1,5 +1,5 @@
 #include "app/view/CKivView.h"
-#include "app/view/MapDrawAside.h"
+#include "app/document/MapDrawAside.h"
 
 #include "furniture/ui/CLeadProfDlg.h"
 
@@ -161,7 +161,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 
   if (doc_ != nullptr) {
     doc_->AttachDrawerHost(this);
-    doc_->AttachCoastlineMap(coastline_.get());
+    doc_->Composition().AttachCoastlineMap(coastline_.get());
     QObject::connect(doc_, &CKivDoc::DocumentChanged, this,
                      [this](unsigned what, const FRECT& rect) { OnDocumentChanged(what, rect); });
     QObject::connect(doc_, &CKivDoc::MapDrawnAside, this, [this] { viewport()->update(); });
@@ -185,7 +185,7 @@ CKivView::CKivView(CKivApp* app, CKivDoc* doc, QWidget* parent)
 CKivView::~CKivView() {
   linkTimer_.stop();
   if (doc_ != nullptr && doc_->Host() == this) doc_->AttachDrawerHost(nullptr);
-  if (doc_ != nullptr && doc_->CoastlineMap() == coastline_.get()) doc_->AttachCoastlineMap(nullptr);
+  if (doc_ != nullptr && doc_->Composition().CoastlineMap() == coastline_.get()) doc_->Composition().AttachCoastlineMap(nullptr);
   // Leader windows that outlive the view draw nothing more.
   if (doc_ != nullptr) DetachLeaderView(doc_->Furniture().leaderWindows, this);
   if (track_) toolkeys::SetHandler({});
@@ -392,7 +392,7 @@ bool CKivView::DrawMap(platform::Dc& dc, const VcTransform& transform, const REC
     coastline_->PlaceNames(transform, map);
     namesPlacedFor_ = clientExtent_;
   }
-  const bool finished = doc_->DrawMap(dc, transform, map, clip, state);
+  const bool finished = doc_->Composition().DrawMap(dc, transform, map, clip, state);
   frames_->Draw(dc, transform, clip);
   mesh_->Draw(dc, transform, map, clip);
   graticule_->Draw(dc, transform, map, clip, track_ ? track_->ArcSecondsPerPixel() : 0.0);
@@ -614,11 +614,11 @@ void CKivView::InvalidateSegmentBand(const POINT& a, const POINT& b, int half) {
 QImage* CKivView::CurrentLayerImage() {
   const std::optional<VcTransform> transform = GetTransform();
   if (doc_ == nullptr || !transform) return nullptr;
-  return doc_->CurrentLayerImage(*transform, LogicalClientRect());
+  return doc_->Composition().CurrentLayerImage(*transform, LogicalClientRect());
 }
 
 void CKivView::ShowPatchedLayerImage() {
-  if (doc_ != nullptr) doc_->PatchLayerImage();
+  if (doc_ != nullptr) doc_->Composition().PatchLayerImage();
   // The next paint covers the whole client area, so that the patch is shown everywhere
   // before the image goes stale.
   fullRedraw_ = true;

@@ -212,7 +212,7 @@ class CKivView : public QAbstractScrollArea,
   // over the map.
   ViewPrintRange& PrintRange() override { return *printRange_; }
   // Draws the map of the page map rectangle map, limited to clip: the document's map, then
-  // the view's overlays. False while the user layers are drawn aside (CKivDoc::DrawMap).
+  // the view's overlays. False while the user layers are drawn aside (MapComposition::DrawMap).
   bool DrawMap(platform::Dc& dc, const VcTransform& transform, const RECT& map, const RECT& clip);
 
   // --- DrawerHost ---------------------------------------------------------------------------

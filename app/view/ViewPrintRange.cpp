@@ -19,7 +19,7 @@ void ViewPrintRange::SetPrintRange(bool on, const FRECT& range) {
   PrintSetting& setting = job_.GetPrintSetting();
   setting.rangeShown = on ? 1 : 0;
   setting.range = range;
-  if (CKivDoc* doc = view_.GetDocument()) doc->SetPrintShadeStale();
+  if (CKivDoc* doc = view_.GetDocument()) doc->Composition().SetPrintShadeStale();
 }
 
 void ViewPrintRange::SetPrintRangeFromCorners(const FPOINT& a, const FPOINT& b) {
@@ -64,8 +64,8 @@ void ViewPrintRange::SetPrintRangeFromTool(const FRECT& range) {
 
 void ViewPrintRange::ShowPrintRangeWhileMoving() {
   if (CKivDoc* doc = view_.GetDocument()) {
-    doc->ShowPrintRange();
-    doc->SetPrintShadeStale();
+    doc->Composition().ShowPrintRange();
+    doc->Composition().SetPrintShadeStale();
   }
   view_.InvalidateAll();
 }

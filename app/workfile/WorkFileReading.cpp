@@ -76,8 +76,7 @@ CKivDoc::WorkFileReading::WorkFileReading(CKivDoc& doc, const std::string& path)
     view_->CoastlineMap().SetSetting(GyoDispSetting{});
     view_->SetDefaultTool();
   }
-  doc_.layerBitmapStale = true;
-  doc_.backgroundBitmapStale = true;
+  doc_.composition_.MarkStaleUncounted(true, true);
   OwnViewKeys();
   OwnFurnitureKeys();
   OwnLayerKeys();
@@ -220,8 +219,7 @@ void CKivDoc::WorkFileReading::Finish() {
   KeepRecordsOfUnopenedImageKinds();
   doc_.SetDisplaySetting(display_, false);
   ApplyLayerLists();
-  doc_.layerBitmapStale = true;
-  doc_.backgroundBitmapStale = true;
+  doc_.composition_.MarkStaleUncounted(true, true);
   emit doc_.DocumentChanged(kChangeExtent | kChangeLayers | kChangeEditLayer | kChangeTitle, FRECT{});
   ApplyViewArea();
   ApplyScaleWnd();

@@ -85,7 +85,7 @@ class Composition : public ::testing::Test {
   }
   void Paint(const VcTransform& t, const RECT& client, const RECT& update) {
     platform::Dc dc(&target_);
-    doc_.DrawMap(dc, t, client, update);
+    doc_.Composition().DrawMap(dc, t, client, update);
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -129,17 +129,17 @@ TEST_F(Composition, CachesAreRebuiltOnlyWhenSomethingChanged) {
   for (const Step& s : steps) {
     doc_.SetLayerImageStale(s.layersStale);
     doc_.SetRasterImageStale(s.rasterStale);
-    const CKivDoc::CompositionCounts before = doc_.Counts();
+    const MapComposition::CompositionCounts before = doc_.Composition().Counts();
     log_.clear();
     Paint(s.transform, s.client, s.update);
-    EXPECT_EQ(doc_.Counts().layerCompositions - before.layerCompositions, s.layerCompositions)
+    EXPECT_EQ(doc_.Composition().Counts().layerCompositions - before.layerCompositions, s.layerCompositions)
         << s.what;
-    EXPECT_EQ(doc_.Counts().rasterCompositions - before.rasterCompositions,
+    EXPECT_EQ(doc_.Composition().Counts().rasterCompositions - before.rasterCompositions,
               s.rasterCompositions)
         << s.what;
     EXPECT_EQ(static_cast<int>(log_.size()), s.userDraws) << s.what;
-    EXPECT_FALSE(doc_.IsLayerImageStale()) << s.what;
-    EXPECT_FALSE(doc_.IsRasterImageStale()) << s.what;
+    EXPECT_FALSE(doc_.Composition().IsLayerImageStale()) << s.what;
+    EXPECT_FALSE(doc_.Composition().IsRasterImageStale()) << s.what;
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(Composition, APartialCompositionServesNoLaterPaint) {
   EXPECT_EQ(log_[0].brushOriginX, -20) << "hatches stay anchored to the client area";
   EXPECT_EQ(log_[0].brushOriginY, -30);
   EXPECT_EQ(log_[0].viewExtent, (FRECT{2.0, 3.0, 6.0, 7.0})) << "the update rectangle in degrees";
-  EXPECT_EQ(doc_.Counts().rasterCompositions, 1) << "the rasters come from their cache";
+  EXPECT_EQ(doc_.Composition().Counts().rasterCompositions, 1) << "the rasters come from their cache";
 
   log_.clear();
   Paint(MakeTransform(), kClient, kClient);
@@ -210,13 +210,13 @@ TEST_F(Composition, PrintingDrawsStraightAndLeavesTheLayersStale) {
     t.brushOriginX = 7;
     t.brushOriginY = 9;
     log_.clear();
-    const int compositions = doc_.Counts().layerCompositions;
+    const int compositions = doc_.Composition().Counts().layerCompositions;
     const RECT page{0, 0, 200, 100};
     const RECT band{0, 40, 200, 100};
     Paint(t, page, band);
     ASSERT_EQ(log_.size(), 1u) << mode;
-    EXPECT_EQ(doc_.Counts().layerCompositions, compositions) << "no cached image for print";
-    EXPECT_TRUE(doc_.IsLayerImageStale()) << "the next screen paint composes again";
+    EXPECT_EQ(doc_.Composition().Counts().layerCompositions, compositions) << "no cached image for print";
+    EXPECT_TRUE(doc_.Composition().IsLayerImageStale()) << "the next screen paint composes again";
     EXPECT_EQ(log_[0].noOffset, mode == kOutputPrintPage) << "image output keeps page units";
     EXPECT_EQ(log_[0].brushOriginX, 7) << mode;
     EXPECT_EQ(log_[0].brushOriginY, 9 - 40) << mode;

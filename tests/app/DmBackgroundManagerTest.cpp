@@ -93,7 +93,7 @@ TEST_F(DmBackgrounds, OpenDrawCloseAndTheKindsRows) {
     image.fill(Qt::white);
     platform::Dc dc(&image);
     doc_->SetLayerImageStale();
-    doc_->DrawMap(dc, t, all, all);
+    doc_->Composition().DrawMap(dc, t, all, all);
     int n = 0;
     for (int y = 0; y < 400; ++y) {
       for (int x = 0; x < 400; ++x) n += image.pixel(x, y) == qRgb(0x80, 0x80, 0x80) ? 1 : 0;

@@ -165,7 +165,7 @@ TEST_F(DocManagers, UserLayerOperationsTellWhatChanged) {
       {CKivDoc::kChangeEditLayerObjects, at(1)},
   };
   EXPECT_EQ(Heard(), undone);
-  EXPECT_TRUE(doc_->IsLayerImageStale());
+  EXPECT_TRUE(doc_->Composition().IsLayerImageStale());
 
   users.CloseUserLayer(made);
   const std::vector<Notice> closed = {

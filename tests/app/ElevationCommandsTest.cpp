@@ -100,7 +100,7 @@ TEST_F(ElevationCommandsOnDoc, TheMapShowsTheColouredGrids) {
   image.fill(Qt::white);
   platform::Dc dc(&image);
   const RECT client{0, 0, 250, 200};
-  doc_->DrawMap(dc, t, client, client);
+  doc_->Composition().DrawMap(dc, t, client, client);
   const ReliefSetting& relief = doc_->Elevation()->GetDemLayer(36)->Relief();
   auto rgb = [](std::uint32_t colorref) {
     return qRgb(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),

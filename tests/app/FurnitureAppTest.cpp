@@ -127,20 +127,20 @@ TEST_F(FurnitureApp, EachDisplaySwitchIsStoredAndRedrawsOnce) {
     Settle();
     doc->SetLayerImageStale(false);
     const int before = notifications;
-    const int composed = doc->Counts().layerCompositions;
+    const int composed = doc->Composition().Counts().layerCompositions;
     doc->SetDisplaySetting(copy, true);
     EXPECT_EQ(doc->DisplaySetting(), copy) << i;
     EXPECT_EQ(notifications, before + 1) << i;
-    EXPECT_TRUE(doc->IsLayerImageStale()) << i;
+    EXPECT_TRUE(doc->Composition().IsLayerImageStale()) << i;
     Settle();
     if (app_->View()->isVisible()) {
-      EXPECT_LE(doc->Counts().layerCompositions - composed, 1) << "composed at most once " << i;
+      EXPECT_LE(doc->Composition().Counts().layerCompositions - composed, 1) << "composed at most once " << i;
     }
     // The same record again changes nothing and redraws nothing.
     doc->SetLayerImageStale(false);
     doc->SetDisplaySetting(copy, true);
     EXPECT_EQ(notifications, before + 1) << i;
-    EXPECT_FALSE(doc->IsLayerImageStale()) << i;
+    EXPECT_FALSE(doc->Composition().IsLayerImageStale()) << i;
   }
 
   // Without redraw the record is stored and nothing is redrawn (the snap window's way).
@@ -157,7 +157,7 @@ TEST_F(FurnitureApp, EachDisplaySwitchIsStoredAndRedrawsOnce) {
   doc->SetRasterImageStale(false);
   doc->SetBackgroundDisplaySetting(tiles);
   EXPECT_TRUE(doc->DisplaySetting().IsBackgroundShown(63));
-  EXPECT_TRUE(doc->IsRasterImageStale());
+  EXPECT_TRUE(doc->Composition().IsRasterImageStale());
   EXPECT_EQ(notifications, before + 1);
   doc->SetBackgroundDisplaySetting(tiles);
   EXPECT_EQ(notifications, before + 1);

@@ -146,7 +146,7 @@ TEST_F(KbnBackgrounds, CompositionDrawsTheBackgroundWhenShown) {
     image.fill(Qt::white);
     platform::Dc dc(&image);
     doc_->SetLayerImageStale();
-    doc_->DrawMap(dc, t, all, all);
+    doc_->Composition().DrawMap(dc, t, all, all);
     return image.pixel(80, 320);  // 139.72 E, 35.62 N
   };
   EXPECT_EQ(paint(), qRgb(0xC0, 0xFF, 0xFF));

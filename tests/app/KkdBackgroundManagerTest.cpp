@@ -69,7 +69,7 @@ class KkdBackgrounds : public ::testing::Test {
     image.fill(Qt::white);
     platform::Dc dc(&image);
     doc_->SetLayerImageStale();
-    doc_->DrawMap(dc, t, all, all);
+    doc_->Composition().DrawMap(dc, t, all, all);
     int n = 0;
     for (int y = 0; y < 400; ++y) {
       for (int x = 0; x < 400; ++x) n += image.pixel(x, y) == colour ? 1 : 0;

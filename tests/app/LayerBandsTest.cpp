@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/document/CKivDoc.h"
-#include "app/view/LayerBands.h"
+#include "app/document/LayerBands.h"
 #include "app/document/UserLayerManager.h"
 #include "layers/Gen.h"
 #include "platform/Dc.h"
@@ -88,7 +88,7 @@ class LayerBands : public StartedAppTest {
     image.fill(Qt::red);
     {
       platform::Dc dc(&image);
-      doc.DrawMap(dc, ViewTransform(), kClient, update);
+      doc.Composition().DrawMap(dc, ViewTransform(), kClient, update);
     }
     return image;
   }

@@ -334,7 +334,7 @@ TEST_F(Groups, APanelGroupShowsHidesAndMovesWithItsMembers) {
   EXPECT_EQ(model.data(g, Qt::CheckStateRole).toInt(), Qt::Unchecked);
   doc_.SetLayerImageStale(false);
   model.setData(g, Qt::Unchecked, Qt::CheckStateRole);
-  EXPECT_TRUE(doc_.IsLayerImageStale()) << "a group redraws even when nothing changed";
+  EXPECT_TRUE(doc_.Composition().IsLayerImageStale()) << "a group redraws even when nothing changed";
   model.setData(g, Qt::Checked, Qt::CheckStateRole);
   EXPECT_TRUE(Shown(*first));
   EXPECT_TRUE(Shown(*second));

@@ -105,7 +105,7 @@ TEST_F(PanelDialogs, DetailsOpensTheDialogOfOneLayerOrOfSeveral) {
   EXPECT_EQ(titles_.back(), a_->DisplayName());
   EXPECT_EQ(a_->GetDrawSettings().pointFlags & DrawSetting::kShapeBit, 0);
   EXPECT_NE(b_->GetDrawSettings().lineFlags & DrawSetting::kShapeBit, 0);
-  EXPECT_TRUE(doc_.IsLayerImageStale());
+  EXPECT_TRUE(doc_.Composition().IsLayerImageStale());
 
   Select({0, 1});
   EXPECT_FALSE(Button("1072")->isEnabled()) << "properties need one layer";
@@ -148,7 +148,7 @@ TEST_F(PanelDialogs, TheTextSettingsButtonChangesTheLabelColourOfTheLayers) {
   panel_->OnDetails();
   ASSERT_EQ(opened_, (std::vector<std::string>{"751", "432"}));
   EXPECT_EQ(a_->GetLabelTextStyle().textColor, 0x0000FFu);
-  EXPECT_TRUE(doc_.IsLayerImageStale()) << "the map previews the new colour";
+  EXPECT_TRUE(doc_.Composition().IsLayerImageStale()) << "the map previews the new colour";
   EXPECT_EQ(b_->GetLabelTextStyle(), startB);
 
   // Both layers: the change reaches each; Cancel hands each its own starting style back.
@@ -227,7 +227,7 @@ TEST_F(PanelDialogs, PropertiesOfAShapefileAndOfAMapImage) {
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], "362");
   EXPECT_DOUBLE_EQ(img->Extent().ymax, 35.2);
-  EXPECT_TRUE(doc_.IsRasterImageStale());
+  EXPECT_TRUE(doc_.Composition().IsRasterImageStale());
 }
 
 TEST_F(PanelDialogs, DetailsAndPropertiesOfADxfBackground) {
@@ -253,7 +253,7 @@ TEST_F(PanelDialogs, DetailsAndPropertiesOfADxfBackground) {
   ASSERT_EQ(opened_, (std::vector<std::string>{"761"}));
   EXPECT_EQ(titles_.back(), "sheet.dxf");
   EXPECT_EQ(raw->GetDrawSettings().textFlags, 2) << "texts hidden, their own size kept";
-  EXPECT_TRUE(doc_.IsLayerImageStale());
+  EXPECT_TRUE(doc_.Composition().IsLayerImageStale());
   std::string lines;
   step_ = [&lines](QDialog& dialog) { lines = dialog.findChild<QLineEdit*>("1126")->text().toStdString(); };
   Button("1072")->click();

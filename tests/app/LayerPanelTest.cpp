@@ -89,7 +89,7 @@ class LayerPanel : public ::testing::Test {
     image_.fill(Qt::white);
     {
       platform::Dc dc(&image_);
-      doc_.DrawMap(dc, transform_, kClient, kClient);
+      doc_.Composition().DrawMap(dc, transform_, kClient, kClient);
     }
     return image_.pixelColor(at);
   }

@@ -23,7 +23,7 @@
 #include "app/document/CKivDoc.h"
 #include "app/view/CKivView.h"
 #include "app/CMainFrame.h"
-#include "app/view/MapDrawAside.h"
+#include "app/document/MapDrawAside.h"
 #include "app/document/UserLayerManager.h"
 #include "draw/GenDraw.h"
 #include "layers/Gen.h"
@@ -236,7 +236,7 @@ class MapDrawAsideDoc : public StartedAppTest {
     bool done;
     {
       platform::Dc dc(&image);
-      done = Doc().DrawMap(dc, transform, kClient, kClient);
+      done = Doc().Composition().DrawMap(dc, transform, kClient, kClient);
     }
     if (finished != nullptr) *finished = done;
     return image;
@@ -300,7 +300,7 @@ TEST_F(MapDrawAsideDoc, TheFinishedMapHasThePixelsOfTheMapComposedAtOnce) {
     QImage aside;
     EXPECT_EQ(PaintUntilFinished(ViewTransform(zoom), aside), 1);
     EXPECT_EQ(DifferingPixels(aside, atOnce), 0);
-    EXPECT_FALSE(Doc().IsDrawingAside());
+    EXPECT_FALSE(Doc().Composition().IsDrawingAside());
   }
 }
 
@@ -317,9 +317,9 @@ TEST_F(MapDrawAsideDoc, SmallLayersAndPartsOfTheViewAreDrawnAtOnce) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   {
     platform::Dc dc(&image);
-    EXPECT_TRUE(Doc().DrawMap(dc, ViewTransform(), kClient, RECT{10, 10, 300, 200}));
+    EXPECT_TRUE(Doc().Composition().DrawMap(dc, ViewTransform(), kClient, RECT{10, 10, 300, 200}));
   }
-  EXPECT_FALSE(Doc().IsDrawingAside());
+  EXPECT_FALSE(Doc().Composition().IsDrawingAside());
   // Nor while a change is handled (a modal dialog or a progress window may paint).
   {
     mapaside::ChangeScope change;
@@ -328,7 +328,7 @@ TEST_F(MapDrawAsideDoc, SmallLayersAndPartsOfTheViewAreDrawnAtOnce) {
   }
   Paint(ViewTransform(3.0), &finished);
   EXPECT_FALSE(finished);
-  EXPECT_TRUE(Doc().IsDrawingAside());
+  EXPECT_TRUE(Doc().Composition().IsDrawingAside());
 }
 
 TEST_F(MapDrawAsideDoc, ANewerViewSupersedesTheDrawInFlight) {
@@ -361,11 +361,11 @@ TEST_F(MapDrawAsideDoc, AChangeStopsTheDrawFirstAndItsResultIsNotTaken) {
     bool finished = true;
     Paint(ViewTransform(1.0 + round), &finished);
     ASSERT_FALSE(finished);
-    ASSERT_TRUE(Doc().IsDrawingAside());
+    ASSERT_TRUE(Doc().Composition().IsDrawingAside());
     {
       // As a press is handled: the draw stops before the layer changes under it.
       mapaside::ChangeScope change;
-      EXPECT_FALSE(Doc().IsDrawingAside());
+      EXPECT_FALSE(Doc().Composition().IsDrawingAside());
       for (int i = 1; i <= layer->PointRecordCount(); ++i) {
         layer->Point(i).colour = static_cast<std::uint32_t>(0x102030 * (round + 1) + i) & 0xFFFFFF;
         layer->Point(i).symbol = 1 + (i + round) % 40;
@@ -396,11 +396,11 @@ TEST_F(MapDrawAsideDoc, TheViewPaintsAgainWhenTheMapIsFinished) {
     std::this_thread::sleep_for(2ms);
   }
   EXPECT_GT(view->WholeMapPaints(), before);
-  EXPECT_FALSE(Doc().IsDrawingAside());
+  EXPECT_FALSE(Doc().Composition().IsDrawingAside());
   const RECT client = view->LogicalClientRect();
   const std::optional<VcTransform> transform = view->GetTransform();
   ASSERT_TRUE(transform.has_value());
-  EXPECT_NE(Doc().CurrentLayerImage(*transform, client), nullptr);
+  EXPECT_NE(Doc().Composition().CurrentLayerImage(*transform, client), nullptr);
 }
 
 }  // namespace

@@ -217,10 +217,10 @@ TEST_F(RasterBackgrounds, DisplayRecordsOfKindsAndImages) {
   doc_->SetRasterImageStale(false);
   EXPECT_TRUE(ApplyImageDispSetting(*doc_, faint, kDataKindReliefImages));
   EXPECT_EQ(dynamic_cast<Ras&>(*Images(kDataKindReliefImages).Layers()[0]).Display().alpha, 100);
-  EXPECT_TRUE(doc_->IsRasterImageStale());
+  EXPECT_TRUE(doc_->Composition().IsRasterImageStale());
   doc_->SetRasterImageStale(false);
   EXPECT_TRUE(ApplyImageDispSetting(*doc_, faint, kDataKindReliefImages));
-  EXPECT_FALSE(doc_->IsRasterImageStale()) << "the same record redraws nothing";
+  EXPECT_FALSE(doc_->Composition().IsRasterImageStale()) << "the same record redraws nothing";
   EXPECT_FALSE(ApplyImageDispSetting(*doc_, faint, kDataKindNormalisedImages));
 
   // A second image of the kind takes the kind's record.

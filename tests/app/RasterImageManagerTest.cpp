@@ -99,7 +99,7 @@ TEST_F(RasterImages, OpenedImagesAreRegisteredAndShown) {
   ASSERT_EQ(images.Layers().size(), 1u);
   EXPECT_EQ(images.Layers()[0]->DataKind(), kDataKindNormalisedImages);
   EXPECT_EQ(doc_->GetLastFolder(CKivDoc::kFolderImgNrm), GetFolderPart(tif_));
-  EXPECT_TRUE(doc_->IsRasterImageStale());
+  EXPECT_TRUE(doc_->Composition().IsRasterImageStale());
   EXPECT_EQ(Heard(), (std::vector<unsigned>{CKivDoc::kChangeExtent | CKivDoc::kChangeZoomToExtent |
                                             CKivDoc::kChangeLayers}))
       << "the first data: zoom to the full extent";
@@ -124,7 +124,7 @@ TEST_F(RasterImages, OpenedImagesAreRegisteredAndShown) {
   window.fill(Qt::black);
   {
     platform::Dc dc(&window);
-    doc_->DrawMap(dc, t, client, client);
+    doc_->Composition().DrawMap(dc, t, client, client);
   }
   auto px = [&](int x, int y) { return window.pixel(x, y) & 0xFFFFFF; };
   EXPECT_EQ(px(101, 101), 0xFF0000u) << "north-west corner";
@@ -143,7 +143,7 @@ TEST_F(RasterImages, OpenedImagesAreRegisteredAndShown) {
   doc_->SetRasterImageStale();
   {
     platform::Dc dc(&window);
-    doc_->DrawMap(dc, t, client, client);
+    doc_->Composition().DrawMap(dc, t, client, client);
   }
   EXPECT_EQ(px(150, 150), 0xFFFFFFu);
   ASSERT_TRUE(doc_->GetDataExtent(extent));

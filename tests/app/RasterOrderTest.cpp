@@ -108,7 +108,7 @@ class RasterOrder : public BareDocumentTest {
     image.fill(Qt::white);
     platform::Dc dc(&image);
     doc_->SetRasterImageStale();
-    doc_->DrawMap(dc, ViewTransform(), kClient, kClient);
+    doc_->Composition().DrawMap(dc, ViewTransform(), kClient, kClient);
     return image;
   }
   QColor Centre() { return QColor(Paint().pixel(kWidth / 2, kHeight / 2)); }
@@ -280,7 +280,7 @@ TEST_F(RasterOrder, AMovedImageRedrawsItsExtentAndAMovedKindEverything) {
   ASSERT_EQ(redrawn.size(), 1u);
   EXPECT_EQ(redrawn[0], a->Extent());
   EXPECT_NE(a->Extent(), FRECT{});
-  EXPECT_TRUE(doc_->IsRasterImageStale());
+  EXPECT_TRUE(doc_->Composition().IsRasterImageStale());
 
   redrawn.clear();
   ASSERT_TRUE(rasters.MoveEntry(0, 2));

@@ -212,16 +212,16 @@ TEST_F(ViewRepaint, EditsRepaintTheirRectanglesAndMarkTheRightImageStale) {
   doc->SetLayerImageStale(false);
   doc->SetRasterImageStale(false);
   view_->RedrawLayersInRect(box);
-  EXPECT_TRUE(doc->IsLayerImageStale());
-  EXPECT_FALSE(doc->IsRasterImageStale());
+  EXPECT_TRUE(doc->Composition().IsLayerImageStale());
+  EXPECT_FALSE(doc->Composition().IsRasterImageStale());
   QRegion painted = Painted();
   if (painted.isEmpty()) GTEST_SKIP() << "the platform delivers no paints";
   EXPECT_EQ(painted.boundingRect(),
             ClientRect(CKivView::WorldRectToRepaint(coord, box, CKivView::kLayerRepaintMargin)));
-  EXPECT_FALSE(doc->IsLayerImageStale()) << "the paint composed again";
+  EXPECT_FALSE(doc->Composition().IsLayerImageStale()) << "the paint composed again";
 
   view_->RedrawBackgroundInRect(box);
-  EXPECT_TRUE(doc->IsRasterImageStale());
+  EXPECT_TRUE(doc->Composition().IsRasterImageStale());
   EXPECT_EQ(Painted().boundingRect(),
             ClientRect(CKivView::WorldRectToRepaint(coord, box, CKivView::kBackgroundRepaintMargin)));
 
@@ -282,7 +282,7 @@ TEST_F(ViewRepaint, AQuickRedrawUnderAnUpperLayerIsShownOnceThenTheLayersStackAg
 
   KivDrawOf(*lower)->RedrawAfterEdit(nullptr);
   EXPECT_EQ(shown(), magenta) << "the quick redraw shows the selection at once";
-  EXPECT_TRUE(doc->IsLayerImageStale()) << "and the patched image is not kept";
+  EXPECT_TRUE(doc->Composition().IsLayerImageStale()) << "and the patched image is not kept";
   EXPECT_EQ(shown(), green) << "the next composition stacks the layers in their order";
   doc->Users().CloseAll();
 }
@@ -297,7 +297,7 @@ TEST_F(ViewRepaint, PrintRangeShade) {
   QImage image(8, 6, QImage::Format_RGB32);
   image.fill(QColor(200, 100, 40));
   view_->PrintRange().SetPrintRange(true, {0.0, -6.0, 4.0, 0.0});  // pixels (0, 0)-(4, 6)
-  EXPECT_TRUE(app_->Document()->IsPrintShadeStale());
+  EXPECT_TRUE(app_->Document()->Composition().IsPrintShadeStale());
   view_->PrintRange().DrawPrintRangeShade(image, t, {0, 0, 8, 6});
   // Outside: 0x40 + (c - 0x40) * 192 / 255, within the rounding of the blend.
   auto shaded = [](int c) { return 64 + (c - 64) * 192.0 / 255.0; };

@@ -446,7 +446,7 @@ TEST_F(SelectionTest, ThePrintRangeToolGrabsCornersEdgesAndTheInside) {
   ASSERT_EQ(view_->Track()->ToolIndex(), tool::kPrintMove);
   auto* printTool = dynamic_cast<VcToolPrintMove*>(view_->Track()->CurrentTool());
   ASSERT_NE(printTool, nullptr);
-  EXPECT_TRUE(Doc().IsPrintRangeShown()) << "the range shows while the tool is current";
+  EXPECT_TRUE(Doc().Composition().IsPrintRangeShown()) << "the range shows while the tool is current";
   const QPoint c0 = ClientOf({range.xmin, range.ymin});  // lower left on the screen
   const QPoint c2 = ClientOf({range.xmax, range.ymax});  // upper right
   const QPoint mid = (c0 + c2) / 2;

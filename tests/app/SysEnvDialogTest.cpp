@@ -276,7 +276,7 @@ TEST_F(SysEnvCommandTest, NewMarksRedrawTheLayersUnlessTheScaleWasRaised) {
   }, 1);
   EXPECT_EQ(app_->Settings().Env().tnodeStyle, 5);
   EXPECT_EQ(app_->Settings().Env().maxDenomi, 10);
-  EXPECT_TRUE(doc.IsLayerImageStale());
+  EXPECT_TRUE(doc.Composition().IsLayerImageStale());
   EXPECT_NEAR(app_->View()->GetScaleDenominator(), 20000.0, 0.5);
   EXPECT_TRUE(ui.Texts().empty());
 }

@@ -110,7 +110,7 @@ TEST_F(TileDisplayWindow, ChangesApplyAtOnce) {
   for (const Case& c : cases) {
     c.act();
     EXPECT_TRUE(c.holds(Layer().display)) << c.note;
-    EXPECT_TRUE(doc_->IsRasterImageStale()) << c.note;
+    EXPECT_TRUE(doc_->Composition().IsRasterImageStale()) << c.note;
   }
 
   // The quality table goes with smoothed drawing.
@@ -178,7 +178,7 @@ TEST_F(TileDisplayWindow, ScaleRangeCommandOpensTheDialogOfTheKind) {
     }
     doc_->Tiles().EditTileScaleRange(c.kind);
     EXPECT_EQ(opened, c.dialog == nullptr ? "" : c.dialog) << c.note;
-    EXPECT_EQ(doc_->IsRasterImageStale(), c.accept) << c.note;
+    EXPECT_EQ(doc_->Composition().IsRasterImageStale(), c.accept) << c.note;
   }
 }
 

@@ -86,7 +86,7 @@ class TileLayersInTheDocument : public ::testing::Test {
     image.fill(Qt::white);
     platform::Dc dc(&image);
     doc_->SetRasterImageStale();
-    doc_->DrawMap(dc, transform, kClient, kClient);
+    doc_->Composition().DrawMap(dc, transform, kClient, kClient);
     return image;
   }
   // Starts the tile server; its port, 0 when it did not start.

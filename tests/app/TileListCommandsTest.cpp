@@ -68,7 +68,7 @@ class TileListCommands : public ::testing::Test {
     image.fill(Qt::white);
     platform::Dc dc(&image);
     doc_->SetRasterImageStale();
-    doc_->DrawMap(dc, ViewTransform(), kClient, kClient);
+    doc_->Composition().DrawMap(dc, ViewTransform(), kClient, kClient);
     return image;
   }
 
@@ -162,9 +162,9 @@ TEST_F(TileListCommands, TheDisplayItemsCheckAndTheAttribution) {
   EXPECT_EQ(QColor(image.pixel(2, kHeight - 1)), QColor(0, 200, 0));
   EXPECT_EQ(QColor(image.pixel(1, kHeight - 3)), QColor(0, 200, 0));
   // A page image for printing carries no attribution.
-  doc_->SuppressAttributions(true);
+  doc_->Composition().SuppressAttributions(true);
   EXPECT_EQ(QColor(Paint().pixel(2, kHeight - 3)), QColor(0, 200, 0));
-  doc_->SuppressAttributions(false);
+  doc_->Composition().SuppressAttributions(false);
 
   // The raster tree of the display-items panel lists the kind by its layer's name; its
   // check hides the layer without closing it.
@@ -177,7 +177,7 @@ TEST_F(TileListCommands, TheDisplayItemsCheckAndTheAttribution) {
   EXPECT_EQ(rasters.data(rasters.index(row), Qt::DisplayRole).toString().toStdString(), layer.Gsi().name);
   EXPECT_TRUE(rasters.IsShown(row));
   EXPECT_TRUE(rasters.SetShown(row, false));
-  EXPECT_TRUE(doc_->IsRasterImageStale()) << "the raster bitmap is drawn again";
+  EXPECT_TRUE(doc_->Composition().IsRasterImageStale()) << "the raster bitmap is drawn again";
   image = Paint();
   EXPECT_EQ(QColor(image.pixel(kWidth / 2, kHeight / 2)), QColor(Qt::white));
   EXPECT_EQ(QColor(image.pixel(2, kHeight - 3)), QColor(Qt::white));

@@ -1,4 +1,4 @@
-#include "app/view/MapDrawAside.h"
+#include "app/document/MapDrawAside.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "app/view/LayerBands.h"
+#include "app/document/LayerBands.h"
 
 #include <QImage>
 
