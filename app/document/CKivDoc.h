@@ -71,11 +71,8 @@ class DrawerHost;
 class ElevationManager;
 class KbnBackgroundManager;
 class DmBackgroundManager;
-class DmDispSetting;
 class KkdBackgroundManager;
-struct KkdDispSetting;
 class TileLayerManager;
-class KbnDispSetting;
 class FurnitureRegistry;
 class QPoint;
 class Ras;
@@ -215,28 +212,6 @@ class CKivDoc : public QObject, public CommandTarget, public DocCommandHost, pub
   // first and then the format drivers (SniffFileKindOfFileWithDrivers): 2, 5, 15, 19, 21, 23
   // or 24; 0, after a message, when it cannot be opened or read.
   static int SniffFileKind(std::string_view path);
-
-  // --- Backgrounds of the national vector data -----------------------------------------
-  // The GML files as sheets of the kind's background (25-27); the number of sheets added.
-  int OpenFgdFiles(const std::vector<std::string>& paths, int dataKind);
-  // The managers of these backgrounds are reached with KbnOf, DmOf and KkdOf
-  // (DocManagerAccess.h).
-  const KbnDispSetting* GetKbnDispSetting(int dataKind) const;
-  // Keeps record when it differs byte for byte from the kind's settings, and redraws.
-  void SetKbnDispSetting(const KbnDispSetting& record, int dataKind);
-  // DM files into the DM background, as plane rectangular data of zone (0: asked, with the
-  // datum) on the datum of datumIndex (0 JGD2011, 1 Tokyo); the number of files added.
-  int OpenDmFiles(const std::vector<std::string>& paths, int zone, int datumIndex);
-  const DmDispSetting* GetDmDispSetting() const;
-  // Keeps record when it differs from the DM settings, and redraws.
-  void SetDmDispSetting(const DmDispSetting& record);
-  // Digital Map 2500 folder sets (list files or set folders) into the kind-12 background;
-  // the number of category layers added.
-  int OpenKkdSets(const std::vector<std::string>& paths);
-  const KkdDispSetting* GetKkdDispSetting() const;
-  // Keeps record when it differs from the switches: a changed name switch redraws the
-  // whole map, any other change only the sets' areas.
-  void SetKkdDispSetting(const KkdDispSetting& record);
 
   // The closing of backgrounds by kind, by file and from the panel (BackgroundCloser.h).
   BackgroundCloser& Closer() { return closer_; }

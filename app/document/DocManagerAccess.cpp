@@ -28,3 +28,45 @@ KkdBackgroundManager* KkdOf(const ManagerHost& host) {
 DmBackgroundManager* DmOf(const ManagerHost& host) {
   return dynamic_cast<DmBackgroundManager*>(host.ManagerOfKind(kDataKindDm));
 }
+
+int OpenFgdFiles(const ManagerHost& host, const std::vector<std::string>& paths, int dataKind) {
+  KbnBackgroundManager* manager = KbnOf(host, dataKind);
+  return manager != nullptr ? manager->OpenFgdFiles(paths) : 0;
+}
+
+const KbnDispSetting* GetKbnDispSetting(const ManagerHost& host, int dataKind) {
+  const KbnBackgroundManager* manager = KbnOf(host, dataKind);
+  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
+}
+
+void SetKbnDispSetting(const ManagerHost& host, const KbnDispSetting& record, int dataKind) {
+  if (KbnBackgroundManager* manager = KbnOf(host, dataKind)) manager->SetDispSetting(record);
+}
+
+int OpenDmFiles(const ManagerHost& host, const std::vector<std::string>& paths, int zone, int datumIndex) {
+  DmBackgroundManager* manager = DmOf(host);
+  return manager != nullptr ? manager->OpenDmFiles(paths, zone, datumIndex) : 0;
+}
+
+int OpenKkdSets(const ManagerHost& host, const std::vector<std::string>& paths) {
+  KkdBackgroundManager* manager = KkdOf(host);
+  return manager != nullptr ? manager->OpenKkdSets(paths) : 0;
+}
+
+const KkdDispSetting* GetKkdDispSetting(const ManagerHost& host) {
+  const KkdBackgroundManager* manager = KkdOf(host);
+  return manager != nullptr ? &manager->DispSetting() : nullptr;
+}
+
+void SetKkdDispSetting(const ManagerHost& host, const KkdDispSetting& record) {
+  if (KkdBackgroundManager* manager = KkdOf(host)) manager->SetDispSetting(record);
+}
+
+const DmDispSetting* GetDmDispSetting(const ManagerHost& host) {
+  const DmBackgroundManager* manager = DmOf(host);
+  return manager != nullptr ? &manager->Background().DispSetting() : nullptr;
+}
+
+void SetDmDispSetting(const ManagerHost& host, const DmDispSetting& record) {
+  if (DmBackgroundManager* manager = DmOf(host)) manager->SetDispSetting(record);
+}

@@ -688,7 +688,7 @@ void CLayerDispDlg::ShowDmDetails(const DocOrderEntry&) {
   if (dm == nullptr) return;
   DmDispTarget target;
   target.get = [dm] { return dm->Background().DispSetting(); };
-  target.set = [this](const DmDispSetting& s) { doc_.SetDmDispSetting(s); };
+  target.set = [this](const DmDispSetting& s) { SetDmDispSetting(doc_, s); };
   target.groupEmpty = [dm](int g) { return dm->Background().IsGroupEmpty(g); };
   target.textStyle = [this](QWidget* parent, const TextStyleTarget& edit) {
     CCharSetDlg textDialog(parent, edit, false);
@@ -721,7 +721,7 @@ void CLayerDispDlg::ShowKkdDetails(const DocOrderEntry&) {
   if (kkd == nullptr) return;
   KkdDispTarget target;
   target.get = [kkd] { return kkd->DispSetting(); };
-  target.set = [this](const KkdDispSetting& s) { doc_.SetKkdDispSetting(s); };
+  target.set = [this](const KkdDispSetting& s) { SetKkdDispSetting(doc_, s); };
   CDispKkdDlg dialog(target, this);
   runModal_(dialog);
 }
@@ -731,8 +731,8 @@ void CLayerDispDlg::ShowKbnDetails(const DocOrderEntry& entry) {
   KbnBackgroundManager* kbn = KbnOf(doc_, kind);
   if (kbn == nullptr) return;
   KbnDispTarget target;
-  target.get = [this, kind] { return *doc_.GetKbnDispSetting(kind); };
-  target.set = [this, kind](const KbnDispSetting& s) { doc_.SetKbnDispSetting(s, kind); };
+  target.get = [this, kind] { return *GetKbnDispSetting(doc_, kind); };
+  target.set = [this, kind](const KbnDispSetting& s) { SetKbnDispSetting(doc_, s, kind); };
   target.lacksType = [kbn](int type) { return kbn->Background().LacksFeatureType(type); };
   target.textStyle = [this](QWidget* parent, const TextStyleTarget& edit) {
     CCharSetDlg textDialog(parent, edit, false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/document/CKivDoc.h"
+#include "app/document/DocManagerAccess.h"
 #include "app/document/RasterOpeners.h"
 #include "basemaps/fgd/Kbn.h"
 #include "common/DataKinds.h"
@@ -134,21 +135,21 @@ TEST_F(BackgroundWorkFile, EveryKindComesBackInItsOrderAndSavesTheSameBytes) {
   testsupport::WriteFileBytes(dir_ / "dm" / "09a.dm",
                               dmfixtures::Make("out(sheet_header(level=500, lower_left=(-36000, -6000), unit=999) + "
                                                "element(2, 2101, [(100, 0), (100, 400)]))"));
-  ASSERT_EQ(doc_->OpenDmFiles({Path("dm/09a.dm")}, 9, 0), 1);
+  ASSERT_EQ(OpenDmFiles(*doc_, {Path("dm/09a.dm")}, 9, 0), 1);
   fgdfixtures::GmlFeature sea;
   sea.element = "WA";
   sea.type = "海";
   sea.patches = {{{{139.71, 35.61}, {139.74, 35.61}, {139.74, 35.64}, {139.71, 35.64}, {139.71, 35.61}}}};
   fs::create_directories(dir_ / "fgd");
   testsupport::WriteFileBytes(dir_ / "fgd" / "FG-GML-a-WA.xml", fgdfixtures::WriteGml({sea}));
-  ASSERT_EQ(doc_->OpenFgdFiles({Path("fgd/FG-GML-a-WA.xml")}, kDataKindKbnBasic), 1);
+  ASSERT_EQ(OpenFgdFiles(*doc_, {Path("fgd/FG-GML-a-WA.xml")}, kDataKindKbnBasic), 1);
 
   // A Digital Map 2500 set and a Digital Map 25000 sheet.
   {
     const std::string module =
         testsupport::ReadFileBytes(std::string(VANDRELOK_SOURCE_DIR) + "/tests/basemaps/kkd_fixture.py");
     ASSERT_EQ(testsupport::RunPython(module + "\nfor p in two_sets(sys.argv[1]): print(p)\n", {Path("sets")}).exitCode, 0);
-    ASSERT_GT(doc_->OpenKkdSets({Path("sets/13101a/13101a.txt")}), 0);
+    ASSERT_GT(OpenKkdSets(*doc_, {Path("sets/13101a/13101a.txt")}), 0);
     ASSERT_EQ(testsupport::Run({testsupport::kPython, std::string(VANDRELOK_SOURCE_DIR) + "/tests/basemaps/sal_fixture.py",
                                 Path("533945"), "533945"})
                   .exitCode,

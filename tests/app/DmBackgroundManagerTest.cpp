@@ -69,8 +69,8 @@ TEST_F(DmBackgrounds, OpenDrawCloseAndTheKindsRows) {
   ASSERT_NE(dm, nullptr);
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
   // Without the application there is no zone question: zone 0 opens nothing.
-  EXPECT_EQ(doc_->OpenDmFiles({a_.string()}, 0, 0), 0);
-  ASSERT_EQ(doc_->OpenDmFiles({a_.string(), b_.string()}, 9, 0), 2);
+  EXPECT_EQ(OpenDmFiles(*doc_, {a_.string()}, 0, 0), 0);
+  ASSERT_EQ(OpenDmFiles(*doc_, {a_.string(), b_.string()}, 9, 0), 2);
   EXPECT_TRUE(dm->Shown());
   EXPECT_FALSE(doc_->IsVectorBackgroundClosed());
   ASSERT_EQ(doc_->VectorOrder().size(), 1u);
@@ -101,10 +101,10 @@ TEST_F(DmBackgrounds, OpenDrawCloseAndTheKindsRows) {
     return n;
   };
   EXPECT_GT(ink(), 100);
-  DmDispSetting s = *doc_->GetDmDispSetting();
+  DmDispSetting s = *GetDmDispSetting(*doc_);
   s.groupShown[1] = 0;
-  doc_->SetDmDispSetting(s);
-  EXPECT_EQ(doc_->GetDmDispSetting()->groupShown[1], 0);
+  SetDmDispSetting(*doc_, s);
+  EXPECT_EQ(GetDmDispSetting(*doc_)->groupShown[1], 0);
   EXPECT_LT(ink(), 20);
 
   std::vector<BackgroundCloser::BackgroundListLine> lines;
@@ -121,12 +121,12 @@ TEST_F(DmBackgrounds, OpenDrawCloseAndTheKindsRows) {
 
 TEST_F(DmBackgrounds, WorkFileBringsFilesAndSettingsBack) {
   platform::ScopedRecordingUi ui;
-  ASSERT_EQ(doc_->OpenDmFiles({a_.string()}, 9, 1), 1);
-  DmDispSetting s = *doc_->GetDmDispSetting();
+  ASSERT_EQ(OpenDmFiles(*doc_, {a_.string()}, 9, 1), 1);
+  DmDispSetting s = *GetDmDispSetting(*doc_);
   s.groupShown[0] = 1;
   s.scaleLimited = 1;
   s.smallestScale = 30000;
-  doc_->SetDmDispSetting(s);
+  SetDmDispSetting(*doc_, s);
   const std::string work = (dir_ / "map.vlw").string();
   ASSERT_EQ(doc_->WriteWorkFile(work), kResultSuccess);
   const std::string text = testsupport::ReadFileBytes(work);
@@ -139,7 +139,7 @@ TEST_F(DmBackgrounds, WorkFileBringsFilesAndSettingsBack) {
   ASSERT_EQ(DmOf(other)->Background().Files().size(), 1u);
   EXPECT_TRUE(DmOf(other)->Background().Files()[0]->TokyoConverted());
   EXPECT_EQ(DmOf(other)->Background().Files()[0]->PlaneZone(), 9);
-  EXPECT_EQ(*other.GetDmDispSetting(), s);
+  EXPECT_EQ(*GetDmDispSetting(other), s);
 
   // The older display line (453 fields) keeps the default scale range; a "DmFile" line
   // without its zone and datum opens nothing.

@@ -134,7 +134,7 @@ TEST_F(KbnBackgrounds, EmptyFolderAndCancelledDialogs) {
 
 TEST_F(KbnBackgrounds, CompositionDrawsTheBackgroundWhenShown) {
   platform::ScopedRecordingUi ui;
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbnBasic), 1);
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbnBasic), 1);
   VcTransform t;
   t.scaleX = t.scaleY = 4000;
   t.offsetX = -139.70 * 4000;
@@ -157,27 +157,27 @@ TEST_F(KbnBackgrounds, CompositionDrawsTheBackgroundWhenShown) {
 TEST_F(KbnBackgrounds, SheetsFollowTheWebMercatorDisplay) {
   platform::ScopedRecordingUi ui;
   SetMercatorDisplayFlag(true);
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn25000), 1);
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn25000), 1);
   EXPECT_NEAR(KbnOf(*doc_, kDataKindKbn25000)->Background().Extent().xmin,
               139.71 * 20037508.342789244 / 180.0, 0.01);
 }
 
 TEST_F(KbnBackgrounds, SettingsReplacedOnlyWhenTheyDiffer) {
   platform::ScopedRecordingUi ui;
-  KbnDispSetting s = *doc_->GetKbnDispSetting(kDataKindKbn25000);
+  KbnDispSetting s = *GetKbnDispSetting(*doc_, kDataKindKbn25000);
   heard_.clear();
-  doc_->SetKbnDispSetting(s, kDataKindKbn25000);
+  SetKbnDispSetting(*doc_, s, kDataKindKbn25000);
   EXPECT_TRUE(heard_.empty());
   s.nameShown[kKbnNameWA] = 1;
-  doc_->SetKbnDispSetting(s, kDataKindKbn25000);
+  SetKbnDispSetting(*doc_, s, kDataKindKbn25000);
   ASSERT_EQ(heard_.size(), 1u);
-  EXPECT_TRUE(doc_->GetKbnDispSetting(kDataKindKbn25000)->HasLabels());
-  EXPECT_EQ(doc_->GetKbnDispSetting(30), nullptr);
+  EXPECT_TRUE(GetKbnDispSetting(*doc_, kDataKindKbn25000)->HasLabels());
+  EXPECT_EQ(GetKbnDispSetting(*doc_, 30), nullptr);
 }
 
 TEST_F(KbnBackgrounds, ClosingSheetsAndTheKind) {
   platform::ScopedRecordingUi ui;
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string(),
                                 (data_ / "sub" / "FG-GML-b-WA.xml").string()},
                                kDataKindKbnBasic),
             2);
@@ -188,7 +188,7 @@ TEST_F(KbnBackgrounds, ClosingSheetsAndTheKind) {
   kbn->CloseSheets({kbn->Background().Sheets()[0].get()});
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
   EXPECT_TRUE(doc_->VectorOrder().empty());
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbnBasic), 1);
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbnBasic), 1);
   doc_->CloseAllLayers();
   EXPECT_TRUE(doc_->IsEmpty());
 }
@@ -196,14 +196,14 @@ TEST_F(KbnBackgrounds, ClosingSheetsAndTheKind) {
 TEST_F(KbnBackgrounds, WorkFileLinesBringTheBackgroundBack) {
   platform::ScopedRecordingUi ui;
   doc_->SetWorkFilePath((dir_ / "map.vlw").string());
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string(),
                                 (data_ / "sub" / "FG-GML-b-WA.xml").string()},
                                kDataKindKbn2500),
             2);
-  KbnDispSetting s = *doc_->GetKbnDispSetting(kDataKindKbn2500);
+  KbnDispSetting s = *GetKbnDispSetting(*doc_, kDataKindKbn2500);
   s.scaleLimited = 1;
   s.nameFont[kKbnNameWA].font.faceName = "Face, with comma";
-  doc_->SetKbnDispSetting(s, kDataKindKbn2500);
+  SetKbnDispSetting(*doc_, s, kDataKindKbn2500);
   std::vector<std::string> lines;
   KbnOf(*doc_, kDataKindKbn2500)->WriteWorkFileLines(lines);
   ASSERT_EQ(lines.size(), 3u);
@@ -263,7 +263,7 @@ TEST_F(KbnBackgrounds, CloseMenuGreysTheKindsThatAreNotOpen) {
     return on;
   };
   EXPECT_TRUE(enabledButtons().empty()) << "nothing open: only the close box ends the menu";
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn2500), 1);
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn2500), 1);
   EXPECT_EQ(enabledButtons(), (std::vector<std::string>{"1072"}));
 
   CBakVecCloseMenuDlg menu([](int) { return true; });
@@ -273,7 +273,7 @@ TEST_F(KbnBackgrounds, CloseMenuGreysTheKindsThatAreNotOpen) {
 
 TEST_F(KbnBackgrounds, CloseListClosesChosenSheetsAndStaysOpen) {
   platform::ScopedRecordingUi ui;
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string(),
                                 (data_ / "sub" / "FG-GML-b-WA.xml").string()},
                                kDataKindKbnBasic),
             2);
@@ -316,7 +316,7 @@ TEST_F(KbnBackgrounds, CloseListClosesChosenSheetsAndStaysOpen) {
 
 TEST_F(KbnBackgrounds, CloseAllEndsTheListAndEmptiesTheKind) {
   platform::ScopedRecordingUi ui;
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string(),
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string(),
                                 (data_ / "sub" / "FG-GML-b-WA.xml").string()},
                                kDataKindKbn25000),
             2);
@@ -330,7 +330,7 @@ TEST_F(KbnBackgrounds, CloseAllEndsTheListAndEmptiesTheKind) {
   EXPECT_NE(heard_.back() & CKivDoc::kChangeLayers, 0u);
 
   // The whole command: the menu offers the kind while it is open, then the list.
-  ASSERT_EQ(doc_->OpenFgdFiles({(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn25000), 1);
+  ASSERT_EQ(OpenFgdFiles(*doc_, {(data_ / "FG-GML-a-WA.xml").string()}, kDataKindKbn25000), 1);
   QTimer::singleShot(0, [] {
     QWidget* menu = QApplication::activeModalWidget();
     ASSERT_NE(menu, nullptr);

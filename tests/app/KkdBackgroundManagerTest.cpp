@@ -91,7 +91,7 @@ TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
   KkdBackgroundManager* kkd = KkdOf(*doc_);
   ASSERT_NE(kkd, nullptr);
   EXPECT_TRUE(doc_->IsVectorBackgroundClosed());
-  ASSERT_EQ(doc_->OpenKkdSets({a_, b_}), 14) << "seven categories per set";
+  ASSERT_EQ(OpenKkdSets(*doc_, {a_, b_}), 14) << "seven categories per set";
   EXPECT_TRUE(kkd->Shown());
   ASSERT_EQ(doc_->VectorOrder().size(), 1u);
   EXPECT_EQ(doc_->VectorOrder()[0].kind, kDataKindDigitalMap2500);
@@ -104,14 +104,14 @@ TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
   EXPECT_NEAR(extent.ymin, 35.67550, 1e-4);
 
   EXPECT_GT(Count(qRgb(0, 255, 255)), 50) << "water filled in the area pass";
-  S s = *doc_->GetKkdDispSetting();
+  S s = *GetKkdDispSetting(*doc_);
   s.values[S::kWater] = 0;
-  doc_->SetKkdDispSetting(s);
+  SetKkdDispSetting(*doc_, s);
   EXPECT_EQ(Count(qRgb(0, 255, 255)), 0);
 
   // Opening a set again only warns.
   ui.Clear();
-  EXPECT_EQ(doc_->OpenKkdSets({a_}), 0);
+  EXPECT_EQ(OpenKkdSets(*doc_, {a_}), 0);
   ASSERT_EQ(ui.Texts().size(), 1u);
   EXPECT_EQ(ui.Texts()[0], a_ + " は既に開いてます。");
 
@@ -133,7 +133,7 @@ TEST_F(KkdBackgrounds, SetsOpenDrawAndCloseByTheirLines) {
 // vertex only while the row is checked, the mode kept with the display switches.
 TEST_F(KkdBackgrounds, ArcsSnapOnlyWhileTheirSnapRowIsChecked) {
   platform::ScopedRecordingUi ui;
-  ASSERT_GT(doc_->OpenKkdSets({a_}), 0);
+  ASSERT_GT(OpenKkdSets(*doc_, {a_}), 0);
   KkdBackgroundManager* kkd = KkdOf(*doc_);
   // A vertex of the first arc of the sets, read from the data.
   FPOINT vertex{};
@@ -200,30 +200,30 @@ TEST_F(KkdBackgrounds, ArcsSnapOnlyWhileTheirSnapRowIsChecked) {
 
 TEST_F(KkdBackgrounds, LayerSwitchesRedrawTheSetsAndNameSwitchesTheMap) {
   platform::ScopedRecordingUi ui;
-  ASSERT_GT(doc_->OpenKkdSets({a_}), 0);
+  ASSERT_GT(OpenKkdSets(*doc_, {a_}), 0);
   std::vector<FRECT> areas;
   QObject::connect(doc_.get(), &CKivDoc::DocumentChanged, [&](unsigned, const FRECT& r) { areas.push_back(r); });
-  S s = *doc_->GetKkdDispSetting();
+  S s = *GetKkdDispSetting(*doc_);
   s.values[S::kRoads] = 0;
   s.values[S::kBlockCodes] = 1;
   s.values[S::kSheetNames] = 1;
-  doc_->SetKkdDispSetting(s);
+  SetKkdDispSetting(*doc_, s);
   ASSERT_EQ(areas.size(), 1u);
   EXPECT_NE(areas[0], FRECT{}) << "only the sets' area";
-  doc_->SetKkdDispSetting(s);
+  SetKkdDispSetting(*doc_, s);
   EXPECT_EQ(areas.size(), 1u) << "an equal record changes nothing";
   s.values[S::kRoadNames] = 1;
-  doc_->SetKkdDispSetting(s);
+  SetKkdDispSetting(*doc_, s);
   ASSERT_EQ(areas.size(), 2u);
   EXPECT_EQ(areas[1], FRECT{}) << "a name switch redraws the whole map";
 }
 
 TEST_F(KkdBackgrounds, TheDisplayDialogAppliesEachClick) {
   platform::ScopedRecordingUi ui;
-  ASSERT_GT(doc_->OpenKkdSets({a_}), 0);
+  ASSERT_GT(OpenKkdSets(*doc_, {a_}), 0);
   KkdDispTarget target;
-  target.get = [this] { return *doc_->GetKkdDispSetting(); };
-  target.set = [this](const S& s) { doc_->SetKkdDispSetting(s); };
+  target.get = [this] { return *GetKkdDispSetting(*doc_); };
+  target.set = [this](const S& s) { SetKkdDispSetting(*doc_, s); };
   {
     CDispKkdDlg dialog(target);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "数値地図2500");
@@ -241,8 +241,8 @@ TEST_F(KkdBackgrounds, TheDisplayDialogAppliesEachClick) {
     }
     dialog.findChild<QCheckBox*>("1029")->click();
     dialog.findChild<QCheckBox*>("1026")->click();
-    EXPECT_EQ(doc_->GetKkdDispSetting()->values[S::kMunicipalityNames], 1);
-    EXPECT_EQ(doc_->GetKkdDispSetting()->values[S::kWater], 0);
+    EXPECT_EQ(GetKkdDispSetting(*doc_)->values[S::kMunicipalityNames], 1);
+    EXPECT_EQ(GetKkdDispSetting(*doc_)->values[S::kWater], 0);
   }
   CDispKkdDlg again(target);
   EXPECT_TRUE(again.findChild<QCheckBox*>("1029")->isChecked()) << "reopened as last applied";
@@ -251,11 +251,11 @@ TEST_F(KkdBackgrounds, TheDisplayDialogAppliesEachClick) {
 
 TEST_F(KkdBackgrounds, WorkFileBringsSetsAndSwitchesBack) {
   platform::ScopedRecordingUi ui;
-  ASSERT_GT(doc_->OpenKkdSets({a_, b_}), 0);
-  S s = *doc_->GetKkdDispSetting();
+  ASSERT_GT(OpenKkdSets(*doc_, {a_, b_}), 0);
+  S s = *GetKkdDispSetting(*doc_);
   s.values[S::kParks] = 0;
   s.values[S::kSheetNames] = 1;
-  doc_->SetKkdDispSetting(s);
+  SetKkdDispSetting(*doc_, s);
   const std::string work = (dir_ / "map.vlw").string();
   ASSERT_EQ(doc_->WriteWorkFile(work), kResultSuccess);
   const std::string text = testsupport::ReadFileBytes(work);
@@ -269,7 +269,7 @@ TEST_F(KkdBackgrounds, WorkFileBringsSetsAndSwitchesBack) {
   ASSERT_EQ(other.ReadWorkFile(work), kResultSuccess);
   ASSERT_NE(KkdOf(other), nullptr);
   EXPECT_EQ(KkdOf(other)->Layers().size(), 14u);
-  EXPECT_EQ(*other.GetKkdDispSetting(), s);
+  EXPECT_EQ(*GetKkdDispSetting(other), s);
 
   // Display values: 16 fields or fewer are ignored; 17 or 18 leave the sheet switches as
   // they are (the frames on, the names off before the line); 19 set them.
@@ -299,7 +299,7 @@ TEST_F(KkdBackgrounds, AFailedCategoryEndsItsSetAndKeepsTheEarlierOnes) {
   platform::ScopedRecordingUi ui;
   // Water is the set's last category: the six before it stay open.
   fs::remove(dir_ / "sets" / "13101a" / "mizu" / "mizu.pgn");
-  EXPECT_EQ(doc_->OpenKkdSets({a_, (dir_ / "nowhere" / "x.txt").string()}), 6);
+  EXPECT_EQ(OpenKkdSets(*doc_, {a_, (dir_ / "nowhere" / "x.txt").string()}), 6);
   const auto texts = ui.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_NE(texts[0].find("mizu.pgn"), std::string::npos) << texts[0];
@@ -314,13 +314,13 @@ TEST_F(KkdBackgrounds, ASetThatFailsToLoadIsReportedOnce) {
   // set's first category, fail and the set opens nothing.
   testsupport::WriteFileBytes(dir_ / "sets" / "13101a" / "road" / "roadntwk.arc",
                               "FH,1,2,3,1,6,9,1,2,3,4,5,6\nL2110,1,1,2\n0,0\n1,1\n");
-  EXPECT_EQ(doc_->OpenKkdSets({a_}), 0);
+  EXPECT_EQ(OpenKkdSets(*doc_, {a_}), 0);
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{a_ + "\n\nデータがないか形式が正しくありません。\n"});
   EXPECT_TRUE(doc_->VectorOrder().empty());
   // A missing file is reported where it was read, and the set is not reported again.
   ui.Clear();
   fs::remove(dir_ / "sets" / "13101b" / "road" / "roadntwk.arc");
-  EXPECT_EQ(doc_->OpenKkdSets({b_}), 0);
+  EXPECT_EQ(OpenKkdSets(*doc_, {b_}), 0);
   ASSERT_EQ(ui.Texts().size(), 1u);
   EXPECT_NE(ui.Texts()[0].find("roadntwk.arc"), std::string::npos) << ui.Texts()[0];
 }

@@ -134,7 +134,7 @@ TEST_F(ReopenedWork, FundamentalDataComesBackDrawnAndInTheFullView) {
   const fs::path gml = dir_ / "fgd" / "FG-GML-a-WA.xml";
   fs::create_directories(gml.parent_path());
   testsupport::WriteFileBytes(gml, fgdfixtures::WriteGml({water}));
-  ASSERT_EQ(doc_->OpenFgdFiles({gml.string()}, kDataKindKbnBasic), 1);
+  ASSERT_EQ(OpenFgdFiles(*doc_, {gml.string()}, kDataKindKbnBasic), 1);
   ASSERT_EQ(Show(kSea).pixel(Pixel(150.4, 30.4)), kWaterFill) << "drawn when opened";
   const fs::path work = dir_ / "map.wrk";
   ASSERT_EQ(doc_->WriteWorkFile(work.string()), kResultSuccess);

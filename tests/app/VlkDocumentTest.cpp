@@ -93,7 +93,7 @@ TEST_F(VlkDocument, FilesGoToTheBackgroundsTheirHeadsName) {
 
 TEST_F(VlkDocument, SaveAsAndTheOfferWhenTheWorkFileIsSaved) {
   platform::ScopedRecordingUi ui;
-  ASSERT_EQ(doc_->OpenFgdFiles(gml_, kDataKindKbn2500), 3);
+  ASSERT_EQ(OpenFgdFiles(*doc_, gml_, kDataKindKbn2500), 3);
   const std::string vlk = (dir_ / "out" / "all.vlk").string();
   std::filesystem::create_directories(dir_ / "out");
 
