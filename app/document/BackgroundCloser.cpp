@@ -2,6 +2,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <iterator>
 
 #include "layers/BackgroundListManager.h"
@@ -73,6 +75,37 @@ bool IsClosedImageKind(int dataKind) {
     default:
       return false;
   }
+}
+
+// The layers that entries name, one list per kind of kinds in that order, none twice and
+// other kinds left out: the layers first, then the members of the groups among them
+// (isGroup), each group's last member first. An entry of a whole kind goes to wholeKind, in
+// the entries' order.
+template <std::size_t N>
+std::array<std::vector<KivData*>, N> LayersByKind(const std::vector<DocOrderEntry>& entries, const int (&kinds)[N],
+                                                  bool (*isGroup)(int), const std::function<void(int)>& wholeKind) {
+  std::array<std::vector<KivData*>, N> byKind;
+  auto add = [&](KivData* layer) {
+    const auto at = std::find(std::begin(kinds), std::end(kinds), layer->DataKind());
+    if (at == std::end(kinds)) return;
+    auto& list = byKind[static_cast<std::size_t>(at - std::begin(kinds))];
+    if (std::find(list.begin(), list.end(), layer) == list.end()) list.push_back(layer);
+  };
+  std::vector<KivData*> groups;
+  for (const DocOrderEntry& entry : entries) {
+    if (entry.layer == nullptr) {
+      wholeKind(entry.kind);
+    } else if (isGroup(entry.layer->DataKind())) {
+      groups.push_back(entry.layer);
+    } else {
+      add(entry.layer);
+    }
+  }
+  for (KivData* group : groups) {
+    const std::vector<KivData*> members = group->Members();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) add(*it);
+  }
+  return byKind;
 }
 
 }  // namespace
@@ -346,36 +379,15 @@ void BackgroundCloser::RedrawClosedBackgrounds(bool raster, bool full, const std
 }
 
 void BackgroundCloser::CloseVectorBackgrounds(const std::vector<DocOrderEntry>& entries) {
-  std::vector<KivData*> byKind[4];
-  const int kinds[4] = {kDataKindDxfBackground, kDataKindShpBackgroundGeographic, kDataKindShpBackgroundPlane,
-                        kDataKindShpBackgroundUtm};
-  auto add = [&](KivData* layer) {
-    for (int i = 0; i < 4; ++i) {
-      if (layer->DataKind() != kinds[i]) continue;
-      auto& list = byKind[i];
-      if (std::find(list.begin(), list.end(), layer) == list.end()) list.push_back(layer);
-    }
-  };
-  std::vector<KivData*> groups;
-  for (const DocOrderEntry& entry : entries) {
-    if (entry.layer == nullptr) {
-      if (IsClosedAsWholeVectorKind(entry.kind)) CloseBackgroundKind(entry.kind);
-      continue;
-    }
-    if (DocCommandHost::IsVectorGroupKind(entry.layer->DataKind())) {
-      groups.push_back(entry.layer);
-    } else {
-      add(entry.layer);
-    }
-  }
-  for (KivData* group : groups) {
-    const std::vector<KivData*> members = group->Members();
-    for (auto it = members.rbegin(); it != members.rend(); ++it) add(*it);
-  }
-  for (int i = 0; i < 4; ++i) {
+  constexpr int kKinds[] = {kDataKindDxfBackground, kDataKindShpBackgroundGeographic, kDataKindShpBackgroundPlane,
+                            kDataKindShpBackgroundUtm};
+  const auto byKind = LayersByKind(entries, kKinds, DocCommandHost::IsVectorGroupKind, [this](int dataKind) {
+    if (IsClosedAsWholeVectorKind(dataKind)) CloseBackgroundKind(dataKind);
+  });
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     if (byKind[i].empty()) continue;
     std::vector<const void*> items(byKind[i].begin(), byKind[i].end());
-    CloseBackgroundLayers(kinds[i], items);
+    CloseBackgroundLayers(kKinds[i], items);
   }
 }
 
@@ -383,34 +395,14 @@ void BackgroundCloser::CloseRasterBackgrounds(const std::vector<DocOrderEntry>& 
   // The images by kind, 50 and 51 closed last (in that order) as their groups want.
   constexpr int kKinds[] = {kDataKindReliefImages, kDataKindMapViewerImages, kDataKindGsiTileImages,
                             kDataKindKmlOverlays, kDataKindNormalisedImages, kDataKindAlignedImages};
-  std::vector<KivData*> images[std::size(kKinds)];
-  auto add = [&](KivData* layer) {
-    const auto at = std::find(std::begin(kKinds), std::end(kKinds), layer->DataKind());
-    if (at == std::end(kKinds)) return;
-    auto& list = images[at - std::begin(kKinds)];
-    if (std::find(list.begin(), list.end(), layer) == list.end()) list.push_back(layer);
-  };
-  std::vector<KivData*> groups;
   bool tileClosed = false;
-  for (const DocOrderEntry& entry : entries) {
-    if (entry.layer == nullptr) {
-      if (IsTileDataKind(entry.kind)) {
-        tileClosed = CloseTileKind(entry.kind) || tileClosed;
-      } else if (host_.ManagerOfKind(entry.kind) != nullptr) {
-        CloseBackgroundKind(entry.kind);
-      }
-      continue;
+  const auto images = LayersByKind(entries, kKinds, DocCommandHost::IsImageGroupKind, [&](int dataKind) {
+    if (IsTileDataKind(dataKind)) {
+      tileClosed = CloseTileKind(dataKind) || tileClosed;
+    } else if (host_.ManagerOfKind(dataKind) != nullptr) {
+      CloseBackgroundKind(dataKind);
     }
-    if (DocCommandHost::IsImageGroupKind(entry.layer->DataKind())) {
-      groups.push_back(entry.layer);
-    } else {
-      add(entry.layer);
-    }
-  }
-  for (KivData* group : groups) {
-    const std::vector<KivData*> members = group->Members();
-    for (auto it = members.rbegin(); it != members.rend(); ++it) add(*it);
-  }
+  });
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     if (!images[i].empty()) CloseImages(kKinds[i], images[i]);
   }

@@ -94,6 +94,16 @@ void ShowLegendOfLine(GenDraw& drawer, ThematicLegend which, const std::array<in
   }
 }
 
+// A window's stored rectangle: left, top, right and bottom in the fields from first on, each
+// kept within kMaxWindowCoordinate.
+QRect StoredWindowRect(const std::vector<std::string>& f, std::size_t first) {
+  auto coordinate = [&f](std::size_t i) {
+    return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -kMaxWindowCoordinate, kMaxWindowCoordinate));
+  };
+  return QRect(QPoint(coordinate(first), coordinate(first + 1)),
+               QPoint(coordinate(first + 2) - 1, coordinate(first + 3) - 1));
+}
+
 }  // namespace
 
 void CKivDoc::WorkFileReading::OwnLayerKeys() {
@@ -447,6 +457,16 @@ void CKivDoc::WorkFileReading::ApplyLayerLists() {
   }
 }
 
+// The object of the layer opened last (the edit layer) that a leader window's line names by
+// its number in objectField; no layer when there is none or the number names no object.
+ObjectRef CKivDoc::WorkFileReading::LeaderWindowObject(const WorkKeyLine& k, const std::string& objectField) {
+  auto* layer = dynamic_cast<Gen*>(LayerOfLine(k.line));
+  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return {};
+  const long long object = ReadLeadingInteger(objectField);
+  if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return {};
+  return MakeObjectRef(layer, static_cast<int>(object));
+}
+
 // The window is bound to the object of the layer opened last (the edit layer) and opened
 // over the stored rectangle (kept on the screens) in the stored format with the stored
 // style, photo or contents and leader switch. A line without a rectangle (the window was
@@ -454,16 +474,10 @@ void CKivDoc::WorkFileReading::ApplyLayerLists() {
 void CKivDoc::WorkFileReading::InfoWindowLine(const WorkKeyLine& k) {
   std::vector<std::string> f;
   if (SplitCsvLine(k.line.value, kInfoWindowMaxFields, f) < kInfoWindowMinFields) return;
-  auto* layer = dynamic_cast<Gen*>(LayerOfLine(k.line));
-  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return;
-  const long long object = ReadLeadingInteger(f[0]);
-  if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return;
+  ObjectRef target = LeaderWindowObject(k, f[0]);
+  if (target.layer == nullptr) return;
   const int format = static_cast<int>(std::clamp(ReadLeadingInteger(f[1]), 1LL, 5LL));
-  auto coordinate = [&f](std::size_t i) {
-    return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -kMaxWindowCoordinate, kMaxWindowCoordinate));
-  };
-  const QRect client(QPoint(coordinate(4), coordinate(5)), QPoint(coordinate(6) - 1, coordinate(7) - 1));
-  ObjectRef target = MakeObjectRef(layer, static_cast<int>(object));
+  const QRect client = StoredWindowRect(f, 4);
   target.flag = 1;
   QRect placed;
   if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
@@ -489,23 +503,18 @@ void CKivDoc::WorkFileReading::InfoWindowLine(const WorkKeyLine& k) {
 void CKivDoc::WorkFileReading::MeasureWindowLine(const WorkKeyLine& k) {
   std::vector<std::string> f;
   if (SplitCsvLine(k.line.value, kMeasureWindowMaxFields, f) < kMeasureWindowMinFields) return;
-  auto* layer = dynamic_cast<Gen*>(LayerOfLine(k.line));
-  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return;
-  const long long object = ReadLeadingInteger(f[0]);
-  if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return;
+  const ObjectRef target = LeaderWindowObject(k, f[0]);
+  if (target.layer == nullptr) return;
   const int kind = CLeadCalcDlg::kPosition + (k.id - kWrkPointWnd);
   int format = kind == CLeadCalcDlg::kArea ? display_.areaFormat : 0;
   if (f.size() > kMeasureWindowFormatField) {
     format = static_cast<int>(ReadLeadingInteger(f[kMeasureWindowFormatField]));
   }
-  CLeadCalcDlg* window = doc_.Leaders().OpenMeasureWindow(MakeObjectRef(layer, static_cast<int>(object)), kind, format);
+  CLeadCalcDlg* window = doc_.Leaders().OpenMeasureWindow(target, kind, format);
   if (window == nullptr) return;
   const bool leaderOn = ReadLeadingInteger(f[1]) != 0;
   if (window->IsLeaderOn() != leaderOn) window->OnToggleLeader();
-  auto coordinate = [&f](std::size_t i) {
-    return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -kMaxWindowCoordinate, kMaxWindowCoordinate));
-  };
-  const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
+  const QRect client = StoredWindowRect(f, 2);
   if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
     platform::PlaceWindowFrame(*window, mainWindow_, client);
   }
@@ -515,13 +524,11 @@ void CKivDoc::WorkFileReading::MeasureWindowLine(const WorkKeyLine& k) {
 void CKivDoc::WorkFileReading::ProfileWindowLine(const WorkKeyLine& k) {
   std::vector<std::string> f;
   if (SplitCsvLine(k.line.value, kMeasureWindowMaxFields, f) < kProfileWindowFields) return;
-  auto* layer = dynamic_cast<Gen*>(LayerOfLine(k.line));
-  if (layer == nullptr || doc_.users_->GetLayerCount() == 0) return;
-  const long long object = ReadLeadingInteger(f[0]);
-  if (object <= 0 || object > INT32_MAX || !layer->IsValidAttributeIndex(static_cast<int>(object))) return;
+  const ObjectRef target = LeaderWindowObject(k, f[0]);
+  if (target.layer == nullptr) return;
   const int mode = ReadLeadingInteger(f[kProfileWindowModeField]) == 1 ? 1 : 0;
   const QPoint origin = mainWindow_ != nullptr ? mainWindow_->mapToGlobal(QPoint(0, 0)) : QPoint();
-  CLeadProfDlg* window = doc_.Leaders().OpenProfileWindow(MakeObjectRef(layer, static_cast<int>(object)), mode, origin);
+  CLeadProfDlg* window = doc_.Leaders().OpenProfileWindow(target, mode, origin);
   if (window == nullptr) {
     // No elevation to draw from (its file could not be opened): the line stays with its layer.
     KeepWithLayer(k.line);
@@ -529,10 +536,7 @@ void CKivDoc::WorkFileReading::ProfileWindowLine(const WorkKeyLine& k) {
   }
   const bool leaderOn = ReadLeadingInteger(f[1]) != 0;
   if (window->IsLeaderOn() != leaderOn) window->OnCommand(CLeadProfDlg::kToggleLeaderCommand);
-  auto coordinate = [&f](std::size_t i) {
-    return static_cast<int>(std::clamp(ReadLeadingInteger(f[i]), -kMaxWindowCoordinate, kMaxWindowCoordinate));
-  };
-  const QRect client(QPoint(coordinate(2), coordinate(3)), QPoint(coordinate(4) - 1, coordinate(5) - 1));
+  const QRect client = StoredWindowRect(f, 2);
   if (client.width() > 0 && client.height() > 0 && mainWindow_ != nullptr) {
     // The stored rectangle is the window's with its frame.
     platform::PlaceWindowFrame(*window, mainWindow_, client);

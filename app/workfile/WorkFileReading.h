@@ -21,6 +21,7 @@
 #include "common/WorkKeyTable.h"
 #include "furniture/DocDisplaySetting.h"
 #include "layers/DocLayerManager.h"
+#include "layers/ObjectRef.h"
 
 class CKivView;
 class QMainWindow;
@@ -73,6 +74,7 @@ class CKivDoc::WorkFileReading {
   void LayerDisplay(const WorkKeyLine& k);
   void LayerTooltips(const WorkKeyLine& k);
   void LayerDataWindow(const WorkKeyLine& k);
+  ObjectRef LeaderWindowObject(const WorkKeyLine& k, const std::string& objectField);
   // "InfoWnd": an information window of the edit layer's object.
   void InfoWindowLine(const WorkKeyLine& k);
   // "PointWnd", "DistWnd", "AreaWnd": a measurement window of the edit layer's object.

@@ -90,6 +90,16 @@ int ObjectNumberInFile(const Gen& layer, int index) {
   return layer.EditCount() == 0 ? layer.LivePositionOf(index) : index;
 }
 
+// The rectangle fields of a leader window's line: left, top, right and bottom of its frame
+// on the main window; zeros for none (a minimised window).
+std::string RectFields(const QRect& rect) {
+  if (rect.isNull()) return "0,0,0,0";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%d,%d,%d,%d", rect.left(), rect.top(), rect.left() + rect.width(),
+                rect.top() + rect.height());
+  return buffer;
+}
+
 }  // namespace
 
 // One writing of the document to the bytes of a work file at path.
@@ -534,13 +544,10 @@ void CKivDoc::WorkFileWriting::InfoWindowLines(const Gen& layer) {
     if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
     const int object = ObjectNumberInFile(layer, window->Target().index);
     if (object <= 0) continue;
-    const QRect rect = WindowRect(*window);
-    const bool empty = rect.isNull();
     char buffer[200];
-    std::snprintf(buffer, sizeof buffer, "InfoWnd=%d,%d,%d,%d,%d,%d,%d,%d,", object, window->Format(),
-                  window->PhotoShown() ? 1 : 0, window->IsLeaderOn() ? 1 : 0, empty ? 0 : rect.left(),
-                  empty ? 0 : rect.top(), empty ? 0 : rect.left() + rect.width(),
-                  empty ? 0 : rect.top() + rect.height());
+    std::snprintf(buffer, sizeof buffer, "InfoWnd=%d,%d,%d,%d,%s,", object, window->Format(),
+                  window->PhotoShown() ? 1 : 0, window->IsLeaderOn() ? 1 : 0,
+                  RectFields(WindowRect(*window)).c_str());
     Put(std::string(buffer) + FormatTextStyleSetting(window->CurrentStyle()));
   }
 }
@@ -553,12 +560,9 @@ void CKivDoc::WorkFileWriting::MeasureWindowLines(const Gen& layer) {
     const int object = ObjectNumberInFile(layer, window->Target().index);
     const int kind = window->MeasureKind();
     if (object <= 0 || kind < CLeadCalcDlg::kPosition || kind > CLeadCalcDlg::kArea) continue;
-    const QRect rect = WindowRect(*window);
-    const bool empty = rect.isNull();
     char buffer[200];
-    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%d,%d,%d,%d,%d", kKeys[kind - 1], object,
-                  window->IsLeaderOn() ? 1 : 0, empty ? 0 : rect.left(), empty ? 0 : rect.top(),
-                  empty ? 0 : rect.left() + rect.width(), empty ? 0 : rect.top() + rect.height(),
+    std::snprintf(buffer, sizeof buffer, "%s=%d,%d,%s,%d", kKeys[kind - 1], object,
+                  window->IsLeaderOn() ? 1 : 0, RectFields(WindowRect(*window)).c_str(),
                   window->DisplayFormat());
     Put(buffer);
   }
@@ -572,13 +576,9 @@ void CKivDoc::WorkFileWriting::ProfileWindowLines(const Gen& layer) {
     if (window == nullptr || !window->HasWindow() || window->Target().layer != &layer) continue;
     const int object = ObjectNumberInFile(layer, window->Target().index);
     if (object <= 0) continue;
-    const QRect rect = WindowRect(*window);
-    const bool empty = rect.isNull();
     char buffer[200];
-    std::snprintf(buffer, sizeof buffer, "ProfWnd=%d,%d,%d,%d,%d,%d,%d", object,
-                  window->IsLeaderOn() ? 1 : 0, empty ? 0 : rect.left(), empty ? 0 : rect.top(),
-                  empty ? 0 : rect.left() + rect.width(), empty ? 0 : rect.top() + rect.height(),
-                  window->DisplayMode());
+    std::snprintf(buffer, sizeof buffer, "ProfWnd=%d,%d,%s,%d", object, window->IsLeaderOn() ? 1 : 0,
+                  RectFields(WindowRect(*window)).c_str(), window->DisplayMode());
     Put(buffer);
   }
 }
