@@ -71,7 +71,9 @@ constexpr std::array<FPOINT, kPlaneZoneCount> kPlaneZoneOrigins = MakePlaneZoneO
 // lost, and what remains (at most a quarter of pi) goes into the Taylor series, whose first
 // omitted terms (r¹⁹/19! and r²⁰/20!) stay below 1e-19. Inline, and without the library's
 // call and its saving and restoring of the rounding mode, it takes a quarter of the
-// inverse's instructions off.
+// inverse's instructions off. Every factor is multiplied by its reciprocal, never divided:
+// the compiler may not make a division into a multiplication itself, and the divisions
+// were the inverse's slowest instructions.
 constexpr double kQuarterPi = kPi / 4;
 constexpr double kSinCosReach = 3 * kPi / 4;
 constexpr double kHalfPiHigh = 1.5707963267948966;    // π/2 rounded to a double
@@ -90,12 +92,13 @@ inline void SinCosNearZero(double x, double& sinX, double& cosX) {
   // The series in z = r² are summed in pairs of terms (Estrin's scheme), which halves the
   // chain of dependent operations that Horner's rule would make.
   const double z = r * r, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-  const double sinHigh = (1.0 / 362880 - z / 39916800) + z2 * (1.0 / 6227020800 - z / 1307674368000) +
-                         z4 * (1.0 / 355687428096000);
-  const double sinLow = (-1.0 / 6 + z / 120) + z2 * (-1.0 / 5040);
+  const double sinHigh = (1.0 / 362880 - z * (1.0 / 39916800)) +
+                         z2 * (1.0 / 6227020800 - z * (1.0 / 1307674368000)) + z4 * (1.0 / 355687428096000);
+  const double sinLow = (-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040);
   const double sinR = r + r * z * (sinLow + z2 * z * sinHigh);
-  const double cosLow = (-1.0 / 2 + z / 24) + z2 * (-1.0 / 720 + z / 40320);
-  const double cosHigh = (-1.0 / 3628800 + z / 479001600) + z2 * (-1.0 / 87178291200 + z / 20922789888000);
+  const double cosLow = (-1.0 / 2 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320));
+  const double cosHigh = (-1.0 / 3628800 + z * (1.0 / 479001600)) +
+                         z2 * (-1.0 / 87178291200 + z * (1.0 / 20922789888000));
   const double cosR = 1 + z * (cosLow + z4 * cosHigh) + z8 * z * (-1.0 / 6402373705728000);
   if (quarter == 0) {
     sinX = sinR;
@@ -288,6 +291,12 @@ void ProjGK::MeridianArcCoefficients(double x) {
   foot_[2] = 151 * n3 / 96 - 417 * n5 / 128;
   foot_[3] = 1097 * n4 / 512;
   foot_[4] = 8011 * n5 / 2560;
+  // U0 = 1, U1 = 2x, U2 = 4x² - 1, U3 = 8x³ - 4x, U4 = 16x⁴ - 12x² + 1, collected by powers.
+  footPowers_[0] = foot_[0] - foot_[2] + foot_[4];
+  footPowers_[1] = 2 * foot_[1] - 4 * foot_[3];
+  footPowers_[2] = 4 * foot_[2] - 12 * foot_[4];
+  footPowers_[3] = 8 * foot_[3];
+  footPowers_[4] = 16 * foot_[4];
   rectifyingPerArc_ = (1 + n) / (1 + n2 / 4 + n4 / 64);
 }
 
@@ -322,11 +331,12 @@ double ProjGK::LatitudeOfRectifying(double mu, double& sinPhi, double& cosPhi) c
     sm = std::sin(mu);
     cm = std::cos(mu);
   }
+  // The sum of the multiples through footPowers_: a shorter chain of dependent operations
+  // than the multiple-angle recurrences, which the inverse waits on.
   const double s2 = 2 * sm * cm, c2 = (cm - sm) * (cm + sm);
-  const double s4 = 2 * s2 * c2, c4 = (c2 - s2) * (c2 + s2);
-  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-  const double s10 = s8 * c2 + (c4 - s4) * (c4 + s4) * s2;
-  const double d = foot_[0] * s2 + foot_[1] * s4 + foot_[2] * s6 + foot_[3] * s8 + foot_[4] * s10;
+  const double c2p2 = c2 * c2;
+  const double d = s2 * ((footPowers_[0] + footPowers_[1] * c2) +
+                         c2p2 * (footPowers_[2] + footPowers_[3] * c2) + c2p2 * c2p2 * footPowers_[4]);
   const double d2 = d * d;
   const double sd = d * (1 - d2 * kOneSixth * (1 - d2 * kOneTwentieth));
   const double cd = 1 - d2 * kOneHalf * (1 - d2 * kOneTwelfth * (1 - d2 * kOneThirtieth));

@@ -164,6 +164,10 @@ class ProjGK final : public ProjBase {
   double arc_[5] = {0, 0, 0, 0, 0};
   // The latitude from the rectifying one: the coefficients of sin 2μ to sin 10μ.
   double foot_[5] = {0, 0, 0, 0, 0};
+  // The same sum Σ foot_[k] sin 2(k+1)μ as sin 2μ times a polynomial in cos 2μ (the sines of
+  // the multiples are sin 2μ times Chebyshev polynomials of the second kind in cos 2μ): the
+  // coefficients of its powers 0 to 4.
+  double footPowers_[5] = {0, 0, 0, 0, 0};
   // The inverse's rectifying latitude is northing / a times this plus that of the origin.
   double rectifyingPerArc_ = 0;      // per normalised meridian arc
   double rectifyingPerNorthing_ = 0;  // per northing / a: the former over k0
