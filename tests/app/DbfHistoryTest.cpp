@@ -79,9 +79,10 @@ std::vector<std::string> NamePop(const char* prefix = "") {
 }
 
 // Closes a dialog that a refused command should not have shown, so that a test of the
-// refusal ends instead of waiting on it.
-void RejectAnyModalDialogSoon() {
-  QTimer::singleShot(0, [] {
+// refusal ends instead of waiting on it. The close is dropped when scope goes, so that a
+// refusal that showed nothing leaves no close behind for a later dialog.
+void RejectAnyModalDialogSoon(const QObject* scope) {
+  QTimer::singleShot(0, scope, [] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
 }
@@ -134,8 +135,11 @@ TEST_F(DbfHistory, FieldChangesAreRefusedWhileUndoOrRedoHistoryRemains) {
       ASSERT_EQ(layer->GetRedoCount(), 1) << note;
     }
     ui_.Clear();
-    RejectAnyModalDialogSoon();
-    ASSERT_TRUE(doc_.OnCommand(c.command)) << note;
+    {
+      QObject scope;
+      RejectAnyModalDialogSoon(&scope);
+      ASSERT_TRUE(doc_.OnCommand(c.command)) << note;
+    }
     EXPECT_EQ(ui_.Texts(), std::vector<std::string>{c.message}) << note;
     ASSERT_EQ(layer->Table().FieldCount(), 2) << note;
     EXPECT_EQ(layer->Table().GetField(0)->Name(), "name") << note;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 
 #include "common/WebMercator.h"
 #include "platform/HttpClient.h"
@@ -270,7 +271,15 @@ TEST_F(TileDownload, BatchesOfAHundredAndOnlyImagesSaved) {
   // Rows 12900 and 12905 answer error pages with status 200: 2 of 10 rows are left out.
   EXPECT_EQ(n, 200);
   ASSERT_EQ(saved.size(), 200u);
-  EXPECT_EQ(saved.front(), Folder() + "std/15/29000/12901.png");
+  // Each answer is saved as it lands, so the list holds the tiles in no set order.
+  std::set<std::string> expected;
+  for (int column = c; column < c + 25; ++column) {
+    for (int row = r; row < r + 10; ++row) {
+      if (row == 12900 || row == 12905) continue;
+      expected.insert(Folder() + "std/15/" + std::to_string(column) + "/" + std::to_string(row) + ".png");
+    }
+  }
+  EXPECT_EQ(std::set<std::string>(saved.begin(), saved.end()), expected);
   for (const std::string& p : saved) {
     ASSERT_TRUE(fs::is_regular_file(p)) << p;
     EXPECT_NE(p.find("/std/15/"), std::string::npos);
