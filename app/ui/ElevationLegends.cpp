@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include "common/DataKinds.h"
-#include "platform/ui/WindowUtil.h"
 
 ElevationLegends::ElevationLegends(ElevationManager& manager, std::function<QWidget*()> mainWindow,
                                    std::function<void(int dataKind, int method)> showRelief)
@@ -16,18 +15,6 @@ ElevationLegends::~ElevationLegends() {
   for (auto& window : windows_) delete window.data();
 }
 
-namespace {
-
-// The legend may be the caller (its menu opened the relief dialog whose OK makes a new one):
-// it goes when control is back in the event loop.
-void Retire(CDemLegendDlg* legend) {
-  if (legend == nullptr) return;
-  legend->DestroyWindow();
-  legend->deleteLater();
-}
-
-}  // namespace
-
 int ElevationLegends::Index(int dataKind) {
   const int i = dataKind - kDataKindFirstElevation;
   return i >= 0 && i < kDemKindCount ? i : -1;
@@ -38,12 +25,8 @@ void ElevationLegends::Update(const GsiDem& dem, const DemLegendPlace* place) {
   QWidget* owner = mainWindow_ ? mainWindow_() : nullptr;
   if (i < 0 || owner == nullptr) return;
   QPointer<CDemLegendDlg>& slot = windows_[static_cast<std::size_t>(i)];
-  std::optional<QPoint> oldCorner;
-  if (slot != nullptr) {
-    if (slot->HasWindow() && !slot->isMinimized()) oldCorner = slot->pos();
-    Retire(slot.data());
-    slot = nullptr;
-  }
+  const std::optional<QPoint> oldCorner = RetireLegend(slot.data());
+  slot = nullptr;
   auto* legend = new CDemLegendDlg;
   legend->SetContents(MakeDemLegendContent(dem, manager_.LegendTitleFont(), manager_.LegendItemFont()));
   legend->SetReliefDialog(showRelief_);
@@ -51,13 +34,8 @@ void ElevationLegends::Update(const GsiDem& dem, const DemLegendPlace* place) {
     delete legend;
     return;
   }
-  if (place != nullptr && (place->left != place->right || place->top != place->bottom)) {
-    const QRect client(QPoint(place->left, place->top), QPoint(place->right - 1, place->bottom - 1));
-    legend->PlaceAt(platform::GetClampedWindowRect(owner, client));
-    platform::RememberWindowPlace(*legend, client);
-  } else if (oldCorner) {
-    legend->move(*oldCorner);
-  }
+  const RECT stored = place != nullptr ? RECT{place->left, place->top, place->right, place->bottom} : RECT{};
+  PlaceLegend(*legend, owner, stored, oldCorner);
   slot = legend;
   if (place != nullptr && place->state == DemLegendPlace::kHidden) return;
   legend->show();
@@ -68,7 +46,7 @@ void ElevationLegends::Update(const GsiDem& dem, const DemLegendPlace* place) {
 void ElevationLegends::Destroy(const GsiDem& dem) {
   const int i = Index(dem.DataKind());
   if (i < 0) return;
-  Retire(windows_[static_cast<std::size_t>(i)].data());
+  RetireLegend(windows_[static_cast<std::size_t>(i)].data());
   windows_[static_cast<std::size_t>(i)] = nullptr;
 }
 

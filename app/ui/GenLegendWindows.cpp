@@ -10,19 +10,10 @@
 #include "draw/GenDraw.h"
 #include "furniture/ui/FurnitureRegistry.h"
 #include "layers/Gen.h"
-#include "platform/ui/WindowUtil.h"
 #include "thematic/GraphSetting.h"
 #include "thematic/RankSetting.h"
 
 namespace {
-
-// The legend may be the caller (its menu opened the dialog whose OK makes a new one): it
-// goes when control is back in the event loop.
-void Retire(CScaledLegendWnd* legend) {
-  if (legend == nullptr) return;
-  legend->DestroyWindow();
-  legend->deleteLater();
-}
 
 // The field name of a graph item: the joined table's column, or the attribute field (0 the
 // user id).
@@ -99,26 +90,15 @@ void GenLegendWindows::ShowLegend(ThematicLegend which, const RECT* place) {
   QWidget* owner = MainWindow();
   if (owner == nullptr) return;
   QPointer<CScaledLegendWnd>& slot = Slot(which);
-  std::optional<QPoint> oldCorner;
-  if (slot != nullptr) {
-    // A minimised legend comes back at its default place.
-    if (slot->HasWindow() && !slot->isMinimized()) oldCorner = slot->pos();
-    Retire(slot.data());
-    slot = nullptr;
-  }
+  const std::optional<QPoint> oldCorner = RetireLegend(slot.data());
+  slot = nullptr;
   CScaledLegendWnd* legend = Make(which);
   if (legend == nullptr) return;
   if (!legend->CreateWindow(owner)) {
     delete legend;
     return;
   }
-  if (place != nullptr && (place->left != place->right || place->top != place->bottom)) {
-    const QRect client(QPoint(place->left, place->top), QPoint(place->right - 1, place->bottom - 1));
-    legend->PlaceAt(platform::GetClampedWindowRect(owner, client));
-    platform::RememberWindowPlace(*legend, client);
-  } else if (oldCorner) {
-    legend->move(*oldCorner);
-  }
+  PlaceLegend(*legend, owner, place != nullptr ? *place : RECT{}, oldCorner);
   slot = legend;
   legend->show();
   // The legend never keeps the activation from the map.
@@ -131,7 +111,7 @@ void GenLegendWindows::ShowLegendWindow(ThematicLegend which, bool show) {
 
 void GenLegendWindows::DestroyLegend(ThematicLegend which) {
   QPointer<CScaledLegendWnd>& slot = Slot(which);
-  Retire(slot.data());
+  RetireLegend(slot.data());
   slot = nullptr;
 }
 

@@ -82,3 +82,23 @@ void CScaledLegendWnd::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.drawImage(0, 0, enlarged_);
 }
+
+std::optional<QPoint> RetireLegend(CScaledLegendWnd* legend) {
+  if (legend == nullptr) return std::nullopt;
+  std::optional<QPoint> corner;
+  if (legend->HasWindow() && !legend->isMinimized()) corner = legend->pos();
+  legend->DestroyWindow();
+  legend->deleteLater();
+  return corner;
+}
+
+void PlaceLegend(CScaledLegendWnd& legend, QWidget* owner, const RECT& stored, std::optional<QPoint> oldCorner) {
+  if (stored.left != stored.right || stored.top != stored.bottom) {
+    const QRect client(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1));
+    legend.PlaceAt(platform::GetClampedWindowRect(owner, client));
+    platform::RememberWindowPlace(legend, client);
+  } else if (oldCorner) {
+    legend.move(*oldCorner);
+  }
+}
+

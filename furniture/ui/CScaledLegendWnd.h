@@ -6,6 +6,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+
+#include <optional>
 
 #include "common/FPoint.h"
 #include "furniture/ui/CFloatingWnd.h"
@@ -40,3 +43,12 @@ class CScaledLegendWnd : public CFloatingWnd {
   bool usesEnlarged_ = false;
   QImage enlarged_;
 };
+
+// A legend being replaced goes when control is back in the event loop (it may be the caller:
+// its menu opened the dialog whose OK makes the new one). The answer is its corner, for the
+// new legend to stand at; none without a legend or a window, or for a minimised legend, which
+// comes back at the default place.
+std::optional<QPoint> RetireLegend(CScaledLegendWnd* legend);
+// Places a legend made again on owner: over the stored frame rectangle (client coordinates
+// of owner, kept on the screens) when it has a size, else at oldCorner when there is one.
+void PlaceLegend(CScaledLegendWnd& legend, QWidget* owner, const RECT& stored, std::optional<QPoint> oldCorner);
