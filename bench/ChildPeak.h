@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 // The peak resident bytes of this program run again with the option and its argument; -1
@@ -27,4 +28,11 @@ inline double RunSelf(const char* optionName, const std::string& argument) {
     return -1;
   }
   return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// The argument of a run of this program as RunSelf starts it: what follows name in its one
+// argument; nullptr when the run is not one with that option.
+inline const char* SelfRunArgument(int argc, char** argv, const char* name) {
+  const std::size_t n = std::strlen(name);
+  return argc == 2 && std::strncmp(argv[1], name, n) == 0 ? argv[1] + n : nullptr;
 }

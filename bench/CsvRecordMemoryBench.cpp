@@ -204,10 +204,7 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto option = [&](const char* name) -> const char* {
-    const std::size_t n = std::strlen(name);
-    return argc == 2 && std::strncmp(argv[1], name, n) == 0 ? argv[1] + n : nullptr;
-  };
+  auto option = [&](const char* name) { return SelfRunArgument(argc, argv, name); };
   if (const char* argument = option(kChildOption)) return RunChild(argument);
   if (const char* folder = option(kWriteOption)) return WriteFiles(folder) ? 0 : 1;
   RegisterAll();

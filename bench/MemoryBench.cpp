@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -170,10 +169,7 @@ BENCHMARK(BM_PolygonLayerMemoryTypicalRecords)->Unit(benchmark::kMillisecond)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto option = [&](const char* name) -> const char* {
-    const std::size_t n = std::strlen(name);
-    return argc == 2 && std::strncmp(argv[1], name, n) == 0 ? argv[1] + n : nullptr;
-  };
+  auto option = [&](const char* name) { return SelfRunArgument(argc, argv, name); };
   if (const char* path = option(kChildOption)) return RunChild(path);
   if (const char* path = option(kWritePointsOption)) return WritePoints(path) ? 0 : 1;
   if (const char* path = option(kWritePolygonsOption)) return WritePolygons(path) ? 0 : 1;
