@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "common/CoordinateCodes.h"
 #include "common/FieldFormula.h"
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
@@ -25,8 +26,6 @@ using platform::Colour;
 using platform::Dc;
 
 constexpr Colour kWhite = 0xFFFFFF;
-// Web Mercator layers keep their coordinates in this kind.
-constexpr int kCoordWebMercator = 3;
 // The label item and column that stand for the label formula.
 constexpr int kFormulaItem = DrawSetting::kExpressionSource;
 constexpr int kLastAttributeItem = 9;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "common/CoordinateCodes.h"
 #include "common/ParaLine.h"
 #include "common/WebMercator.h"
 #include "draw/PaintPrepare.h"
@@ -16,7 +17,6 @@ using platform::Pen;
 
 namespace {
 
-constexpr int kCoordWebMercator = 3;
 constexpr int kFontHeight = -13;
 constexpr int kFontWeight = 400;
 constexpr int kWidthMarkerWide = 2;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "common/CoordinateCodes.h"
 #include "common/PathUtil.h"
 #include "common/ProjDistance.h"
 #include "fielddata/ZmnHandler.h"
@@ -12,11 +13,6 @@
 #include "platform/TextCodec.h"
 
 namespace {
-
-constexpr int kDatumJgd2000 = 2;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordGeographic = 1;
-constexpr int kUnitDegree = 1;
 
 constexpr std::uint32_t kControlPointColour = 0xFF0000;
 constexpr int kControlPointSymbol = 19;

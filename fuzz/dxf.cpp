@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include "common/CoordinateCodes.h"
 #include "draw/DxfDraw.h"
 #include "formats/dxf/DxfFile.h"
 #include "fuzz/support/FuzzSupport.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kImageSide = 48;
-constexpr int kUnitMillimetre = 5;
 constexpr int kZone = 9;
 
 void Paint(DxfDraw& drawer, const Dxf& layer) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/Messages.h"
 #include "layers/binary/BinaryLayerFormat.h"
 #include "layers/Gen.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kCoordWebMercator = 3;
 constexpr const char* kPasteGroup = "貼り付け";
 constexpr const char* kNothingToCopy = "コピーするデータがありません。";
 constexpr const char* kCopyFailed = "クリップボードへのコピーに失敗しました。";

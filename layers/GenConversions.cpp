@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/DegreeRange.h"
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordWebMercator = 3;
-constexpr int kCoordUtm = 4;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
-constexpr int kDatumJgd2011 = 3;
 // How far a plane or UTM point may land from itself when projected to degrees and back:
 // inside the projection's domain the round trip is good to well under a millimetre.
 constexpr double kRoundTripMetres = 0.01;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "common/CoordinateCodes.h"
 #include "common/DateTime.h"
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
@@ -14,8 +15,6 @@
 #include "layers/ObjectForms.h"
 
 namespace {
-
-constexpr int kCoordWebMercator = 3;
 
 // Undo group names by the layer's kind: point, line, polygon, text.
 constexpr const char* kAddNames[4] = {"点の追加", "線の追加", "面の追加", "注記の追加"};

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/CoordinateCodes.h"
 #include "common/DataKinds.h"
 #include "common/PathUtil.h"
 #include "layers/attrcsv/AttributeCsvFormat.h"
@@ -11,9 +12,6 @@
 #include "platform/UiServices.h"
 
 namespace {
-
-constexpr int kCoordWebMercator = 3;
-constexpr int kDatumJgd2011 = 3;
 
 // Styles of the objects a shapefile brings.
 constexpr std::uint32_t kPointColour = 0x0000FF;

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "common/CoordinateCodes.h"
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
 #include "common/WebMercator.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr double kTieTolerance = 1e-12;
 // Path segments whose cross product is this close to 0 are parallel.
 constexpr double kParallelTolerance = 1e-12;
-constexpr int kCoordWebMercator = 3;
 // A polygon's device ring needs this many points to enclose anything.
 constexpr int kFewestDeviceRingPoints = 4;
 // Vertex counts of the smallest rings a vertex may be removed from (the closing vertex

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/PlaneGeometry.h"
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
@@ -15,8 +16,6 @@
 #include "platform/UiServices.h"
 
 namespace {
-
-constexpr int kCoordWebMercator = 3;
 
 constexpr const char* kReverseGroup = "線の反転";
 constexpr const char* kSplitGroup = "線の分割";

@@ -1,6 +1,7 @@
 // Lengths, areas and perimeters of the user layer's objects and the texts that show them.
 #include <cstdio>
 
+#include "common/CoordinateCodes.h"
 #include "common/Dms.h"
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kCoordWebMercator = 3;
 constexpr double kUnmeasurable = -1.0;
 
 }  // namespace

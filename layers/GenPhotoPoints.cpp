@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "common/CoordinateCodes.h"
 #include "common/Messages.h"
 #include "common/WebMercator.h"
 #include "fielddata/ExifInfo.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr const char* kAddPointsGroup = "点の追加";
-// The coordinate kind of a layer held in Web Mercator metres.
-constexpr int kCoordWebMercator = 3;
 constexpr const char* kReplaceJoinedQuestion =
     "結合しているCSVデータ［ %s ］があります。\n結合を解除して、Exifファイルの情報を結合CSVとして作成しますか？";
 

@@ -4,19 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/PathUtil.h"
 #include "layers/shp/Shp.h"
 #include "layers/Gen.h"
 #include "platform/UiServices.h"
-
-namespace {
-
-constexpr int kCoordWebMercator = 3;
-constexpr int kCoordGeographic = 1;
-constexpr int kUnitDegree = 1;
-constexpr int kDatumJgd2011 = 3;
-
-}  // namespace
 
 ResultCode Gen::CopyShapefileGeometry(const Shp& shp, const ShapefileProgress& progress,
                                       std::vector<int>& recordIds) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "common/CoordinateCodes.h"
 #include "common/PointArray.h"
 #include "common/ProjDistance.h"
 #include "layers/Gen.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kCoordWebMercator = 3;
 constexpr const char* kDeleteVertexGroup = "補間点の削除";
 constexpr const char* kDeleteAreaGroup = "補間点の一括削除";
 constexpr const char* kMoveAreaGroup = "補間点の一括移動";

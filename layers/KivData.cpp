@@ -8,6 +8,7 @@
 #include <span>
 #include <system_error>
 
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "common/PathUtil.h"
 #include "common/ProjGK.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr double kFlatMarginMetres = 1000.0;
 constexpr double kFlatMarginDegrees = 0.009;
 constexpr double kFlatLimit = 1e-6;
-constexpr int kUnitMetre = 2;
 
 // The largest values an extent in longitude and latitude can hold.
 constexpr double kGeographicMaxX = 720.0;

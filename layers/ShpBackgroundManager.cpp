@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "common/CoordinateCodes.h"
 #include "common/CsvFields.h"
 #include "common/DataKinds.h"
 #include "common/MercatorDisplay.h"
@@ -16,13 +17,6 @@
 #include "layers/shp/ShpWorkLines.h"
 
 namespace {
-
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordUtm = 4;
-constexpr int kUnitDegree = 1;
-constexpr int kDatumTokyo = 1;
-constexpr int kDatumJgd2011 = 3;
 
 constexpr const char* kNotShapefile = "%s を開けませんでした。\nシェープファイル ではありません。\n";
 constexpr const char* kNotGeographic =

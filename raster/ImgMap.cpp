@@ -4,11 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#include "common/CoordinateCodes.h"
 #include "common/WebMercator.h"
 
 namespace {
-
-constexpr int kCoordKindWebMercator = 3;
 
 FRECT BoundsOf(const std::array<FPOINT, 4>& p) {
   FRECT r{p[0].x, p[0].y, p[0].x, p[0].y};
@@ -79,8 +78,8 @@ ImgMap::~ImgMap() = default;
 void ImgMap::CalcExtent() { SetExtent(BoundsOf(corners_)); }
 
 bool ImgMap::ToWebMercator() {
-  if (CoordinateKind() == kCoordKindWebMercator) return true;
-  SetCoordinateKind(kCoordKindWebMercator);
+  if (CoordinateKind() == kCoordWebMercator) return true;
+  SetCoordinateKind(kCoordWebMercator);
   CheckMercatorRange(PathName(), Extent());
   FRECT converted{};
   LonLatRectToMercator(Extent(), converted);

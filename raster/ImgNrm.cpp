@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/CoordinateCodes.h"
 #include "common/WebMercator.h"
 #include "platform/TextCodec.h"
 
 namespace {
-
-constexpr int kCoordKindWebMercator = 3;
 
 int FloorToInt(double v) { return static_cast<int>(std::clamp(std::floor(v), -2147483648.0, 2147483647.0)); }
 int CeilToInt(double v) { return static_cast<int>(std::clamp(std::ceil(v), -2147483648.0, 2147483647.0)); }
@@ -23,8 +22,8 @@ void ImgNrm::SetLabel(const std::string& label) {
 }
 
 bool ImgNrm::ToWebMercator() {
-  if (CoordinateKind() == kCoordKindWebMercator) return true;
-  SetCoordinateKind(kCoordKindWebMercator);
+  if (CoordinateKind() == kCoordWebMercator) return true;
+  SetCoordinateKind(kCoordWebMercator);
   CheckMercatorRange(PathName(), Extent());
   FRECT converted{};
   LonLatRectToMercator(Extent(), converted);

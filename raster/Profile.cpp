@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "common/GeoConstants.h"
 #include "common/MercatorDisplay.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr const char* kEllipsoid = "GRS80";
-// The layer coordinate kind whose positions are Web Mercator metres.
-constexpr int kCoordWebMercator = 3;
 // Longitudes of a line that lies wholly west of this were carried over the antimeridian by
 // the projection: they go back to the east side, where Japan's maps keep them.
 constexpr double kWestLongitudeLimit = -30.0;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "common/PathUtil.h"
 #include "common/TFile.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kCoordKindWebMercator = 3;
 constexpr const char* kPositionFileExtension = ".imw";
 constexpr const char* kAskOverwrite = "\n設定ファイルは既に存在します。\n上書きしますか？";
 
@@ -72,7 +72,7 @@ ResultCode Ras::SavePositionFile() {
     if (platform::Ui().AskYesNo(positionPath_ + kAskOverwrite) != platform::Answer::Yes) return kResultReported;
   }
   ImageCorners corners = corners_;
-  if (CoordinateKind() == kCoordKindWebMercator) {
+  if (CoordinateKind() == kCoordWebMercator) {
     MercatorArrayToLonLat(corners.data(), static_cast<std::ptrdiff_t>(corners.size()));
   }
   // A failed write leaves an existing file as it was.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/CoordinateCodes.h"
 #include "common/WebMercator.h"
 
 namespace {
@@ -10,12 +11,11 @@ constexpr std::uint8_t kPlaceholderRed = 255;
 constexpr std::uint8_t kPlaceholderGreen = 255;
 constexpr std::uint8_t kPlaceholderBlue = 240;
 constexpr int kPlaceholderSize = 32;
-constexpr int kCoordinateKindMercator = 3;
 }  // namespace
 
 ImgAuto::ImgAuto(int layerIndex_, int zoom_, bool webMercator, int imageFormat_)
     : zoom(zoom_), imageFormat(imageFormat_), layerIndex(layerIndex_) {
-  if (webMercator) SetCoordinateKind(kCoordinateKindMercator);
+  if (webMercator) SetCoordinateKind(kCoordWebMercator);
 }
 
 void ImgAuto::SetTilePosition(const std::string& path, int column_, int row_, const FRECT& box) {
@@ -26,7 +26,7 @@ void ImgAuto::SetTilePosition(const std::string& path, int column_, int row_, co
   column = column_;
   row = row_;
   FRECT extent = box;
-  if (CoordinateKind() == kCoordinateKindMercator) LonLatRectToMercator(box, extent);
+  if (CoordinateKind() == kCoordWebMercator) LonLatRectToMercator(box, extent);
   SetExtent(extent);
   SetCorners({{{extent.xmin, extent.ymin}, {extent.xmin, extent.ymax},
                {extent.xmax, extent.ymax}, {extent.xmax, extent.ymin}}});

@@ -7,6 +7,7 @@
 
 #include "app/document/CKivDoc.h"
 #include "app/document/UserLayerManager.h"
+#include "common/CoordinateCodes.h"
 #include "common/DataKinds.h"
 #include "common/DegreeRange.h"
 #include "common/Messages.h"
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr const char* kNoData = "%s にはデータがありません。";
-constexpr int kDatumTokyo = 1;
-constexpr int kDatumJgd2011 = 3;
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kUnitDegree = 1;
-constexpr int kUnitMetre = 2;
 
 // The notation of geographic tables lives for the running program only.
 int& Notation() {

@@ -8,6 +8,7 @@
 
 #include "app/document/CKivDoc.h"
 #include "app/document/UserLayerManager.h"
+#include "common/CoordinateCodes.h"
 #include "common/DataKinds.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
@@ -17,12 +18,6 @@
 
 namespace {
 
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordUtm = 4;
-constexpr int kUnitDegree = 1;
-constexpr int kDatumTokyo = 1;
-constexpr int kDatumJgd2011 = 3;
 // What the sniffer answers for a shapefile.
 constexpr int kSniffedShapefile = kDataKindShpBackgroundGeographic;
 

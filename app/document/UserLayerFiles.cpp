@@ -25,6 +25,7 @@
 #include "app/commands/MojMapImportCommands.h"
 #include "app/document/ShapefileBackedOpen.h"
 #include "app/commands/ShpImportCommands.h"
+#include "common/CoordinateCodes.h"
 #include "common/LoadProgress.h"
 #include "common/MercatorDisplay.h"
 #include "common/Messages.h"
@@ -101,10 +102,6 @@ constexpr const char* kAskSaveEdited = "編集したレイヤが %d あります
 constexpr const char* kAskSaveJoined = "変更した結合CSVが %d あります。保存しますか？";
 constexpr const char* kAskSaveAllImported =
     "インポートしたレイヤが %d あります。\nVandrelokのデータファイルとして保存しますか？";
-
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordWebMercator = 3;
-constexpr int kUnitDegree = 1;
 
 // The question text with value in place of its one "%s" or "%d".
 std::string FillQuestion(const char* format, std::string_view value) {

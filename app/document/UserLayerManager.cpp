@@ -17,6 +17,7 @@
 #include "app/ui/GenLegendWindows.h"
 #include "app/document/LayerBands.h"
 #include "attributes/ui/GenDataWindows.h"
+#include "common/CoordinateCodes.h"
 #include "common/PathUtil.h"
 #include "common/TextHelpers.h"
 #include "draw/DrawerHost.h"
@@ -31,12 +32,6 @@ namespace {
 
 // Follows the layer's name in the question asked before the edit layer changes.
 constexpr const char* kAskSaveOnSwitch = " は変更されています。保存しますか？";
-
-constexpr int kDatumJgd2011 = 3;
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordWebMercator = 3;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
 
 bool IsGroupEntry(const KivData& layer) { return CKivDoc::IsUserGroupKind(layer.DataKind()); }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/CoordinateCodes.h"
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
 #include "common/MappedFile.h"
@@ -16,15 +17,6 @@
 #include "common/WebMercator.h"
 
 namespace {
-
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordWebMercator = 3;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
-constexpr int kUnitMetre = 2;
-constexpr int kDatumTokyo = 1;
-constexpr int kDatumJgd2011 = 3;
 
 // Text sizes are tenths of a millimetre on the map; level / 10000 turns them into metres.
 constexpr double kTenthMmPerMetreAtLevel = 10000.0;

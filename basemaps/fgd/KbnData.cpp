@@ -2,18 +2,13 @@
 
 #include <cstdlib>
 
+#include "common/CoordinateCodes.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/PointArray.h"
 #include "common/WebMercator.h"
 
 namespace {
-
-constexpr int kDatumJgd2011 = 3;
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordWebMercator = 3;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
 
 // Control-point classes found by a part of the class text.
 constexpr std::string_view kLevelling = "水準点";

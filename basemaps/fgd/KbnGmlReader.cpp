@@ -8,6 +8,7 @@
 
 #include "basemaps/fgd/KbnData.h"
 #include "basemaps/fgd/KbnHandler.h"
+#include "common/CoordinateCodes.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/XmlParse.h"
@@ -18,10 +19,6 @@
 namespace {
 
 constexpr std::string_view kMetadataTag = "<MD_Metadata";
-
-constexpr int kDatumJgd2011 = 3;
-constexpr int kCoordGeographic = 1;
-constexpr int kUnitDegree = 1;
 
 struct SniffEntry {
   std::string_view tag;

@@ -14,6 +14,7 @@
 #include "basemaps/fgd/Kbn.h"
 #include "basemaps/fgd/KbnData.h"
 #include "common/ByteCursor.h"
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "common/MappedFile.h"
 #include "common/PathUtil.h"
@@ -31,8 +32,6 @@ constexpr std::size_t kSizeOffset = 20;
 constexpr std::size_t kKindOffset = 24;
 constexpr std::size_t kCountOffset = 28;
 constexpr std::size_t kNameLimit = kVlkSheetNameBytes - 1;  // the terminating NUL stays
-constexpr int kCoordPlane = 2;
-constexpr int kCoordWebMercator = 3;
 // A stored extent taller than this many units cannot be in degrees.
 constexpr double kDegreeHeightLimit = 180.0;
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "common/CoordinateCodes.h"
 #include "common/CsvFields.h"
 #include "common/GeoConstants.h"
 #include "common/Numbers.h"
@@ -19,12 +20,6 @@
 
 namespace {
 
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordWebMercator = 3;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
-constexpr int kDatumJgd2000 = 2;
 constexpr int kKindLine = 2;
 
 // Header field counts: the extent form and the smallest corner form.

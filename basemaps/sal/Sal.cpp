@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "common/MappedFile.h"
 #include "common/Messages.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordWebMercator = 3;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
 constexpr int kGeometryLine = 2;
 
 // File coordinates are integers of this fraction of a degree.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "basemaps/sal/Sal.h"
+#include "common/CoordinateCodes.h"
 #include "common/ProjDistance.h"
 #include "common/WebMercator.h"
 #include "raster/ReliefSetting.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr double kHalfTurn = 3.14159265358979323846;
-constexpr int kCoordWebMercator = 3;
 constexpr double kSecondsPerCell = 2.0;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 // The shading value of level ground: the light stands 45 degrees above the horizon.

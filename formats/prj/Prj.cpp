@@ -3,21 +3,16 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "formats/FileBytes.h"
 #include "platform/TextCodec.h"
 
 namespace {
 
-constexpr int kDatumTokyo = 1;
-constexpr int kDatumJgd2000 = 2;
-constexpr int kDatumJgd2011 = 3;
-constexpr int kDatumWgs84 = 4;
 constexpr int kKindGeographic = 1;
 constexpr int kKindPlane = 2;
 constexpr int kKindUtm = 4;
-constexpr int kUnitDegree = 1;
-constexpr int kUnitMetre = 2;
 constexpr int kMaxPlaneZone = 19;
 constexpr int kMaxUtmZone = 60;
 constexpr int kZoneDigits = 2;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/CoordinateCodes.h"
 #include "common/CsvFields.h"
 #include "common/FileUtil.h"
 #include "common/LoadProgress.h"
@@ -30,7 +31,6 @@ namespace formats::attrcsv {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-constexpr int kCoordWebMercator = 3;
 constexpr std::uint32_t kMaxColour = 0xFFFFFF;
 constexpr int kMaxBoundaryStyle = 10;
 // Fields split from one attribute row, and from the first line when telling a text

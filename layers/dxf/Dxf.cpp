@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
 #include "common/MappedFile.h"
@@ -12,17 +13,6 @@
 #include "common/WebMercator.h"
 
 namespace {
-
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordWebMercator = 3;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
-constexpr int kUnitMetre = 2;
-constexpr int kUnitCentimetre = 4;
-constexpr int kUnitMillimetre = 5;
-constexpr int kDatumTokyo = 1;
-constexpr int kDatumJgd2011 = 3;
 
 void Grow(FRECT& box, const FRECT& r, bool& first) {
   if (first) {

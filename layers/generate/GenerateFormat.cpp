@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "common/LoadProgress.h"
 #include "common/Numbers.h"
@@ -32,7 +33,6 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr int kProgressCountEnd = 150;
 constexpr int kProgressReadEnd = 450;
 constexpr int kRingSeparator = -99999;
-constexpr int kCoordWebMercator = 3;
 constexpr std::uint32_t kRed = 255;
 constexpr std::uint32_t kSilver = 0xC0C0C0;
 

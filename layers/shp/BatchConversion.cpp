@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/Messages.h"
 #include "common/PathUtil.h"
 #include "common/ProjGK.h"
@@ -16,15 +17,6 @@
 namespace {
 
 constexpr const char* kStop = "このファイルの変換を中止します。";
-constexpr int kDatumTokyo = 1;
-constexpr int kDatumJgd2000 = 2;
-constexpr int kDatumJgd2011 = 3;
-constexpr int kDatumWgs84 = 4;
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
-constexpr int kUnitMetre = 2;
 
 bool ConvertDbf(const std::string& input, const std::string& output) {
   Dbase table;

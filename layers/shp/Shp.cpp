@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "common/CoordinateCodes.h"
 #include "common/FileUtil.h"
 #include "common/GSConv.h"
 #include "common/GeoConstants.h"
@@ -23,14 +24,6 @@ constexpr int kObjectDeleted = 8;
 constexpr int kKindPoint = 1;
 constexpr int kKindLine = 2;
 constexpr int kKindPolygon = 3;
-constexpr int kCoordGeographic = 1;
-constexpr int kCoordPlane = 2;
-constexpr int kCoordWebMercator = 3;
-constexpr int kCoordUtm = 4;
-constexpr int kUnitNone = 0;
-constexpr int kUnitDegree = 1;
-constexpr int kUnitMetre = 2;
-constexpr int kDatumJgd2011 = 3;
 // A header box without width or height is widened by this much on each side.
 constexpr double kFlatBoxMargin = 0.005;
 // A plane-converted extent narrower than this (degrees) was not in plane coordinates.

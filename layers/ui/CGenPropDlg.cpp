@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/CoordinateCodes.h"
 #include "common/Dms.h"
 #include "common/WebMercator.h"
 #include "draw/controls/ui/DialogParts.h"
@@ -15,7 +16,6 @@ namespace {
 
 // Corners are shown to thousandths of a second.
 constexpr int kCornerDecimals = 3;
-constexpr int kCoordWebMercator = 3;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/CoordinateCodes.h"
 #include "common/DataKinds.h"
 #include "common/Dms.h"
 #include "common/WebMercator.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kCoordWebMercator = 3;
 // Corners are shown to hundredths of a second.
 constexpr int kCornerDecimals = 2;
 // The marker box of the coordinate dialog is not offered here.

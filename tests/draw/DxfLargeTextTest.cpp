@@ -14,13 +14,13 @@
 #include <span>
 #include <string>
 
+#include "common/CoordinateCodes.h"
 #include "draw/DxfDraw.h"
 #include "layers/dxf/Dxf.h"
 #include "platform/Dc.h"
 
 namespace {
 
-constexpr int kUnitMillimetre = 5;
 constexpr int kZone = 9;
 
 // A drawing of one line 100 m long, diagonal, and one red text of height mm standing on its

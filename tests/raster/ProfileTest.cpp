@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CoordinateCodes.h"
 #include "common/MercatorDisplay.h"
 #include "common/WebMercator.h"
 #include "layers/Gen.h"
@@ -20,8 +21,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-constexpr int kCoordWebMercator = 3;
 
 std::vector<std::vector<double>> Numbers(const std::string& text) {
   std::vector<std::vector<double>> rows;
